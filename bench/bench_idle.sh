@@ -13,6 +13,10 @@
 # within the window counts from zero; one that ends within it is listed as ended (its share lost).
 # IDLE_KEEP=1 keeps the instrument running after the table (Ctrl-C stops it) to look at it with
 # perf or strace; the export line to reach it is printed.
+# IDLE_LINK=APP (an application id, lower case) measures the pair linked: the settling starts once
+# APP's /INST_SYNC reads true (at most 3 min); with IDLE_LOCAL=1 this unit's APP is made the Local
+# unit first (/DEV_TYPE 0), as a user does on its screen, since a Tier 1 unit starts as the Remote
+# one.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/usage.sh" "" "$@"
@@ -60,6 +64,20 @@ for ((i = 0; i < 1200; i++)); do   # at most about 2 min
   read -r -t 0.1 -u "$dfd" _ || true
 done
 [ "$home" = 1 ] || { echo "bench_idle: the home screen did not come up" >&2; exit 1; }
+link="${IDLE_LINK:-}"
+if [ -n "$link" ]; then
+  app() { # app PATH METHOD [ARG]
+    DBUS_SESSION_BUS_ADDRESS="$address" dbus-send --session --print-reply --reply-timeout=2000 \
+      --dest="com.norv.wyx.app.$link" "$1" "com.norv.wyx.MeasApplInterface.$2" ${3:+"$3"} 2>/dev/null || true
+  }
+  linked=0
+  for ((i = 0; i < 1800; i++)); do   # at most about 3 min
+    [ "${IDLE_LOCAL:-0}" = 1 ] && ! app /DEV_TYPE getValue | grep -q 'int32 0' && app /DEV_TYPE setValue int32:0 >/dev/null
+    app /INST_SYNC getValue | grep -q 'boolean true' && { linked=1; break; }
+    read -r -t 0.1 -u "$dfd" _ || true
+  done
+  [ "$linked" = 1 ] || { echo "bench_idle: $link did not link with its partner" >&2; exit 1; }
+fi
 read -r -t "$settle" -u "$dfd" _ || true
 
 # The processes of the run: Xvfb and every descendant of the run command.
@@ -92,7 +110,7 @@ read -r -t "$seconds" -u "$dfd" _ || true
 sample "$work/after"
 t1="${EPOCHREALTIME}"
 
-echo "bench_idle: $config on $peer, $(wc -l <"$work/after") processes, $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s, % of one core"
+echo "bench_idle: $config on $peer${link:+, $link linked}, $(wc -l <"$work/after") processes, $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s, % of one core"
 printf '%-22s %7s %9s %9s\n' process pid utime+stime schedstat
 awk -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v totals="$work/totals" '
   FNR == NR { before[$1] = $3; bns[$1] = $4; bname[$1] = $2; next }

@@ -47,12 +47,17 @@ FpgaInterface::~FpgaInterface()
 
 bool FpgaInterface::open()
 {
+    if (serialPort->isOpen())
+        serialPort->close();
     serialPort->clearError();
     if (!serialPort->open(QIODevice::ReadWrite)) {
         HW_WRN(QStringLiteral("Failed to open FPGA serial port: ") + quoted(m_ttyName) + QStringLiteral(" / error code: ")
                + QString::number(serialPort->error()));
+        m_closedByCaller = false;
         return false;
     }
+    m_closedByCaller = false;
+    m_reopened = false;
     serialPort->setBaudRate(921600);
     HW_DBG(QStringLiteral("Serial port ") + quoted(m_ttyName) + QStringLiteral(" successfully opened."));
     HW_DBG(QStringLiteral("Baudrate TX: ") + QString::number(serialPort->baudRate(QSerialPort::Output)));
@@ -64,13 +69,35 @@ void FpgaInterface::close()
 {
     HW_DBG(QStringLiteral("Close FPGA serial port: ") + quoted(m_ttyName));
     serialPort->close();
+    m_closedByCaller = true;
+}
+
+bool FpgaInterface::isOpen() const
+{
+    return serialPort->isOpen();
+}
+
+bool FpgaInterface::ensureOpen()
+{
+    if (serialPort->isOpen())
+        return true;
+    if (m_closedByCaller)
+        return false;
+    serialPort->clearError();
+    if (!serialPort->open(QIODevice::ReadWrite))
+        return false;
+    serialPort->setBaudRate(921600);
+    HW_DBG(QStringLiteral("Serial port ") + quoted(m_ttyName) + QStringLiteral(" opened again."));
+    m_reopened = true;
+    return true;
 }
 
 int FpgaInterface::sendCommandAndGetResponse(const QString &command, QVector<unsigned int> &values)
 {
     int error = 0;
-    serialPort->write(command.toUtf8());
-    if (!serialPort->waitForBytesWritten(1000)) {
+    if (!ensureOpen()) {
+        error = NotOpen;
+    } else if (serialPort->write(command.toUtf8()) < 0 || !serialPort->waitForBytesWritten(1000)) {
         error = WriteTimeout;
     } else if (!serialPort->waitForReadyRead(m_responseTimeoutMs)) {
         error = ResponseTimeout;
@@ -104,16 +131,27 @@ int FpgaInterface::sendCommandAndGetResponse(const QString &command, QVector<uns
         values.clear();
         HW_DBG(quoted(command) + QStringLiteral(" caused error code: ") + QString::number(error)
                + QStringLiteral(". Response values are skipped."));
+        // Nothing written or nothing answered: the FPGA (or the line to it) is gone. The line is
+        // closed, which also drops a late answer, and the next access opens it again.
+        if ((error & (WriteTimeout | ResponseTimeout)) != 0 && serialPort->isOpen()) {
+            HW_WRN(QStringLiteral("No answer from the FPGA on ") + quoted(m_ttyName)
+                   + QStringLiteral(": the line is opened again for the next access."));
+            serialPort->close();
+        }
+    } else if (m_reopened) {
+        m_reopened = false;
+        emit lineRestored();
     }
     return values.size();
 }
 
-void FpgaInterface::write(qint32 address, quint32 value)
+bool FpgaInterface::write(qint32 address, quint32 value)
 {
     QVector<unsigned int> values;
     sendCommandAndGetResponse(QLatin1String(FPGA_WRITE) + hex(quint32(address)) + QLatin1Char(' ') + hex(value)
                                   + QLatin1Char(TERM_CHAR),
                               values);
+    return m_lastError == 0;
 }
 
 quint32 FpgaInterface::read(qint32 address, quint32 mask)

@@ -138,6 +138,7 @@ bool MpoMcuInterface::openMcuPort()
     }
     // the speed is set explicitly: a pseudo-terminal keeps no stty setting across opens
     m_mcuPort->setBaudRate(921600);
+    m_portClosedByCaller = false;
     qDebug() << "Serial port " << QString::fromLatin1(PortName) << " successfully opened.";
     qDebug() << "Baudrate TX: " << m_mcuPort->baudRate(QSerialPort::Output);
     qDebug() << "Baudrate RX: " << m_mcuPort->baudRate(QSerialPort::Input);
@@ -149,6 +150,38 @@ void MpoMcuInterface::closeMcuPort()
     qDebug() << "Close MCU serial port: " << QString::fromLatin1(PortName);
     if (m_mcuPort)
         m_mcuPort->close();
+    m_portClosedByCaller = true;
+}
+
+bool MpoMcuInterface::lineLost()
+{
+    if (!m_mcuPort || !m_mcuPort->isOpen())
+        return false;
+    const QSerialPort::SerialPortError error = m_mcuPort->error();
+    if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
+        return false;
+    // The MCU's end of the line is gone: the line is closed and opened again by the next command.
+    qWarning().noquote() << "MpoMcuInterface: " << PortName << " lost (" << m_mcuPort->errorString()
+                         << ") at command " << m_cmdHeader << ": the line is opened again for the next one.";
+    m_mcuPort->close();
+    return true;
+}
+
+bool MpoMcuInterface::ensurePortOpen()
+{
+    if (isMcuPortOpen())
+        return true;
+    if (!m_mcuPort || m_portClosedByCaller)
+        return false;
+    // the line failed: the MCU at its other end may be there again (a new pseudo-terminal at the
+    // same path)
+    m_mcuPort->clearError();
+    if (!m_mcuPort->open(QIODevice::ReadWrite))
+        return false;
+    m_mcuPort->setBaudRate(921600);
+    qDebug() << "MCU serial port " << QString::fromLatin1(PortName) << " opened again.";
+    emit lineRestored();
+    return true;
 }
 
 bool MpoMcuInterface::isMcuPortOpen() const
@@ -207,10 +240,29 @@ void MpoMcuInterface::addCommandToQueue(mpoMcuCommand_t command, const QVector<i
 
 void MpoMcuInterface::processQueuedCommand()
 {
-    if (m_cmdQueue.isEmpty())
-        return;
-    const mpoMcuCommanddStruct_t entry = m_cmdQueue.takeFirst();
-    sendCommand(entry.command, entry.params, entry.objectId);
+    // The next command once the MCU is free (a call while it is busy leaves the queue as it is:
+    // the end of the running command calls again). One that cannot go out (invalid, the line
+    // gone) is dropped and the next one tried.
+    while (!m_cmdQueue.isEmpty() && !isMcuBusy() && !m_answerAwaited) {
+        const mpoMcuCommanddStruct_t entry = m_cmdQueue.takeFirst();
+        if (!ensurePortOpen()) {
+            qDebug().noquote() << "MpoMcuInterface::processQueuedCommand(): " << PortName << " is not open!";
+            continue;
+        }
+        transmit(entry.command, entry.params, entry.objectId);
+    }
+}
+
+bool MpoMcuInterface::removeQueuedCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
+    for (int i = 0; i < m_cmdQueue.size(); ++i) {
+        const mpoMcuCommanddStruct_t &entry = m_cmdQueue.at(i);
+        if (entry.command == command && entry.params == params && entry.objectId == objectId) {
+            m_cmdQueue.removeAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 QByteArray MpoMcuInterface::readAvailable()
@@ -231,16 +283,23 @@ bool MpoMcuInterface::canReadLine() const
 
 bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
 {
-    if (!isMcuPortOpen()) {
+    if (!ensurePortOpen()) {
         qDebug().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " is not open!";
         return false;
     }
     // An atomic answer still on its way counts as busy too: the write would discard it with the
-    // unread input, or it would be read together with the next answer.
-    if (isMcuBusy() || m_answerAwaited) {
+    // unread input, or it would be read together with the next answer. Commands already waiting
+    // go first: the MCU gets them in the order they were given.
+    if (isMcuBusy() || m_answerAwaited || !m_cmdQueue.isEmpty()) {
         addCommandToQueue(command, params, objectId);
+        processQueuedCommand();
         return true;
     }
+    return transmit(command, params, objectId);
+}
+
+bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
     if (!m_commandTable.contains(int(command)) || objectId > 99 || params.size() > 4095) {
         qDebug() << "MpoMcuInterface::sendCommand() - method called with invalid parameters.";
         qDebug() << " -> Command: " << int(command) << " / number of parameters: " << params.size()
@@ -259,8 +318,11 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
     convertCommand(text);
 
     m_mcuPort->clear(QSerialPort::Input);
-    m_mcuPort->write(text.toLatin1());
+    m_mcuPort->clearError();
+    const qint64 written = m_mcuPort->write(text.toLatin1());
     m_mcuPort->flush();
+    if (written < 0 || lineLost())
+        return false; // nothing was sent and no answer comes
     m_lineRetries = 0;
     m_inFlight.start();
 
@@ -279,6 +341,8 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
             }
             accepted = processResponse();
         }
+        if (lineLost())
+            return false;
         m_busyLineTimer->start();
         if (!accepted) {
             qDebug() << "Trigger command response error!";
@@ -357,6 +421,8 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
         emit atomicCommandFinished(m_cmdHeader);
     } else if (m_cmdTypeId == QLatin1Char('+')) {
         emit triggerCommandFinished(m_cmdHeader);
+        // commands given while the trigger ran go out now (an atomic answer's receiver does this)
+        processQueuedCommand();
     } else {
         qDebug().noquote() << "Unexpected command type: " << QStringLiteral("'%1'").arg(m_cmdTypeId);
     }
@@ -380,6 +446,10 @@ void MpoMcuInterface::observeBusyLine()
         return;
     }
     m_busyLineTimer->stop();
+    if (m_cmdTypeId == QLatin1Char('%') && !canReadLine() && lineLost()) {
+        finishInFlight(true); // no answer can come: given up at once
+        return;
+    }
     if (m_cmdTypeId == QLatin1Char('%') && !canReadLine() && m_lineRetries < MaxLineRetries) {
         qDebug() << "---> Line not yet ready, try it later!";
         ++m_lineRetries;

@@ -20,7 +20,8 @@ class QTimer;
 // baud, and the MCU's busy, status and boot lines through the platform's kernel driver. Atomic
 // commands are answered when the busy line drops; trigger commands answer at once and report
 // their end when the busy line drops. Commands that arrive while the MCU is busy, or while an
-// atomic answer is still awaited, are queued.
+// atomic answer is still awaited, are queued. A line whose MCU end went away is opened again by
+// the next command.
 class INSTRMCU_EXPORT MpoMcuInterface : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ public:
     bool isAtomicCommand(mpoMcuCommand_t command) const;
     void addCommandToQueue(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId);
     void processQueuedCommand();
+    // Takes one queued command of these arguments out of the queue (a request given up before it
+    // went out); false when none waits.
+    bool removeQueuedCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId);
     bool processResponse();
     void convertCommand(QString &command);
     void convertResultVector();
@@ -93,6 +97,8 @@ public slots:
     void observeBusyLine();
 
 signals:
+    // The line was opened again after its MCU end had gone away: the MCU may have started afresh.
+    void lineRestored();
     void atomicCommandFinished(QString header);
     void triggerCommandFinished(QString header);
     void commandQueueIsEmpty();
@@ -101,6 +107,12 @@ private:
     QByteArray readAvailable();
     bool canReadLine() const;
     void writeStatusFile(const QString &applicationId);
+    // Writes one command to the MCU and follows it (the part of sendCommand after the queue).
+    bool transmit(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId);
+    // Opens again a line that failed; one closed by closeMcuPort() stays closed.
+    bool ensurePortOpen();
+    // The line reported that its other end is gone (it is closed then).
+    bool lineLost();
     void finishInFlight(bool timedOut);
 
     QSerialPort *m_mcuPort = nullptr;
@@ -135,6 +147,8 @@ private:
     QElapsedTimer m_inFlight;
     // An atomic command went out and its answer has not been handed on yet.
     bool m_answerAwaited = false;
+    // Closed by closeMcuPort() (or never opened): commands do not open the line again.
+    bool m_portClosedByCaller = true;
     int m_lineRetries = 0;
     int m_testLineRetries = 0;
 };

@@ -9,6 +9,7 @@
 #include "measappkinds_p.h"
 #include "measstamp.h"
 #include "setupcomponentmanager.h"
+#include "servicename.h"
 #include "setupdevdatainterface.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
@@ -63,7 +64,8 @@ MeasApp::MeasApp(QString appId)
 
     QDir().mkpath(InstrumentRoot::path(QString::fromLatin1(storageRoot) + QStringLiteral("/default")));
 
-    if (!QDBusConnection::sessionBus().registerService(m_serviceName))
+    // (registered so that no later call of this process meets Qt's bus thread taking the name in)
+    if (!registerServiceName(QDBusConnection::sessionBus(), m_serviceName))
         qWarning() << "D-Bus Service Name registration failed for: " << m_serviceName;
 
     m_parser = new RemoteCommandParser(m_appId);
@@ -798,6 +800,11 @@ bool MeasApp::validateTestConfig(QVariantMap)
 {
     qDebug() << "MeasApp::validateTestConfig() not implemented for " << m_appId.toUpper();
     return true;
+}
+
+QString MeasApp::testConfigRefusal(QVariantMap testConfig)
+{
+    return validateTestConfig(testConfig) ? QString() : QStringLiteral("Test configuration not valid.");
 }
 
 bool MeasApp::importTestConfig(QVariantMap)

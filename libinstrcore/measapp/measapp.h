@@ -274,6 +274,9 @@ public slots:
     virtual bool fetchTestConfig();
     virtual bool importTestConfig(QVariantMap testConfig);
     virtual bool validateTestConfig(QVariantMap testConfig);
+    // Why the process would refuse the configuration (empty: it would take it over), for the
+    // system process, which checks a workflow task's configurations before it accepts the task.
+    virtual QString testConfigRefusal(QVariantMap testConfig);
 
 private slots:
     // The system process's broadcast that the instrument's start-up is complete.

@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The FPGA register link against the simulated FPGA on a pseudo-terminal.
@@ -25,6 +26,7 @@ private slots:
     void load_checksExitStatus_data();
     void load_checksExitStatus();
     void silentFpga_givesCode2();
+    void lostLine_isOpenedAgainByTheNextAccess();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -201,6 +203,35 @@ void tst_FpgaInterface::silentFpga_givesCode2()
     QVERIFY(timer.elapsed() < FpgaInterface::ResponseTimeoutMs);
     QCOMPARE(fpga->lastError(), 2);
     QCOMPARE(capture.matching("\"r 20\r\" caused error code: 2. Response values are skipped.").size(), 1);
+}
+
+// The FPGA's end of the line goes away and comes back on a new pseudo-terminal at the same path:
+// the accesses in between fail (and say so), the first one after opens the line again and says
+// it was restored; a line closed by its user stays closed.
+void tst_FpgaInterface::lostLine_isOpenedAgainByTheNextAccess()
+{
+    QSignalSpy restored(fpga, &FpgaInterface::lineRestored);
+    QVERIFY(fpga->write(0x20, 1));
+    peer->stop();
+    QVERIFY(!fpga->write(0x20, 2));
+    QVERIFY(fpga->lastError() != 0);
+    QCOMPARE(fpga->read(0x20, 0xFFFF), 0u);
+    QCOMPARE(fpga->lastError(), int(FpgaInterface::NotOpen));
+    QVERIFY(!fpga->isOpen());
+
+    FpgaPeer back;
+    QVERIFY(back.start());
+    QVERIFY(back.linkAs("/dev/ttymxc1"));
+    QVERIFY(fpga->write(0x20, 3));
+    QCOMPARE(restored.count(), 1);
+    QCOMPARE(back.registerValue(0x20), 3u);
+    QCOMPARE(fpga->read(0x20, 0xFFFF), 3u);
+    QCOMPARE(restored.count(), 1);
+
+    fpga->close();
+    QVERIFY(!fpga->write(0x20, 4));
+    QCOMPARE(fpga->lastError(), int(FpgaInterface::NotOpen));
+    QVERIFY(back.receivedLines().size() == 2);
 }
 
 QTEST_GUILESS_MAIN(tst_FpgaInterface)

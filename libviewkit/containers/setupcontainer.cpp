@@ -302,7 +302,9 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
 
     // Relays beyond the plain property bindings.
     auto *projects = d->proxy<SetupMapMapItemInterface>(QStringLiteral("/PROJ_LIST"));
+    // The project's type (its uiMode: a workflow project or not) is one of its fields too.
     connect(projects, &SetupMapMapItemInterface::setupChanged, this, [this] {
+        emit uiModeChanged();
         emit projectIdPrefixChanged();
         emit projectIdIndexChanged();
         emit projectAutoIncChanged();
@@ -314,6 +316,7 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
     // sees the name change first.
     connect(d->proxy<SetupStringInterface>(QStringLiteral("/PROJ_NAME")), &SetupStringInterface::setupChanged, this,
             [this] {
+                emit uiModeChanged();
                 emit projectIdPrefixChanged();
                 emit projectIdIndexChanged();
                 emit projectAutoIncChanged();

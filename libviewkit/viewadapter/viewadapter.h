@@ -363,6 +363,10 @@ protected slots:
     void onSetupSystemStorLnkCntSyncChanged();
 
 protected:
+    // The application whose stored tests a store from this GUI adds to: the current application
+    // of the save page's counts, listed (with 0) before its first test is stored when it is one
+    // with a display name. The GUI's own, unless a partner instrument stores the test.
+    virtual QString storingAppId() const { return appId(); }
     virtual void initializeMeasAppData() = 0;
     virtual void initGuiPreferences() = 0;
     virtual void prepareMeasAppReady() = 0;

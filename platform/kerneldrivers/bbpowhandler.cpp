@@ -52,8 +52,9 @@ void BbpowHandler::reading(qint32 &range, qint32 &adc) const
         return;
     }
     const ChannelLimits limits = channelLimits(m_devData, 1, RangeCount);
-    detectorReading(std::pow(10.0, m_powerDbm / 10.0), m_gain, RangeCount, m_auto, m_manualRange, 0, limits.adcMax,
-                    range, adc);
+    // a dark input reads the head's floor, the calibration block's least ADC value
+    detectorReading(std::pow(10.0, m_powerDbm / 10.0), m_gain, RangeCount, m_auto, m_manualRange, limits.adcMin,
+                    limits.adcMax, range, adc);
 }
 
 int BbpowHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)

@@ -10,9 +10,11 @@
 // (<root>/dev/ttymxc2) pass what a unit sends while its light reaches the other's fiber-link
 // receiver. Controls: line commands on the Unix socket $INSTR_ROOT/var/run/mpomcusim.sock, each
 // answered "OK ..." or "ERR <reason>": the optics model's ("far ...", "leak ...", "adapter ...",
-// "tia ...", for unit B prefixed with "B"), and with a partner the link's ("map", "polarity",
-// "crossed", "loss", "length", "index", "linkfiber", "status").
+// "tia ...", for unit B prefixed with "B"), with a partner the link's ("map", "polarity",
+// "crossed", "cut", "loss", "length", "index", "linkfiber", "status"), and with the photodiode
+// array its faults ("pda status|positions|values|offsets|silent|nack|reset|state ...").
 #include "fiberlinkrelay.h"
+#include "kerneldrvsimcontrol.h"
 #include "linecommandserver.h"
 #include "mpolink.h"
 #include "mpomcupeer.h"
@@ -34,9 +36,16 @@
 
 namespace {
 
-QString control(MpoOpticsModel *models[2], MpoLink *link, const QString &line)
+QString control(MpoOpticsModel *models[2], MpoLink *link, PhotodiodeArrayModel *array, const QString &line)
 {
     QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("pda")) {
+        QString answer;
+        if (!array)
+            return QStringLiteral("ERR no photodiode array (MPOMCUSIM_PDA12=1 has it)");
+        array->control(words, answer);
+        return answer;
+    }
     int side = 0;
     if (!words.isEmpty() && (words.first() == QLatin1String("A") || words.first() == QLatin1String("B"))) {
         side = words.takeFirst() == QLatin1String("B") ? 1 : 0;
@@ -118,6 +127,8 @@ int main(int argc, char **argv)
             QTextStream(stderr) << "mpomcusim: cannot serve " << path << Qt::endl;
             return 1;
         }
+        // an MCU that starts holds its busy line low, also after one that ended while busy
+        KernelDriverSimulator::controlAt(roots[u], QStringLiteral("mtv410_drv set busy 0"));
     }
 
     // with a partner, a unit's fiber-link line passes bytes while its light reaches the other's link receiver
@@ -137,7 +148,10 @@ int main(int argc, char **argv)
     const QString socketPath = root + QStringLiteral("/var/run/mpomcusim.sock");
     QLocalServer server;
     MpoLink *joined = link.get();
-    if (!serveLineCommands(server, socketPath, [&models, joined](const QString &line) { return control(models, joined, line); })) {
+    PhotodiodeArrayModel *pdaControl = pda12 ? &array : nullptr;
+    if (!serveLineCommands(server, socketPath, [&models, joined, pdaControl](const QString &line) {
+            return control(models, joined, pdaControl, line);
+        })) {
         QTextStream(stderr) << "mpomcusim: cannot listen on " << socketPath << Qt::endl;
         return 1;
     }

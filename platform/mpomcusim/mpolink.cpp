@@ -74,6 +74,12 @@ void MpoLink::setCrossed59(bool crossed)
     m_crossed = crossed;
 }
 
+void MpoLink::setCut(bool cut)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cut = cut;
+}
+
 bool MpoLink::setLossDb(int fiber, int wavelength, double db)
 {
     if (fiber < 1 || fiber > Fibers || wavelength < 600 || wavelength > 1700 || !std::isfinite(db) || db < 0.0)
@@ -112,6 +118,8 @@ int MpoLink::farFiber(Side from, int fiber) const
     if (fiber < 1 || fiber > Fibers)
         return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_cut)
+        return 0;
     if (from == A) {
         const int b = m_map.at(fiber - 1);
         return b > 0 && m_crossed ? crossed59(b) : b;
@@ -164,12 +172,13 @@ QString MpoLink::status() const
     QStringList map;
     for (int f : m_map)
         map << QString::number(f);
-    return QStringLiteral("map=%1 crossed=%2 length=%3 index=%4 linkfiber=%5")
+    return QStringLiteral("map=%1 crossed=%2 length=%3 index=%4 linkfiber=%5 cut=%6")
         .arg(map.join(QLatin1Char(',')))
         .arg(int(m_crossed))
         .arg(m_lengthMetre)
         .arg(m_index)
-        .arg(m_linkFiber);
+        .arg(m_linkFiber)
+        .arg(int(m_cut));
 }
 
 bool MpoLink::control(const QStringList &words, QString &answer)
@@ -194,6 +203,12 @@ bool MpoLink::control(const QStringList &words, QString &answer)
         if (ok)
             setCrossed59(words.at(1) == QLatin1String("on"));
         return result(ok, QStringLiteral("crossed"));
+    }
+    if (command == QLatin1String("cut")) {
+        const bool ok = words.size() == 2 && (words.at(1) == QLatin1String("on") || words.at(1) == QLatin1String("off"));
+        if (ok)
+            setCut(words.at(1) == QLatin1String("on"));
+        return result(ok, QStringLiteral("cut"));
     }
     if (command == QLatin1String("loss")) {
         const int fiber = words.value(1).toInt(&ok1);

@@ -32,6 +32,9 @@ public:
     bool setFiberMap(const QVector<int> &map);
     bool setPolarity(const QString &type);
     void setCrossed59(bool crossed);
+    // The cord between the two ports pulled out (a test reference cord taken off a port): no
+    // light reaches either side until it is plugged in again.
+    void setCut(bool cut);
     // Loss of A's fiber 1..12 at a wavelength (600..1700 nm); 0 dB unless set. NaN, infinite or
     // negative losses are refused.
     bool setLossDb(int fiber, int wavelength, double db);
@@ -49,8 +52,8 @@ public:
     QString status() const;
 
     // Line commands (mpomcusim's control socket): "map <12 fibers>", "polarity A|B|C",
-    // "crossed on|off", "loss <fiber> <nm> <dB>", "length <m>", "index <n>", "linkfiber <n>",
-    // "status". Answers
+    // "crossed on|off", "cut on|off", "loss <fiber> <nm> <dB>", "length <m>", "index <n>",
+    // "linkfiber <n>", "status". Answers
     // "OK ..." or "ERR <reason>"; false when the command is not one of these.
     bool control(const QStringList &words, QString &answer);
 
@@ -61,6 +64,7 @@ private:
     mutable std::mutex m_mutex;
     QVector<int> m_map;
     bool m_crossed = false;
+    bool m_cut = false;
     QMap<QPair<int, int>, double> m_loss;
     double m_lengthMetre = 0.0;
     double m_index = 1.5;

@@ -10,9 +10,21 @@ const int PolaritySource1Wavelength = 850;
 
 } // namespace
 
-MpoPolarityModel::MpoPolarityModel(MpoOpticsModel &optics) : m_optics(optics), m_seen(MpoOpticsModel::Fibers)
+MpoPolarityModel::MpoPolarityModel(MpoOpticsModel &optics)
+    : m_optics(optics), m_seen(MpoOpticsModel::Fibers), m_arriving(MpoOpticsModel::Fibers)
 {
     m_clock.start();
+}
+
+void MpoPolarityModel::setClock(std::function<qint64()> clock)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_testClock = std::move(clock);
+}
+
+qint64 MpoPolarityModel::now() const
+{
+    return m_testClock ? m_testClock() : m_clock.elapsed();
 }
 
 void MpoPolarityModel::join(MpoPolarityModel &a, MpoPolarityModel &b)
@@ -35,10 +47,44 @@ void MpoPolarityModel::sample()
     const double hertz = m_partner->modulation(sent.contains(PolaritySource1Wavelength) ? 1 : 2);
     const QVector<double> arriving = m_optics.receivedDbm();
     std::lock_guard<std::mutex> lock(m_mutex);
-    const qint64 now = m_clock.elapsed();
+    const qint64 t = now();
     for (int i = 0; i < arriving.size() && i < m_seen.size(); ++i) {
-        if (std::isfinite(arriving.at(i)) && arriving.at(i) >= LitDbm)
-            m_seen[i] = {now, arriving.at(i), hertz};
+        Arriving &a = m_arriving[i];
+        const bool lit = std::isfinite(arriving.at(i)) && arriving.at(i) >= LitDbm;
+        if (a.lit) {
+            // the modulation carried up to now: measured once it has lasted the gate time
+            const qint64 held = t - a.sinceMs;
+            if (held >= GateMs)
+                m_seen[i] = {t, a.dbm, a.hertz};
+            bool counted = false;
+            for (QPair<double, qint64> &m : a.spell)
+                if (m.first == a.hertz) {
+                    m.second = qMax(m.second, held);
+                    counted = true;
+                }
+            if (!counted)
+                a.spell.append({a.hertz, held});
+        }
+        if (a.lit && !lit && m_seen.at(i).atMs != t) {
+            // a spell too short for the gate: its longest modulation
+            const QPair<double, qint64> *longest = nullptr;
+            for (const QPair<double, qint64> &m : qAsConst(a.spell))
+                if (!longest || m.second > longest->second)
+                    longest = &m;
+            if (longest)
+                m_seen[i] = {t, a.dbm, longest->first};
+        }
+        if (!lit) {
+            a = Arriving();
+        } else if (!a.lit || a.hertz != hertz) {
+            if (!a.lit)
+                a.spell.clear();
+            a.lit = true;
+            a.hertz = hertz;
+            a.sinceMs = t;
+        }
+        if (lit)
+            a.dbm = arriving.at(i);
     }
 }
 
@@ -101,11 +147,11 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
     }
     sample();
     std::lock_guard<std::mutex> lock(m_mutex);
-    const qint64 now = m_clock.elapsed();
+    const qint64 t = now();
     QVector<int> values;
     int lit = 0;
     for (const Seen &s : qAsConst(m_seen)) {
-        const bool recent = s.atMs >= 0 && now - s.atMs <= WindowMs;
+        const bool recent = s.atMs >= 0 && t - s.atMs <= WindowMs;
         lit += recent ? 1 : 0;
         if (command == 'V')
             values << (recent ? 1 : 0) << (recent ? qBound(0, int(std::lround((s.dbm + 100.0) * 10.0)), 2000) : 0)

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QPair>
 #include <QVector>
+
+#include <functional>
 
 #include <mutex>
 
@@ -19,10 +22,17 @@
 // (1 some light seen, 2 none) and "P00V000", until the next measurement trigger, answers per
 // receive fiber status (1 lit), the light in tenths of a dBm above -100 dBm and the frequency in
 // hertz of what arrived there within the last WindowMs, so a sweep of the source is seen whole.
+//
+// The receiver measures a modulation over time, as a frequency counter does: a fiber's frequency
+// is the modulation its light has carried for GateMs without a change, or, for a lit spell
+// shorter than that (a fast sweep), the modulation it carried longest in the spell. What a fiber
+// carries for a moment while the source switches (the new fiber lit before its own modulation is
+// set) is no measured frequency.
 class MpoPolarityModel
 {
 public:
     static constexpr int WindowMs = 3000;
+    static constexpr int GateMs = 60;
     // Light below this counts as dark.
     static constexpr double LitDbm = -50.0;
 
@@ -36,6 +46,9 @@ public:
     // Modulation of source 1 or 2 in hertz.
     double modulation(int source) const;
 
+    // The model's clock in milliseconds (tests step it); a steady clock unless set.
+    void setClock(std::function<qint64()> clock);
+
 private:
     struct Seen
     {
@@ -43,9 +56,20 @@ private:
         double dbm = 0.0;
         double hertz = 0.0;
     };
+    // What arrives on one receive fiber: the modulation since `sinceMs` and, for the lit spell
+    // since `spellMs`, how long it carried each modulation.
+    struct Arriving
+    {
+        bool lit = false;
+        double dbm = 0.0;
+        double hertz = 0.0;
+        qint64 sinceMs = 0;
+        QVector<QPair<double, qint64>> spell;
+    };
     // Notes what arrives at this unit's receiver now, from the partner's source.
     void sample();
     void sourceChanged();
+    qint64 now() const;
 
     MpoOpticsModel &m_optics;
     MpoPolarityModel *m_partner = nullptr;
@@ -53,7 +77,9 @@ private:
     double m_modulation[2] = {0.0, 0.0};
     bool m_polarityMode = false;
     QElapsedTimer m_clock;
+    std::function<qint64()> m_testClock;
     QVector<Seen> m_seen;
+    QVector<Arriving> m_arriving;
 };
 
 #endif

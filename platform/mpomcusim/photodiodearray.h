@@ -36,7 +36,16 @@ public:
 
     QMap<int, QVector<int>> receivedCalibration() const;
 
+    // Line commands (mpomcusim's control socket), each after the word "pda": "status <n>",
+    // "positions <count> <positions...>", "values <values...>" (per fiber its status, crosstalk
+    // before, current, crosstalk after), "offsets <48 values>", "silent <letter> on|off",
+    // "nack <letter> on|off" (letters E K C k c L r), "reset" (a healthy array again), "state".
+    // Answers "OK ..." or "ERR <reason>"; false when the line is not one of these.
+    bool control(const QStringList &words, QString &answer);
+
 private:
+    void reset();
+
     mutable std::mutex m_mutex;
     QVector<int> m_offsets;
     int m_status = 0;

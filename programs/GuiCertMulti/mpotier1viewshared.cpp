@@ -14,6 +14,7 @@
 #include "setupstringinterface.h"
 #include "viewadapter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace MpoTier1View {
@@ -46,6 +47,21 @@ bool testButtonEnabled(const QString &machineState, const std::function<bool()> 
                        const std::function<bool()> &configurationError)
 {
     return machineState == QLatin1String("MeasIdle") && !pairingError() && !configurationError();
+}
+
+QString testRefusalReason(const QString &machineState, bool synchronised, bool referencing, bool referenceInvalid,
+                          bool configurationError)
+{
+    if (machineState != QLatin1String("MeasIdle") || !synchronised)
+        return QCoreApplication::translate("MpoTier1ViewAdapter",
+                                           "The instruments are synchronising. Please try again in a few seconds.");
+    if (referencing)
+        return QCoreApplication::translate("MpoTier1ViewAdapter", "A test reference is being set.");
+    if (referenceInvalid)
+        return QCoreApplication::translate("MpoTier1ViewAdapter", "Please set new test reference values.");
+    if (configurationError)
+        return QCoreApplication::translate("MpoTier1ViewAdapter", "The test configuration does not fit the instruments.");
+    return QCoreApplication::translate("MpoTier1ViewAdapter", "The instrument is busy. Please try again.");
 }
 
 QString configurationErrorText(int value)
@@ -254,7 +270,10 @@ void MpoTier1ViewAdapter::setGuiPreferenceDefaults(const QVariantMap &defaults)
 
 void MpoTier1ViewAdapter::proceedTest()
 {
-    sendCommand(QStringLiteral(":AUTO:TEST:STEP"));
+    // Refused, the results on the screen stay those of the last test: the user is told so.
+    if (!sendCommand(QStringLiteral(":AUTO:TEST:STEP")))
+        emit testRefused(MpoTier1View::testRefusalReason(machineState(), hasConnectionToPeer(), isReferencing(),
+                                                         isTestReferenceInvalid(), hasTestConfigurationError()));
 }
 
 void MpoTier1ViewAdapter::setTestReference()

@@ -40,6 +40,11 @@ bool testButtonEnabled(const QString &machineState, const std::function<bool()> 
                        const std::function<bool()> &configurationError);
 // The text of a /TEST_CFG_ERR value.
 QString configurationErrorText(int value);
+// Why the process turned a test away, as the user is told, from what the adapter reads then:
+// the link not up (it is synchronised again after a change of the fibers), a reference on its
+// way, no valid reference, a configuration that does not fit; else that the instrument is busy.
+QString testRefusalReason(const QString &machineState, bool synchronised, bool referencing, bool referenceInvalid,
+                          bool configurationError);
 // The reference information of /SENS_REF_INFO: the per-fiber states of both sides as lists and
 // the polarity the reference is good for.
 QVariantMap referenceInfo(SetupMapItemInterface *refInfo);
@@ -168,6 +173,8 @@ signals:
     void testReferenceStateChanged();
     void testStateChanged();
     void trcLengthChanged();
+    // The process did not start the test asked for; `reason` says why, for the user.
+    void testRefused(const QString &reason);
 
 protected:
     // `adapterClass` names the derived adapter in the result builders' log lines;

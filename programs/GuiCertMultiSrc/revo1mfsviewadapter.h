@@ -60,6 +60,8 @@ public slots:
     void onSetupCertMultiSrcTestCfgErrChanged();
 
 protected:
+    // The receiver stores the pair's test: its MPO Tier 1 tests are the ones a save adds to.
+    QString storingAppId() const override { return QStringLiteral("REVO1MFR"); }
     void initializeMeasAppData() override;
     void initGuiPreferences() override;
     void prepareMeasAppReady() override {}

@@ -50,27 +50,28 @@ bool HWDriverInterfacePda12Test::setFiberRange(int fiber, const QString &value)
     return send(MpoMcuInterface::MPO_P_R, {range}, uchar(fiber));
 }
 
-void HWDriverInterfacePda12Test::startOffsetRangeMeasurement()
+bool HWDriverInterfacePda12Test::startOffsetRangeMeasurement()
 {
-    send(MpoMcuInterface::MPO_P_K, {}, 0);
+    return send(MpoMcuInterface::MPO_P_K, {}, 0);
 }
 
-void HWDriverInterfacePda12Test::requestOffsetRanges()
+bool HWDriverInterfacePda12Test::requestOffsetRanges()
 {
-    send(MpoMcuInterface::MPO_P_k, {}, 0);
+    return send(MpoMcuInterface::MPO_P_k, {}, 0);
 }
 
-void HWDriverInterfacePda12Test::startPdaTest()
+bool HWDriverInterfacePda12Test::startPdaTest()
 {
-    send(MpoMcuInterface::MPO_P_C, {}, 0);
+    return send(MpoMcuInterface::MPO_P_C, {}, 0);
 }
 
-void HWDriverInterfacePda12Test::requestPdaTestResults()
+bool HWDriverInterfacePda12Test::requestPdaTestResults()
 {
-    send(MpoMcuInterface::MPO_P_c, {}, 0);
+    const bool sent = send(MpoMcuInterface::MPO_P_c, {}, 0);
     send(MpoMcuInterface::MPO_P_L, {}, 0);
     send(MpoMcuInterface::MPO_P_r, {}, 0);
     send(MpoMcuInterface::MPO_SYS_E, {3}, 1);
+    return sent;
 }
 
 bool HWDriverInterfacePda12Test::resumeMcuLink()

@@ -30,10 +30,11 @@ public:
     void sendCalibrationData();
     bool setAutoRange(const QString &value);
     bool setFiberRange(int fiber, const QString &value);
-    void startOffsetRangeMeasurement();
-    void requestOffsetRanges();
-    void startPdaTest();
-    void requestPdaTestResults();
+    // Each answers whether the MCU link took the request (sent or queued).
+    bool startOffsetRangeMeasurement();
+    bool requestOffsetRanges();
+    bool startPdaTest();
+    bool requestPdaTestResults();
     bool resumeMcuLink();
 
     bool autoRangeActive() const { return m_autoRangeActive; }

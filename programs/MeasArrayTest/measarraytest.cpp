@@ -23,6 +23,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <functional>
+
 const char *const MeasArrayTest::applicationId = "PDA12TEST";
 MeasArrayTest *MeasArrayTest::s_instance = nullptr;
 
@@ -40,6 +42,21 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 namespace {
+// A request flag: the process's busy flag of a procedure, which a client may also set over the
+// bus to ask for the procedure, as with its remote command; only the process clears it.
+class SetupRequestFlag : public SetupBoolMeasStat
+{
+public:
+    SetupRequestFlag(const QString &name, std::function<bool()> request)
+        : SetupBoolMeasStat(name, false), m_request(std::move(request))
+    {
+    }
+    bool setValue(bool value) override { return value && m_request(); }
+
+private:
+    std::function<bool()> m_request;
+};
+
 const char *const DisplayOff = "/DISP_OFF";
 const char *const AutoOff = "/AUTO_OFF";
 // The entries of the system process for "never".
@@ -104,6 +121,8 @@ void MeasArrayTest::initApp()
     m_driver->setActiveApplication(m_appId);
     m_driver->initHardware();
     connect(m_driver, &HWDriverInterfacePda12Test::atomicResultAvailable, this, &MeasArrayTest::evaluateMcuResponses);
+    connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::triggerFinished);
+    m_clock.start();
 
     createComponents(QStringLiteral(".pda12"), 0, false);
     m_driver->setDeviceData();
@@ -167,8 +186,8 @@ void MeasArrayTest::createSetupComponents()
     setMeasTimerInterval(150);
 
     new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), true);
-    m_offsRangBusy = new SetupBoolMeasStat(QStringLiteral("/MEAS_OFFS_RANG_BUSY"), false);
-    m_pdaTestBusy = new SetupBoolMeasStat(QStringLiteral("/PDA_TEST_BUSY"), false);
+    m_offsRangBusy = new SetupRequestFlag(QStringLiteral("/MEAS_OFFS_RANG_BUSY"), [this] { return requestOffsetRanges(); });
+    m_pdaTestBusy = new SetupRequestFlag(QStringLiteral("/PDA_TEST_BUSY"), [this] { return requestPdaTest(); });
     new SetupBool(QStringLiteral("/RANG_AUTO"), true, true, false);
     m_pdaTestRslt = new SetupString(QStringLiteral("/PDA_TEST_RSLT"), QString(), false, false);
     for (int fiber = 1; fiber <= Fibers; ++fiber)
@@ -220,35 +239,109 @@ void MeasArrayTest::resumeFromStandby()
 
 // ---------------------------------------------------------------------------------------------
 // Procedures
+//
+// One procedure at a time, and each request of it is known by the header of its MCU command:
+// an answer (or a refusal, or the end of a trigger) belongs to the request of that header that
+// the running procedure waits for next. A procedure given up takes its requests that have not
+// gone out yet back from the MCU link; the answer of the one on its way is dropped when it comes
+// (for at most LeftoverMs), so it can end no later procedure.
+
+namespace {
+using Request = MeasArrayTest::Request;
+// The requests of the two procedures as the driver sends them (command, parameters, object and
+// the header the MCU link answers them under).
+const Request OffsetTrigger{MpoMcuInterface::MPO_P_K, {}, 0, QStringLiteral("P00K000")};
+const Request OffsetValues{MpoMcuInterface::MPO_P_k, {}, 0, QStringLiteral("P00k000")};
+const Request PdaTrigger{MpoMcuInterface::MPO_P_C, {}, 0, QStringLiteral("P00C000")};
+const int EndMark = 3;
+const QVector<Request> PdaResults{{MpoMcuInterface::MPO_P_c, {}, 0, QStringLiteral("P00c000")},
+                                  {MpoMcuInterface::MPO_P_L, {}, 0, QStringLiteral("P00L000")},
+                                  {MpoMcuInterface::MPO_P_r, {}, 0, QStringLiteral("P00r000")},
+                                  {MpoMcuInterface::MPO_SYS_E, {EndMark}, 1, QStringLiteral("S01E001")}};
+} // namespace
 
 void MeasArrayTest::updateResults()
 {
-    if (m_testRunning)
+    if (m_procedure != NoProcedure)
         return;
     // one procedure at a time: both answer through the same completion signal of the MCU
-    if (m_offsRangBusy->getValue()) {
-        m_testRunning = true;
-        startOffsetRangeMeasurement();
-    } else if (m_pdaTestBusy->getValue()) {
-        m_testRunning = true;
-        startPdaTest();
-    }
+    if (m_offsRangBusy->getValue())
+        startProcedure(OffsetRange);
+    else if (m_pdaTestBusy->getValue())
+        startProcedure(PdaTest);
     emit updateResultsFinished();
 }
 
-void MeasArrayTest::startOffsetRangeMeasurement()
+void MeasArrayTest::expect(const QVector<Request> &requests, bool sent)
 {
+    m_expected += requests;
+    // nothing went out and nothing will answer: the line to the MCU is not there
+    if (!sent && !(m_driver->mcu() && m_driver->mcu()->isMcuPortOpen()))
+        abortProcedure(QStringLiteral("the MCU link is not open"));
+}
+
+void MeasArrayTest::startProcedure(Procedure procedure)
+{
+    m_procedure = procedure;
+    m_testRunning = true;
+    m_expected.clear();
     setActiveLed(m_appId.toUpper(), 1);
-    connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues,
-            Qt::UniqueConnection);
     m_procedureTimer->start();
-    m_driver->startOffsetRangeMeasurement();
+    if (procedure == OffsetRange) {
+        expect({OffsetTrigger}, m_driver->startOffsetRangeMeasurement());
+        return;
+    }
+    m_pdaTestStatus = 64;
+    m_positionList.clear();
+    m_testValueList.clear();
+    m_pdaTestRslt->forceSetValue(QString());
+    expect({PdaTrigger}, m_driver->startPdaTest());
+}
+
+void MeasArrayTest::triggerFinished(QString header)
+{
+    if (takeLeftover(header))
+        return;
+    if (m_expected.isEmpty() || m_expected.first().header != header) {
+        qDebug() << "End of a trigger no procedure waits for: " << header;
+        return;
+    }
+    m_expected.removeFirst();
+    if (m_procedure == OffsetRange)
+        getOffsetRangeValues();
+    else if (m_procedure == PdaTest)
+        getPda12TestResults();
 }
 
 void MeasArrayTest::getOffsetRangeValues()
 {
-    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues);
-    m_driver->requestOffsetRanges();
+    if (m_procedure != OffsetRange)
+        return;
+    expect({OffsetValues}, m_driver->requestOffsetRanges());
+}
+
+void MeasArrayTest::getPda12TestResults()
+{
+    if (m_procedure != PdaTest)
+        return;
+    expect(PdaResults, m_driver->requestPdaTestResults());
+}
+
+bool MeasArrayTest::takeLeftover(const QString &header)
+{
+    const qint64 now = m_clock.elapsed();
+    for (int i = 0; i < m_leftovers.size(); ++i) {
+        if (now - m_leftovers.at(i).second > LeftoverMs) {
+            m_leftovers.removeAt(i--);
+            continue;
+        }
+        if (m_leftovers.at(i).first == header) {
+            m_leftovers.removeAt(i);
+            qDebug() << "Answer to a request of a given-up procedure dropped: " << header;
+            return true;
+        }
+    }
+    return false;
 }
 
 void MeasArrayTest::storeOffsetRanges(const QList<QVariant> &values)
@@ -268,10 +361,6 @@ void MeasArrayTest::storeOffsetRanges(const QList<QVariant> &values)
     if (refused)
         qDebug() << "Conversion error for: " << "P00k000";
     MeasApp::syncData();
-    m_testRunning = false;
-    m_procedureTimer->stop();
-    m_offsRangBusy->forceSetValue(false);
-    setActiveLed(m_appId.toUpper(), 0);
 }
 
 QString MeasArrayTest::createOffsetRangeAnswer()
@@ -288,29 +377,8 @@ QString MeasArrayTest::createOffsetRangeAnswer()
     return answer;
 }
 
-void MeasArrayTest::startPdaTest()
-{
-    setActiveLed(m_appId.toUpper(), 1);
-    m_pdaTestStatus = 64;
-    m_positionList.clear();
-    m_testValueList.clear();
-    m_pdaTestRslt->forceSetValue(QString());
-    connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults,
-            Qt::UniqueConnection);
-    m_procedureTimer->start();
-    m_driver->startPdaTest();
-}
-
-void MeasArrayTest::getPda12TestResults()
-{
-    m_resultsRequested = true;
-    m_driver->requestPdaTestResults();
-}
-
 void MeasArrayTest::evaluatePdaTestResults()
 {
-    m_resultsRequested = false;
-    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults);
     QStringList t;
     if (m_pdaTestStatus == 1) {
         t << QStringLiteral("1");
@@ -375,31 +443,42 @@ void MeasArrayTest::evaluatePdaTestResults()
         }
     }
     m_pdaTestRslt->forceSetValue(t.join(QLatin1Char(',')));
-    setActiveLed(m_appId.toUpper(), 0);
+    endProcedure();
+}
+
+void MeasArrayTest::endProcedure()
+{
+    const Procedure ended = m_procedure;
+    m_procedure = NoProcedure;
     m_testRunning = false;
+    m_expected.clear();
     m_procedureTimer->stop();
-    m_pdaTestBusy->forceSetValue(false);
+    setActiveLed(m_appId.toUpper(), 0);
+    if (ended == OffsetRange)
+        m_offsRangBusy->forceSetValue(false);
+    else if (ended == PdaTest)
+        m_pdaTestBusy->forceSetValue(false);
+}
+
+void MeasArrayTest::releaseRequests()
+{
+    // what has not gone out is taken back; the answer of what is on its way is dropped
+    for (const Request &r : qAsConst(m_expected))
+        if (!m_driver->dropQueuedCommand(r.command, r.params, r.object))
+            m_leftovers.append({r.header, m_clock.elapsed()});
+    m_expected.clear();
 }
 
 void MeasArrayTest::abortProcedure(const QString &why)
 {
-    if (!m_testRunning && !m_offsRangBusy->getValue() && !m_pdaTestBusy->getValue())
+    if (m_procedure == NoProcedure)
         return;
     qWarning() << "(ERR) Photodiode-array procedure given up:" << why;
-    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues);
-    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults);
-    m_procedureTimer->stop();
-    if (m_pdaTestBusy->getValue() && m_testRunning && !m_offsRangBusy->getValue())
+    releaseRequests();
+    // a test given up has no valid result: a station reads "64", never an empty text as a pass
+    if (m_procedure == PdaTest)
         m_pdaTestRslt->forceSetValue(QStringLiteral("64"));
-    // the rest of the given-up test's answers still comes: its end mark must not end the next test
-    if (m_resultsRequested) {
-        ++m_staleEndMarks;
-        m_resultsRequested = false;
-    }
-    m_testRunning = false;
-    m_offsRangBusy->forceSetValue(false);
-    m_pdaTestBusy->forceSetValue(false);
-    setActiveLed(m_appId.toUpper(), 0);
+    endProcedure();
 }
 
 void MeasArrayTest::evaluateMcuResponses(QList<QVariant> response)
@@ -410,16 +489,27 @@ void MeasArrayTest::evaluateMcuResponses(QList<QVariant> response)
     }
     const QString key = response.first().toString();
     const int size = response.size();
+    // the request this answers (its header also when the MCU refused it)
+    const QString header = m_driver->lastAnswerHeader();
+    if (takeLeftover(header))
+        return;
+    const bool endMark = header == QLatin1String("S01E001") && (key == QLatin1String("NACK") || response.value(1).toInt() == EndMark);
+    const bool awaited = !m_expected.isEmpty() && m_expected.first().header == header
+                         && (header != QLatin1String("S01E001") || endMark);
+    if (awaited)
+        m_expected.removeFirst();
     auto expect = [&](int expected) {
         if (size == expected)
             return true;
         qDebug() << "Size mismatch for: " << key << " expected: " << expected << " / available: " << size;
+        if (awaited)
+            abortProcedure(QStringLiteral("answer of the wrong size"));
         return false;
     };
     if (key == QLatin1String("NACK")) {
         qDebug() << "-> MCU Error code: " << response.value(1);
         // a refused or lost answer ends the procedure: it would otherwise wait for ever
-        if (m_testRunning)
+        if (awaited)
             abortProcedure(QStringLiteral("the MCU refused a command or did not answer"));
     } else if (key == QLatin1String("S01T000")) {
         if (expect(2)) {
@@ -432,34 +522,43 @@ void MeasArrayTest::evaluateMcuResponses(QList<QVariant> response)
             if (marker == 1) {
                 qDebug() << "-> MeasArrayTest::startMeasApp()";
                 startMeasTimer();
-            } else if (marker == 3 && m_staleEndMarks > 0) {
-                --m_staleEndMarks;
-                qDebug() << "End mark of a given-up photodiode test ignored.";
-            } else if (marker == 3) {
+            } else if (marker == EndMark && awaited) {
                 evaluatePdaTestResults();
+            } else if (marker == EndMark) {
+                qDebug() << "End mark no photodiode test waits for ignored.";
             } else {
                 qDebug() << "Don't know how to handle unknown reflected id: " << marker;
             }
         }
     } else if (key == QLatin1String("P00r000")) {
-        if (expect(49)) {
+        if (expect(49) && awaited) {
             m_testValueList.clear();
             for (int i = 1; i < size; ++i)
                 m_testValueList << response.at(i).toInt();
         }
     } else if (key == QLatin1String("P00L000")) {
-        if (expect(14)) {
+        if (expect(14) && awaited) {
             m_positionList.clear();
             for (int i = 1; i < size; ++i)
                 m_positionList << response.at(i).toInt();
         }
     } else if (key == QLatin1String("P00k000")) {
-        if (expect(49))
+        // the offsets of the procedure or of :MCU:OFFS?: into the device data either way; they
+        // also end an offset-range measurement that runs (not a photodiode test)
+        if (expect(49)) {
             storeOffsetRanges(response.mid(1));
-        else if (m_offsRangBusy->getValue())
-            abortProcedure(QStringLiteral("offset answer of the wrong size"));
+            if (m_procedure == OffsetRange) {
+                // (offsets that :MCU:OFFS? asked for end the measurement too: its own answers
+                // still on their way are dropped)
+                releaseRequests();
+                endProcedure();
+            } else if (m_procedure == NoProcedure) {
+                m_offsRangBusy->forceSetValue(false);
+                setActiveLed(m_appId.toUpper(), 0);
+            }
+        }
     } else if (key == QLatin1String("P00c000")) {
-        if (expect(2)) {
+        if (expect(2) && awaited) {
             const int status = response.at(1).toInt();
             if (status == 0 || status == 1)
                 m_pdaTestStatus = status;
@@ -478,13 +577,23 @@ void MeasArrayTest::ExecAppFactDef()
     appInstance->getParser()->reply = QString();
 }
 
+bool MeasArrayTest::requestOffsetRanges()
+{
+    // refused while one is asked for or runs
+    return !m_offsRangBusy->getValue() && m_offsRangBusy->forceSetValue(true);
+}
+
+bool MeasArrayTest::requestPdaTest()
+{
+    // asked again while one is asked for or runs: that one gives the result
+    return m_pdaTestBusy->forceSetValue(true);
+}
+
 void MeasArrayTest::ExecMeasOffsRang()
 {
     QString reply;
-    if (!s_instance || s_instance->m_offsRangBusy->getValue())
+    if (!s_instance || !s_instance->requestOffsetRanges())
         createCommandError(reply);
-    else
-        s_instance->m_offsRangBusy->forceSetValue(true);
     appInstance->getParser()->reply = reply;
 }
 
@@ -501,7 +610,7 @@ void MeasArrayTest::ExecQOffsRangVal()
 void MeasArrayTest::ExecFetcPdaRslt()
 {
     if (s_instance)
-        s_instance->m_pdaTestBusy->forceSetValue(true);
+        s_instance->requestPdaTest();
     appInstance->getParser()->reply = QString();
 }
 

@@ -3,6 +3,8 @@
 
 #include "measapp.h"
 
+#include <QElapsedTimer>
+#include <QPair>
 #include <QVariant>
 #include <QVector>
 
@@ -29,6 +31,18 @@ public:
     // A procedure whose answers do not all arrive within this time is given up.
     static constexpr int ProcedureTimeoutMs = 60000;
 
+    // A request of a procedure to the MCU: command, parameters, object and the header of its
+    // answer.
+    struct Request
+    {
+        int command;
+        QVector<int> params;
+        uchar object;
+        QString header;
+    };
+    // How long the answer of a request of a given-up procedure is looked out for.
+    static constexpr int LeftoverMs = 15000;
+
     explicit MeasArrayTest(const QString &appId);
     ~MeasArrayTest() override;
 
@@ -50,6 +64,9 @@ public:
     static void ExecFetcPdaRslt();
     static void ExecQMcuOffs();
 
+    // The two requests, from the commands and the flags' bus writes alike.
+    bool requestOffsetRanges();
+    bool requestPdaTest();
     QString createOffsetRangeAnswer();
     void evaluatePdaTestResults();
     bool testRunning() const { return m_testRunning; }
@@ -67,9 +84,18 @@ public slots:
     void getPda12TestResults();
     void makeResultsInvalid();
 
+private slots:
+    void triggerFinished(QString header);
+
 private:
-    void startOffsetRangeMeasurement();
-    void startPdaTest();
+    enum Procedure { NoProcedure, OffsetRange, PdaTest };
+    void startProcedure(Procedure procedure);
+    // The running procedure waits for the answers of `requests` (after those it waits for);
+    // `sent` false with the MCU's line closed gives the procedure up at once.
+    void expect(const QVector<Request> &requests, bool sent);
+    // An answer to a request of a given-up procedure: dropped (true).
+    bool takeLeftover(const QString &header);
+    void releaseRequests();
     void storeOffsetRanges(const QList<QVariant> &values);
     void endProcedure();
     void abortProcedure(const QString &why);
@@ -85,10 +111,13 @@ private:
     QList<int> m_testValueList;
     qint32 m_pdaThresholds[14] = {23, 360, 360, 360, 360, 360, 360, 360, 360, 360, 360, 360, 360, 3};
     QTimer *m_procedureTimer = nullptr;
-    // The answers of the photodiode test were asked for and their end mark has not arrived.
-    bool m_resultsRequested = false;
-    // End marks of given-up tests still on their way: they close nothing.
-    int m_staleEndMarks = 0;
+    Procedure m_procedure = NoProcedure;
+    // What the running procedure waits for, in order.
+    QVector<Request> m_expected;
+    // Headers of requests of given-up procedures whose answers are still on their way, with the
+    // time they were given up.
+    QList<QPair<QString, qint64>> m_leftovers;
+    QElapsedTimer m_clock;
     // The user's display-off and power-off entries of the system process, restored at the end.
     QVariant m_savedDisplayOff;
     QVariant m_savedAutoOff;

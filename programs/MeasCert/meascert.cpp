@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QTimer>
 
 #include <cmath>
 
@@ -38,6 +39,29 @@ void MeasCert::afterRestoreSetups()
 void MeasCert::afterInitApp()
 {
     checkReferenceAge();
+    // a change on either unit reaches the partner (sent only on the variant, while synchronised)
+    connect(m_remDconOutpSig, &SetupEnum::setupChanged, this, &Tier1Process::syncRemDconOutpSig);
+}
+
+// The Local unit's link comes up on the partner's acknowledgement of its configuration; it
+// then sends its data count and the checksum of its test-result information, and its results
+// when it has them. The Remote unit sends its data count and checksum, then its disconnect-signal
+// setting. Whoever finds the partner's checksum different from its copy asks for the whole.
+void MeasCert::syncOnLinkUp()
+{
+    if (m_devTypeSetup->getValue() == 0) {
+        if (currentMeasType().endsWith(QLatin1String("Remote"))) {
+            qDebug() << "FIBCOM_CFG_DONE_ACK received. Now sending Test Result Info to Remote";
+            syncDataCount();
+            syncTestResultInfoMd5Sum();
+        }
+        if (m_autoTestRsltAvlbSetup->getValue())
+            sendAllResultsToRemote();
+        return;
+    }
+    syncDataCount();
+    syncTestResultInfoMd5Sum();
+    QTimer::singleShot(DisconnectSignalSyncDelayMs, this, &Tier1Process::syncRemDconOutpSig);
 }
 
 void MeasCert::checkReferenceAge()

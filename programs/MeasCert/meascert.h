@@ -23,6 +23,9 @@ class MeasCert : public Tier1Process
 
 public:
     static const char *const applicationId;
+    // The Remote unit's disconnect-signal setting follows its data count and checksum by this
+    // much once the link is up.
+    static constexpr int DisconnectSignalSyncDelayMs = 13;
 
     explicit MeasCert(const QString &appId);
     ~MeasCert() override;
@@ -51,6 +54,7 @@ public slots:
     QString getGeneralInfo() override;
     bool importTestConfig(QVariantMap testConfig) override;
     bool validateTestConfig(QVariantMap testConfig) override;
+    QString testConfigRefusal(QVariantMap testConfig) override;
     void doDataStoring() override;
     void deviceTypeChanged(int type, QString text) override;
     // Another test-cord length: the reference taken with the old one no longer holds.
@@ -74,6 +78,9 @@ protected:
     bool acceptReceivedTestSetup(const QVariantMap &items) override;
     QString identityAnswerId() const override { return QStringLiteral("IDN_CMD"); }
     bool linkSetupMessagesOnly() const override { return true; }
+    void syncOnLinkUp() override;
+    bool resultInfoByChecksum() const override { return true; }
+    bool stepEndsTestError() const override { return true; }
 
 private:
     void checkReferenceAge();

@@ -89,6 +89,13 @@ bool MeasCert::validateTestConfig(QVariantMap testConfig)
     return m_testSetups->validateTestSetup(testConfig);
 }
 
+QString MeasCert::testConfigRefusal(QVariantMap testConfig)
+{
+    if (testConfig.isEmpty())
+        return QStringLiteral("empty configuration");
+    return m_testSetups->testSetupRefusal(testConfig);
+}
+
 bool MeasCert::importTestConfig(QVariantMap testConfig)
 {
     if (m_devTypeSetup->getValue() == 1)

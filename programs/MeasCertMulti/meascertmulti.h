@@ -225,6 +225,7 @@ public slots:
     // against the rules of /TEST_CFG_LIST, then taken over as "Active Test Profile".
     bool validateTestConfig(QVariantMap testConfig) override;
     bool importTestConfig(QVariantMap testConfig) override;
+    QString testConfigRefusal(QVariantMap testConfig) override;
 
 signals:
     void qsmSignalReceived();

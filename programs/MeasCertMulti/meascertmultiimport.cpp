@@ -193,9 +193,32 @@ QString MeasCertMulti::testConfigImportError(const QVariantMap &config) const
     return QString();
 }
 
-bool MeasCertMulti::validateTestConfig(QVariantMap testConfig)
+// A configuration the list could hold, and that can also be tested: a limit other than the
+// user limit needs its row of the standard limits for the cable's grade (the cable list's grade
+// for a cable it has, else the configuration's), or the configuration would stand in error
+// (TEST_LIMIT_CABLE_GRADE_MISMATCH) and no test would start.
+QString MeasCertMulti::testConfigRefusal(QVariantMap testConfig)
 {
     const QString error = testConfigImportError(testConfig);
+    if (!error.isEmpty())
+        return error;
+    const QString limitName = testConfig.value(QStringLiteral("limitName")).toString();
+    if (limitName == QLatin1String("Link Validation"))
+        return QString();
+    const QString fiberType = testConfig.value(QStringLiteral("cableFiberType")).toString();
+    const QString maker = testConfig.value(QStringLiteral("cableManufacturer")).toString();
+    const QString cable = testConfig.value(QStringLiteral("cableName")).toString();
+    const QString grade = cableList->containsCable(maker, cable) ? cableList->getPerformanceGrade(maker, cable)
+                                                                  : testConfig.value(QStringLiteral("performanceGrade")).toString();
+    QStringList row;
+    if (!testConfigs->findStandardRow(fiberType, limitName, grade, &row))
+        return QStringLiteral("limitName %1 has no limits for %2 cables of grade %3").arg(quoted(limitName), fiberType, quoted(grade));
+    return QString();
+}
+
+bool MeasCertMulti::validateTestConfig(QVariantMap testConfig)
+{
+    const QString error = testConfigRefusal(testConfig);
     if (error.isEmpty())
         return true;
     qWarning().noquote() << QStringLiteral("(WRN) [1930]  > virtual bool MeasCertMulti::validateTestConfig(SettingsMap): "

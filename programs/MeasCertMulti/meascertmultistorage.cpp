@@ -106,8 +106,10 @@ bool MeasCertMulti::writeStorageData(const QString &path)
     auto *refStat = qobject_cast<SetupEnum *>(setupItem(QStringLiteral("/SENS_REF_STAT")));
     pair("/SENS_REF_STAT", refStat ? refStat->getString() : QString());
     pair("/TRC_LNGT", traceCordLength->getString());
+    // The loss verdict over both wavelengths is kept beside the length and polarity verdicts:
+    // readers of the file (the workflow's result record) take the test's loss verdict from it.
     for (const char *path : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY", "/FIB_LNGT_EVAL", "/FIB_POL",
-                             "/FIB_POL_EVAL", "/REF_EVAL"})
+                             "/FIB_POL_EVAL", "/REF_EVAL", "/LOSS_EVAL"})
         pair(path, valueComponents(path));
     for (int w = 1; w <= 2; ++w) {
         stream << "/SENS_WLEN" << w << '\n' << (w == 1 ? storeWavelength1 : storeWavelength2) << '\n';

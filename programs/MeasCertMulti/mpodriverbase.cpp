@@ -91,6 +91,11 @@ bool MpoDriverBase::send(int command, const QVector<int> &parameters, uchar obje
     return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), m_mcuParams, object);
 }
 
+bool MpoDriverBase::dropQueuedCommand(int command, const QVector<int> &parameters, uchar object)
+{
+    return m_mcu && m_mcu->removeQueuedCommand(MpoMcuInterface::mpoMcuCommand_t(command), parameters, object);
+}
+
 void MpoDriverBase::sendCalibration(const calibrationParams_t &block, bool initialise)
 {
     const qint32 *w = block.words;
@@ -148,6 +153,7 @@ void MpoDriverBase::evaluateAtomicCommandResponse(QString response)
 {
     if (!m_mcu)
         return;
+    m_lastAnswerHeader = response;
     QList<QVariant> result;
     result << (m_mcu->m_ackReceived ? response : QStringLiteral("NACK"));
     for (int value : qAsConst(m_mcu->m_resultVector))

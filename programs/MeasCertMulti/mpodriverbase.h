@@ -65,6 +65,11 @@ public:
     bool hwResumeFromStandby();
 
     MpoMcuInterface *mcu() const { return m_mcu; }
+    // The header of the command whose answer atomicResultAvailable() carries now (also when it
+    // carries "NACK"): which request a refusal or a lost answer belongs to.
+    QString lastAnswerHeader() const { return m_lastAnswerHeader; }
+    // Takes a request that has not gone out yet back from the MCU link's queue.
+    bool dropQueuedCommand(int command, const QVector<int> &parameters, uchar object);
 
 signals:
     void atomicResultAvailable(QList<QVariant> result);
@@ -118,6 +123,7 @@ private:
     MpoMcuInterface::mpoMcuInterfaceType_t m_side;
     SourceValues m_values;
     MpoMcuInterface *m_mcu = nullptr;
+    QString m_lastAnswerHeader;
 };
 
 #endif

@@ -95,6 +95,33 @@ bool SetupArrayWlenSel::forceSetValue(QVariant value, int start, int end)
     return true;
 }
 
+bool SetupArrayWlenSel::overrideValues(QList<QVariant> list)
+{
+    qDebug() << "SetupArrayWlenSel::overrideValues(): " << list;
+    if (list.size() != positionCount)
+        return false;
+    QBitArray next(positionCount, false);
+    for (int p = 0; p < positionCount; ++p) {
+        if (list.at(p).userType() != QMetaType::Bool)
+            return false;
+        next.setBit(p, list.at(p).toBool());
+    }
+    if (next == selection)
+        return true;
+    const int n = next.count(true);
+    // A position the availability array marks false can only be switched on alone.
+    for (int p = 0; availabilitySetup && p < positionCount; ++p)
+        if (next.testBit(p) && !selection.testBit(p) && !availabilitySetup->getValue(p, p).value(0).toBool() && n > 1)
+            return false;
+    if (singleSelection() && n != 1) {
+        if (n > 1)
+            qDebug() << "To much selected wavelength: " << n;
+        return false;
+    }
+    applySelection(next);
+    return true;
+}
+
 void SetupArrayWlenSel::restore(QString &line)
 {
     SetupArrayItem::restore(line);

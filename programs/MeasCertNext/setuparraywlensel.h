@@ -38,6 +38,10 @@ public slots:
     bool forceSetValue(QVariant value, int start, int end) override;
     bool forceSetValue(QVariant value, int start) { return forceSetValue(value, start, -1); }
     bool forceSetValue(QVariant value) { return forceSetValue(value, 0, -1); }
+    // The whole selection at once (the array's list write): taken when the rules allow exactly
+    // this selection, with the changed positions kept for the driver as for a range; refused
+    // otherwise, so the lasers never differ from what the setting says.
+    bool overrideValues(QList<QVariant> list) override;
     void restore(QString &line) override;
     void setToDefault() override;
     void checkCwWavelengthSelection(bool multi);

@@ -604,62 +604,68 @@ void TestSetupConfigMapMap::addRangeListValue(QString fiberType, QString item, Q
 
 bool TestSetupConfigMapMap::validateTestSetup(SettingsMap configuration)
 {
+    return testSetupRefusal(configuration).isEmpty();
+}
+
+namespace {
+// A refusal's reason, written to the debug output as well.
+QString refused(const QString &reason)
+{
+    qDebug().noquote() << reason;
+    return reason;
+}
+
+QString quotedItem(const QString &text)
+{
+    return QLatin1Char('"') + text.left(64) + QLatin1Char('"');
+}
+
+QString outOfRange(const QString &key, const QString &value)
+{
+    return refused(quotedItem(key) + QStringLiteral(" value ") + quotedItem(value) + QStringLiteral(" is out of range!"));
+}
+} // namespace
+
+QString TestSetupConfigMapMap::testSetupRefusal(const SettingsMap &configuration) const
+{
     const QString measType = configuration.value(QStringLiteral("measType")).toString();
-    if (!m_ranges.value(QStringLiteral("MeasType")).values.contains(QVariant(measType))) {
-        qDebug() << "Unknown measType: " << measType;
-        return false;
-    }
+    if (!m_ranges.value(QStringLiteral("MeasType")).values.contains(QVariant(measType)))
+        return refused(QStringLiteral("Unknown measType: ") + quotedItem(measType));
     const bool singleMode = measType.startsWith(QLatin1String("SM/"));
     QStringList remaining = configuration.keys();
     const int expected[2] = {singleMode ? 1310 : 850, singleMode ? 1550 : 1300};
     const char *const wavelengthKeys[2] = {"wavelength1", "wavelength2"};
     for (int i = 0; i < 2; ++i) {
         const QString key = QLatin1String(wavelengthKeys[i]);
-        if (!remaining.contains(key)) {
-            qDebug() << "Missing item: " << key;
-            return false;
-        }
+        if (!remaining.contains(key))
+            return refused(QStringLiteral("Missing item: ") + quotedItem(key));
         bool ok = false;
         const int nm = configuration.value(key).toString().toInt(&ok);
-        if (!ok) {
-            qDebug() << "Evaluation error for item: " << key;
-            return false;
-        }
-        if (nm != expected[i]) {
-            qDebug() << key << " value " << nm << " is out of range!";
-            return false;
-        }
+        if (!ok)
+            return refused(QStringLiteral("Evaluation error for item: ") + quotedItem(key));
+        if (nm != expected[i])
+            return outOfRange(key, QString::number(nm));
         remaining.removeAll(key);
     }
-    if (!configuration.contains(QStringLiteral("lengthLimit"))) {
-        qDebug() << "Missing item: " << "lengthLimit";
-        return false;
-    }
+    if (!configuration.contains(QStringLiteral("lengthLimit")))
+        return refused(QStringLiteral("Missing item: \"lengthLimit\""));
     bool ok = false;
     const double limit = configuration.value(QStringLiteral("lengthLimit")).toString().toDouble(&ok);
-    if (!ok) {
-        qDebug() << "Evaluation error for item: " << "lengthLimit";
-        return false;
-    }
-    if (!configuration.contains(QStringLiteral("lengthUnit"))) {
-        qDebug() << "Missing item: " << "lengthUnit";
-        return false;
-    }
+    if (!ok)
+        return refused(QStringLiteral("Evaluation error for item: \"lengthLimit\""));
+    if (!configuration.contains(QStringLiteral("lengthUnit")))
+        return refused(QStringLiteral("Missing item: \"lengthUnit\""));
     const QString unit = configuration.value(QStringLiteral("lengthUnit")).toString();
     QString limitKey;
     if (unit == QLatin1String("m"))
         limitKey = QStringLiteral("LengthLimitMeter");
     else if (unit == QLatin1String("ft"))
         limitKey = QStringLiteral("LengthLimitFeet");
-    else {
-        qDebug() << "Invalid length unit: " << unit;
-        return false;
-    }
+    else
+        return refused(QStringLiteral("Invalid length unit: ") + quotedItem(unit));
     const QList<QVariant> limitPart = modePart(m_ranges.value(limitKey), singleMode);
-    if (limitPart.size() < 2 || limit < limitPart.at(0).toDouble() || limit > limitPart.at(1).toDouble()) {
-        qDebug() << limitKey << " value " << limit << " is out of range!";
-        return false;
-    }
+    if (limitPart.size() < 2 || limit < limitPart.at(0).toDouble() || limit > limitPart.at(1).toDouble())
+        return outOfRange(limitKey, QString::number(limit));
     remaining.removeAll(QStringLiteral("lengthLimit"));
     remaining.removeAll(QStringLiteral("lengthUnit"));
     for (const QString &key : qAsConst(remaining)) {
@@ -673,34 +679,27 @@ bool TestSetupConfigMapMap::validateTestSetup(SettingsMap configuration)
         const QList<QVariant> part = modePart(m_ranges.value(QLatin1String(item)), singleMode);
         bool number = false;
         const double v = configuration.value(key).toString().toDouble(&number);
-        if (!number || part.size() < 2 || v < part.at(0).toDouble() || v > part.at(1).toDouble()) {
-            qDebug() << key << " value " << (number ? v : 0.0) << " is out of range!";
-            return false;
-        }
+        if (!number || part.size() < 2 || v < part.at(0).toDouble() || v > part.at(1).toDouble())
+            return outOfRange(key, configuration.value(key).toString());
     }
     for (const char *item : {"SpliceNumb", "ConnectorNumb"}) {
         const QString key = lowerFirst(QLatin1String(item));
         const QList<QVariant> part = modePart(m_ranges.value(QLatin1String(item)), singleMode);
         bool number = false;
         const int v = configuration.value(key).toString().toInt(&number, 10);
-        if (!number || part.size() < 2 || v < part.at(0).toInt() || v > part.at(1).toInt()) {
-            qDebug() << key << " value " << (number ? v : 0) << " is out of range!";
-            return false;
-        }
+        if (!number || part.size() < 2 || v < part.at(0).toInt() || v > part.at(1).toInt())
+            return outOfRange(key, configuration.value(key).toString());
     }
     for (const char *item : {"ConnectorName", "Direction", "RefMethod", "Standard", "ModalBw"}) {
         const QString key = lowerFirst(QLatin1String(item));
         const QString text = configuration.value(key).toString();
-        if (!m_ranges.value(QLatin1String(item)).values.contains(QVariant(text))) {
-            qDebug() << key << " value " << text << " is out of range!";
-            return false;
-        }
+        if (!m_ranges.value(QLatin1String(item)).values.contains(QVariant(text)))
+            return outOfRange(key, text);
     }
     const QString standard = configuration.value(QStringLiteral("standard")).toString();
     const QString method = configuration.value(QStringLiteral("refMethod")).toString();
-    if (standard == QLatin1String("ISO 14763-3") && method == QLatin1String("2 Jumper")) {
-        qDebug().noquote() << "refMethod " + method + " not alowed for standard " + standard;
-        return false;
-    }
-    return true;
+    if (standard == QLatin1String("ISO 14763-3") && method == QLatin1String("2 Jumper"))
+        return refused(QStringLiteral("refMethod ") + quotedItem(method) + QStringLiteral(" not allowed for standard: ")
+                       + quotedItem(standard));
+    return QString();
 }

@@ -95,6 +95,9 @@ public slots:
     QStringList getEnums(QString name, QString item) override;
     int removeItem(QString name) override;
     virtual bool validateTestSetup(SettingsMap configuration);
+    // Why validateTestSetup refuses the configuration (the first step it fails); empty when it
+    // passes.
+    QString testSetupRefusal(const SettingsMap &configuration) const;
     virtual void changeConfigSelection(QString name);
     virtual bool setConfigFromLocal(QString name, QVariantMap items);
     void evaluateCurrentTestSetupRemoved(QString name);

@@ -547,6 +547,9 @@ bool Tier1Process::performAutoTestStep()
     } else if (state == 2) {
         m_autoTestStat->forceSetValue(3);
         prepareMeasuring();
+    } else if (state == 4 && stepEndsTestError()) {
+        m_autoTestStat->forceSetValue(0);
+        makeResultsInvalid();
     } else {
         qDebug() << ":AUTO:TEST:STP not allowed in state: " << m_autoTestStat->getString();
     }

@@ -457,6 +457,11 @@ void Tier1Process::SyncInstrumentExited()
     qDebug() << "Exited state Sync";
     m_instSyncSetup->forceSetValue(true);
     m_synced = false;
+    syncOnLinkUp();
+}
+
+void Tier1Process::syncOnLinkUp()
+{
     syncDataCount();
     syncTestResultInfo();
     if (m_devTypeSetup->getValue() == 0 && m_autoTestRsltAvlbSetup->getValue())
@@ -733,10 +738,17 @@ void Tier1Process::evaluateFiberComMessage()
         clearRxMessage();
         emit qsmSetupConfigDone();
     } else if (id == QLatin1String("REM_DCON_SIG")) {
+        // The Remote unit sends no value back that it was given, the Local unit does: changes
+        // crossing on the link end equal on both, instead of chasing each other for ever.
+        m_applyingPartnerDisconnectSignal = remote;
         m_remDconOutpSig->setValue(payload);
+        m_applyingPartnerDisconnectSignal = false;
     } else if (id == QLatin1String("PROJECT") || id == QLatin1String("CBL_SET") || id == QLatin1String("TEST_RSLT_INFO")
                || id == QLatin1String("TEST_RSLT_INFO_PART") || id == QLatin1String("TMO_ENH")) {
         importSyncMessage(id, payload, false);
+    } else if (resultInfoByChecksum()
+               && (id == QLatin1String("TEST_RSLT_INFO_MD5_SUM") || id == QLatin1String("TEST_RSLT_INFO_REQ"))) {
+        importSyncMessage(id, payload, true);
     }
 
     if (remote) {
@@ -1042,7 +1054,7 @@ void Tier1Process::resetExtendedIdleTimeout()
 
 void Tier1Process::syncRemDconOutpSig()
 {
-    if (!m_outputSignalOption || !m_instSyncSetup->getValue())
+    if (!m_outputSignalOption || !m_instSyncSetup->getValue() || m_applyingPartnerDisconnectSignal)
         return;
     sendFiberComMessage(QStringLiteral("REM_DCON_SIG"), m_remDconOutpSig->getString());
 }

@@ -372,6 +372,16 @@ protected:
     virtual bool linkSetupMessagesOnly() const { return false; }
     // Whether a test setup received from the partner may be stored.
     virtual bool acceptReceivedTestSetup(const QVariantMap &items);
+    // What a unit sends its partner once the link is up (on leaving SyncInstrument): here the
+    // data count and the whole test-result information both ways, and the Local unit's results
+    // when it has them.
+    virtual void syncOnLinkUp();
+    // Whether the test-result information is compared by its checksum ("TEST_RSLT_INFO_MD5_SUM";
+    // the whole of it only for a partner that asks with "TEST_RSLT_INFO_REQ").
+    virtual bool resultInfoByChecksum() const { return false; }
+    // Whether an auto-test step in "TEST_ERROR" ends the error (back to "TEST_NOT_BUSY", the
+    // results invalid, nothing measured) rather than being turned away.
+    virtual bool stepEndsTestError() const { return false; }
     static constexpr int ResumeRetryMs = 37;
 
     // Measuring with the link: the tick and the state machine, started and stopped.
@@ -482,6 +492,8 @@ protected:
     int m_detectedLine = -1;
     int m_comRange = 2;
     bool m_remReqAutoTestStep = false;
+    // A "REM_DCON_SIG" of the partner is being applied on the Remote unit: not sent back.
+    bool m_applyingPartnerDisconnectSignal = false;
 
     // Link state machine.
     int m_qsmError = 0;

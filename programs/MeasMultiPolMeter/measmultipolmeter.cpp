@@ -164,6 +164,9 @@ void MeasMultiPolMeter::initApp()
 void MeasMultiPolMeter::measInit()
 {
     m_hwDriver->initHardware();
+    if (m_hwDriver->mcu())
+        connect(m_hwDriver->mcu(), &MpoMcuInterface::lineRestored, this, &MeasMultiPolMeter::mcuLineRestored,
+                Qt::QueuedConnection);
     m_hwDriver->setAdapterCableType(m_cableType);
     qDebug().noquote() << "MFRPOL measurement interval: " << m_measInterval << " ms";
     setMeasTimerInterval(m_measInterval);
@@ -340,8 +343,12 @@ void MeasMultiPolMeter::updateResults()
     m_measStartTime = QDateTime::currentMSecsSinceEpoch();
     m_polTestStat->forceSetValue(1);
     m_testTimeout->start();
-    if (!m_hwDriver->sendPolarityTrigger())
+    if (!m_hwDriver->sendPolarityTrigger()) {
         qDebug() << "Polarity trigger not accepted by the MCU";
+        // the line to the MCU is gone: nothing of this test will come
+        if (!m_hwDriver->mcu() || !m_hwDriver->mcu()->isMcuPortOpen())
+            endTestWithoutResults();
+    }
 }
 
 void MeasMultiPolMeter::getPolarityResults()
@@ -353,8 +360,28 @@ void MeasMultiPolMeter::getPolarityResults()
 
 void MeasMultiPolMeter::polarityTestTimedOut()
 {
-    qWarning().noquote() << "(WRN) Polarity test without results after" << PolarityTestTimeoutMs << "ms: test ended.";
+    qWarning().noquote() << "(WRN) Polarity test without results after" << PolarityTestTimeoutMs
+                         << "ms: test ended, no result.";
+    endTestWithoutResults();
+}
+
+void MeasMultiPolMeter::endTestWithoutResults()
+{
+    // The MCU did not answer: the results shown are no longer what the link carries, and none is
+    // there to store until a test ends with its results again.
+    m_storAvailable->forceSetValue(false);
+    makeResultsInvalid();
     endPolarityTest();
+}
+
+void MeasMultiPolMeter::mcuLineRestored()
+{
+    // An MCU that started afresh has lost the calibration and the start-up switches.
+    if (m_measDeactivated)
+        return;
+    qWarning().noquote() << "(WRN) MPO MCU reached again: calibration and start-up commands sent again.";
+    m_hwDriver->setAdapterCableType(m_cableType);
+    m_hwDriver->transferCalibrationDataToMcu();
 }
 
 void MeasMultiPolMeter::endPolarityTest()
@@ -519,21 +546,18 @@ bool MeasMultiPolMeter::overrideMcuResultData(const QString &text)
         m_overrideData.clear();
         return true;
     }
+    // A refused text changes nothing: an override set before stays.
     const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.size() != 13 || parts.first() != QLatin1String(OverrideMarker)) {
-        m_overrideData.clear();
+    if (parts.size() != 13 || parts.first() != QLatin1String(OverrideMarker))
         return false;
-    }
     QVector<double> values;
     for (int i = 1; i < parts.size(); ++i) {
         bool ok = false;
         const double v = parts.at(i).toDouble(&ok);
         // A frequency has to be a number and nothing else: NaN and infinity are no measurement
         // to stand in for, and blanks or line breaks around it are refused too.
-        if (!ok || !std::isfinite(v) || parts.at(i).trimmed() != parts.at(i)) {
-            m_overrideData.clear();
+        if (!ok || !std::isfinite(v) || parts.at(i).trimmed() != parts.at(i))
             return false;
-        }
         values << v;
     }
     m_overrideData = values;
@@ -550,15 +574,16 @@ bool MeasMultiPolMeter::prepareDataStoring()
         qWarning() << "Storing of data is already running!";
         return false;
     }
+    // The result stored is the one shown when the store was asked for, written at once: the
+    // next test may already show another one (a changed link, a test without an answer).
     m_storing = true;
-    connect(this, &MeasApp::updateResultsFinished, this, &MeasMultiPolMeter::doDataStoring, Qt::UniqueConnection);
-    return true;
+    doDataStoring();
+    // a result that could not be written is answered as a failed store
+    return m_stored;
 }
 
 void MeasMultiPolMeter::doDataStoring()
 {
-    stopMeasTimer();
-    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasMultiPolMeter::doDataStoring);
     m_testResultComp = m_testResult->getValueComp();
     m_fibPolComp = m_fibPol->getValueComp();
     m_fibMapComp = m_fibMap->getValueComp();
@@ -593,9 +618,9 @@ void MeasMultiPolMeter::doDataStoring()
     }
     if (!written)
         qWarning().noquote() << "(ERR) MeasMultiPolMeter::doDataStoring(): result not stored:" << path;
+    m_stored = written;
     m_storing = false;
     m_storWriteBusy->forceSetValue(false);
-    startMeasTimer();
 }
 
 bool MeasMultiPolMeter::writeStorageData(const QString &path)

@@ -92,6 +92,8 @@ public slots:
 
 private:
     void polarityTestTimedOut();
+    void endTestWithoutResults();
+    void mcuLineRestored();
     void endPolarityTest();
     // The measurement cycle time from the device data: 750 to 2000 ms, 950 otherwise.
     int checkedCycleTime(int value) const;
@@ -124,6 +126,8 @@ private:
     QMetaObject::Connection m_triggerConnection;
     QTimer *m_testTimeout = nullptr;
     bool m_storing = false;
+    // The last store wrote its file.
+    bool m_stored = false;
 };
 
 #endif

@@ -1,12 +1,15 @@
 // MeasMultiPolSource: the MPO light source with fiber identification (application MFSPOL).
 #include "measmultipolsource.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM and SIGHUP end the event loop: the process object switches the sources off
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasMultiPolSource(QStringLiteral("MFSPOL").toLower());
     process->initApp();

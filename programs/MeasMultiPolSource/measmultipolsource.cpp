@@ -108,6 +108,14 @@ MeasMultiPolSource::MeasMultiPolSource(const QString &appId, const MpoSourcePoli
 
 MeasMultiPolSource::~MeasMultiPolSource()
 {
+    // A source that ends leaves nothing lit (also when it is told to end, as on SIGTERM): the
+    // optics keep whatever the port says after the program is gone.
+    if (m_driver && m_driver->getActiveApp().toLower() == m_appId) {
+        qDebug() << "All Laser and LED to OFF at the end of the program";
+        setLaserEnable(1, false);
+        setLaserEnable(2, false);
+        activateLaserLed(false);
+    }
     if (theInstance == this)
         theInstance = nullptr;
     delete m_driver;

@@ -152,10 +152,14 @@ QString HWDriverInterfacePonEmu::getFpgaIdentification()
         + hex(d >> 16) + QLatin1Char('/') + hex((d >> 8) & 255) + QLatin1Char('/') + hex(d & 255);
 }
 
-void HWDriverInterfacePonEmu::sendPloamMessage(quint32 value)
+bool HWDriverInterfacePonEmu::writeRegister(quint32 address, quint32 value)
 {
-    if (m_fpgaLink)
-        m_fpgaLink->write(PloamSendRegister, value);
+    return m_fpgaLink && m_fpgaLink->write(qint32(address), value);
+}
+
+bool HWDriverInterfacePonEmu::sendPloamMessage(quint32 value)
+{
+    return writeRegister(PloamSendRegister, value);
 }
 
 void HWDriverInterfacePonEmu::hwPrepareToStandby()
@@ -174,23 +178,17 @@ bool HWDriverInterfacePonEmu::setPloamCount(const QString &value)
     const int count = value.toInt(&ok, 10);
     if (!ok)
         return false;
-    if (m_fpgaLink)
-        m_fpgaLink->write(PloamCountRegister, quint32(count));
-    return true;
+    return writeRegister(PloamCountRegister, quint32(count));
 }
 
 bool HWDriverInterfacePonEmu::setOltEnable(const QString &value)
 {
-    if (m_fpgaLink)
-        m_fpgaLink->write(OltEnableRegister, value == QLatin1String("1") ? 1 : 0);
-    return true;
+    return writeRegister(OltEnableRegister, value == QLatin1String("1") ? 1 : 0);
 }
 
 bool HWDriverInterfacePonEmu::setOltTxEnable(const QString &value)
 {
-    if (m_fpgaLink)
-        m_fpgaLink->write(TxDisableRegister, value == QLatin1String("1") ? 0 : 1);
-    return true;
+    return writeRegister(TxDisableRegister, value == QLatin1String("1") ? 0 : 1);
 }
 
 bool HWDriverInterfacePonEmu::writePcbdPloamDataToFpga(const QString &value)
@@ -215,8 +213,8 @@ bool HWDriverInterfacePonEmu::writePcbdPloamDataToFpga(const QString &value)
     for (int w = 0; w < 4; ++w) {
         const quint32 word = (quint32(bytes[4 * w]) << 24) | (quint32(bytes[4 * w + 1]) << 16)
             | (quint32(bytes[4 * w + 2]) << 8) | quint32(bytes[4 * w + 3]);
-        if (m_fpgaLink)
-            m_fpgaLink->write(qint32(PloamBufferRegister + 4 * w), word);
+        if (!writeRegister(PloamBufferRegister + 4 * w, word))
+            return false;
     }
     return true;
 }

@@ -37,7 +37,9 @@ public:
     // Loads an image of the image folder; false for a name that is not a plain file name there.
     bool loadFpgaDevice(const QString &fileName);
     QString getFpgaIdentification();
-    void sendPloamMessage(quint32 value);
+    // The handlers below and the send trigger answer false when the FPGA did not take the write
+    // (the line is gone, no answer in time).
+    bool sendPloamMessage(quint32 value);
     void hwPrepareToStandby();
     void hwResumeFromStandby();
 
@@ -52,6 +54,7 @@ public:
 
 private:
     int request(unsigned long code, void *arg = nullptr);
+    bool writeRegister(quint32 address, quint32 value);
 
     QHash<QString, std::function<bool(const QString &)>> HWDriverSetupFunctions;
     QHash<QString, std::function<QList<QVariant>()>> HWDriverResultFunctions;

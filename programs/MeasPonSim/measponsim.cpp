@@ -29,7 +29,9 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasPonSim::ExecCalDataAct},
     {":DVLP:FPGA:PRGM", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasPonSim::dvlpFpgaPrgm},
     {":DVLP:FPGA:RD?", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasPonSim::ExecQDvlpFpgaRd},
-    {":DVLP:FPGA:WR", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasPonSim::ExecDvlpFpgaWr},
+    // the value is read by the handler, so that one that is not an unsigned number is an illegal
+    // value (and values above 2^31 - 1 are written)
+    {":DVLP:FPGA:WR", {INT_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasPonSim::ExecDvlpFpgaWr},
     {":SOUR:GPON:GTC:PCBD:PLOAM:SEND", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasPonSim::ExecSourGponGtcPcbdPloamSend},
     PON_STORAGE_COMMAND_ROWS
     MEASAPP_COMMAND_ROWS
@@ -37,24 +39,84 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 namespace {
+// A setting the FPGA holds: a change the FPGA did not take (the line is gone, no answer) is
+// refused, and the setting takes back the value it had, telling its clients again.
+template <class Kind>
+class FpgaSetting : public Kind
+{
+public:
+    using Kind::Kind;
+    bool updateHardware() override
+    {
+        const bool written = Kind::updateHardware();
+        m_failed = m_failed || !written;
+        return written;
+    }
+    // What the change drives besides the setting's own registers did not reach the FPGA.
+    void notWritten() { m_failed = true; }
+
+protected:
+    template <class Change, class Undo>
+    bool checked(Change change, Undo undo)
+    {
+        m_failed = false;
+        const bool accepted = change();
+        if (!accepted || !m_failed)
+            return accepted;
+        qWarning().noquote() << "(ERR) " + this->getName() + QStringLiteral(": not written to the FPGA, the value stays");
+        undo();
+        return false;
+    }
+
+private:
+    bool m_failed = false;
+};
+
+class FpgaBool : public FpgaSetting<SetupBool>
+{
+public:
+    using FpgaSetting<SetupBool>::FpgaSetting;
+    bool setValue(bool value) override
+    {
+        const bool old = getValue();
+        return checked([&] { return SetupBool::setValue(value); }, [&] { SetupBool::setValue(old); });
+    }
+};
+
+class FpgaInt : public FpgaSetting<SetupInt>
+{
+public:
+    using FpgaSetting<SetupInt>::FpgaSetting;
+    bool forceSetValue(int value) override
+    {
+        const int old = getValue();
+        return checked([&] { return SetupInt::forceSetValue(value); }, [&] { SetupInt::forceSetValue(old); });
+    }
+};
+
 // A PLOAM message: twelve bytes, each 0..255.
-class SetupPloamMessage : public SetupArrayItem
+class SetupPloamMessage : public FpgaSetting<SetupArrayItem>
 {
 public:
     SetupPloamMessage(const QString &name, QVector<QVariant> &defaults, bool changeable, bool saveable)
-        : SetupArrayItem(name, QVariant(0), 12, defaults, changeable, saveable)
+        : FpgaSetting<SetupArrayItem>(name, QVariant(0), 12, defaults, changeable, saveable)
     {
     }
     bool forceSetValue(QVariant value, int start, int end) override
     {
-        return isByte(value) && SetupArrayItem::forceSetValue(value, start, end);
+        const QList<QVariant> old = getValue();
+        return isByte(value)
+            && checked([&] { return SetupArrayItem::forceSetValue(value, start, end); },
+                       [&] { SetupArrayItem::overrideValues(old); });
     }
     bool overrideValues(QList<QVariant> list) override
     {
         for (const QVariant &v : qAsConst(list))
             if (!isByte(v))
                 return false;
-        return SetupArrayItem::overrideValues(list);
+        const QList<QVariant> old = getValue();
+        return checked([&] { return SetupArrayItem::overrideValues(list); },
+                       [&] { SetupArrayItem::overrideValues(old); });
     }
 
 private:
@@ -134,6 +196,9 @@ void MeasPonSim::initApp()
     registerDriver(m_driver);
     m_driver->setActiveApplication(m_appId);
     m_driver->openFpgaLink();
+    // An FPGA reached again may have started afresh: it is told the settings again.
+    connect(m_driver->fpgaLink(), &FpgaInterface::lineRestored, this, &MeasPonSim::fpgaLinkRestored,
+            Qt::QueuedConnection);
     loadFpga();
 
     createComponents(QStringLiteral(".pem"), 0, false);
@@ -170,8 +235,8 @@ void MeasPonSim::createSetupComponents()
         qDebug() << "Measurement cycle time out of range: " << m_measInterval;
         m_measInterval = 750;
     }
-    SetupString *fpgaIdn = new SetupString(QStringLiteral("/FPGA_IDN"), m_driver->getFpgaIdentification(), false, false);
-    fpgaIdn->setInhibitDefault(true);
+    m_fpgaIdn = new SetupString(QStringLiteral("/FPGA_IDN"), m_driver->getFpgaIdentification(), false, false);
+    m_fpgaIdn->setInhibitDefault(true);
 
     QVector<QVariant> zeros(12, QVariant(0));
     m_ploamMessage = new SetupPloamMessage(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_DATA_MSG"), zeros, true, true);
@@ -184,11 +249,12 @@ void MeasPonSim::createSetupComponents()
     QVector<QVariant> msg21 = bytes({255, 21, 64, 18, 52, 86, 120, 154, 188, 222, 1, 144});
     m_templates[2] = new SetupArrayItem(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_DATA_MSG_21"), QVariant(0), 12, msg21,
                                         false, false);
-    SetupInt *count = new SetupInt(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_CNT"), 0, 0, 2147483647, 0, true, true);
-    SetupInt *select = new SetupInt(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_SEL"), 0, 0, 255, 0, true, true);
-    connect(select, SIGNAL(setupChanged(int)), this, SLOT(onSourGponGtcPcbdPloamSelChanged(int)));
-    SetupBool *olt = new SetupBool(QStringLiteral("/SOUR_OLT_ENAB"), false, true, false);
-    SetupBool *tx = new SetupBool(QStringLiteral("/SOUR_OLT_TX_ENAB"), false, true, false);
+    SetupInt *count = new FpgaInt(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_CNT"), 0, 0, 2147483647, 0, true, true);
+    // (a template that does not reach the FPGA refuses the selection)
+    m_ploamSelect = new FpgaInt(QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_SEL"), 0, 0, 255, 0, true, true);
+    connect(m_ploamSelect, SIGNAL(setupChanged(int)), this, SLOT(onSourGponGtcPcbdPloamSelChanged(int)));
+    SetupBool *olt = new FpgaBool(QStringLiteral("/SOUR_OLT_ENAB"), false, true, false);
+    SetupBool *tx = new FpgaBool(QStringLiteral("/SOUR_OLT_TX_ENAB"), false, true, false);
     new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
     new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), true);
     m_fpgaSetups = {m_ploamMessage, count, olt, tx};
@@ -202,7 +268,19 @@ void MeasPonSim::onSourGponGtcPcbdPloamSelChanged(int id)
                  << "is not currently supported.";
         return;
     }
-    m_ploamMessage->overrideValues(m_templates[index]->getValue());
+    if (!m_ploamMessage->overrideValues(m_templates[index]->getValue())) {
+        qWarning() << "MeasPonSim::onSourGponGtcPcbdPloamSelChanged(int id): (ERR) template" << id
+                   << "not written to the FPGA";
+        static_cast<FpgaInt *>(m_ploamSelect)->notWritten();
+    }
+}
+
+void MeasPonSim::fpgaLinkRestored()
+{
+    qWarning() << "MeasPonSim::fpgaLinkRestored(): the FPGA answers again; its identification is read"
+                  " and the OLT switches, the message and its count are written to it again";
+    m_fpgaIdn->forceSetValue(m_driver->getFpgaIdentification());
+    restoreHardwareSettings(m_fpgaSetups);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +348,12 @@ void MeasPonSim::ExecQDvlpFpgaRd()
     } else if (!link) {
         createCommandError(reply);
     } else if (address <= HWDriverInterfacePonEmu::LastControlRegister) {
-        reply = QString::number(link->read(qint32(address), 0xFFFFFFFF), 16);
+        const quint32 value = link->read(qint32(address), 0xFFFFFFFF);
+        // a read the FPGA did not answer is no register value
+        if (link->lastError() != 0)
+            createCommandError(reply);
+        else
+            reply = QString::number(value, 16);
     } else if (count > 0) {
         // one exchange for the whole block: a long block read word by word would hold the
         // process for minutes
@@ -293,20 +376,21 @@ void MeasPonSim::ExecDvlpFpgaWr()
     quint32 address = 0;
     quint32 value = 0;
     FpgaInterface *link = s_instance ? s_instance->m_driver->fpgaLink() : nullptr;
-    if (!unsignedParameter(0, address) || !unsignedParameter(1, value) || address > 65535
-        || (address <= HWDriverInterfacePonEmu::LastControlRegister && address % 4 != 0)) {
+    if (appInstance->getParser()->GetParameter(1).toString().isEmpty()) {
+        reply = QStringLiteral("Parser Error: -109"); // the value is missing, as the parser says it
+    } else if (!unsignedParameter(0, address) || !unsignedParameter(1, value) || address > 65535
+               || (address <= HWDriverInterfacePonEmu::LastControlRegister && address % 4 != 0)) {
         createIllegalParamValueError(reply);
-    } else if (!link) {
+    } else if (!link || !link->write(qint32(address), value)) {
         createCommandError(reply);
-    } else {
-        link->write(qint32(address), value);
     }
     appInstance->getParser()->reply = reply;
 }
 
 void MeasPonSim::ExecSourGponGtcPcbdPloamSend()
 {
-    if (s_instance)
-        s_instance->m_driver->sendPloamMessage(1);
-    appInstance->getParser()->reply = QString();
+    QString reply;
+    if (!s_instance || !s_instance->m_driver->sendPloamMessage(1))
+        createCommandError(reply);
+    appInstance->getParser()->reply = reply;
 }

@@ -9,6 +9,7 @@ class DevDataMgrPonEmu;
 class HWDriverInterfacePonEmu;
 class SetupArrayItem;
 class SetupInt;
+class SetupString;
 
 // The PON emulator (application PONEMU): plays the downstream side of a GPON OLT through an FPGA.
 // It loads the FPGA image at start and after standby, switches the emulated OLT and its
@@ -54,14 +55,19 @@ public slots:
     void resumeFromStandby() override;
     void onSourGponGtcPcbdPloamSelChanged(int id);
 
+private slots:
+    void fpgaLinkRestored();
+
 private:
     void loadFpga();
 
     static MeasPonSim *s_instance;
     HWDriverInterfacePonEmu *m_driver = nullptr;
     DevDataMgrPonEmu *m_devData = nullptr;
+    SetupString *m_fpgaIdn = nullptr;
     SetupArrayItem *m_ploamMessage = nullptr;
     SetupArrayItem *m_templates[3] = {};
+    SetupInt *m_ploamSelect = nullptr;
     // What the FPGA forgets in standby: pushed to it again after the image is reloaded.
     QVector<SetupComponent *> m_fpgaSetups;
 };

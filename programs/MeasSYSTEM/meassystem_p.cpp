@@ -4,6 +4,8 @@
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 
+#include <QDBusVariant>
+
 namespace MeasSystemPrivate {
 
 RemoteCommandParser *parser()
@@ -31,6 +33,13 @@ QString errorText(void (*make)(QString &))
 QString commandError()
 {
     return errorText(MeasApp::createCommandError);
+}
+
+QVariant plainValue(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return plainValue(value.value<QDBusVariant>().variant());
+    return value;
 }
 
 SetupComponent *setupItem(const char *path)

@@ -32,6 +32,9 @@ QString errorText(void (*make)(QString &));
 // The command-error reply.
 QString commandError();
 
+// A value as it came over the bus, without the variant wrappers around it.
+QVariant plainValue(const QVariant &value);
+
 // The setting registered under `path`, or null when there is none or it is not a `T`.
 SetupComponent *setupItem(const char *path);
 template <class T>

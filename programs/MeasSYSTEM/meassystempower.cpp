@@ -51,14 +51,9 @@ QDBusMessage applicationCall(const QString &service, const QString &method, cons
     return call;
 }
 
-QVariant plainValue(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<QDBusVariant>())
-        return plainValue(value.value<QDBusVariant>().variant());
-    return value;
-}
-
 } // namespace
+
+using MeasSystemPrivate::plainValue;
 
 // ---------------------------------------------------------------------------------------------
 // Inactivity timers

@@ -12,11 +12,15 @@
 #include "setupmapmapitem.h"
 #include "settingstypes.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDebug>
 #include <cmath>
 #include <limits>
 
 using MeasSystemPrivate::commandError;
+using MeasSystemPrivate::plainValue;
 
 namespace {
 SetupMapMapItem *mapMap(const char *name)
@@ -100,14 +104,18 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
                                     ? info.value(QStringLiteral("site")).toMap().value(QStringLiteral("name")).toString()
                                     : QStringLiteral("Project ") + QString::number(projectId);
 
-    const bool projectOk = RemoteCommandParser::evaluateFileName(projectName);
+    // A task is taken only when the instrument can run it: its project name is a folder name
+    // and every application that is there takes its test configuration.
+    QString profileName;
+    QVariantList endFaces;
+    const SettingsMap profileEntry = convertTestProfile(info.value(QStringLiteral("testProfile")).toMap(), profileName, endFaces);
+    const bool projectOk = RemoteCommandParser::evaluateFileName(projectName) && checkTestConfigurations(profileEntry);
     if (!projectOk) {
         reply = commandError();
     } else {
         addWorkflowProject(projectName);
-        QString profileName;
-        QVariantList endFaces;
-        setPlwkTestProfile(info.value(QStringLiteral("testProfile")).toMap(), profileName, endFaces);
+        if (SetupMapMapItem *profiles = mapMap("/TEST_PRF_LIST"))
+            profiles->setValue(profileName, profileEntry);
         QString firstLabel;
         const bool labelOk = setPlwkLabelList(projectName, name, info.value(QStringLiteral("labels")).toList(), firstLabel);
         if (labelOk) {
@@ -173,6 +181,14 @@ bool PlwkWrapper::addWorkflowProject(QString projectName)
 
 bool PlwkWrapper::setPlwkTestProfile(QVariantMap testProfile, QString &profileName, QVariantList &endFaces)
 {
+    const SettingsMap entry = convertTestProfile(testProfile, profileName, endFaces);
+    if (SetupMapMapItem *profiles = mapMap("/TEST_PRF_LIST"))
+        profiles->setValue(profileName, entry);
+    return true;
+}
+
+SettingsMap PlwkWrapper::convertTestProfile(const QVariantMap &testProfile, QString &profileName, QVariantList &endFaces)
+{
     profileName = testProfile.value(QStringLiteral("name")).toString();
     const QVariantList tests = testProfile.value(QStringLiteral("testsInfo")).toList();
     bool ok = false;
@@ -189,9 +205,88 @@ bool PlwkWrapper::setPlwkTestProfile(QVariantMap testProfile, QString &profileNa
         else if (type == QLatin1String("scMPOLossCertification"))
             entry.insert(QStringLiteral("REVO1MFR"), parseRevo1MpoConfig(test, cable, connector));
     }
-    if (SetupMapMapItem *profiles = mapMap("/TEST_PRF_LIST"))
-        profiles->setValue(profileName, entry);
-    return true;
+    return entry;
+}
+
+namespace {
+// The applications' names in the notices of the home screen.
+QString testName(const QString &appId)
+{
+    if (appId == QLatin1String("REVO1"))
+        return QStringLiteral("Loss / Length");
+    if (appId == QLatin1String("REVO1MFR"))
+        return QStringLiteral("MPO Loss / Length");
+    if (appId == QLatin1String("RAZEDU"))
+        return QStringLiteral("Inspection");
+    return appId;
+}
+
+// An application's answer shown as one short line.
+QString noticeText(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+}
+
+// A call of an application's object that waits a bounded time: an invalid message when the
+// application is not on the bus, an error message when it does not answer in time.
+QDBusMessage callApplication(const QString &appId, const QString &path, const QString &method, const QVariantList &args)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QLatin1String(MeasSystemPrivate::appPrefix) + appId.toLower();
+    if (!bus.interface() || !bus.interface()->isServiceRegistered(service))
+        return QDBusMessage();
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
+    call.setArguments(args);
+    return bus.call(call, QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
+}
+} // namespace
+
+// Asks every application of the converted test profile that runs on this instrument whether it
+// takes its configuration; a refusal goes into the import error list with the application's
+// reason. An application that is not running checks its configuration when it fetches it.
+bool PlwkWrapper::checkTestConfigurations(const SettingsMap &profileEntry)
+{
+    bool runnable = true;
+    for (auto it = profileEntry.constBegin(); it != profileEntry.constEnd(); ++it) {
+        const QString appId = it.key();
+        if (appId == QLatin1String("description"))
+            continue;
+        const QVariantMap config = JsonFormatter::getSettingsMap(it.value().toString());
+        const QDBusMessage reply = callApplication(appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"),
+                                                   {QVariant(config)});
+        if (reply.type() == QDBusMessage::InvalidMessage) {
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
+                               << "not checked: the application is not running";
+            continue;
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            // Busy (starting, or waiting for this process itself): it checks the configuration
+            // when it fetches it; the technician learns that it was not checked here.
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
+                               << "not checked: the application does not answer" << reply.errorMessage();
+            m_importErrors << testName(appId) + QStringLiteral(": the test settings could not be checked yet.");
+            continue;
+        }
+        const QString refusal = reply.arguments().value(0).toString();
+        if (!refusal.isEmpty()) {
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId << "refused:" << refusal;
+            m_importErrors << testName(appId) + QStringLiteral(": ") + noticeText(refusal);
+            runnable = false;
+            continue;
+        }
+        // A Tier 1 unit that is the Remote one takes its test setup from the Local unit, not from
+        // the task: the technician has to make it the Local one first.
+        if (appId == QLatin1String("REVO1")) {
+            const QDBusMessage type = callApplication(appId, QStringLiteral("/DEV_TYPE"), QStringLiteral("getValue"), {});
+            if (type.type() == QDBusMessage::ReplyMessage && plainValue(type.arguments().value(0)).toInt() == 1)
+                m_importErrors << testName(appId)
+                                      + QStringLiteral(": this unit is the Remote one. Switch it to Local, then start the test from the label list.");
+        }
+    }
+    return runnable;
 }
 
 QString PlwkWrapper::parseEndFaceConfig(QVariantMap test, QVariantList &endFaces)

@@ -118,6 +118,10 @@ void reconcileThreshold(QVariantMap &thresholds, const char *member, double resu
 }
 } // namespace
 
+// The instrument keeps its calibration date as day/month/year with an English month name
+// ("11/Mar/2024", the device data's form and what a partner sends); a date written year first
+// ("2019/Mar/07") is read too. Other texts stay as they are; a date of either form that names no
+// real day gives an empty text, and the log says which text it was.
 QString PlwkWrapper::convertCalibrationDate(const QString &date)
 {
     const QStringList parts = date.split(QLatin1Char('/'));
@@ -125,13 +129,17 @@ QString PlwkWrapper::convertCalibrationDate(const QString &date)
         return date;
     static const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const bool yearFirst = parts.at(0).size() > 2;
     bool okYear = false, okDay = false;
-    const int year = parts.at(0).toInt(&okYear, 10);
-    const int day = parts.at(2).toInt(&okDay, 10);
+    const int year = parts.at(yearFirst ? 0 : 2).toInt(&okYear, 10);
+    const int day = parts.at(yearFirst ? 2 : 0).toInt(&okDay, 10);
     const int month = months.indexOf(parts.at(1)) + 1;
     const QDate d(year, month, day);
-    if (!okYear || !okDay || month == 0 || !d.isValid())
+    if (!okYear || !okDay || month == 0 || !d.isValid()) {
+        qWarning().noquote() << "(ERR) static QString PlwkWrapper::convertCalibrationDate(const QString&) : calibration date"
+                             << ('"' + date.left(64) + '"') << "is no day/month/year date";
         return QString();
+    }
     return QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
@@ -367,7 +375,7 @@ bool PlwkWrapper::branchTier1(QVariantMap &record, Items &items, QVariantList &t
     bool first = true;
     reconcileText(cable, "manufacturerName", value("CableManufacturer"), modified, first, "resultCableManuName");
     reconcileText(cable, "name", value("CableName"), modified, first, "resultCableName");
-    reconcileText(cable, "performanceGrade", value("cablePerformanceGrade"), modified, first, "resultPerformanceGrade");
+    reconcileText(cable, "performanceGrade", value("CablePerformanceGrade"), modified, first, "resultPerformanceGrade");
     {
         const QString result = value("RefractionIndex");
         const QString task = cable.value(QStringLiteral("refractiveIndexWL1")).toString();
@@ -413,7 +421,7 @@ bool PlwkWrapper::branchTier1(QVariantMap &record, Items &items, QVariantList &t
         }
     }
     reconcileText(test, "referenceMethod", value("RefMethod"), modified, first, "resultRefMethod");
-    reconcileText(test, "testLimitCategory", value("limitCategory"), modified, first, "resultLimitCategory");
+    reconcileText(test, "testLimitCategory", value("LimitCategory"), modified, first, "resultLimitCategory");
     QString standard = value("Standard");
     if (standard.contains(QLatin1String("TIA 568.3")))
         standard = QStringLiteral("TIA-568.3");

@@ -35,6 +35,16 @@ void answerWhileRunning(const QString &text)
         MeasSystemPrivate::answer(text);
 }
 
+// A task or an acknowledgement the service was answered for is in the setup file already: an
+// end of the process right after the answer loses nothing (the settings are otherwise stored
+// a few seconds after a change).
+void answerStored(const QString &text)
+{
+    if (PlwkWrapper::instance() && MeasSystem::instance)
+        MeasSystem::instance->storeSetups(QString());
+    answerWhileRunning(text);
+}
+
 QString stars()
 {
     return QString(32, QLatin1Char('*'));
@@ -370,7 +380,7 @@ void PlwkWrapper::plwkWriteTaskAssignment()
 {
     qDebug() << "PlwkWrapper::plwkWriteTaskAssignment()";
     if (s_instance)
-        answerWhileRunning(s_instance->setPlwkTaskAssignment(parameter().toString()));
+        answerStored(s_instance->setPlwkTaskAssignment(parameter().toString()));
 }
 
 void PlwkWrapper::plwkImportFileTaskAssignment()
@@ -395,7 +405,7 @@ void PlwkWrapper::plwkImportFileTaskAssignment()
     }
     qDebug().noquote() << "(DEV) static void PlwkWrapper::plwkImportFileTaskAssignment() : task json that has been read:"
                        << ('"' + text.left(4096) + '"');
-    answerWhileRunning(s_instance->setPlwkTaskAssignment(text));
+    answerStored(s_instance->setPlwkTaskAssignment(text));
 }
 
 void PlwkWrapper::plwkSetTaskActive()
@@ -413,5 +423,5 @@ void PlwkWrapper::plwkQueryTaskActive()
 void PlwkWrapper::plwkAcknowledgeStorage()
 {
     if (s_instance)
-        answerWhileRunning(s_instance->acknowledgeStorage(parameter().toString()));
+        answerStored(s_instance->acknowledgeStorage(parameter().toString()));
 }

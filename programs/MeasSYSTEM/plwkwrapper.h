@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "settingstypes.h"
+
 class MeasSystem;
 class ProjectMapMap;
 class SetupMapItem;
@@ -88,6 +90,10 @@ private:
     bool branchEndFace(QVariantMap &record, const QMap<QString, QString> &items, QVariantList &tests,
                        bool &modified);
     QString setupText(const char *name);
+    // The test profile's entry of the test-profile list: its description and one converted test
+    // configuration per application.
+    SettingsMap convertTestProfile(const QVariantMap &testProfile, QString &profileName, QVariantList &endFaces);
+    bool checkTestConfigurations(const SettingsMap &profileEntry);
 
     static PlwkWrapper *s_instance;
     static MeasSystem *s_system;

@@ -222,6 +222,9 @@ void MeasRAzedu::initApp()
     createCommonProfileDir();
     refreshProfileList();
     m_instDscrIfc = new SetupStringInterface(system, QStringLiteral("/INST_DSCR"), bus, this);
+    // The current project's test configuration (a workflow task's profile and tip), once the
+    // profiles are known.
+    fetchTestConfig();
     m_visibleAppIfc = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), bus, this);
     m_imageTimer = new QTimer;
     m_imageTimer->setInterval(10);

@@ -155,6 +155,8 @@ public:
     void sendRefreshSignal();
     void fillTipPool();
     QMap<QString, QString> profileDict() const { return m_profileDict; }
+    // The fibre kind a listed profile names; -1 when it names none or is not listed.
+    int profileFiberKind(const QString &profile) const;
 
     // Volatile pictures and storing.
     static QString storedResultPath(const QString &project, const QString &fiberId, const QString &internalId);
@@ -237,6 +239,9 @@ public slots:
     void resumeFromStandby() override;
     void updateFirmware() override;
     void instStartupComplete() override;
+    bool importTestConfig(QVariantMap config) override;
+    bool validateTestConfig(QVariantMap config) override;
+    QString testConfigRefusal(QVariantMap config) override;
     void activatePowerSaveMode() {}
     void deactivatePowerSaveMode() {}
     void checkForNewImage();

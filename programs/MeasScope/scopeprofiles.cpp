@@ -361,12 +361,7 @@ void MeasRAzedu::fillTipPool()
 void MeasRAzedu::updateInspTipNames(QString)
 {
     const QString profile = m_inspPrfName->getString();
-    const QString path = m_profileDict.value(profile);
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    ProfileReader reader(path.left(slash + 1));
-    int kind = -1;
-    if (!path.isEmpty() && reader.readProfile(path.mid(slash + 1)))
-        kind = reader.fiberKind();
+    const int kind = profileFiberKind(profile);
     const int mask = (kind >= 0 && kind <= 31) ? int(1u << kind) : 0;
     QMap<QString, QVariant> menu;
     for (auto it = m_TipPool.constBegin(); it != m_TipPool.constEnd(); ++it) {
@@ -376,7 +371,7 @@ void MeasRAzedu::updateInspTipNames(QString)
             menu.insert(it.key(), it.value());
         logFlag(14, QStringLiteral("Tip %1 (fibres %2): %3").arg(it.key()).arg(supported).arg(fits ? "offered" : "not offered"));
     }
-    logFlag(14, QStringLiteral("Profile %1, fibre kind %2: %3 tips (%4)").arg(profile).arg(kind).arg(menu.size()).arg(path.left(slash + 1)));
+    logFlag(14, QStringLiteral("Profile %1, fibre kind %2: %3 tips (%4)").arg(profile).arg(kind).arg(menu.size()).arg(m_profileDict.value(profile)));
     m_inspTipNames->forceClearMap(false);
     m_inspTipNames->forceSetMap(menu);
 }

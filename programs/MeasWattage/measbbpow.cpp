@@ -234,6 +234,7 @@ void MeasBbPow::createSetupComponents()
     wlMin = mirror(QStringLiteral("/DEV_DATA_WLEN_MIN"))->getValue().toInt();
     for (int r = 1; r <= 4; ++r)
         rangeGain[r] = mirror(QStringLiteral("/DEV_DATA_GR%1").arg(r))->getValue().toDouble();
+    adcFloor = qMax(1, mirror(QStringLiteral("/DEV_DATA_ADC_MIN"))->getValue().toInt());
     powValMax = devDataDouble(QStringLiteral("/DEV_DATA_POW_VAL_MAX"), 13.0);
     powValMin = devDataDouble(QStringLiteral("/DEV_DATA_POW_VAL_MIN"), -50.0);
     pMinALambda = devDataDouble(QStringLiteral("/DEV_DATA_AUTO_LMBD_POW_MIN"), -40.0);
@@ -356,6 +357,10 @@ bool MeasBbPow::updatePowerDbm()
         return false;
     }
     powDbm->setValue(rangeGain[range] + 10.0 * std::log10(double(adc)) - acfValue);
+    // An ADC at the head's floor saw no light it can measure: below the range, whatever the
+    // wavelength's correction makes of the floor (850 nm lifts it above the lower limit).
+    if (adc <= adcFloor)
+        powDbm->setResultStatus(ResultComponent::UNDER_RANGE);
     return true;
 }
 
@@ -417,6 +422,9 @@ void MeasBbPow::recalculateResults()
     pow->setValue(dbm);
     powWatt->setValue(dbm);
     powDb->setValue(dbm);
+    if (powDbm->getStatus() == ResultComponent::UNDER_RANGE)
+        for (ResultPower *result : {pow, powWatt, powDb})
+            result->setResultStatus(ResultComponent::UNDER_RANGE);
 }
 
 void MeasBbPow::evaluateThreshold()
@@ -623,6 +631,7 @@ void MeasBbPow::actCalibrationData()
     stopMeasTimer();
     for (int r = 1; r <= 4; ++r)
         rangeGain[r] = mirror(QStringLiteral("/DEV_DATA_GR%1").arg(r))->getValue().toDouble();
+    adcFloor = qMax(1, mirror(QStringLiteral("/DEV_DATA_ADC_MIN"))->getValue().toInt());
     driver->setDeviceData();
     acfValue = driver->getCalibrationValue(sensWlen->getValue());
     // The same rule as at start: an interval outside 250..1000 ms runs at 350 ms.

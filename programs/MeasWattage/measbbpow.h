@@ -101,6 +101,8 @@ private:
     DevDataMgrBbPow *devDataMgr = nullptr;
     double acfValue = 0.0;
     double rangeGain[5] = {0, 0, 0, 0, 0}; // index 1..4
+    // The least ADC value the head reads (device data adcMin, at least 1): its dark floor.
+    int adcFloor = 1;
     double powValMax = 13.0;
     double powValMin = -50.0;
     double pMinALambda = -40.0;

@@ -27,9 +27,17 @@ mpo_adapter_from_hardware() {
 s.send(sys.argv[2].encode() + b"adapter crossed59\n"); s.recv(100)' "$INSTR_ROOT/var/run/mpomcusim.sock" "${1:+$1 }" || true
   fi
 }
+# The FPGA on the line is one head's: the PON emulator's (the downstream side of a GPON OLT) with
+# FPGASIM_OLT=1 or a PON emulator configuration, else the PON extended meter's. Each program
+# holds the line alone: the emulator MeasPonSim runs only with its FPGA (35-ponsim.sh), the PON
+# extended meter only with its own (34-ponplus.sh).
+case "${INSTR_CONFIG:-}" in
+  CONFIG_PONEMU|CONFIG_PONEMU_ZOV) export FPGASIM_OLT="${FPGASIM_OLT:-1}" ;;
+esac
+if [ "${FPGASIM_OLT:-0}" = 1 ]; then fpga_head=ponemu; else fpga_head=ponextended; fi
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
-  fpga) start_program fpgasim ttymxc1 ponextended ;;
+  fpga) start_program fpgasim ttymxc1 "$fpga_head" ;;
   mpomcu)
     if { [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFR ] || [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFS ]; } &&
        [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then

@@ -1,9 +1,11 @@
 # The PON extended meter MeasPonPlus (application PONEXTENDED) on an instrument with the PON
 # extended head: its kernel driver /dev/kpv430_drv (kerneldrvsim) and its FPGA on ttymxc1, which
 # only the FPGA peer plays (INSTR_SERIAL_PEER=fpga; 05-hardware.sh starts it with the head's
-# model, an OLT sending its PON-ID every second). First the head's calibration file; the program
+# model, an OLT sending its PON-ID every second; not when the line carries the PON emulator's
+# FPGA, 35-ponsim.sh). First the head's calibration file; the program
 # runs in the program folder, where its FPGA image lies.
-if [ "${INSTR_SERIAL_PEER:-mcu}" = fpga ] && [ -x "$build/bin/MeasPonPlus" ]; then
+if [ "${INSTR_SERIAL_PEER:-mcu}" = fpga ] && [ "${fpga_head:-ponextended}" = ponextended ] &&
+   [ -x "$build/bin/MeasPonPlus" ]; then
   /usr/bin/python3 "$top/programs/MeasPonPlus/sim/ponplushead.py" --root "$INSTR_ROOT"
   ponplus_system_on_bus() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

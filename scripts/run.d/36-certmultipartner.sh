@@ -8,11 +8,12 @@
 # this unit's optics when the system process names it:
 #   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s revo1mfr
 # The source side's instrument (INSTR_CONFIG=CONFIG_REVO1MFS) has the receiver (MeasCertMulti,
-# which gets the partner's optics) and the MPO power meter (MeasMultiPower, the meter that reads
+# which gets the partner's optics), the MPO power meter (MeasMultiPower, the meter that reads
 # this unit's MPO source once the partner's system process hands it the optics:
 #   DBUS_SESSION_BUS_ADDRESS=$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address") \
 #     busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s mpopow
-# ) there.
+# ) and the polarity receiver (MeasMultiPolMeter, which maps this unit's polarity source,
+# MeasMultiPolSource, once each unit hands its optics over: mfspol here, mfrpol there) there.
 if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] &&
    [ -s "${INSTR_PARTNER_ROOT:-/nonexistent}/var/run/bus-address" ]; then
   case "${INSTR_CONFIG:-}" in
@@ -34,6 +35,7 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] 
       mpo_adapter_from_hardware B
       export DBUS_SESSION_BUS_ADDRESS="$_own_bus"
       start_partner_program MeasCertMulti revo1mfr MTV_410
-      if [ -x "$build/bin/MeasMultiPower" ]; then start_partner_program MeasMultiPower mpopow -; fi ;;
+      if [ -x "$build/bin/MeasMultiPower" ]; then start_partner_program MeasMultiPower mpopow -; fi
+      if [ -x "$build/bin/MeasMultiPolMeter" ]; then start_partner_program MeasMultiPolMeter mfrpol -; fi ;;
   esac
 fi

@@ -37,12 +37,15 @@ Rectangle {
         onTriggered: statusBar.update()
     }
 
-    // Lasers on: red for 300 ms, yellow for 700 ms.
+    // Lasers on: red for 300 ms, yellow for 700 ms, while the application is the one on the
+    // display (updateData): a window behind another draws nothing, so nothing in it blinks.
     Timer {
+        objectName: "laserBlink"
         interval: statusBar.laserRed ? 300 : 700
         repeat: true
-        running: setupcontainer.enableLaserSystem && statusBar.visible
+        running: setupcontainer.enableLaserSystem && statusBar.visible && statusBar.updateData
         onTriggered: statusBar.laserRed = !statusBar.laserRed
+        onRunningChanged: if (!running) statusBar.laserRed = true
     }
 
     Text {

@@ -129,6 +129,7 @@ private slots:
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
+    void laserWarning_blinksOnlyOnTheDisplay();
     void storeKey_beforeLoading_opensAfterLoading();
     void microscopeKey_switchesApplication();
     void messages_notQueuedTwice();
@@ -940,6 +941,29 @@ void tst_ClassicQml::storageShow_opensStoredResults()
     QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("main"))));
     QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// The lasers on: the status bar's warning blinks while this application is the one on the
+// display, not behind another (its window draws nothing there).
+void tst_ClassicQml::laserWarning_blinksOnlyOnTheDisplay()
+{
+    QVERIFY(m_main);
+    const auto blinking = [this] {
+        for (QObject *timer : m_main->view()->rootObject()->findChildren<QObject *>(QStringLiteral("laserBlink")))
+            if (timer->property("running").toBool())
+                return true;
+        return false;
+    };
+    m_system.call(QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true});
+    QTRY_VERIFY(m_setup->enableLaserSystem());
+    m_setup->setVisibleApp(QStringLiteral("EXMP"));
+    QTRY_VERIFY(blinking());
+    m_setup->setVisibleApp(QStringLiteral("SYSTEM"));
+    QTRY_VERIFY(!blinking());
+    m_setup->setVisibleApp(QStringLiteral("EXMP"));
+    QTRY_VERIFY(blinking());
+    m_system.call(QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {false});
+    QTRY_VERIFY(!blinking());
 }
 
 // The store key while the current view is still loading: the store dialog opens once it has.

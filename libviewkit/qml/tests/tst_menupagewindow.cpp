@@ -27,6 +27,7 @@ class FakeAdapter : public QObject
     Q_PROPERTY(bool isUsbMemoryDevice2Available MEMBER usb2 NOTIFY usbChanged)
     Q_PROPERTY(QString screenshotUsbMemoryDevice MEMBER device NOTIFY deviceChanged)
     Q_PROPERTY(QString screenshotFileName MEMBER fileName CONSTANT)
+    Q_PROPERTY(bool showLaserWarning MEMBER showLaserWarning CONSTANT)
 
 public:
     Q_INVOKABLE void setVisibleAppId(const QString &id) { calls << "setVisibleAppId " + id; }
@@ -53,6 +54,7 @@ public:
     QString fileName = QStringLiteral("shot");
     QString exportResult;
     bool zovReady = true;
+    bool showLaserWarning = true;
     QStringList calls;
 
 signals:
@@ -758,6 +760,10 @@ void tst_MenuPageWindow::zelWindow_handlers()
     m_qml.show(w.get());
     w->forceActiveFocus();
     QVERIFY(w->isVisibleApp());
+    // the lasers on: the status bar's warning blinks while the window is on the display
+    QObject *blink = w->findChild<QObject *>(QStringLiteral("laserWarningBlink"));
+    QVERIFY(blink);
+    QVERIFY(blink->property("running").toBool());
     // Power pushes the power-off page; Back pops it again.
     QTest::keyPress(m_qml.window(), Qt::Key_P);
     QCOMPARE(w->currentPage()->pageId(), QStringLiteral("powermenu"));
@@ -782,6 +788,7 @@ void tst_MenuPageWindow::zelWindow_handlers()
     emit adapter.currentVisibleAppIdChanged();
     QVERIFY(!w->isVisibleApp());
     QVERIFY(!w->isUpdating());
+    QVERIFY(!blink->property("running").toBool());
     QTest::keyPress(m_qml.window(), Qt::Key_P);
     QCOMPARE(w->pageCount(), 1);
     w.reset();

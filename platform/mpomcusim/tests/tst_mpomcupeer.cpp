@@ -1,6 +1,7 @@
 #include "kerneldriverstandin.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpomcupeer.h"
+#include "photodiodearray.h"
 #include "ptypair.h"
 #include "tempinstrumentroot.h"
 
@@ -23,6 +24,8 @@ private slots:
     void answers();
     void busyLine_isHeldWhileWorking();
     void trigger_raisesTheBusyLineBeforeItsAnswer();
+    void photodiodeArray_controlLines_data();
+    void photodiodeArray_controlLines();
 };
 
 namespace {
@@ -104,6 +107,63 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
     ::close(line);
     ::close(node);
+}
+
+void tst_MpoMcuPeer::photodiodeArray_controlLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("command"); // then sent to the array
+    QTest::addColumn<QByteArray>("reply");   // what it answers (empty: nothing)
+    QTest::newRow("status") << "pda status 1" << "OK" << QByteArray("P00c000") << QByteArray("P00A001,1\n");
+    QTest::newRow("positions") << "pda positions 11 1 2 3" << "OK" << QByteArray("P00L000")
+                               << QByteArray("P00A004,b,1,2,3\n");
+    QTest::newRow("values") << "pda values 3 40 300 40" << "OK" << QByteArray("P00r000")
+                            << QByteArray("P00A004,3,28,12c,28\n");
+    QTest::newRow("offsets") << "pda offsets" + QString(" 7").repeated(48) << "OK" << QByteArray("P00k000")
+                             << QByteArray("P00A030" + QByteArray(",7").repeated(48) + "\n");
+    QTest::newRow("silent values") << "pda silent r on" << "OK" << QByteArray("P00r000") << QByteArray();
+    QTest::newRow("refused positions") << "pda nack L on" << "OK" << QByteArray("P00L000")
+                                       << QByteArray("P00N00D,c,1,2,3,4,5,6,7,8,9,a,b,c\n");
+    QTest::newRow("silent end mark") << "pda silent E on" << "OK" << QByteArray("S01E001,3") << QByteArray();
+    // refused lines change nothing
+    const QByteArray healthyStatus("P00A001,0\n");
+    QTest::newRow("unknown letter") << "pda nack x on" << "ERR nack: one of E K C k c L r, then on or off"
+                                    << QByteArray("P00c000") << healthyStatus;
+    QTest::newRow("not on or off") << "pda silent c maybe" << "ERR silent: one of E K C k c L r, then on or off"
+                                   << QByteArray("P00c000") << healthyStatus;
+    QTest::newRow("status not a number") << "pda status one" << "ERR pda: status, positions, values, offsets, silent, nack, reset or state"
+                                         << QByteArray("P00c000") << healthyStatus;
+    QTest::newRow("values empty") << "pda values" << "ERR values: numbers" << QByteArray("P00c000") << healthyStatus;
+    QTest::newRow("values not numbers") << "pda values 3 x" << "ERR values: numbers" << QByteArray("P00c000")
+                                        << healthyStatus;
+    QTest::newRow("offsets too few") << "pda offsets 1 2" << "ERR offsets: 48 numbers" << QByteArray("P00c000")
+                                     << healthyStatus;
+    QTest::newRow("state") << "pda state" << "OK status=0 positions=12,1,2,3,4,5,6,7,8,9,10,11,12 values="
+                                             + QString("3,40,400,40,").repeated(12).chopped(1) + " silent= nack="
+                           << QByteArray("P00c000") << healthyStatus;
+    QTest::newRow("not the array's") << "leak off" << "(not handled)" << QByteArray("P00c000") << healthyStatus;
+}
+
+// The array's faults as the control socket of mpomcusim sets them: each line a healthy array
+// takes, and what the array answers after it.
+void tst_MpoMcuPeer::photodiodeArray_controlLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    PhotodiodeArrayModel array;
+    QString got;
+    const bool handled = array.control(line.split(' '), got);
+    QCOMPARE(handled ? got : QString("(not handled)"), answer);
+    QByteArray sent;
+    QVERIFY(array.respond(command, sent));
+    QCOMPARE(sent, reply);
+    // reset: healthy again
+    QVERIFY(array.control({"pda", "reset"}, got));
+    QVERIFY(array.respond("P00c000", sent));
+    QCOMPARE(sent, QByteArray("P00A001,0\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoMcuPeer)

@@ -2,6 +2,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "mpolink.h"
 #include "mpooptics.h"
+#include "mpopolarity.h"
 #include "tempinstrumentroot.h"
 
 #include <QTest>
@@ -27,6 +28,8 @@ private slots:
     void tiaInputs_seeThePartnersLinkLaser_data();
     void tiaInputs_seeThePartnersLinkLaser();
     void fiberLink_passesEachWayOnItsOwnLight();
+    void polarity_measuresTheSteadyModulation_data();
+    void polarity_measuresTheSteadyModulation();
 };
 
 namespace {
@@ -208,6 +211,16 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     const int inside = arrivesOn == 5 ? 9 : arrivesOn == 9 ? 5 : arrivesOn;
     QVERIFY(std::isfinite(b.receivedDbm().at(inside - 1)));
     b.setCrossedAdapter(false);
+    // the cord pulled out: dark on both sides, and light again once it is back
+    QString cutAnswer;
+    QVERIFY(link.control({"cut", "on"}, cutAnswer));
+    QCOMPARE(cutAnswer, QString("OK"));
+    QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
+    QCOMPARE(link.farFiber(MpoLink::B, arrivesOn), 0);
+    QVERIFY(link.control({"cut", "off"}, cutAnswer));
+    QVERIFY(std::isfinite(b.receivedDbm().at(arrivesOn - 1)));
+    QVERIFY(link.control({"cut", "maybe"}, cutAnswer));
+    QCOMPARE(cutAnswer, QString("ERR cut"));
     // the laser off: dark
     QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
@@ -362,6 +375,69 @@ void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
     QVERIFY(!link.carriesFiberLink(MpoLink::A));
     QVERIFY(link.setLossDb(8, 850, 40.0));
     QVERIFY(link.carriesFiberLink(MpoLink::A));
+}
+
+void tst_MpoOptics::polarity_measuresTheSteadyModulation_data()
+{
+    QTest::addColumn<int>("switchMs"); // fiber lit, its modulation not yet set
+    QTest::addColumn<int>("steadyMs"); // then lit with its own
+    QTest::newRow("sweep of 150 ms") << 20 << 130;
+    QTest::newRow("sweep of 50 ms") << 20 << 30;
+    QTest::newRow("slow switch, 150 ms") << 55 << 95;
+}
+
+// A's polarity source sweeps as the source program does it: the next fiber is selected, then its
+// modulation set. Whenever B's receiver reads, each fiber that was lit in the last 3 s has the
+// frequency of its source fiber, also while the source switches.
+void tst_MpoOptics::polarity_measuresTheSteadyModulation()
+{
+    QFETCH(int, switchMs);
+    QFETCH(int, steadyMs);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    QVERIFY(units.link.setPolarity("A"));
+    QCOMPARE(units.nodeA("set port 0x21"), QString("OK")); // source 1, 850 nm, singlemode output
+    QCOMPARE(units.nodeA("set pow1 4095"), QString("OK"));
+    MpoPolarityModel a(units.a), b(units.b);
+    MpoPolarityModel::join(a, b);
+    qint64 clock = 0;
+    a.setClock([&clock] { return clock; });
+    b.setClock([&clock] { return clock; });
+    QByteArray answer;
+    const auto frequencies = [&b, &answer]() {
+        QVector<int> hertz;
+        if (!b.respond("P00V000", answer))
+            return hertz;
+        const QVector<int> values = valuesOf(answer);
+        for (int i = 2; i < values.size(); i += 3)
+            hertz << values.at(i);
+        return hertz;
+    };
+    QVERIFY(b.respond("P00Q000", answer));
+    QVector<int> expected;
+    for (int fiber = 1; fiber <= 12; ++fiber)
+        expected << 2100 + 50 * (fiber - 1);
+    QVector<int> lastRound;
+    for (int round = 0; round < 2; ++round) {
+        for (int fiber = 1; fiber <= 12; ++fiber) {
+            QVERIFY(a.respond("L00C001," + QByteArray::number(fiber, 16), answer));
+            clock += switchMs / 2;
+            const QVector<int> whileSwitching = frequencies();
+            clock += switchMs - switchMs / 2;
+            QVERIFY(a.respond("L01S001," + QByteArray::number(expected.at(fiber - 1) * 10, 16), answer));
+            clock += steadyMs;
+            if (round == 1) {
+                QCOMPARE(whileSwitching, expected);
+                QCOMPARE(frequencies(), expected);
+            }
+        }
+    }
+    // one fiber left lit: its modulation changed is measured once steady
+    QVERIFY(a.respond("L01S001," + QByteArray::number(25000, 16), answer));
+    clock += MpoPolarityModel::GateMs / 2;
+    QCOMPARE(frequencies().at(11), expected.at(11));
+    clock += MpoPolarityModel::GateMs;
+    QCOMPARE(frequencies().at(11), 2500);
 }
 
 QTEST_GUILESS_MAIN(tst_MpoOptics)

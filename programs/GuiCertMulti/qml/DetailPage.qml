@@ -62,7 +62,7 @@ Page {
             Mpo12LengthPolarityDetailView {
                 objectName: "lengthPolarityView"
                 anchors.fill: parent
-                length: page.lengthResult.length !== undefined ? page.lengthResult.length + " " + page.lengthResult.unit : ""
+                length: page.lengthResult.length !== undefined ? Results.withUnit(page.lengthResult.length, page.lengthResult.unit) : ""
                 lengthMargin: page.lengthResult.margin !== undefined ? Results.withUnit(page.lengthResult.margin, page.lengthResult.unit) : ""
                 lengthLimit: Results.lengthLimitText(page.configuration.lengthLimit, viewAdapter.lengthUnit)
                 lengthColor: Results.colourOf(page.lengthResult, page.style)

@@ -174,6 +174,11 @@ Page {
 
     Connections {
         target: viewAdapter
+        // a test the process turned away: the results shown stay the last test's, and the user
+        // is told why nothing was measured
+        function onTestRefused(reason) {
+            mainPage.notify(qsTr("<strong>The test did not start.</strong><br>") + reason, mainPage.style.colorBlueMedium, 5000)
+        }
         function onIsTestResultSavedChanged() {
             if (viewAdapter.isTestResultSaved && alertDialog.visible && alertDialog.dialogId === "SAVE_TEST_RESULT")
                 alertDialog.close()
@@ -298,7 +303,7 @@ Page {
             objectName: "lengthPolarityRow"
             width: parent.width
             height: 49
-            length: mainPage.lengthResult.length !== undefined ? mainPage.lengthResult.length + " " + mainPage.lengthResult.unit : ""
+            length: mainPage.lengthResult.length !== undefined ? Results.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit) : ""
             margin: mainPage.lengthResult.margin !== undefined ? Results.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit) : ""
             polarity: mainPage.polarityResult.polarity !== undefined ? qsTr("Pol. ") + mainPage.polarityResult.polarity : ""
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail

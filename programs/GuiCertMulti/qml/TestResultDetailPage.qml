@@ -69,7 +69,7 @@ Page {
             Mpo12LengthPolarityDetailView {
                 objectName: "storedLengthPolarityView"
                 anchors.fill: parent
-                length: page.text("fiberLength") + " " + page.text("lengthUnit")
+                length: Results.withUnit(page.text("fiberLength"), page.text("lengthUnit"))
                 lengthMargin: page.item.fiberLengthMargin !== undefined ? Results.withUnit(page.item.fiberLengthMargin, page.text("lengthUnit")) : ""
                 lengthLimit: page.text("lengthLimit") + " " + page.text("lengthUnit")
                 lengthColor: Results.evaluationColour(page.item.fiberLengthEvaluation, page.style)

@@ -255,9 +255,14 @@ void tst_GuiCertMulti::bindings_followTheProcess()
     QTRY_COMPARE(m_adapter->guiPreferences().value("showNegativeLossWarning").toString(), QString("false"));
     QCOMPARE(m_adapter->guiPreferences().value("showUnsavedResultWarning").toString(), QString("true"));
 
-    // without a partner the process refuses to test; the adapter stays as it was
+    // without a partner the process refuses to test: the adapter stays as it was and says why
+    QSignalSpy refused(m_adapter, &Revo1MfrViewAdapter::testRefused);
     m_adapter->proceedTest();
     QVERIFY(!m_adapter->isTesting());
+    QCOMPARE(refused.count(), 1);
+    QVERIFY2(refused.first().first().toString().contains("synchronising"), qPrintable(refused.first().first().toString()));
+    if (QObject *popup = m_window->property("notificationPopup").value<QObject *>())
+        QMetaObject::invokeMethod(popup, "hide");
 }
 
 void tst_GuiCertMulti::configurations_addCopyRemove_data()

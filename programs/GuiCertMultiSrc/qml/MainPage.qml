@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 import Quolm.Zel.Shared.Components 1.0
+import "Results.js" as Results
 import "Text.js" as T
 
 // The source side of the MPO test: the state of the pair, the test button, the limit of the
@@ -144,12 +145,6 @@ Page {
             ApplicationWindow.pushPage("main.settestreference", "qrc:/Qml/SetTestReferencePage.qml",
                                        { "closeOnReferencingDone": true })
     }
-    // a value with its unit; a status text ("N/A", "LOW", "HIGH") alone
-    function withUnit(text, unit) {
-        if (text === undefined)
-            return ""
-        return isNaN(Number(text)) ? text : text + " " + unit
-    }
     function trcText() {
         var v = viewAdapter.trcLength * (viewAdapter.lengthUnit === "ft" ? 3.28084 : 1)
         return v.toFixed(1) + " " + viewAdapter.lengthUnit
@@ -160,6 +155,11 @@ Page {
 
     Connections {
         target: viewAdapter
+        // a test the process turned away: the results shown stay the last test's, and the user
+        // is told why nothing was measured
+        function onTestRefused(reason) {
+            mainPage.notify(qsTr("<strong>The test did not start.</strong><br>") + reason, mainPage.style.colorBlueMedium, 5000)
+        }
         function onIsTestingChanged() {
             if (viewAdapter.isReferencing)
                 return
@@ -291,8 +291,8 @@ Page {
         LengthPolaritySummaryRow {
             objectName: "lengthPolarityRow"
             height: 49
-            length: mainPage.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit)
-            margin: mainPage.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit)
+            length: Results.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit)
+            margin: Results.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit)
             polarity: mainPage.polarityResult.polarity === undefined ? "" : qsTr("Pol. ") + mainPage.polarityResult.polarity
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 0 })
@@ -301,8 +301,8 @@ Page {
             objectName: "worstLoss1Row"
             height: 49
             wavelength: mainPage.worstLoss1.wavelength === undefined ? "" : mainPage.worstLoss1.wavelength + " nm"
-            loss: mainPage.withUnit(mainPage.worstLoss1.loss, "dB")
-            margin: mainPage.withUnit(mainPage.worstLoss1.margin, "dB")
+            loss: Results.withUnit(mainPage.worstLoss1.loss, "dB")
+            margin: Results.withUnit(mainPage.worstLoss1.margin, "dB")
             pass: !mainPage.worstLoss1.isFail
             warning: mainPage.worstLoss1.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 1 })
@@ -311,8 +311,8 @@ Page {
             objectName: "worstLoss2Row"
             height: 49
             wavelength: mainPage.worstLoss2.wavelength === undefined ? "" : mainPage.worstLoss2.wavelength + " nm"
-            loss: mainPage.withUnit(mainPage.worstLoss2.loss, "dB")
-            margin: mainPage.withUnit(mainPage.worstLoss2.margin, "dB")
+            loss: Results.withUnit(mainPage.worstLoss2.loss, "dB")
+            margin: Results.withUnit(mainPage.worstLoss2.margin, "dB")
             pass: !mainPage.worstLoss2.isFail
             warning: mainPage.worstLoss2.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 2 })

@@ -50,6 +50,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void referenceAndTest_throughTheViews();
+    void refusedTest_toldOnTheScreen();
 
 private:
     QString grab(const QString &name);
@@ -231,6 +232,32 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     faults = grab("polaritycheck");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
+}
+
+// The fibers changed under the pair: it synchronises again for a few seconds, and a test asked
+// for meanwhile (a press the screen took while it still showed the idle pair) is turned away by
+// the process. The screen says so and why; the last results stay.
+void tst_GuiCertMultiSrcPair::refusedTest_toldOnTheScreen()
+{
+    MpoUnit &source = m_pair.source;
+    QVERIFY(m_adapter->hasTestResults());
+    QVERIFY(m_pair.link->setPolarity(QStringLiteral("B")));
+    QVERIFY2(waitFor([&] { return source.value(sourceApp, "/STAT_MACH_INFO").toString() != QLatin1String("MeasIdle"); }, 20000),
+             qPrintable(source.log(sourceApp).right(4000)));
+    QSignalSpy refused(m_adapter, &Revo1MfsViewAdapter::testRefused);
+    m_adapter->proceedTest();
+    QCOMPARE(refused.count(), 1);
+    QObject *popup = m_window->property("notificationPopup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("visible").toBool(), 5000);
+    const QString text = popup->property("text").toString();
+    QVERIFY2(text.startsWith("<strong>The test did not start.</strong><br>") && text.contains("synchronising"), qPrintable(text));
+    // the notice lies over the page, as every notice does: the picture is kept, its texts checked
+    QVERIFY(!m_qml->grab("guicertmultisrc/pair-refused").isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 10000);
+    QVERIFY(m_pair.link->setPolarity(QStringLiteral("A")));
+    const QString state = m_pair.bothIn("MeasIdle", 60000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
 }
 
 QML_TEST_MAIN(tst_GuiCertMultiSrcPair)

@@ -40,7 +40,12 @@ Item {
                 console.log("WARN: Unhandled plwkWrprTaskInfo.status case " + status)
             }
             var cableSet = info.cableSetName === undefined ? "" : info.cableSetName
-            root.show(text + "<b>" + LobbyText.escaped(cableSet) + "</b>", colour, 5000)
+            // Why a task was refused, or what the technician has to do before testing it.
+            var message = info.errMsg === undefined ? "" : String(info.errMsg)
+            text += "<b>" + LobbyText.escaped(cableSet) + "</b>"
+            if (message !== "")
+                text += "<br>" + LobbyText.escaped(message)
+            root.show(text, colour, message === "" ? 5000 : 10000)
         }
         function onIsExportingStorageToUsbChanged() {
             if (root.adapter.isExportingStorageToUsb)

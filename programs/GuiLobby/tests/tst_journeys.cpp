@@ -50,6 +50,11 @@ void JourneyTest::journey()
     if (!journey.openFault.isEmpty() && !ready)
         QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
     QVERIFY2(ready, qPrintable(journey.app + QStringLiteral(" never became ready\n") + run.logTail(QStringLiteral("GuiLobby"))));
+    // A job that starts on the home screen (a workflow task's) opens its applications itself.
+    if (journey.tile < 0) {
+        journey.job(run, journey);
+        return;
+    }
     QString path;
     for (int i = 0; i < journey.tile / 3; ++i)
         path += QStringLiteral("Down ");

@@ -2,8 +2,12 @@
 // the MPO Tier 1 pair), as a user starts them: the home screen's start completes in seconds with
 // every application of the configuration ready and no other; each unit has a serial number of
 // its own; the device description service and "*IDN?" give the same maker, model and serial.
+// And the programs without a screen as a station reaches them on the bus: the PON emulator
+// drives the FPGA on its line, the MPO polarity source on one unit is mapped by the polarity
+// receiver on the other.
 #include "instrumentrun.h"
 
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,6 +21,8 @@ class RunConfigurationsTest : public QObject
 private slots:
     void startsComplete_data();
     void startsComplete();
+    void ponEmulator_drivesItsFpga();
+    void polarityPair_sourceOnOneUnitMeterOnTheOther();
 };
 
 void RunConfigurationsTest::startsComplete_data()
@@ -85,6 +91,72 @@ void RunConfigurationsTest::startsComplete()
                                             QStringLiteral("getString")).value(0).toString();
     QCOMPARE(own, idn.at(3));
     QVERIFY2(!partner.isEmpty() && partner != own, qPrintable(own + QStringLiteral(" / ") + partner));
+}
+
+void RunConfigurationsTest::ponEmulator_drivesItsFpga()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_PONEMU")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("fpga")}}),
+             qPrintable(run.error()));
+    // the emulator's FPGA, and only the emulator, on the line: it identifies itself
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.value(QStringLiteral("ponemu"), QStringLiteral("/FPGA_IDN")).toString()
+                        == QLatin1String("V1.2  2026/12/17");
+             }, 60000),
+             qPrintable(run.value(QStringLiteral("ponemu"), QStringLiteral("/FPGA_IDN")).toString() + QLatin1Char('\n')
+                        + run.logTail(QStringLiteral("MeasPonSim"))));
+    QVERIFY(run.call(QStringLiteral("ponextended"), QStringLiteral("/MEAS_APPL_OBJ"),
+                     QStringLiteral("getMeasApplicationStatus")).isEmpty());
+    QVERIFY(run.call(QStringLiteral("ponemu"), QStringLiteral("/SOUR_OLT_ENAB"), QStringLiteral("setValue"), {true})
+                .value(0).toBool());
+    QCOMPARE(run.remote(QStringLiteral("ponemu"), QStringLiteral(":DVLP:FPGA:RD?"), {QStringLiteral("280"), QStringLiteral("1")}),
+             QStringLiteral("1"));
+    QVERIFY(run.call(QStringLiteral("ponemu"), QStringLiteral("/SOUR_GPON_GTC_PCBD_PLOAM_SEL"), QStringLiteral("setValue"), {3})
+                .value(0).toBool());
+    // message id 3 in the second byte of the PLOAM buffer's first word
+    QCOMPARE(run.remote(QStringLiteral("ponemu"), QStringLiteral(":DVLP:FPGA:RD?"), {QStringLiteral("320"), QStringLiteral("1")}),
+             QStringLiteral("ff037b4e"));
+}
+
+void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString group = QStringLiteral("MTV_410");
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFS")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
+             qPrintable(run.error()));
+    const auto owner = [](const QString &app) { return QVariant::fromValue(QDBusVariant(app)); };
+    // this unit's optics to the polarity source, the partner's to the polarity receiver, once the
+    // run command has handed the partner's to its MPO Tier 1 receiver
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return !run.call(QStringLiteral("mfspol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                                  QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                        && !run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                                            QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                        && run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
+                                           {group}).value(0).toString() == QLatin1String("revo1mfr");
+             }, 60000),
+             qPrintable(run.output()));
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, owner(QStringLiteral("mfspol"))});
+    run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+                    {group, owner(QStringLiteral("mfrpol"))});
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_ACT"), QStringLiteral("getValue")).value(0).toBool();
+    }, 20000));
+    QVERIFY(run.call(QStringLiteral("mfspol"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true}).value(0).toBool());
+    const auto polarity = [&] {
+        return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/FIB_POL"), QStringLiteral("getValue")).value(0).toInt();
+    };
+    const auto verdict = [&] {
+        return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/TEST_RSLT"), QStringLiteral("getValue")).value(0).toInt();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] { return polarity() == 1 && verdict() == 0; }, 30000),
+             qPrintable(QString::number(polarity()) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+    QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("polarity B")), QStringLiteral("OK"));
+    // what the receiver saw before ages out of its window
+    QVERIFY(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000));
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -29,6 +30,9 @@ private slots:
     void pdaTest_data();
     void pdaTest();
     void pdaTest_silentOrRefusingMcu_endsTheProcedure();
+    void givenUpTest_gives64AndTheOffsetsAskedMeanwhileStillRun();
+    void faultsAndRequestsAtOnce_leaveNothingBehind();
+    void busFlags_askForTheProcedures();
     void end_restoresThePowerSettings();
 
 private:
@@ -47,6 +51,39 @@ private:
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const
     {
         return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
+    // Both procedures over (neither asked for nor running).
+    bool idle(int timeoutMs = 30000) const
+    {
+        return waitFor([this] { return !get("/PDA_TEST_BUSY").toBool() && !get("/MEAS_OFFS_RANG_BUSY").toBool(); },
+                       timeoutMs);
+    }
+    void healthyArray()
+    {
+        array.setStatus(0);
+        array.setPositions({12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        QVector<int> fine;
+        for (int n = 0; n < 12; ++n)
+            fine << 3 << 40 << 400 << 40;
+        array.setTestValues(fine);
+        for (char c : QByteArray("ckLrE")) {
+            array.setSilent(c, false);
+            array.setNack(c, false);
+        }
+    }
+    QVector<int> offsetPattern(int base) const
+    {
+        QVector<int> offsets;
+        for (int i = 0; i < 48; ++i)
+            offsets << base + i;
+        return offsets;
+    }
+    QString offsetsText(const QVector<int> &offsets) const
+    {
+        QStringList texts;
+        for (int v : offsets)
+            texts << QString::number(v);
+        return texts.join(',');
     }
     QString runTest()
     {
@@ -221,6 +258,91 @@ void tst_MeasArrayTest::pdaTest_silentOrRefusingMcu_endsTheProcedure()
     array.setTestValues(fine);
     array.setPositions({12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     QVERIFY(runTest().startsWith("0,1,2,3"));
+}
+
+// The array does not answer the test values: the test is given up with "64", never an empty
+// result, and the offsets asked for while it ran are measured after it.
+void tst_MeasArrayTest::givenUpTest_gives64AndTheOffsetsAskedMeanwhileStillRun()
+{
+    healthyArray();
+    const QVector<int> offsets = offsetPattern(2000);
+    array.setOffsets(offsets);
+    array.setSilent('r', true);
+    QCOMPARE(command(":FETC:PDA:RSLT"), QString());
+    QTest::qWait(100);
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    QVERIFY(waitFor([this] { return !get("/PDA_TEST_BUSY").toBool(); }));
+    QCOMPARE(get("/PDA_TEST_RSLT").toString(), QString("64"));
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
+    array.setSilent('r', false);
+}
+
+// Silent and refusing answers and requests given at once, in rounds (fixed seeds): after each,
+// a test and an offset measurement of a healthy array come out right and in seconds, not after
+// the procedures' time limit.
+void tst_MeasArrayTest::faultsAndRequestsAtOnce_leaveNothingBehind()
+{
+    struct Round
+    {
+        char fault;   // the command letter the array drops or refuses, 0: none
+        bool nack;
+        int order;    // 0 test then offsets 0.1 s later, 1 both at once, 2 offsets then test
+    };
+    // the first rounds: a silent test, two requests 0.1 s apart, then both at once
+    QVector<Round> rounds{{'r', false, 0}, {'r', false, 0}, {0, false, 1}};
+    const QByteArray letters("ckLrE");
+    quint32 seed = 86;
+    for (int i = 0; i < 5; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        rounds.append({letters.at(int((seed >> 16) % 5)), ((seed >> 8) & 1) != 0, int((seed >> 12) % 3)});
+    }
+    int base = 3000;
+    for (const Round &r : rounds) {
+        healthyArray();
+        if (r.fault && r.nack)
+            array.setNack(r.fault, true);
+        else if (r.fault)
+            array.setSilent(r.fault, true);
+        const QString first = r.order == 2 ? ":MEAS:OFFS:RANG" : ":FETC:PDA:RSLT";
+        const QString second = r.order == 2 ? ":FETC:PDA:RSLT" : ":MEAS:OFFS:RANG";
+        command(first);
+        if (r.order == 0)
+            QTest::qWait(100);
+        command(second);
+        QVERIFY2(idle(), qPrintable(QString("round with fault '%1'").arg(r.fault)));
+        // a healthy array: both procedures right, in seconds
+        healthyArray();
+        const QVector<int> offsets = offsetPattern(base += 100);
+        array.setOffsets(offsets);
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = runTest();
+        QVERIFY2(result.startsWith("0,1,2,3,4,5,6,7,8,9,10,11,12,400,40,40,"), qPrintable(result));
+        QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+        QVERIFY(idle());
+        QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    }
+}
+
+// The two busy flags are also the requests: a client sets one on the bus and watches it fall
+// back to false; only the process clears it.
+void tst_MeasArrayTest::busFlags_askForTheProcedures()
+{
+    healthyArray();
+    QVERIFY(get("/PDA_TEST_BUSY", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return !get("/PDA_TEST_BUSY").toBool(); }));
+    QVERIFY(get("/PDA_TEST_RSLT").toString().startsWith("0,1,2,3"));
+    const QVector<int> offsets = offsetPattern(5000);
+    array.setOffsets(offsets);
+    QVERIFY(get("/MEAS_OFFS_RANG_BUSY", "setValue", {true}).toBool());
+    // asked again while it is asked for or runs: refused, as the command is
+    QVERIFY(!get("/MEAS_OFFS_RANG_BUSY", "setValue", {true}).toBool());
+    QVERIFY(!get("/MEAS_OFFS_RANG_BUSY", "setValue", {false}).toBool());
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
+    QVERIFY(!get("/PDA_TEST_BUSY", "setValue", {false}).toBool());
 }
 
 void tst_MeasArrayTest::end_restoresThePowerSettings()

@@ -2,6 +2,8 @@
 #include "jsonformatter.h"
 #include "tier1unitfixture.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTimer>
 
 // A MeasCert Remote unit against a Local unit played by the test on the other end of the fiber:
@@ -21,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void sixteenFieldConfiguration_synchronises();
+    void resultInformation_comparedByChecksum();
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void partnerResults_onlyTheTestsAreTaken();
@@ -36,6 +39,7 @@ private:
 
     QTimer keepAlive;
     QVariantMap defaultSetup;
+    QString ownChecksum;
 };
 
 void tst_MeasCertLink::initTestCase()
@@ -104,6 +108,37 @@ void tst_MeasCertLink::sixteenFieldConfiguration_synchronises()
     QCOMPARE(get("/LNGT_UNIT", "getValue").toInt(), 0);
     QCOMPARE(get("/TRC_LNGT", "getValue").toDouble(), 3.5);
     QVERIFY(output.contains("\"16\""));
+    // the link up, the unit sends its data count and its information's checksum, not the whole
+    QVERIFY2(!expect("DATA_COUNT", 5000).isNull(), output.right(3000).constData());
+    ownChecksum = expect("TEST_RSLT_INFO_MD5_SUM", 5000);
+    QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(ownChecksum).hasMatch(), qPrintable(ownChecksum));
+    QTest::qWait(300);
+    for (const auto &message : qAsConst(received))
+        QVERIFY2(message.msgId != "TEST_RSLT_INFO", "the whole test-result information at link-up");
+}
+
+// The partner's checksum against the unit's copy of the partner's information: a different one
+// is answered with a request for the whole, an equal one with nothing; the partner's request is
+// answered with the unit's own, whose checksum it sent.
+void tst_MeasCertLink::resultInformation_comparedByChecksum()
+{
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    received.clear();
+    send("TEST_RSLT_INFO_MD5_SUM", "00000000000000000000000000000000");
+    QVERIFY2(!expect("TEST_RSLT_INFO_REQ", 5000).isNull(), output.right(3000).constData());
+    // the partner's information taken: its checksum is now the copy's
+    const QVariantMap info{{"North.000001", "PASS"}};
+    send("TEST_RSLT_INFO", compress(JsonFormatter::getJson(info)));
+    const QString sum = QString::fromLatin1(
+        QCryptographicHash::hash(JsonFormatter::getJson(info).toUtf8(), QCryptographicHash::Md5).toHex());
+    send("TEST_RSLT_INFO_MD5_SUM", sum);
+    send("TEST_RSLT_INFO_REQ");
+    const QString whole = expect("TEST_RSLT_INFO", 5000);
+    QVERIFY2(!whole.isNull(), output.right(3000).constData());
+    QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(uncompress(whole).toUtf8(), QCryptographicHash::Md5).toHex()),
+             ownChecksum);
+    for (const auto &message : qAsConst(received))
+        QVERIFY2(message.msgId != "TEST_RSLT_INFO_REQ", "an equal checksum was answered with a request");
 }
 
 void tst_MeasCertLink::badConfiguration_isNotApplied_data()

@@ -24,6 +24,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pairSynchronises_andFollowsTheLocalUnit();
+    void linkUp_checksumsBothWays_andTheDisconnectSignal();
+    void disconnectSignal_followsThePartner();
     void bidirectionalTest_lossesAndLengthAreTheBenchs();
     void remoteSave_storesThePairOnTheLocalUnit();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
@@ -43,6 +45,9 @@ void tst_MeasCertPair::initTestCase()
 {
     // the first generation's head: the delay is read from the kernel driver's counter
     a.hardwareVersion = b.hardwareVersion = QStringLiteral("4820-7002-A1");
+    // both are the variant with the signal sent out while the link is down (/REM_DCON_OUTP_SIG)
+    for (Unit *unit : {&a, &b})
+        unit->platformSettings += "outputSignalOptionInstruments=410\n";
     startPair(a, b, bench, FIBERBENCH_PROGRAM, "31071", "31099");
 }
 
@@ -74,6 +79,67 @@ void tst_MeasCertPair::pairSynchronises_andFollowsTheLocalUnit()
     QVERIFY2(waitFor([this] { return qAbs(b.value("/TRC_LNGT").toDouble() - 3.5) < 1e-6; }, 5000), logs().constData());
     QVERIFY(!b.call("/TRC_LNGT", "setValue", {4.0}).toBool()); // the Remote unit follows, it does not choose
     QVERIFY(a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool());
+}
+
+// Once the link is up each unit sends its data count and the checksum of its test-result
+// information, not the information itself; the Remote unit then sends its disconnect-signal
+// setting, which it takes as 1 kHz at its start, and the Local unit takes it.
+void tst_MeasCertPair::linkUp_checksumsBothWays_andTheDisconnectSignal()
+{
+    QVERIFY(waitFor([this] { return idle(); }, 10000));
+    const auto sent = [](const Unit &unit, const char *id) {
+        return unit.log.indexOf("SEND Message ID:  \"" + QByteArray(id) + "\"");
+    };
+    const auto received = [](const Unit &unit, const char *id) {
+        return unit.log.indexOf("RECEIVE Message ID:  \"" + QByteArray(id) + "\"");
+    };
+    const int ack = a.log.indexOf("FIBCOM_CFG_DONE_ACK received. Now sending Test Result Info to Remote");
+    QVERIFY2(ack >= 0, logs().constData());
+    QVERIFY2(a.log.indexOf("SEND Message ID:  \"DATA_COUNT\"", ack) > ack, logs().constData());
+    QVERIFY2(a.log.indexOf("SEND Message ID:  \"TEST_RSLT_INFO_MD5_SUM\"", ack) > ack, logs().constData());
+    QVERIFY2(sent(b, "DATA_COUNT") >= 0 && sent(b, "TEST_RSLT_INFO_MD5_SUM") > sent(b, "DATA_COUNT")
+                 && sent(b, "REM_DCON_SIG") > sent(b, "TEST_RSLT_INFO_MD5_SUM"),
+             logs().constData());
+    QVERIFY2(received(a, "TEST_RSLT_INFO_MD5_SUM") >= 0 && received(b, "TEST_RSLT_INFO_MD5_SUM") >= 0, logs().constData());
+    // equal empty information on both: nobody asks for the whole, nobody sends it
+    for (const Unit *unit : {&a, &b}) {
+        QVERIFY2(sent(*unit, "TEST_RSLT_INFO") < 0 && sent(*unit, "TEST_RSLT_INFO_REQ") < 0, logs().constData());
+        QVERIFY2(unit->log.contains("MD5 sums match!!!") && !unit->log.contains("MD5 sums don't match!!!"),
+                 logs().constData());
+    }
+    QVERIFY2(waitFor([this] { return a.value("/REM_DCON_OUTP_SIG").toInt() == 1; }, 5000), logs().constData());
+    QCOMPARE(b.value("/REM_DCON_OUTP_SIG").toInt(), 1);
+}
+
+// A change of the disconnect signal on either unit is the partner's within a few seconds.
+void tst_MeasCertPair::disconnectSignal_followsThePartner()
+{
+    QVERIFY(waitFor([this] { return idle(); }, 10000));
+    QVERIFY(a.call("/REM_DCON_OUTP_SIG", "setValue", {0}).toBool());
+    QVERIFY2(waitFor([this] { return b.value("/REM_DCON_OUTP_SIG").toInt() == 0; }, 8000), logs().constData());
+    QVERIFY(b.call("/REM_DCON_OUTP_SIG", "setValue", {1}).toBool());
+    QVERIFY2(waitFor([this] { return a.value("/REM_DCON_OUTP_SIG").toInt() == 1; }, 8000), logs().constData());
+    // changes in quick succession on both units, crossing on the link: they end equal on both,
+    // and the link goes quiet (no value travels back and forth for ever)
+    for (int value : {0, 1, 0})
+        QVERIFY(a.call("/REM_DCON_OUTP_SIG", "setValue", {value}).toBool());
+    for (int value : {0, 1, 0, 1}) // the first may find it unchanged
+        b.call("/REM_DCON_OUTP_SIG", "setValue", {value});
+    const auto messages = [this] { return a.log.count("REM_DCON_SIG") + b.log.count("REM_DCON_SIG"); };
+    int count = -1;
+    QVERIFY2(waitFor([&] {
+                 const int now = messages();
+                 const bool quiet = now == count;
+                 count = now;
+                 if (!quiet)
+                     QTest::qWait(1500);
+                 return quiet && a.value("/REM_DCON_OUTP_SIG") == b.value("/REM_DCON_OUTP_SIG");
+             }, 20000),
+             logs().constData());
+    // off again for the tests that follow
+    QVERIFY(a.call("/REM_DCON_OUTP_SIG", "setValue", {0}).toBool());
+    QVERIFY2(waitFor([this] { return b.value("/REM_DCON_OUTP_SIG").toInt() == 0; }, 8000), logs().constData());
+    QVERIFY(idle());
 }
 
 void tst_MeasCertPair::bidirectionalTest_lossesAndLengthAreTheBenchs()

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QState>
+#include <QStateMachine>
+#include <QTimer>
 #include <QTest>
 
 // The process's evaluation of a run and its result files, with the process object in the test:
@@ -44,6 +47,22 @@ public:
             ++m_delayCount;
         }
         return delayFromCollectedReadings();
+    }
+    // The link held in its idle state as a synchronised pair's, its keep-alive and supervision
+    // stopped (there is no partner here).
+    bool restInIdle()
+    {
+        m_stateMachine->stop();
+        if (!MeasProcessTest::waitFor([this] { return !m_stateMachine->isRunning(); }, 5000))
+            return false;
+        m_stateMachine->setInitialState(static_cast<QState *>(m_states.value(QStringLiteral("MeasIdle"))));
+        m_stateMachine->start();
+        if (!MeasProcessTest::waitFor([this] { return getStateMachineStatus() == QLatin1String("MeasIdle"); }, 5000))
+            return false;
+        m_idleTimer->stop();
+        m_qsmTimeoutTimer->stop();
+        m_instSyncSetup->forceSetValue(true);
+        return true;
     }
 };
 } // namespace
@@ -73,6 +92,7 @@ private slots:
     void factoryDefaults_invalidateTheTest();
     void partnerRanges_data();
     void partnerRanges();
+    void autoTestStep_endsATestError();
 
 private:
     template<typename T> T *setup(const char *path) const
@@ -344,6 +364,24 @@ void tst_MeasCertResults::partnerRanges()
     QCOMPARE(cert->processReferenceResults(references), taken);
     cert->processRemoteMeasValues(values);
     QCOMPARE(timeouts.count(), taken ? 0 : 2);
+}
+
+// "TEST_ERROR" is ended by the next step: the status back to "TEST_NOT_BUSY", the results
+// invalid, and nothing measured.
+void tst_MeasCertResults::autoTestStep_endsATestError()
+{
+    QVERIFY(cert->restInIdle());
+    setup<SetupBoolMeasStat>("/SENS_REF_INVL")->forceSetValue(false);
+    auto *status = setup<SetupEnum>("/AUTO_TEST_STAT");
+    status->forceSetValue(4);
+    auto *loss = result<ResultDouble>("/POW_DB_LR_FIB1_WLEN1");
+    loss->setValue(1.0);
+    QCOMPARE(int(loss->getStatus()), 1);
+    QCOMPARE(command(":AUTO:TEST:STEP"), QString());
+    QCOMPARE(status->getString(), QString("TEST_NOT_BUSY"));
+    QCOMPARE(int(loss->getStatus()), 0);
+    QTest::qWait(200);
+    QCOMPARE(cert->getStateMachineStatus(), QString("MeasIdle"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertResults)

@@ -58,6 +58,8 @@ struct Unit
     QString service;
     QString programPath;
     QString hardwareVersion = QStringLiteral("4820-7003-A1");
+    // The platform settings' lines (kvx410.conf): the instrument lists its number is looked up in.
+    QByteArray platformSettings = "singleApplicationInstruments=410\n";
     QTemporaryDir dir;
     QProcess bus;
     QString address;
@@ -90,7 +92,7 @@ struct Unit
         for (const char *d : {"/var/log", "/var/tmp", "/var/run", "/dev", "/norv/calibfs", "/norv/datafs/settings",
                               "/norv/datafs/external/storage/Proj1"})
             QDir().mkpath(root() + d);
-        if (!write("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=410\n")
+        if (!write("/norv/datafs/settings/kvx410.conf", "[General]\n" + platformSettings)
             || !write("/var/tmp/version.txt", "2.14.0"))
             return false;
         if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",

@@ -23,6 +23,38 @@ QString pattern(SetupArrayWlenSel &s)
         out += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
     return out;
 }
+
+QVector<QVariant> values(const QString &pattern)
+{
+    QVector<QVariant> out;
+    for (QChar c : pattern)
+        out << QVariant(c == QLatin1Char('1'));
+    return out;
+}
+
+// Four positions selected as `before` ("1000": position 0), in multi or single selection.
+struct SelectionFixture
+{
+    SelectionFixture(bool multi, const QString &before)
+        : sel("/T_ENAB_WLEN", false, 4, values(before), &mode)
+    {
+        mode.setValue(multi);
+    }
+    ComponentFixture components;
+    SetupBool mode{"/T_AUTO_LMBD", true, true, false};
+    SetupArrayWlenSel sel;
+};
+
+// The selection after a write: `after`, with one change signal naming the positions of
+// `changed`, or none when that is empty.
+void compareOutcome(SetupArrayWlenSel &sel, const QSignalSpy &spy, const QString &after, const QString &changed)
+{
+    QCOMPARE(pattern(sel), after);
+    QCOMPARE(sel.getSelection(), bits(after));
+    QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
+    if (!changed.isEmpty())
+        QCOMPARE(sel.getChangedSelection(), bits(changed));
+}
 }
 
 class tst_SetupArrayWlenSel : public QObject
@@ -66,24 +98,51 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, after);
         QFETCH(QString, changed);
-        ComponentFixture fixture;
-        SetupBool mode("/T_AUTO_LMBD", true, true, false);
-        QVector<QVariant> defaults;
-        for (QChar c : before)
-            defaults << QVariant(c == QLatin1Char('1'));
-        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
-        mode.setValue(multi);
-        QCOMPARE(pattern(sel), before);
-        QSignalSpy spy(&sel, SIGNAL(setupChanged()));
+        SelectionFixture f(multi, before);
+        QCOMPARE(pattern(f.sel), before);
+        QSignalSpy spy(&f.sel, SIGNAL(setupChanged()));
         MessageCapture capture;
-        QCOMPARE(sel.setValue(QVariant(value), start, end), accepted);
-        QCOMPARE(pattern(sel), after);
-        QCOMPARE(sel.getSelection(), bits(after));
-        QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
-        if (!changed.isEmpty())
-            QCOMPARE(sel.getChangedSelection(), bits(changed));
+        QCOMPARE(f.sel.setValue(QVariant(value), start, end), accepted);
+        compareOutcome(f.sel, spy, after, changed);
         if (QByteArray(QTest::currentDataTag()).contains("four") && !accepted)
             QVERIFY(!capture.matching("To much selected wavelength: ").isEmpty());
+    }
+
+    // The whole selection written at once: the same rules decide, and the positions it changed
+    // are the ones the driver switches.
+    void overrideValues_rules_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("changed");
+        //                                          multi  before   list    accepted after   changed
+        QTest::newRow("single: one moves")       << false << "1000" << "0010" << true  << "0010" << "1010";
+        QTest::newRow("single: two")             << false << "1000" << "1010" << false << "1000" << "";
+        QTest::newRow("single: none")            << false << "1000" << "0000" << false << "1000" << "";
+        QTest::newRow("multi: two swapped")      << true  << "1100" << "0011" << true  << "0011" << "1111";
+        QTest::newRow("multi: one of two off")   << true  << "1100" << "1000" << true  << "1000" << "0100";
+        QTest::newRow("multi: none")             << true  << "1000" << "0000" << true  << "0000" << "1000";
+        QTest::newRow("multi: same")             << true  << "1100" << "1100" << true  << "1100" << "";
+        QTest::newRow("too short")               << true  << "1100" << "101"  << false << "1100" << "";
+        QTest::newRow("too long")                << true  << "1100" << "10100" << false << "1100" << "";
+    }
+    void overrideValues_rules()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, before);
+        QFETCH(QString, list);
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        QFETCH(QString, changed);
+        SelectionFixture f(multi, before);
+        QSignalSpy spy(&f.sel, SIGNAL(setupChanged()));
+        // the array's list form, as the bus and the block command call it
+        SetupArrayItem &array = f.sel;
+        QCOMPARE(array.setValue(values(list).toList()), accepted);
+        compareOutcome(f.sel, spy, after, changed);
     }
 
     void unavailablePosition_selectedAlone()
@@ -98,6 +157,14 @@ private slots:
         QVERIFY(sel.setValue(QVariant(true), 3, 3));
         QCOMPARE(pattern(sel), QString("0001"));
         QVERIFY(!sel.setValue(QVariant(1), 0, 0)); // not a bool
+        // as a whole list: alone it is taken, with another wavelength it is refused
+        SetupArrayItem &array = sel;
+        QVERIFY(array.setValue(QVariantList{true, true, false, false}));
+        QVERIFY(!array.setValue(QVariantList{true, false, false, true}));
+        QCOMPARE(pattern(sel), QString("1100"));
+        QVERIFY(array.setValue(QVariantList{false, false, false, true}));
+        QCOMPARE(sel.getChangedSelection(), bits("1101"));
+        QVERIFY(!array.setValue(QVariantList{1, 0, 0, 0}));
     }
 
     void modeOff_withNothingSelected_selectsFirst()

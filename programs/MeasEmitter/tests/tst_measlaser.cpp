@@ -26,6 +26,7 @@ private slots:
     void components_fromDeviceData();
     void laserSwitch_lightsTheSelectedLasers();
     void lastWavelengthDeselected_switchesTheLaserOff();
+    void wholeSelection_switchesEachLaser();
     void testMcuCommand_onlyInTestMode();
     void serialMode_reportsTheLitWavelength();
 
@@ -89,6 +90,35 @@ void tst_MeasLaser::lastWavelengthDeselected_switchesTheLaserOff()
     QVERIFY(waitFor([this] { return !get("/SOUR_ENAB_LSR", "getValue").toBool(); }));
     QCOMPARE(get("/SOUR_ENAB_WLEN_NUMB", "getValue").toInt(), 0);
     QCOMPARE(get("/SOUR_ENAB_OUTP", "getValue").toInt(), 0);
+}
+
+// The selection written as one list (the remote command's block form): every wavelength it
+// changes is switched, and the setting never says off for a laser that is on.
+void tst_MeasLaser::wholeSelection_switchesEachLaser()
+{
+    auto write = [this](const QVariantList &selection) {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", "/SOUR_ENAB_WLEN",
+                                                        "com.norv.wyx.MeasApplInterface", "setValue");
+        m.setArguments({QVariant::fromValue(selection)});
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toBool();
+    };
+    QVERIFY(write({true, true}));
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return lit(0) && lit(1); }));
+    QVERIFY(write({true, false}));
+    QCOMPARE(list("/SOUR_ENAB_WLEN"), (QVariantList{true, false}));
+    QVERIFY(waitFor([this] { return lit(0) && !lit(1); }));
+    QCOMPARE(get("/SOUR_ENAB_WLEN_NUMB", "getValue").toInt(), 1);
+    QVERIFY(write({false, true}));
+    QVERIFY(waitFor([this] { return !lit(0) && lit(1); }));
+    // not a selection of this source: refused, nothing switched
+    QVERIFY(!write({true, false, true}));
+    QVERIFY(!write({1, 0}));
+    QCOMPARE(list("/SOUR_ENAB_WLEN"), (QVariantList{false, true}));
+    QVERIFY(!lit(0) && lit(1));
+    QVERIFY(write({false, false}));
+    QVERIFY(waitFor([this] { return !lit(0) && !lit(1); }));
+    QVERIFY(waitFor([this] { return !get("/SOUR_ENAB_LSR", "getValue").toBool(); }));
 }
 
 void tst_MeasLaser::testMcuCommand_onlyInTestMode()

@@ -1,11 +1,16 @@
 #include "mpounit.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using MpoTest::waitFor;
 
@@ -74,18 +79,24 @@ private slots:
     void storageNames_data();
     void storageNames();
     void unwritableResult_isNotReportedStored();
+    void store_keepsTheResultShownWhenAsked();
+    void twoStoresAtOnce_bothStored();
+    void mcuGoneAndBack_noStaleResultAndTheTestsGoOn();
     void handOver_releasesAfterTheSuspendAnswer();
     void crossedAdapterRevision_swapsFibers5And9();
 
 private:
     // The MCU answers the fiber data with these frequencies (status 0 for a negative one).
+    static QByteArray fiberData(const QList<double> &frequencies);
     void answerFrequencies(const QList<double> &frequencies);
+    // The line after `key` in the stored file Proj1/<file>.
+    QString storedLine(const QString &file, const QString &key) const;
     // Waits for a test evaluated after now.
     bool nextEvaluation();
     MpoUnit unit{"meter"};
 };
 
-void tst_MeasMultiPolMeter::answerFrequencies(const QList<double> &frequencies)
+QByteArray tst_MeasMultiPolMeter::fiberData(const QList<double> &frequencies)
 {
     QByteArray answer = "P00A024";
     for (double f : frequencies) {
@@ -93,7 +104,12 @@ void tst_MeasMultiPolMeter::answerFrequencies(const QList<double> &frequencies)
         answer += ',' + QByteArray::number(measured ? 1 : 0, 16) + ',' + QByteArray::number(measured ? 500 : 0, 16) + ',' +
                   QByteArray::number(measured ? qint64(std::lround(f)) : 0, 16);
     }
-    answer += '\n';
+    return answer + '\n';
+}
+
+void tst_MeasMultiPolMeter::answerFrequencies(const QList<double> &frequencies)
+{
+    const QByteArray answer = fiberData(frequencies);
     unit.setScript([answer](const QByteArray &line, QByteArray &reply) {
         if (line != "P00V000")
             return false;
@@ -236,18 +252,20 @@ void tst_MeasMultiPolMeter::overrideText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("query");
-    QTest::newRow("twelve") << marker + "," + twelve.join(',') << QString() << twelve.join(',');
+    // (a refused text leaves the twelve frequencies set before it)
+    const QString before = twelve.join(',');
+    QTest::newRow("twelve") << marker + "," + twelve.join(',') << QString() << before;
     QTest::newRow("fractions") << marker + ",2100,2150.5," + QStringList(QVector<QString>(10, "2200").toList()).join(',')
                                << QString() << "2100,2150.5," + QStringList(QVector<QString>(10, "2200").toList()).join(',');
-    QTest::newRow("eleven") << marker + "," + twelve.mid(1).join(',') << commandError << QString();
-    QTest::newRow("thirteen") << marker + "," + twelve.join(',') + ",2100" << commandError << QString();
-    QTest::newRow("no marker") << twelve.join(',') + ",2100" << commandError << QString();
-    QTest::newRow("other marker") << "POLOVRD!," + twelve.join(',') << commandError << QString();
-    QTest::newRow("empty part") << marker + ",2100,," + twelve.mid(2).join(',') << commandError << QString();
-    QTest::newRow("not a number") << marker + ",abc," + twelve.mid(1).join(',') << commandError << QString();
-    QTest::newRow("NaN") << marker + ",nan," + twelve.mid(1).join(',') << commandError << QString();
-    QTest::newRow("infinite") << marker + ",inf," + twelve.mid(1).join(',') << commandError << QString();
-    QTest::newRow("line break") << marker + ",2100\n," + twelve.mid(1).join(',') << commandError << QString();
+    QTest::newRow("eleven") << marker + "," + twelve.mid(1).join(',') << commandError << before;
+    QTest::newRow("thirteen") << marker + "," + twelve.join(',') + ",2100" << commandError << before;
+    QTest::newRow("no marker") << twelve.join(',') + ",2100" << commandError << before;
+    QTest::newRow("other marker") << "POLOVRD!," + twelve.join(',') << commandError << before;
+    QTest::newRow("empty part") << marker + ",2100,," + twelve.mid(2).join(',') << commandError << before;
+    QTest::newRow("not a number") << marker + ",abc," + twelve.mid(1).join(',') << commandError << before;
+    QTest::newRow("NaN") << marker + ",nan," + twelve.mid(1).join(',') << commandError << before;
+    QTest::newRow("infinite") << marker + ",inf," + twelve.mid(1).join(',') << commandError << before;
+    QTest::newRow("line break") << marker + ",2100\n," + twelve.mid(1).join(',') << commandError << before;
     QTest::newRow("empty clears") << QString() << QString() << QString();
 }
 
@@ -256,7 +274,7 @@ void tst_MeasMultiPolMeter::overrideText()
     QFETCH(QString, text);
     QFETCH(QString, reply);
     QFETCH(QString, query);
-    // a refused text also clears an override that was set
+    // an override is set first: a refused text keeps it
     QStringList twelve{marker};
     for (int i = 1; i <= 12; ++i)
         twelve << QString::number(planned(i));
@@ -287,8 +305,12 @@ void tst_MeasMultiPolMeter::lostOrMalformedFiberData_endsTheTest()
     unit.clearMcuLines();
     QVERIFY(waitFor([&] { return unit.mcuLines().contains("P00V000"); }, 5000));
     QCOMPARE(unit.value(meter, "/POL_TEST_STAT").toInt(), 1);
-    // the test ends after its wait, and the next one runs
+    // the test ends after its wait, without a result: none is shown or stored
     QVERIFY(waitFor([&] { return unit.value(meter, "/POL_TEST_STAT").toInt() == 0; }, 10000));
+    QVERIFY(!unit.value(meter, "/STOR_AVLB").toBool());
+    QCOMPARE(unit.call(meter, "/FIB_POL", "getValueComp").toList().value(2).toInt(), 0); // invalid
+    QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "nothing"}), commandError);
+    // and the next one runs
     answerFrequencies(frequenciesOf(mapOf(typeC)));
     QVERIFY(nextEvaluation());
     QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 3);
@@ -349,24 +371,113 @@ void tst_MeasMultiPolMeter::storageNames()
 
 void tst_MeasMultiPolMeter::unwritableResult_isNotReportedStored()
 {
+    // the project folder leads out of the storage: the result is not written there
     const QString storage = unit.root() + "/norv/datafs/external/storage";
-    QVERIFY(QDir().mkpath(storage + "/Proj2"));
+    QVERIFY(QDir().mkpath(unit.root() + "/norv/datafs/external/elsewhere"));
+    QVERIFY(QFile::link(unit.root() + "/norv/datafs/external/elsewhere", storage + "/Proj2"));
     answerFrequencies(frequenciesOf(mapOf(typeA)));
     QVERIFY(nextEvaluation());
-    QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj2", "gone"}), QString());
-    // the project folder turns into a file before the result is written
-    QVERIFY(QDir(storage + "/Proj2").removeRecursively());
-    QFile blocker(storage + "/Proj2");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QVERIFY(waitFor([&] { return !unit.value(meter, "/STOR_WR_BUSY").toBool(); }));
+    QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj2", "gone"}), commandError);
+    QVERIFY(!unit.value(meter, "/STOR_WR_BUSY").toBool());
     QTest::qWait(300);
     QVERIFY(unit.systemCalls("gone.").isEmpty());
     QVERIFY(unit.log(meter).contains("result not stored"));
+    QVERIFY(QDir(unit.root() + "/norv/datafs/external/elsewhere").isEmpty());
     QVERIFY(QFile::remove(storage + "/Proj2"));
     // storing works again afterwards
     QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "after"}), QString());
     QVERIFY(waitFor([&] { return QFile::exists(storage + "/Proj1/after.000001.mfrpol"); }));
+}
+
+QString tst_MeasMultiPolMeter::storedLine(const QString &file, const QString &key) const
+{
+    QFile f(unit.root() + "/norv/datafs/external/storage/Proj1/" + file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return "(no file " + file + ")";
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    return lines.value(lines.indexOf(key) + 1);
+}
+
+// A store asked for while type B is shown stores type B, also when the test running at that
+// moment is about to show type A.
+void tst_MeasMultiPolMeter::store_keepsTheResultShownWhenAsked()
+{
+    answerFrequencies(frequenciesOf(mapOf(typeB)));
+    QVERIFY(nextEvaluation());
+    const QByteArray typeAData = fiberData(frequenciesOf(mapOf(typeA)));
+    unit.setScript([typeAData](const QByteArray &line, QByteArray &reply) {
+        if (line != "P00V000")
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the MCU measuring
+        reply = typeAData;
+        return true;
+    });
+    unit.clearMcuLines();
+    QVERIFY(waitFor([&] { return unit.mcuLines().contains("P00V000"); }, 5000));
+    QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 2);
+    QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "shown"}), QString());
+    QVERIFY(waitFor([&] { return unit.value(meter, "/FIB_POL").toInt() == 1; }));
+    QVERIFY2(storedLine("shown.000001.mfrpol", "/FIB_POL").startsWith("2,B,"),
+             qPrintable(storedLine("shown.000001.mfrpol", "/FIB_POL")));
+    QVERIFY(storedLine("shown.000001.mfrpol", "/FIB_MAP").startsWith("2,12,12,11,10,9,8,7,6,5,4,3,2,1,"));
+    answerFrequencies(frequenciesOf(mapOf(typeA)));
+}
+
+// Two clients store at the same moment: each store is answered as it went, and none that is
+// answered as done is missing.
+void tst_MeasMultiPolMeter::twoStoresAtOnce_bothStored()
+{
+    answerFrequencies(frequenciesOf(mapOf(typeC)));
+    QVERIFY(nextEvaluation());
+    QList<QDBusConnection> clients;
+    QList<QDBusPendingCall> calls;
+    for (const QString &name : {QString("conc1"), QString("conc2")}) {
+        clients << QDBusConnection::connectToBus(unit.busAddress(), "client-" + name);
+        QVERIFY(clients.last().isConnected());
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + meter, "/MEAS_APPL_OBJ",
+                                                        "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+        m.setArguments({":STOR:WR", "Proj1", name, "", ""});
+        calls << clients.last().asyncCall(m);
+    }
+    for (int i = 0; i < 2; ++i) {
+        calls[i].waitForFinished();
+        const QDBusMessage reply = calls.at(i).reply();
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString name = i == 0 ? "conc1" : "conc2";
+        QCOMPARE(reply.arguments().value(0).toString(), QString());
+        QVERIFY2(storedLine(name + ".000001.mfrpol", "/FIB_POL").startsWith("3,C,"), qPrintable(name));
+    }
+    for (const QString &name : {QString("conc1"), QString("conc2")})
+        QDBusConnection::disconnectFromBus("client-" + name);
+    QVERIFY(waitFor([&] { return !unit.value(meter, "/STOR_WR_BUSY").toBool(); }));
+}
+
+// The MCU goes away (its line with it): the next test ends at once without a result, so nothing
+// stale is shown or stored. Once it is back on its line the tests go on by themselves and the MCU
+// gets the calibration again.
+void tst_MeasMultiPolMeter::mcuGoneAndBack_noStaleResultAndTheTestsGoOn()
+{
+    answerFrequencies(frequenciesOf(mapOf(typeB)));
+    QVERIFY(nextEvaluation());
+    QVERIFY(unit.value(meter, "/STOR_AVLB").toBool());
+    unit.peer.stop();
+    // its line's name goes with it: the pseudo-terminal's number may serve another peer next
+    QFile::remove(unit.root() + "/dev/ttymxc1");
+    QVERIFY(waitFor([&] { return !unit.value(meter, "/STOR_AVLB").toBool(); }, 12000));
+    QCOMPARE(unit.call(meter, "/FIB_POL", "getValueComp").toList().value(2).toInt(), 0);
+    QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "stale"}), commandError);
+    // no test waits for an MCU that is not there
+    QVERIFY(waitFor([&] { return unit.value(meter, "/POL_TEST_STAT").toInt() == 0; }, 3000));
+    QTest::qWait(1500);
+    QVERIFY2(unit.value(meter, "/POL_TEST_STAT").toInt() == 0, unit.log(meter).constData());
+
+    unit.clearMcuLines();
+    QVERIFY(unit.peer.start());
+    QVERIFY(QFile::link(unit.peer.slavePath(), unit.root() + "/dev/ttymxc1"));
+    QVERIFY(waitFor([&] { return unit.value(meter, "/STOR_AVLB").toBool(); }, 15000));
+    QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 2);
+    QVERIFY(waitFor([&] { return unit.mcuLines().contains("S01E001,1"); }));
+    QCOMPARE(unit.mcuLines("P01O004,").size(), 1);
 }
 
 void tst_MeasMultiPolMeter::handOver_releasesAfterTheSuspendAnswer()

@@ -26,6 +26,7 @@ class tst_MpoPolarityPair : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void linkPolarity_data();
     void linkPolarity();
     void foreignModulation_isDiagnosed();
@@ -70,6 +71,14 @@ void tst_MpoPolarityPair::initTestCase()
     // the sources on: the default sweep runs forward at 150 ms per fiber
     QVERIFY(a.call(pairPolSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
     QCOMPARE(a.value(pairPolSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 1);
+}
+
+// The units' MCUs answer on threads of their own, through the link and each other's polarity
+// model: they stop before either unit or the link goes.
+void tst_MpoPolarityPair::cleanupTestCase()
+{
+    a.peer.stop();
+    b.peer.stop();
 }
 
 void tst_MpoPolarityPair::linkPolarity_data()

@@ -42,6 +42,7 @@ private slots:
     void plainSource_takesNewCalibrationWithCalDataAct();
     void standbyAndResume_ofTheHolder();
     void lostSuspendAnswer_nextOwnerTakesOverAfterTheBound();
+    void endedBySigterm_switchesTheSourcesOff();
     void restoredSweepDelay_data();
     void restoredSweepDelay();
 
@@ -365,6 +366,20 @@ void tst_MeasMultiPolSource::lostSuspendAnswer_nextOwnerTakesOverAfterTheBound()
     QCOMPARE(unit.node("holder").toLower(), polSource);
     QCOMPARE(unit.value(plainSource, "/MEAS_ACT").toBool(), false);
     unit.setScript(nullptr);
+}
+
+void tst_MeasMultiPolSource::endedBySigterm_switchesTheSourcesOff()
+{
+    QCOMPARE(unit.node("holder").toLower(), polSource);
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL_SWP_MODE", "setValue", {0}).toBool());
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL", "setValue", {4}).toBool());
+    QVERIFY(unit.call(polSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return (unit.node("port").toInt() & 0x0f) != 0; }));
+    const int ledOff = unit.systemCalls("setLaserLed(mfspol, 0)").size();
+    unit.stopProgram(polSource); // SIGTERM
+    QCOMPARE(unit.node("port").toInt() & 0x0f, 0);
+    QVERIFY(waitFor([&] { return unit.systemCalls("setLaserLed(mfspol, 0)").size() > ledOff; }));
+    QVERIFY(unit.startProgram("MeasMultiPolSource", polSource));
 }
 
 void tst_MeasMultiPolSource::restoredSweepDelay_data()

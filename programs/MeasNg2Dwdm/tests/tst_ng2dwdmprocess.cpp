@@ -132,7 +132,7 @@ void tst_Ng2DwdmProcess::startup_channelPlanAndDefaults()
     // TWDM downstream 187.8, 187.7, 187.6, 187.5 THz on lines 2, 4, 5, 3 (allocation 2,4,5,3).
     const QString expected = QString("SENS_WLEN1:%1-US ONT/SENS_WLEN2:%2-DS OLT 1/SENS_WLEN3:%3-DS OLT 4/"
                                      "SENS_WLEN4:%4-DS OLT 2/SENS_WLEN5:%5-DS OLT 3")
-                                 .arg(nm(195.6), 0, 'f', 2).arg(nm(187.8), 0, 'f', 2).arg(nm(187.5), 0, 'f', 2)
+                                 .arg(nm(195.3), 0, 'f', 2).arg(nm(187.8), 0, 'f', 2).arg(nm(187.5), 0, 'f', 2)
                                  .arg(nm(187.7), 0, 'f', 2).arg(nm(187.6), 0, 'f', 2);
     QCOMPARE(get("/CHAN_WLEN_INFO").toString(), expected);
     QCOMPARE(QString::number(nm(187.8), 'f', 2), QString("1596.34"));

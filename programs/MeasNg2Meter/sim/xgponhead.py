@@ -62,12 +62,13 @@ def nm(thz):
     return round(C / (thz * 1e12) * 1e9, 2)
 
 
-# NG-PON2 DWDM head: line 1 an upstream channel (195.6 THz), lines 2..5 the four TWDM downstream
+# NG-PON2 DWDM head: line 1 the upstream channel (195.3 THz, 1535 nm: the channel the meter's
+# pages name), lines 2..5 the four TWDM downstream
 # channels 187.8 to 187.5 THz as the default allocation 2,4,5,3 places them (channel c on line
 # allocation[c]).
 WAVELENGTHS = {'ngpon2': {1: 1310, 2: 1490, 3: 1600, 4: 1535, 5: 1550},
                'xgpon': {1: 1310, 2: 1490, 3: 1550, 4: 1270, 5: 1577},
-               'dwdm': {1: nm(195.6), 2: nm(187.8), 4: nm(187.7), 5: nm(187.6), 3: nm(187.5)}}
+               'dwdm': {1: nm(195.3), 2: nm(187.8), 4: nm(187.7), 5: nm(187.6), 3: nm(187.5)}}
 DEFAULTS = {'wlNumb': 5, 'measUpdTime': 600, 'levDiff41': 20.0, 'levDiff34': 35.0, 'fttxTol41': 25.0,
             'fttxMin41': -20.0, 'dsWlenMap': b'2,4,5,3'.ljust(16, b'\x03')}
 for pair in ('12', '13', '14', '15', '23', '24', '25', '35', '45'):

@@ -33,6 +33,7 @@ private slots:
     void registerCommands();
     void programCommand_onlyImagesOfTheImageFolder();
     void resume_pushesTheOltStateAgain();
+    void fpgaGone_failuresAreToldAndTheLineIsOpenedAgain();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {}) const
@@ -187,6 +188,14 @@ void tst_MeasPonSim::registerCommands_data()
     QTest::newRow("negative count") << ":DVLP:FPGA:RD?" << QStringList{"600", "-1"} << "Parser Error: -220";
     QTest::newRow("write unaligned") << ":DVLP:FPGA:WR" << QStringList{"2", "5"} << "Parser Error: -224";
     QTest::newRow("write beyond") << ":DVLP:FPGA:WR" << QStringList{"70000", "5"} << "Parser Error: -224";
+    QTest::newRow("write value not a number") << ":DVLP:FPGA:WR" << QStringList{"600", "abc"} << "Parser Error: -224";
+    QTest::newRow("write value negative") << ":DVLP:FPGA:WR" << QStringList{"600", "-5"} << "Parser Error: -224";
+    QTest::newRow("write value beyond 32 bits") << ":DVLP:FPGA:WR" << QStringList{"600", "0x100000000"}
+                                                << "Parser Error: -224";
+    QTest::newRow("write value missing") << ":DVLP:FPGA:WR" << QStringList{"600"} << "Parser Error: -109";
+    QTest::newRow("write 32-bit value") << ":DVLP:FPGA:WR" << QStringList{"604", "4294967295"} << "";
+    QTest::newRow("read it") << ":DVLP:FPGA:RD?" << QStringList{"604", "1"} << "ffff";
+    // (the last row's write is looked for by the next test)
     QTest::newRow("write memory") << ":DVLP:FPGA:WR" << QStringList{"600", "5"} << "";
 }
 
@@ -228,6 +237,45 @@ void tst_MeasPonSim::resume_pushesTheOltStateAgain()
     QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
     QCOMPARE(flashCalls(), before + 1);
     QVERIFY(waitFor([&] { return olt.transmitting() && olt.ploamMessage() == expected && olt.ploamCount() == 42; }));
+}
+
+// The FPGA's line gone (its peer ended) and back (a fresh FPGA on a new pseudo-terminal at the
+// same path): while it is gone every access is a command error and no setting takes a value the
+// FPGA did not get; once it is back the line is opened again and the FPGA gets the settings.
+void tst_MeasPonSim::fpgaGone_failuresAreToldAndTheLineIsOpenedAgain()
+{
+    QVERIFY(get("/SOUR_OLT_ENAB", "setValue", {true}).toBool());
+    QVERIFY(get("/SOUR_OLT_TX_ENAB", "setValue", {true}).toBool());
+    QVERIFY(get("/SOUR_GPON_GTC_PCBD_PLOAM_CNT", "setValue", {7}).toBool());
+    QVERIFY(waitFor([this] { return olt.transmitting() && olt.ploamCount() == 7; }));
+    const QVariantList sent = message();
+
+    fpga.stop();
+    const QString failed("Parser Error: -100");
+    QCOMPARE(command(":DVLP:FPGA:RD?", {"280", "1"}), failed);
+    QCOMPARE(command(":DVLP:FPGA:RD?", {"545", "3"}), failed);
+    QCOMPARE(command(":DVLP:FPGA:WR", {"600", "6"}), failed);
+    QCOMPARE(command(":SOUR:GPON:GTC:PCBD:PLOAM:SEND"), failed);
+    QVERIFY(!get("/SOUR_OLT_ENAB", "setValue", {false}).toBool());
+    QVERIFY(get("/SOUR_OLT_ENAB").toBool());
+    QVERIFY(!get("/SOUR_GPON_GTC_PCBD_PLOAM_CNT", "setValue", {9}).toBool());
+    QCOMPARE(get("/SOUR_GPON_GTC_PCBD_PLOAM_CNT").toInt(), 7);
+    QVERIFY(!get("/SOUR_GPON_GTC_PCBD_PLOAM_DATA_MSG", "setValue", {QVariant::fromValue(QDBusVariant(9)), 5, 5}).toBool());
+    QCOMPARE(message(), sent);
+    const int selected = get("/SOUR_GPON_GTC_PCBD_PLOAM_SEL").toInt();
+    QVERIFY(selected != 21);
+    QVERIFY(!get("/SOUR_GPON_GTC_PCBD_PLOAM_SEL", "setValue", {21}).toBool()); // its template is not written
+    QCOMPARE(get("/SOUR_GPON_GTC_PCBD_PLOAM_SEL").toInt(), selected);
+    QCOMPARE(message(), sent);
+
+    olt.reset();
+    QVERIFY(fpga.start() && fpga.linkAs("/dev/ttymxc1"));
+    QCOMPARE(command(":DVLP:FPGA:RD?", {"64", "1"}), QString("102"));
+    QVERIFY(waitFor([&] { return olt.transmitting() && olt.ploamCount() == 7 && olt.ploamMessage() == toBytes(sent); }));
+    QCOMPARE(get("/FPGA_IDN").toString(), QString("V1.2  2026/12/17"));
+    QCOMPARE(command(":SOUR:GPON:GTC:PCBD:PLOAM:SEND"), QString());
+    QVERIFY(get("/SOUR_OLT_ENAB", "setValue", {false}).toBool());
+    QVERIFY(waitFor([this] { return !olt.oltOn(); }));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasPonSim)

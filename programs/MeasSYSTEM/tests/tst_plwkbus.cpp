@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QSignalSpy>
 
 // The workflow commands of the system process on the test's bus: tasks imported from a file and
@@ -40,6 +41,10 @@ public:
         m_connection.registerService("com.norv.wyx.app." + appId);
     }
     ~AppStandIn() override { QDBusConnection::disconnectFromBus(m_connection.name()); }
+    // What the application answers when the system process checks a task's configuration.
+    void refuseWith(const QString &reason) { m_refusal = reason; }
+    void answerLate() { m_busy = true; }
+    QDBusConnection connection() const { return m_connection; }
     void stored(const QString &appId, const QStringList &files)
     {
         QDBusMessage m = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, "measResultsStored");
@@ -48,6 +53,14 @@ public:
     }
 
 public slots:
+    QString testConfigRefusal(const QVariantMap &config)
+    {
+        m_checked << config;
+        // busy longer than the system process waits for an answer
+        if (m_busy)
+            QThread::msleep(4000);
+        return m_refusal;
+    }
     QString executeRemoteCommand(const QString &header, const QString &project, const QString &label,
                                  const QString &internalId, const QString &)
     {
@@ -58,9 +71,34 @@ public slots:
         return MeasApp::readResultFile(path);
     }
 
+public:
+    QList<QVariantMap> m_checked;
+
 private:
     QString m_storage;
+    QString m_refusal;
+    bool m_busy = false;
     QDBusConnection m_connection;
+};
+
+// The device type of a Tier 1 unit (/DEV_TYPE: 0 Local, 1 Remote).
+class DeviceTypeStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    DeviceTypeStandIn(int type, QDBusConnection connection)
+        : m_type(type)
+    {
+        connection.registerObject("/DEV_TYPE", this, QDBusConnection::ExportAllSlots);
+    }
+
+public slots:
+    QDBusVariant getValue() { return QDBusVariant(m_type); }
+
+private:
+    int m_type;
 };
 
 class tst_PlwkBus : public QObject
@@ -81,6 +119,9 @@ private slots:
     void endFaceRecord();
     void deletedAndUnreachableResults();
     void removingTheProjectDropsItsTask();
+    void tasksTheApplicationsRefuse_data();
+    void tasksTheApplicationsRefuse();
+    void answeredTaskAndAcknowledgementSurviveKill();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -90,6 +131,7 @@ private:
     QJsonObject readRecord(const QString &name, QJsonObject *answer = nullptr);
     void writeResult(const QString &project, const QString &file, const QList<QPair<QString, QString>> &lines);
     void activate(qulonglong id);
+    void startSystem();
 
     TempInstrumentRoot root;
     QProcess system;
@@ -249,7 +291,12 @@ void tst_PlwkBus::initTestCase()
                                        root.path("/norv/calibfs/ConfigFile_system.dat")});
     QVERIFY(factory.waitForFinished());
     QCOMPARE(factory.exitCode(), 0);
-    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"));
+    startSystem();
+}
+
+void tst_PlwkBus::startSystem()
+{
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
     system.setProcessChannelMode(QProcess::MergedChannels);
     system.setWorkingDirectory(root.path("/var/tmp"));
     system.start(QString(MEASSYSTEM_PROGRAM), QStringList());
@@ -424,14 +471,14 @@ void tst_PlwkBus::tier1Record()
     activate(bigId);
     AppStandIn revo1("revo1", root.path(storeDir));
     const QString setup = "{\"MeasType\",\"SM/Remote\"},{\"Direction\",\"Bi\"},{\"CableManufacturer\",\"Acme\"},"
-                          "{\"CableName\",\"OS2\"},{\"cablePerformanceGrade\",\"G1\"},{\"RefractionIndex\",\"1.4682\"},"
+                          "{\"CableName\",\"OS2\"},{\"CablePerformanceGrade\",\"G1\"},{\"RefractionIndex\",\"1.4682\"},"
                           "{\"ConnectorName\",\"SM LC\"},{\"LengthLimit\",500},{\"RefMethod\",\"1-Cord\"},"
-                          "{\"limitCategory\",\"Cabling\"},{\"Standard\",\"TIA 568.3-D\"},{\"CableLossWlen1\",0.4},"
+                          "{\"LimitCategory\",\"Cabling\"},{\"Standard\",\"TIA 568.3-D\"},{\"CableLossWlen1\",0.4},"
                           "{\"CableLossWlen2\",0.3},{\"ConnectorLoss\",0.5},{\"ConnectorNumb\",2},"
                           "{\"SpliceLoss\",0.3},{\"SpliceNumb\",1}";
     QList<QPair<QString, QString>> first{
         {"APPNAME", "revo1"}, {"TIMESTAMP", "2026-03-01T10:00:00"}, {"/DEV_OPER", "Anna,1,0"},
-        {"/TEST_RSLT", "1,PASS,1,100"}, {"/REM_IDN_INFO", "Norv,Tier1,RS-77,2.3.4"}, {"/REM_CAL_DATE", "2019/Mar/07,1,0"},
+        {"/TEST_RSLT", "1,PASS,1,100"}, {"/REM_IDN_INFO", "Norv,Tier1,RS-77,2.3.4"}, {"/REM_CAL_DATE", "07/Mar/2019"},
         {"/FIB_PRPG_DLY", "2.45,1,0"}, {"/FIB_LNGT", "501.5,1,0"}, {"/FIB_LNGT_THRS_EVAL", "1,PASS,1,0"},
         {"/POW_THRS_EVAL", "1,PASS,1,0"}, {"/THRS_EVAL", "1,FAIL,1,0"}, {"WLENSUFFIX", "1"}, {"/SENS_WLEN", "1310"},
         {"/SENS_REF_LIST", "Ref-LR-SM-Wlen1,-3.5,Ref-RL-SM-Wlen1,-3.75"}, {"/THRS_PASS_WLEN", "2.3,1,0"},
@@ -474,6 +521,8 @@ void tst_PlwkBus::tier1Record()
     QCOMPARE(remote.value("softwareVersion").toString(), QString("2.3.4"));
     QCOMPARE(remote.value("calibrationDate").toString(), QString("2019-03-07T00:00:00"));
     QCOMPARE(r.value("instLocal").toObject().value("serialNo").toString(), value("/DEV_DATA_SER_NUMB").toString());
+    // The device data's own form (day/month/year): make-device-data.py writes 11/Mar/2024.
+    QCOMPARE(r.value("instLocal").toObject().value("calibrationDate").toString(), QString("2024-03-11T00:00:00"));
     QCOMPARE(r.value("length").toDouble(), 501.5);
     QCOMPARE(r.value("lengthPassed").toBool(), true);
     QCOMPARE(r.value("overallTestPassed").toBool(), false);
@@ -498,6 +547,9 @@ void tst_PlwkBus::tier1Record()
     QCOMPARE(test.value("thresholds").toObject().value("spliceLoss").toObject().value("value").toDouble(), 0.3);
     QCOMPARE(test.value("wavelength2").toString(), QString("1625"));
     QCOMPARE(test.value("testLimit").toString(), QString("TIA-568.3"));
+    // The stored limit category and cable grade are those of the task: kept as they are.
+    QCOMPARE(test.value("testLimitCategory").toString(), QString("Cabling"));
+    QCOMPARE(r.value("testProfile").toObject().value("cableInfo").toObject().value("performanceGrade").toString(), QString("G1"));
     QCOMPARE(r.value("testProfile").toObject().value("connectorInfo").toObject().value("name").toString(), QString("LC"));
 }
 
@@ -521,7 +573,7 @@ void tst_PlwkBus::mpoRecord()
     QList<QPair<QString, QString>> lines{
         {"TIMESTAMP", "2026-03-02T08:00:00"}, {"/TEST_RSLT", "1,FAIL,1,0"}, {"/SENS_WLEN1", "1310"}, {"/SENS_WLEN2", "1550"},
         {"/TEST_CFG_LIST_JSON", config}, {"/SENS_REF_LIST_JSON", refJson}, {"/FIB_POL", "1,Type B,1,0"},
-        {"/FIB_POL_EVAL", "1,PASS,1,0"}, {"/LOSS_EVAL_WLEN1", "0,12," + evals.join(",") + ",0"},
+        {"/FIB_POL_EVAL", "1,PASS,1,0"}, {"/LOSS_EVAL", "0,PASS,1,2026-03-02T08:00:00"}, {"/LOSS_EVAL_WLEN1", "0,12," + evals.join(",") + ",0"},
         {"/LOSS_WLEN1", "0,12," + values.join(",") + ",0"}, {"/LOSS_MRGN_UPP_WLEN1", "0,12," + values.join(",") + ",0"},
         {"/LOSS_WLEN2", "0,12," + values.join(",")}};
     writeResult("Project 42", "F1.000001.mpo", lines);
@@ -537,6 +589,7 @@ void tst_PlwkBus::mpoRecord()
     QCOMPARE(answer.value("modified").toBool(), true);
     QCOMPARE(r.value("measuredPolarity").toString(), QString("Type B"));
     QCOMPARE(r.value("polarityPassed").toBool(), true);
+    QCOMPARE(r.value("lossPassed").toBool(), true);
     QCOMPARE(r.value("site").toObject(), QJsonObject());
     QVERIFY(!r.value("info").toObject().contains("site"));
     QCOMPARE(r.value("labelId").toString(), QString("900"));
@@ -565,6 +618,9 @@ void tst_PlwkBus::remoteInstrument_data()
     QTest::addColumn<QString>("calDate");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("isoDate");
+    QTest::newRow("day first") << "Norv,Set,S-1,1.0" << "11/Mar/2024" << "S-1" << "2024-03-11T00:00:00";
+    QTest::newRow("day first, one digit") << "Norv,Set,S-1,1.0" << "1/Dec/2020" << "S-1" << "2020-12-01T00:00:00";
+    QTest::newRow("day first, impossible") << "Norv,Set,S-1,1.0" << "31/Apr/2024" << "S-1" << "";
     QTest::newRow("year end") << "Norv,Set,S-1,1.0" << "2020/Dec/31" << "S-1" << "2020-12-31T00:00:00";
     QTest::newRow("unknown month") << "Norv,Set,S-1,1.0" << "2020/Foo/31" << "S-1" << "";
     QTest::newRow("impossible day") << "Norv,Set,S-1,1.0" << "2020/Feb/30" << "S-1" << "";
@@ -665,6 +721,102 @@ void tst_PlwkBus::removingTheProjectDropsItsTask()
     QTRY_VERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().isEmpty());
     QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
     QCOMPARE(py(command(":PLWK:STOR:LIST?")).value("fileList").toArray().size(), 0);
+}
+
+void tst_PlwkBus::tasksTheApplicationsRefuse_data()
+{
+    // Which application refuses (none: all take it), with what reason, the Tier 1 unit's type,
+    // and what the import outcome then holds.
+    QTest::addColumn<QString>("refusing");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("errMsg");
+    QTest::newRow("Tier 1 refuses") << "revo1" << "\"refMethod\" value \"1-Cord\" is out of range!" << 0 << "failed"
+                                    << "Loss / Length: \"refMethod\" value \"1-Cord\" is out of range!";
+    QTest::newRow("MPO refuses") << "revo1mfr" << "expectedPolarity \"Type A\" is not allowed for MMF" << 0 << "failed"
+                                 << "MPO Loss / Length: expectedPolarity \"Type A\" is not allowed for MMF";
+    QTest::newRow("microscope refuses") << "razedu" << "Profile not found" << 0 << "failed"
+                                        << "Inspection: Profile not found";
+    QTest::newRow("reason with a line break") << "razedu" << "Profile\nnot found" << 0 << "failed"
+                                              << "Inspection: Profile not found";
+    QTest::newRow("all take it") << "" << "" << 0 << "created" << "";
+    QTest::newRow("microscope busy") << "razedu" << "(late)" << 0 << "created"
+                                     << "Inspection: the test settings could not be checked yet.";
+    QTest::newRow("all take it, Remote unit") << "" << "" << 1 << "created"
+                                              << "Loss / Length: this unit is the Remote one. Switch it to Local, then start the test from the label list.";
+}
+
+// The import asks each running application of the task's profile whether it takes its
+// configuration: a refused task creates nothing and says why.
+void tst_PlwkBus::tasksTheApplicationsRefuse()
+{
+    QFETCH(QString, refusing);
+    QFETCH(QString, reason);
+    QFETCH(int, deviceType);
+    QFETCH(QString, status);
+    QFETCH(QString, errMsg);
+    AppStandIn revo1("revo1", root.path(storeDir)), mfr("revo1mfr", root.path(storeDir)), razedu("razedu", root.path(storeDir));
+    DeviceTypeStandIn type(deviceType, revo1.connection());
+    for (AppStandIn *app : {&revo1, &mfr, &razedu}) {
+        if (!app->connection().name().endsWith(refusing) || refusing.isEmpty())
+            continue;
+        if (reason == "(late)")
+            app->answerLate();
+        else
+            app->refuseWith(reason);
+    }
+    const QString site = "Site Check " + QString(QTest::currentDataTag()).replace(',', ' ');
+    const QJsonObject info{{"projectId", 5}, {"site", QJsonObject{{"name", site}}}, {"labels", labels({"C1"}, 70)},
+                           {"testProfile", profile("ProfCheck", {endFaceTest(), tier1Test(), mpoTest()})}};
+    const QString answer = command(":PLWK:TASK:WR", {taskText(77, "Check", info)});
+    QCOMPARE(answer, status == "failed" ? QString("Parser Error: -100") : QString());
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), status);
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), errMsg);
+    // Each application was asked about its own configuration, as the import converted it.
+    QCOMPARE(revo1.m_checked.size(), 1);
+    QCOMPARE(revo1.m_checked.at(0).value("refMethod").toString(), QString("1-Cord"));
+    QCOMPARE(mfr.m_checked.value(0).value("referenceMethod").toString(), QString("1-cord"));
+    QCOMPARE(razedu.m_checked.value(0).value("profile").toString(), QString("IEC SM"));
+    const QStringList projects = call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList();
+    const QStringList tasks = call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList();
+    QCOMPARE(projects.contains(site), status != "failed");
+    QCOMPARE(tasks.contains("77"), status != "failed");
+    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("77"), status != "failed");
+    if (projects.contains(site))
+        QCOMPARE(command(":PROJ:DEL", {site}), QString());
+    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("77"));
+}
+
+// A task the service was answered for, and an acknowledged result, are in the setup file before
+// the answer: the system process killed right after it (a pulled battery) keeps them.
+void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
+{
+    AppStandIn razedu("razedu", root.path(storeDir));
+    const QJsonObject info{{"projectId", 8}, {"site", QJsonObject{{"name", "Site Kill"}}}, {"labels", labels({"K1"}, 80)},
+                           {"testProfile", profile("ProfKill", {endFaceTest()})}};
+    const QString text = taskText(88, "Kill", info);
+    QCOMPARE(command(":PLWK:TASK:WR", {text}), QString());
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    startSystem();
+    QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
+    QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"88", "project"}).toString(), QString("Site Kill"));
+
+    // A result of the task, stored long enough ago to be in the setup file; acknowledged, then
+    // the kill.
+    activate(88);
+    writeResult("Site Kill", "K1.000001.ins", {{"TIMESTAMP", "2026-03-04T09:00:00"}});
+    razedu.stored("razedu", {"K1.000001.ins"});
+    const QString name = "Site Kill_K1.000001.ins";
+    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QCOMPARE(command(":SAVE:CFG"), QString());
+    QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    startSystem();
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
 }
 
 QTEST_GUILESS_MAIN(tst_PlwkBus)

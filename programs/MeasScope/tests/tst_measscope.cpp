@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QThread>
 
@@ -84,6 +86,7 @@ private slots:
     void profileCommands();
     void autoCenterFollowsRibbonProfiles();
     void profileAndTipAreListedNames();
+    void testConfigurationOfATask();
     void defaultsAfterReset_data();
     void defaultsAfterReset();
     void factoryProfilesOfTheRunCommand();
@@ -570,6 +573,45 @@ void tst_MeasScope::profileAndTipAreListedNames()
         const QString title = QStringLiteral("%1 \"%2\"").arg(row.path, QString(row.text).toHtmlEscaped());
         QVERIFY2(get(row.path, "setValue", {QString(row.text)}).toBool() == row.accepted, qPrintable(title));
         QVERIFY2(get(row.path).toString() == QString(row.value), qPrintable(title + ": " + get(row.path).toString()));
+    }
+}
+
+// A workflow task's end-face configuration: its profile must be one of the listed profiles (the
+// tip is not looked at); taken over, the profile and the tip are set as listed names, and the
+// import holds when the profile set is the one asked for.
+void tst_MeasScope::testConfigurationOfATask()
+{
+    QVERIFY(m_root->writeFile(commonProfiles + "mm.pro", iecprofiles::Mm()));
+    m_peer->setCalibrations({{0, true, "SM APC", 0, 1}, {1, true, "SM PC", 1, 1}, {2, true, "MM PC", 2, 2}});
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QVERIFY(waitFor([&] { return !get("/INSP_TIP_NAMES", "getAllKeys").toStringList().isEmpty(); }));
+    const struct
+    {
+        const char *profile, *tip;
+        const char *refusal; // what the process answers the system's check
+        bool imported;
+        const char *profileAfter, *tipAfter;
+    } rows[] = {
+        // profile               tip            refusal              imported profile afterwards    tip afterwards (nullptr: not set)
+        {"MM PC IEC 61300-3-35", "SM PC",       "",                  true,  "MM PC IEC 61300-3-35", "SM PC"},
+        {"SM PC IEC 61300-3-35", "no such tip", "",                  true,  "SM PC IEC 61300-3-35", nullptr},
+        {"sm pc",                "",            "Profile not found", false, "SM PC IEC 61300-3-35", nullptr},
+        {"nonexistent",          "SM APC",      "Profile not found", false, "SM PC IEC 61300-3-35", "SM APC"},
+        {"",                     "",            "Profile not found", false, "SM PC IEC 61300-3-35", nullptr},
+        {"..",                   "",            "Profile not found", false, "SM PC IEC 61300-3-35", nullptr},
+    };
+    for (const auto &row : rows) {
+        const QVariantMap config{{"profile", QString(row.profile)}, {"tip", QString(row.tip)}};
+        const QString title = QStringLiteral("profile \"%1\", tip \"%2\"").arg(row.profile, row.tip);
+        QVERIFY2(get("/MEAS_APPL_OBJ", "testConfigRefusal", {config}).toString() == QString(row.refusal), qPrintable(title));
+        const QString json = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(config)).toJson(QJsonDocument::Compact));
+        QVERIFY2(command(":TEST:CFG:VLDT?", {json}) == (QString(row.refusal).isEmpty() ? "VALID" : "INVALID"), qPrintable(title));
+        QVERIFY2(get("/MEAS_APPL_OBJ", "importTestConfig", {config}).toBool() == row.imported, qPrintable(title));
+        QVERIFY2(get("/INSP_PRF_NAME").toString() == QString(row.profileAfter), qPrintable(title + ": " + get("/INSP_PRF_NAME").toString()));
+        if (row.tipAfter)
+            QVERIFY2(waitFor([&] { return get("/INSP_TIP_NAME").toString() == QString(row.tipAfter); }, 5000),
+                     qPrintable(title + ": tip " + get("/INSP_TIP_NAME").toString()));
     }
 }
 

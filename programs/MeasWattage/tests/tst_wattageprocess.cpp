@@ -34,6 +34,8 @@ private slots:
     void cleanupTestCase();
     void power_correctedByWavelength_data();
     void power_correctedByWavelength();
+    void darkInput_underRangeAtEveryWavelength_data();
+    void darkInput_underRangeAtEveryWavelength();
     void tone_matchedByTable_data();
     void tone_matchedByTable();
     void brokenReading_dropsThePower();
@@ -145,6 +147,43 @@ void tst_WattageProcess::power_correctedByWavelength()
     QVERIFY2(std::abs(level.value(0).toDouble() - dbm) < 0.01, qPrintable(level.value(0).toString()));
     const double watt = comp("/POW_WATT").value(0).toDouble();
     QVERIFY2(std::abs(watt / (std::pow(10.0, dbm / 10.0) / 1000.0) - 1.0) < 0.01, qPrintable(QString::number(watt)));
+    QVERIFY(set("/AUTO_LMBD", true));
+}
+
+// No light: the head reads its floor, which each wavelength's correction moves (850 nm: -0.4 dB
+// lifts it to -59.60 dBm, above the -60 dBm limit); every wavelength says under range, and so
+// do the results made from it. One count above the floor is a reading again.
+void tst_WattageProcess::darkInput_underRangeAtEveryWavelength_data()
+{
+    QTest::addColumn<int>("wavelength");
+    QTest::addColumn<double>("floor"); // dBm: the floor of range 3 (-60 dBm) less the correction
+    QTest::newRow("850") << 850 << -59.6;
+    QTest::newRow("1300") << 1300 << -60.1;
+    QTest::newRow("1310") << 1310 << -60.2;
+    QTest::newRow("1490") << 1490 << -60.4;
+    QTest::newRow("1550") << 1550 << -60.5;
+    QTest::newRow("1625") << 1625 << -60.6;
+}
+
+void tst_WattageProcess::darkInput_underRangeAtEveryWavelength()
+{
+    QFETCH(int, wavelength);
+    QFETCH(double, floor);
+    QCOMPARE(control("set tone 0"), QString("OK"));
+    QVERIFY(set("/AUTO_LMBD", false));
+    QVERIFY(set("/SENS_WLEN_USER", wavelength));
+    QCOMPARE(control("set power -100"), QString("OK"));
+    QVERIFY(waitCycles());
+    const QVariantList level = comp("/POW_DBM");
+    QVERIFY2(std::abs(level.value(0).toDouble() - floor) < 0.005, qPrintable(level.value(0).toString()));
+    QCOMPARE(level.value(1).toInt(), 2);
+    for (const char *path : {"/POW", "/POW_DB", "/POW_WATT"})
+        QVERIFY2(comp(path).value(1).toInt() == 2, path);
+    // two counts on range 3: -57.0 dBm at the least, a reading in range
+    QCOMPARE(control("set power -57"), QString("OK"));
+    QVERIFY(waitCycles());
+    QCOMPARE(comp("/POW_DBM").value(1).toInt(), 1);
+    QCOMPARE(comp("/POW").value(1).toInt(), 1);
     QVERIFY(set("/AUTO_LMBD", true));
 }
 

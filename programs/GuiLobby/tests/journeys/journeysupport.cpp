@@ -2,6 +2,8 @@
 
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 
 QList<double> numbersIn(const QString &text)
@@ -150,4 +152,117 @@ Environment config(const char *configuration, const char *peer)
 
 void opensOnly(InstrumentRun &, const Journey &)
 {
+}
+
+QString workflowTask(qulonglong id, const QString &name, const QJsonArray &tests, const QJsonObject &cableInfo,
+                     const QJsonObject &connectorInfo)
+{
+    const QJsonArray labels{QJsonObject{{"label", "F001"}, {"workflowId", 501}}, QJsonObject{{"label", "F002"}, {"workflowId", 502}}};
+    const QJsonObject profile{{"name", name + " profile"}, {"description", "from the service"}, {"testsInfo", tests},
+                              {"cableInfo", cableInfo}, {"connectorInfo", connectorInfo}};
+    const QJsonObject info{{"projectId", 17}, {"site", QJsonObject{{"name", "Site North"}}}, {"labels", labels},
+                           {"locationPath", QJsonArray{"Hall", "Rack 3"}}, {"testProfile", profile}};
+    const QJsonObject task{{"workflowId", QStringLiteral("@ID@")}, {"name", name}, {"type", "task"}, {"info", info}};
+    // the id as a bare 64-bit integer
+    return QString::fromUtf8(QJsonDocument(task).toJson(QJsonDocument::Compact))
+        .replace(QStringLiteral("\"@ID@\""), QString::number(id));
+}
+
+QJsonObject workflowRecord(InstrumentRun &run, const QString &name)
+{
+    const QString answer = run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:STOR:RD?"), {name});
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import json,base64,sys\n"
+                                                       "a=json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                                                       "raw=base64.b64decode(a['contents'], validate=True).decode('utf-8')\n"
+                                                       "a['contents']=json.loads(raw) if raw else {}\n"
+                                                       "sys.stdout.write(json.dumps(a))\n")});
+    python.write(answer.toUtf8());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(10000) || python.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString workflowEntry(InstrumentRun &run, const QString &suffix, int timeoutMs)
+{
+    QString name;
+    InstrumentRun::waitFor([&] {
+        for (const QVariant &key : run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"),
+                                            QStringLiteral("getAllKeys")).value(0).toList())
+            if (key.toString().endsWith(suffix))
+                name = key.toString();
+        return !name.isEmpty();
+    }, timeoutMs);
+    return name;
+}
+
+QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const QString &project, const QString &file)
+{
+    const QStringList parts = file.split(QLatin1Char('.'));
+    QMap<QString, QString> items;
+    const QString answer = run.remote(app, QStringLiteral(":STOR:RD?"), {project, parts.value(0), parts.value(1)});
+    for (const QString &record : answer.split(QLatin1Char(';')))
+        items.insert(record.section(QLatin1Char(','), 0, 0), record.section(QLatin1Char(','), 1));
+    return items;
+}
+
+bool applicationsAnswer(InstrumentRun &run, const QStringList &apps, int timeoutMs)
+{
+    return InstrumentRun::waitFor([&] {
+        for (const QString &app : apps)
+            if (run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
+                != QLatin1String("Running"))
+                return false;
+        return true;
+    }, timeoutMs);
+}
+
+QString taskNotice(InstrumentRun &run, int timeoutMs)
+{
+    return run.waitForText(QRegularExpression(QStringLiteral("^Received ")), timeoutMs, QStringLiteral("SYSTEM"));
+}
+
+bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell)
+{
+    // The label's tests are rebuilt whenever their evaluation changes, and the highlight then
+    // goes back to the first: each try starts over from the folded list, and a wrong
+    // application is left with the home key.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!run.waitForHome(20000))
+            return false;
+        auto testsShown = [&] {
+            for (const ShownText &t : run.texts(QStringLiteral("SYSTEM")))
+                if (t.name == QLatin1String("testName"))
+                    return true;
+            return false;
+        };
+        auto labelsShown = [&] {
+            for (const ShownText &t : run.texts(QStringLiteral("SYSTEM")))
+                if (t.name == QLatin1String("labelName"))
+                    return true;
+            return false;
+        };
+        // the dashboard's START TEST opens the label list
+        if (!labelsShown() && !(run.keys(QStringLiteral("Return")) && InstrumentRun::waitFor(labelsShown, 5000)))
+            continue;
+        // the first label unfolds with its tests in the keys' hands
+        if (testsShown() && !(run.keys(QStringLiteral("b")) && InstrumentRun::waitFor([&] { return !testsShown(); }, 5000)))
+            continue;
+        if (!(run.keys(QStringLiteral("Return")) && InstrumentRun::waitFor(testsShown, 5000)))
+            continue;
+        QString keys;
+        for (int i = 0; i < cell; ++i)
+            keys += QStringLiteral("Right ");
+        if (!run.keys(keys + QStringLiteral("Return")))
+            return false;
+        if (run.waitForFocus(app, 15000))
+            return true;
+        if (run.focusedApp() != QLatin1String("SYSTEM")) {
+            run.keys(QStringLiteral("h"));
+            run.waitForFocus(QStringLiteral("SYSTEM"), 10000);
+        }
+    }
+    return false;
 }

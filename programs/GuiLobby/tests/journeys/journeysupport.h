@@ -6,6 +6,8 @@
 
 #include "instrumentrun.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
@@ -21,7 +23,7 @@ struct Journey
     QString tag;
     Environment environment;
     QString app;  // the application id of the tile
-    int tile = 0; // its place on the dashboard, in configuration order
+    int tile = 0; // its place on the dashboard, in configuration order; -1: the job starts on the home screen
     std::function<void(InstrumentRun &, const Journey &)> job;
     QString openFault; // a known fault that keeps the application from opening
     QString pageFault; // a known fault of the texts of the page it opens on
@@ -75,6 +77,28 @@ QStringList settledGrabFaults(InstrumentRun &run, const QString &name);
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
     } while (false)
 #define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
+
+// Workflow tasks as the service sends them (":PLWK:TASK:WR" to the system process): the task's
+// JSON text for the site "Site North" with the labels F001 and F002 (ids 501, 502) and these
+// tests of the profile.
+QString workflowTask(qulonglong id, const QString &name, const QJsonArray &tests, const QJsonObject &cableInfo,
+                     const QJsonObject &connectorInfo);
+// A record the service reads (":PLWK:STOR:RD?"), decoded by Python's json and base64: the answer
+// with the record in place of its Base64 text ("contents"); empty when Python refuses it.
+QJsonObject workflowRecord(InstrumentRun &run, const QString &name);
+// The system's result-list entry of a stored file with this suffix (".t1ktv"), once there; empty
+// when none comes within the time.
+QString workflowEntry(InstrumentRun &run, const QString &suffix, int timeoutMs = 10000);
+// The texts of an application's stored result (":STOR:RD?"), by key: the record without its key.
+QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const QString &project, const QString &file);
+// Every application of the list answers on the bus as a started process does ("Running"): a
+// task sent now is checked by each (one still starting may not answer the system in time).
+bool applicationsAnswer(InstrumentRun &run, const QStringList &apps, int timeoutMs = 120000);
+// The home screen's notice of the last task (its text as shown); empty when none shows.
+QString taskNotice(InstrumentRun &run, int timeoutMs = 10000);
+// On the home screen of a workflow project: START TEST, the first label unfolded, its test cell
+// `cell` (0 the first) started with the keys; true once the application has the screen.
+bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell);
 
 // Each area's rows, in the order of the table.
 QList<Journey> meterJourneys(); // PON, broadband and XGS meters, the loss set's applications, return loss

@@ -453,6 +453,28 @@ struct DwdmStoringJob
         RETURN_IF_FAILED;
         const QString answer = meter.light(run, false);
         QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
+        // the upstream channel as the live page names it: its frequency (THz) or wavelength (nm)
+        // (the first number right of the row's name "US  ONT")
+        QString liveUpstream;
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            const QList<ShownText> texts = run.texts();
+            liveUpstream.clear();
+            for (const ShownText &name : texts) {
+                if (name.name != QLatin1String("signalName") || !name.text.startsWith(QLatin1String("US")))
+                    continue;
+                int left = 320;
+                for (const ShownText &t : texts) {
+                    bool number = false;
+                    t.text.toDouble(&number);
+                    if (number && qAbs(t.box.center().y() - name.box.center().y()) <= 4 && t.box.left() > name.box.right()
+                        && t.box.left() < left) {
+                        left = t.box.left();
+                        liveUpstream = t.text;
+                    }
+                }
+            }
+            return !liveUpstream.isEmpty();
+        }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
         const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
         QVERIFY(run.keys(QStringLiteral("s")));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(),
@@ -478,6 +500,18 @@ struct DwdmStoringJob
                  qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag),
                          QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)"));
+        // One channel, one wavelength: the stored details name the upstream channel at the
+        // wavelength the live page showed (or whose frequency it showed).
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(tapShown(run, QStringLiteral("Details")), qPrintable(InstrumentRun::joined(run.texts())));
+        const QString stored = run.waitForText(QRegularExpression(QStringLiteral("^US ONT +\\d+ nm$")), 10000);
+        QVERIFY2(!stored.isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        const double nm = numbersIn(stored).value(0);
+        const QString storedAsShown = liveUpstream.contains(QLatin1Char('.'))
+                                          ? QString::number(299792458.0 / nm / 1e3, 'f', 1)
+                                          : QString::number(nm, 'f', 0);
+        QVERIFY2(storedAsShown == liveUpstream,
+                 qPrintable(QStringLiteral("live \"%1\", stored \"%2\"").arg(liveUpstream, stored)));
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -264,6 +267,38 @@ void checkLengthSummary(InstrumentRun &run, const QString &app)
     QVERIFY2(shows, qPrintable(QStringLiteral("the length %1 and its margin in feet: ").arg(length) + shown(run)));
 }
 
+// The main page's summary rows as both MPO Tier 1 screens show them: each margin under the
+// caption "Margin", the length row's as the loss rows', and with its unit wherever it holds a
+// number (a margin beyond its range too, "<0.00 dB", ">2.50 dB"); the summary kept as a grab.
+void checkSummaryMargins(InstrumentRun &run, const QString &grab)
+{
+    const QRegularExpression lengthMargin(QStringLiteral("^[<>]?-?\\d+\\.\\d (ft|m)$"));
+    const QRegularExpression lossMargin(QStringLiteral("^[<>]?-?\\d+\\.\\d\\d dB$"));
+    QString seen;
+    const bool shows = InstrumentRun::waitFor([&] {
+        const QList<ShownText> texts = run.texts();
+        int captions = 0, lossMargins = 0;
+        bool lengthCaption = false, lengthShown = false;
+        seen.clear();
+        for (const ShownText &t : texts) {
+            if (t.name == QLatin1String("lengthMarginCaption"))
+                lengthCaption = t.text == QLatin1String("Margin");
+            else if (t.name == QLatin1String("lengthMarginText"))
+                lengthShown = lengthMargin.match(t.text).hasMatch() || t.text == QLatin1String("N/A");
+            else if (t.name == QLatin1String("marginCaption"))
+                captions += t.text == QLatin1String("Margin") ? 1 : 0;
+            else if (t.name == QLatin1String("marginText"))
+                lossMargins += lossMargin.match(t.text).hasMatch() || t.text == QLatin1String("N/A") ? 1 : 0;
+            else
+                continue;
+            seen += t.name + QLatin1Char('=') + t.text + QLatin1Char(' ');
+        }
+        return lengthCaption && lengthShown && captions == 2 && lossMargins == 2;
+    }, 15000);
+    QVERIFY2(shows, qPrintable(QStringLiteral("the summary's margins: ") + seen + QStringLiteral("\n") + shown(run)));
+    CHECK_GRAB_KNOWN(run, grab, "");
+}
+
 // The test from the menu's "Auto Test" until the process has its results. On a heavily
 // loaded machine the pair may lose its link during the loss run and start over: the command is
 // lost, the screen asks for a test again and the user gives it again.
@@ -388,6 +423,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
+    STEP(checkSummaryMargins(run, QStringLiteral("journey-%1-summary").arg(journey.tag)));
 
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
@@ -508,6 +544,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
+    STEP(checkSummaryMargins(run, QStringLiteral("journey-%1-summary").arg(journey.tag)));
     // the source side shows the receiver's results
     for (const QString &path : {QStringLiteral("/LOSS_WLEN1"), QStringLiteral("/LOSS_WLEN2"), QStringLiteral("/LOSS_EVAL_WLEN2")})
         QCOMPARE(arrayOf(run, app, path), partnerArray(run, receiver, path));
@@ -521,9 +558,13 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
 
-    // Stored with the store key on its save page: the receiver writes the file.
+    // Stored with the store key on its save page: the receiver writes the file. The page shows
+    // the count of the test being saved (the receiver's Tier 1 tests) before the save.
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")),
+             qPrintable(QStringLiteral("the count of the test being saved is not in view\n") + shown(run)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] {
                  return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool()
@@ -627,12 +668,195 @@ MeterJob mpoMeter(double power)
     return MeterJob{QStringLiteral("/POW_DBM_WLEN1"), light, power, true};
 }
 
+
+// The hint line of the reference page shows text (its markup as written).
+bool hintShows(InstrumentRun &run, const QString &text, int timeoutMs = 30000)
+{
+    return InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("hintText")).text == text; }, timeoutMs);
+}
+
+// The Next button of the reference page shows this caption.
+bool nextButton(InstrumentRun &run, const QString &caption)
+{
+    return InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.text == caption && t.box.top() > 200)
+                return true;
+        return false;
+    }, 10000);
+}
+
+// A workflow task on the MPO receiver, as the technician meets it: a task whose limit has no row
+// for its cable's grade is refused with the reason; the task under the user limit (Link
+// Validation, 1-cord reference) is started from its label list; the reference wizard is walked
+// step by step, the cords taken off and put on in the link model; the test over a link shorter
+// than the reference cord shows the length under range in one form (LOW) on the main, detail and
+// stored pages; the result, stored under the task's label, is the service's record with the
+// loss verdict, channels, margins and polarity the receiver stored.
+void workflowMpoJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 120000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMulti"))));
+    auto taskInfo = [&](const QString &key) {
+        return run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_CURR_TASK_INFO"), QStringLiteral("getValue"), {key}).value(0).toString();
+    };
+    auto limit = [](double v) { return QJsonObject{{"value", v}}; };
+    const QJsonObject cable{{"manufacturerName", "Generic MPO MMF"}, {"name", "OM3"}, {"performanceGrade", "OM3"},
+                            {"refractiveIndexWL1", 1.496}, {"type", "MMF"}};
+    const QJsonObject connector{{"name", "MTP/MPO-12"}};
+    QJsonArray selector;
+    for (int i = 0; i < 12; ++i)
+        selector.append(true);
+    QJsonObject mpo{{"testType", "scMPOLossCertification"}, {"referenceMethod", "1-Cord"},
+                    {"testLimitCategory", "Application"}, {"testLimit", "Link Validation"}, {"expectedPolarity", "A"},
+                    {"wavelength1", "850"}, {"wavelength2", "1300"}, {"channelSelector", selector},
+                    {"thresholds", QJsonObject{{"lengthLimit", limit(100)}, {"lossLimitAtWavelength1", limit(2.0)},
+                                               {"lossLimitAtWavelength2", limit(1.5)}}}};
+
+    QVERIFY2(applicationsAnswer(run, {app}), "the receiver never answered as a started process");
+    // A standard's limit for a cable grade its list has no row for: refused, and why.
+    QJsonObject noRow = mpo;
+    noRow.insert("testLimit", "TIA-568.3-D");
+    noRow.insert("testLimitCategory", "Cabling");
+    QJsonObject os2 = cable;
+    os2.insert("name", "Trunk OS2");
+    os2.insert("performanceGrade", "OS2");
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(51, QStringLiteral("Trunk South"), {noRow}, os2, connector)}),
+             QStringLiteral("Parser Error: -100"));
+    const QString refusal = taskInfo(QStringLiteral("errMsg"));
+    QVERIFY2(refusal.startsWith(QLatin1String("MPO Loss / Length: limitName \"TIA-568.3-D\" has no limits")), qPrintable(refusal));
+    const QString notice = taskNotice(run);
+    QVERIFY2(notice.startsWith(QLatin1String("Received <b>invalid</b> label list")) && notice.contains(QLatin1String("has no limits")),
+             qPrintable(notice));
+
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(52, QStringLiteral("Trunk North"), {mpo}, cable, connector)}),
+             QString());
+    QCOMPARE(taskInfo(QStringLiteral("status")), QStringLiteral("created"));
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("52")}), QString());
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("START TEST")), 20000, QStringLiteral("SYSTEM")).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))));
+    QVERIFY2(startWorkflowTest(run, app, 0), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/TEST_CFG_NAME")).toString() == QLatin1String("Active Test Profile"); }, 10000),
+             qPrintable(run.value(app, QStringLiteral("/TEST_CFG_NAME")).toString()));
+    QCOMPARE(configItem(run, app, QStringLiteral("Active Test Profile"), QStringLiteral("referenceMethod")).toString(), QStringLiteral("1-cord"));
+
+    // The reference: Return on the main page opens the wizard, Next starts it.
+    MCU(run, "length 0");
+    QVERIFY2(showsText(run, QStringLiteral("Please set new test reference values."), 60000), qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(hintShows(run, QStringLiteral("<strong>Press Next button</strong> to start referencing"), 60000), qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    const QString summary = QStringLiteral("Reference Summmary");
+    QVERIFY2(showsText(run, QStringLiteral("^Reference Summmary$"), 120000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+    QVERIFY2(press(run, QStringLiteral("Next"), summary), qPrintable(shown(run)));
+    QVERIFY2(gone(run, summary), qPrintable(shown(run)));
+    // TRC-1 off this unit's port: no light either way, the link to the partner drops
+    QVERIFY2(hintShows(run, QStringLiteral("Disconnect TRC-1 from <strong>QPM</strong>")), qPrintable(shown(run)));
+    // Next does nothing here: the step is done by taking the cord off
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(hintShows(run, QStringLiteral("Disconnect TRC-1 from <strong>QPM</strong>"), 2000), qPrintable(shown(run)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-disconnect").arg(journey.tag),
+                     "the reference page's hint is medium blue on its light blue banner (4.14:1)");
+    MCU(run, "cut on");
+    QVERIFY2(hintShows(run, QStringLiteral("Connect <strong>TRC-2</strong> to <strong>QPM</strong>"), 60000), qPrintable(shown(run)));
+    QVERIFY2(nextButton(run, QStringLiteral("Next")), qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(hintShows(run, QStringLiteral("Connect <strong>Fiber Under Test</strong>")), qPrintable(shown(run)));
+    QVERIFY2(nextButton(run, QStringLiteral("Done")), qPrintable(shown(run)));
+    // the fiber under test connected: the partner is back
+    MCU(run, "cut off");
+    QVERIFY2(hintShows(run, QStringLiteral("<strong>You're done</strong>. You can start testing now"), 60000), qPrintable(shown(run)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-referenced").arg(journey.tag),
+                     "the reference page's hint is medium blue on its light blue banner (4.14:1)");
+    QVERIFY2(press(run, QStringLiteral("Test")), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 90000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+
+    // A link shorter than the reference cord: the length is under range, shown as LOW alone.
+    const QVariantList length = variantsOf(run.value(app, QStringLiteral("/FIB_LNGT"), QStringLiteral("getValueComp")));
+    QCOMPARE(length.value(1).toInt(), 2);
+    QVERIFY2(showsText(run, QStringLiteral("^LOW$"), 20000), qPrintable(shown(run)));
+    QVERIFY2(!shown(run).contains(QLatin1String("LOW ft")), qPrintable(shown(run)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("lengthText")).text.startsWith(QLatin1String("Length: LOW ")); }, 10000),
+             qPrintable(shown(run)));
+    QVERIFY(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QLatin1String("LOW ft")));
+    QVERIFY(run.keys(QStringLiteral("b")));
+
+    // Stored under the task's label.
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QCOMPARE(named(run.texts(), QStringLiteral("itemText")).text, QStringLiteral("F001"));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+    // stored in a task, the application hands back to the task's list; from there again to its
+    // stored results
+    QVERIFY2(run.waitForFocus(QStringLiteral("SYSTEM"), 20000), qPrintable(shown(run)));
+    QVERIFY2(startWorkflowTest(run, app, 0), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY2(press(run, QStringLiteral("More")), qPrintable(shown(run)));
+    QVERIFY2(press(run, QStringLiteral("Test Result Storage")), qPrintable(shown(run)));
+    const QString row = run.waitForText(QRegularExpression(QStringLiteral("^F001 ")), 10000);
+    QVERIFY2(press(run, row), qPrintable(shown(run)));
+    QVERIFY2(press(run, QStringLiteral("Pol.")), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("lengthText")).text.startsWith(QLatin1String("Length: LOW ")); }, 10000),
+             qPrintable(shown(run)));
+    QVERIFY(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QLatin1String("LOW ft")));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-length").arg(journey.tag), "the passed length's green on white has a contrast of 2.7:1");
+
+    // The service's record against what the receiver stored.
+    const QString project = QStringLiteral("Site North");
+    const QString name = workflowEntry(run, QStringLiteral(".t1mfr"));
+    QVERIFY2(!name.isEmpty(), "no result-list entry of the MPO test");
+    const QJsonObject answer = workflowRecord(run, name);
+    const QJsonObject record = answer.value("contents").toObject();
+    QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson())));
+    QCOMPARE(answer.value("workflowId").toInt(), 501);
+    QCOMPARE(answer.value("modified").toBool(true), false);
+    QMap<QString, QString> items = storedItems(run, app, project, name.mid(project.size() + 1));
+    auto fields = [&](const QString &key) { return items.value(key).split(QLatin1Char(',')); };
+    QCOMPARE(fields(QStringLiteral("/LOSS_EVAL")).value(1), QStringLiteral("PASS"));
+    QCOMPARE(record.value("lossPassed").toBool(), true);
+    QCOMPARE(record.value("overallTestPassed").toBool(), fields(QStringLiteral("/TEST_RSLT")).value(1) == QLatin1String("PASS"));
+    QCOMPARE(record.value("measuredPolarity").toString(), fields(QStringLiteral("/FIB_POL")).value(1));
+    QCOMPARE(record.value("polarityPassed").toBool(), fields(QStringLiteral("/FIB_POL_EVAL")).value(1) == QLatin1String("PASS"));
+    QCOMPARE(record.value("length").toDouble(), fields(QStringLiteral("/FIB_LNGT")).value(0).toDouble());
+    for (int n = 1; n <= 2; ++n) {
+        const QJsonObject w = record.value(QStringLiteral("wavelength%1").arg(n)).toObject();
+        QCOMPARE(w.value("wavelength").toString(), fields(QStringLiteral("/SENS_WLEN%1").arg(n)).value(0));
+        const QJsonArray channels = w.value("fiber").toArray();
+        QCOMPARE(channels.size(), 12);
+        // the per-fiber arrays: type, count, the values, ...
+        const QStringList losses = fields(QStringLiteral("/LOSS_WLEN%1").arg(n));
+        const QStringList margins = fields(QStringLiteral("/LOSS_MRGN_UPP_WLEN%1").arg(n));
+        const QStringList evals = fields(QStringLiteral("/LOSS_EVAL_WLEN%1").arg(n));
+        for (int k = 0; k < 12; ++k) {
+            const QJsonObject c = channels.at(k).toObject();
+            QCOMPARE(c.value("channel").toInt(), k + 1);
+            QCOMPARE(c.value("value").toDouble(), losses.value(2 + k).toDouble());
+            QCOMPARE(c.value("margin").toDouble(), margins.value(2 + k).toDouble());
+            QCOMPARE(c.value("passed").toBool(), evals.value(2 + k) == QLatin1String("0"));
+            QCOMPARE(c.value("limit").toDouble(), n == 1 ? 2.0 : 1.5);
+        }
+    }
+    QCOMPARE(record.value("instRemote").toObject().value("serialNo").toString(),
+             run.partnerCall(QStringLiteral("system"), QStringLiteral("/DEV_DATA_SER_NUMB"), QStringLiteral("getString")).value(0).toString());
+}
+
 } // namespace
 
 QList<Journey> mpoJourneys()
 {
     return {
         {QStringLiteral("certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0, certMultiJob},
+        {QStringLiteral("workflowcertmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), -1, workflowMpoJob},
         {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, mpoMeter(-17.37)},
         {QStringLiteral("certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0, certMultiSrcJob},
         {QStringLiteral("multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1, multiSourceJob},

@@ -2,6 +2,10 @@
 #include "journeysupport.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -85,6 +89,17 @@ bool menuItem(InstrumentRun &run, const QString &caption)
     }
     return false;
 }
+
+// Device Type -> Local from the menu: the unit is the Local one of the pair, its screen back.
+#define STEP_LOCAL(run, app, fail)                                                                               \
+    do {                                                                                                         \
+        QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());       \
+        QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());     \
+        QVERIFY2(InstrumentRun::waitFor([&] {                                                                    \
+            return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local"); \
+        }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());                          \
+        QVERIFY(run.waitForFocus(app, 5000));                                                                    \
+    } while (false)
 
 // The text shown after a caption (a list row's value).
 QString valueAfter(InstrumentRun &run, const QString &caption)
@@ -178,12 +193,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(shows(run, QStringLiteral("No test results available, yet."), 60000), fail(QStringLiteral("main page")).constData());
 
     // Device Type -> Local; Length Unit -> Feet
-    QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());
-    QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local");
-    }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());
-    QVERIFY(run.waitForFocus(app, 5000));
+    STEP_LOCAL(run, app, fail);
     QVERIFY2(menuItem(run, QStringLiteral("Length Unit")), fail(QStringLiteral("menu")).constData());
     QVERIFY2(tapShown(run, QStringLiteral("Feet (ft)")), fail(QStringLiteral("length units")).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
@@ -433,6 +443,241 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     CHECK_GRAB(run, QStringLiteral("journey-%1-fail").arg(journey.tag));
 }
 
+
+// A notice of the home screen as plain text (it escapes what it shows of the task).
+QString plainNotice(QString text)
+{
+    return text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// A calibration date as the workflow service reads it: the device data keep it as day, month
+// name and year ("11/Mar/2024").
+QString isoCalibrationDate(const QString &stored)
+{
+    const QDate date = QLocale::c().toDate(stored, QStringLiteral("d/MMM/yyyy"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00") : QStringLiteral("unreadable ") + stored;
+}
+
+QString field(const QMap<QString, QString> &items, const QString &key, int n)
+{
+    return items.value(key).split(QLatin1Char(',')).value(n - 1);
+}
+
+// A workflow task on the Tier 1 instrument with its partner on the bench, as the technician
+// meets it: a task the instrument cannot run is refused and the home screen says why; the task
+// as it should be arrives, and the Remote unit is told to switch to Local; from the task's
+// label list the unit is made Local and the test started again, so the task's settings are its
+// test setup; a reference, a test stored under the task's label (the save page proposes it), and
+// the end face of the same label inspected and stored (its save dialog proposes the label too).
+// The service's records of both (Python's json and base64) hold what the applications stored.
+void workflowTier1Job(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString bench = QStringLiteral("fiberbench.sock");
+    const QString scope = QStringLiteral("RAZEDU");
+    auto fail = [&](const QString &what) {
+        return (QStringLiteral("screen: ") + InstrumentRun::joined(run.texts()) + QStringLiteral("\n") + what).toLocal8Bit();
+    };
+    auto taskInfo = [&](const QString &key) {
+        return run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_CURR_TASK_INFO"), QStringLiteral("getValue"), {key}).value(0).toString();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getValue"), {scope}).value(0).toBool();
+    }, 120000), "the microscope's GUI never became ready");
+
+    const QJsonObject cable{{"manufacturerName", "Generic"}, {"name", "OS2"}, {"performanceGrade", "OS2"},
+                            {"refractiveIndexWL1", 1.4682}, {"type", "SMF"}};
+    const QJsonObject connector{{"name", "LC"}};
+    auto limit = [](double v) { return QJsonObject{{"value", v}}; };
+    QJsonObject tier1{{"testType", "scFiberLossLength"}, {"testMode", "SinglemodeRemote"}, {"biDirectional", false},
+                      {"lengthLimit", 500}, {"referenceMethod", "1 Jumper"}, {"testLimitCategory", "Cabling"},
+                      {"testLimit", "TIA-568.3"}, {"wavelength1", "1310"}, {"wavelength2", "1550"},
+                      {"thresholds", QJsonObject{{"lossPerKmAtWavelength1", limit(0.4)}, {"lossPerKmAtWavelength2", limit(0.3)},
+                                                 {"connectorLoss", limit(0.75)}, {"numOfConnections", limit(2)},
+                                                 {"spliceLoss", limit(0.3)}, {"numOfSplices", limit(1)}}}};
+    const QString profile = QStringLiteral("SM APC IEC 61300-3-35");
+    const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", profile}, {"tip", "SM APC"},
+                              {"endFaces", QJsonArray{"A-end"}}};
+
+    // A task in the service's words ("1-Cord" for the first reference method): refused, and why.
+    QJsonObject serviceWords = tier1;
+    serviceWords.insert("referenceMethod", "1-Cord");
+    QVERIFY2(applicationsAnswer(run, {app, scope}), "the applications never answered as started ones");
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(41, QStringLiteral("Cable South"), {serviceWords, endFace}, cable, connector)}),
+             QStringLiteral("Parser Error: -100"));
+    QCOMPARE(taskInfo(QStringLiteral("status")), QStringLiteral("failed"));
+    const QString refusal = taskInfo(QStringLiteral("errMsg"));
+    QCOMPARE(refusal, QStringLiteral("Loss / Length: \"refMethod\" value \"1-Cord\" is out of range!"));
+    QString notice;
+    QVERIFY2(InstrumentRun::waitFor([&] { return plainNotice(notice = taskNotice(run)).contains(refusal); }, 10000), qPrintable(notice));
+    QVERIFY2(notice.startsWith(QLatin1String("Received <b>invalid</b> label list")), qPrintable(notice));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-refused").arg(journey.tag),
+                     "the notice of a refused task is white on the colour \"red\" (3.96:1)");
+    QVERIFY(!run.call(QStringLiteral("system"), QStringLiteral("/PROJ_LIST"), QStringLiteral("getAllKeys")).value(0).toStringList()
+                 .contains(QStringLiteral("Site North")));
+
+    // The task as it should be: created; the unit, the Remote one, is told what to do.
+    QVERIFY(InstrumentRun::waitFor([&] { return taskNotice(run, 0).isEmpty(); }, 20000));
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(42, QStringLiteral("Cable North"), {tier1, endFace}, cable, connector)}),
+             QString());
+    QCOMPARE(taskInfo(QStringLiteral("status")), QStringLiteral("created"));
+    const QString remoteNote = taskInfo(QStringLiteral("errMsg"));
+    QVERIFY2(remoteNote.contains(QLatin1String("Switch it to Local")), qPrintable(remoteNote));
+    QVERIFY2(InstrumentRun::waitFor([&] { return plainNotice(notice = taskNotice(run)).contains(remoteNote); }, 10000), qPrintable(notice));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-remote-note").arg(journey.tag));
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("42")}), QString());
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("START TEST")), 20000, QStringLiteral("SYSTEM")).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))));
+
+    // Loss / Length (the label's second test): Local from the menu, then from the list again.
+    QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started from the list")).constData());
+    STEP_LOCAL(run, app, fail);
+    QVERIFY(run.keys(QStringLiteral("h")));
+    QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started again")).constData());
+    const QString setup = QStringLiteral("Active Test Profile");
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/TEST_STP_NAME"), QStringLiteral("getString")).toString() == setup;
+    }, 10000), fail(QStringLiteral("the task's test setup is not active")).constData());
+    QCOMPARE(setupItem(run, app, setup, QStringLiteral("LimitCategory")), QStringLiteral("Cabling"));
+    QCOMPARE(setupItem(run, app, setup, QStringLiteral("RefMethod")), QStringLiteral("1 Jumper"));
+
+    // reference and a passing test over 120 m
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_SYNC")).toBool(); }, 120000),
+             fail(QStringLiteral("never paired\n") + run.logTail(QStringLiteral("MeasCert"))).constData());
+    QVERIFY2(shows(run, QStringLiteral("Please set new test reference values."), 60000), fail(QStringLiteral("ready to reference")).constData());
+    for (const QString &line : {QStringLiteral("index 1.4682"), QStringLiteral("length 0"), QStringLiteral("swap off"),
+                                QStringLiteral("attenuation 1 1310 0"), QStringLiteral("attenuation 1 1550 0"),
+                                QStringLiteral("attenuation 2 1310 0"), QStringLiteral("attenuation 2 1550 0")})
+        QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool();
+    }, 60000), fail(QStringLiteral("partner busy")).constData());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool() && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
+    }, 120000), fail(QStringLiteral("no reference")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
+    for (const QString &line : {QStringLiteral("length 120"), QStringLiteral("attenuation 1 1310 0.6"),
+                                QStringLiteral("attenuation 1 1550 0.4"), QStringLiteral("attenuation 2 1310 0.7"),
+                                QStringLiteral("attenuation 2 1550 0.5")})
+        QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
+    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results")).constData());
+    QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
+
+    // S: the save page proposes the task's label; S stores under it
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(), fail(QStringLiteral("save page")).constData());
+    QCOMPARE(valueAfter(run, QStringLiteral("Label")), QStringLiteral("F001"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
+             fail(QStringLiteral("not stored")).constData());
+    // stored in a task, the application hands back to the task's list
+    QVERIFY2(run.waitForFocus(QStringLiteral("SYSTEM"), 20000), fail(QStringLiteral("not back on the home screen")).constData());
+
+    // the service's record of it
+    const QString name = workflowEntry(run, QStringLiteral(".t1ktv"));
+    QVERIFY2(!name.isEmpty(), "no result-list entry of the Tier 1 test");
+    const QJsonObject answer = workflowRecord(run, name);
+    const QJsonObject record = answer.value("contents").toObject();
+    QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson())));
+    QCOMPARE(answer.value("workflowId").toInt(), 501);
+    QCOMPARE(answer.value("limit").toString(), QStringLiteral("pass"));
+    // the task's definition is what the test used: nothing to hand back
+    QCOMPARE(answer.value("modified").toBool(true), false);
+    const QJsonObject task = record.value("testProfile").toObject().value("testsInfo").toArray().at(0).toObject();
+    QCOMPARE(task.value("testLimitCategory").toString(), QStringLiteral("Cabling"));
+    QCOMPARE(record.value("testProfile").toObject().value("cableInfo").toObject().value("performanceGrade").toString(), QStringLiteral("OS2"));
+    const QString project = QStringLiteral("Site North");
+    const QString first = name.mid(project.size() + 1);
+    const QString second = run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getValue"),
+                                    {name, QStringLiteral("labelResFile")}).value(0).toString()
+                           + QLatin1Char('.')
+                           + run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getValue"),
+                                      {name, QStringLiteral("internalIdResFile")}).value(0).toString();
+    for (const QString &file : {first, second}) {
+        const QMap<QString, QString> items = storedItems(run, app, project, file);
+        const QJsonObject w = record.value(QStringLiteral("wavelength") + field(items, QStringLiteral("WLENSUFFIX"), 1)).toObject();
+        QCOMPARE(w.value("wavelength").toString(), field(items, QStringLiteral("/SENS_WLEN"), 1));
+        const QJsonArray paths = w.value("fiber").toArray();
+        QCOMPARE(paths.size(), 2);
+        const char *const losses[] = {"/POW_DB_LR_FIB1_WLEN", "/POW_DB_RL_FIB2_WLEN"};
+        const char *const margins[] = {"/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN", "/POW_THRS_EVAL_MRGN_RL_FIB2_WLEN"};
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject p = paths.at(i).toObject();
+            QCOMPARE(p.value("value").toDouble(), field(items, QLatin1String(losses[i]), 1).toDouble());
+            QCOMPARE(p.value("margin").toDouble(), field(items, QLatin1String(margins[i]), 1).toDouble());
+            QCOMPARE(p.value("limit").toDouble(), field(items, QStringLiteral("/THRS_PASS_WLEN"), 1).toDouble());
+            QCOMPARE(p.value("passed").toBool(), true);
+        }
+        if (file == first) {
+            QCOMPARE(record.value("length").toDouble(), field(items, QStringLiteral("/FIB_LNGT"), 1).toDouble());
+            QCOMPARE(record.value("lengthPassed").toBool(), field(items, QStringLiteral("/FIB_LNGT_THRS_EVAL"), 2) == QLatin1String("PASS"));
+            QCOMPARE(record.value("overallTestPassed").toBool(), true);
+            QCOMPARE(record.value("lossPassed").toBool(), true);
+        }
+    }
+    auto partnerText = [&](const QString &path) {
+        return run.partnerCall(QStringLiteral("system"), path, QStringLiteral("getString")).value(0).toString();
+    };
+    auto ownText = [&](const QString &path) {
+        return run.call(QStringLiteral("system"), path, QStringLiteral("getString")).value(0).toString();
+    };
+    const QJsonObject remote = record.value("instRemote").toObject();
+    QCOMPARE(remote.value("serialNo").toString(), partnerText(QStringLiteral("/DEV_DATA_SER_NUMB")));
+    QCOMPARE(remote.value("calibrationDate").toString(), isoCalibrationDate(partnerText(QStringLiteral("/DEV_DATA_CAL_DATE"))));
+    QCOMPARE(record.value("instLocal").toObject().value("calibrationDate").toString(),
+             isoCalibrationDate(ownText(QStringLiteral("/DEV_DATA_CAL_DATE"))));
+
+    // The end face of the same label: the task's profile taken over, the result stored under the label.
+    QVERIFY2(startWorkflowTest(run, scope, 0), fail(QStringLiteral("the inspection not started from the list")).constData());
+    QCOMPARE(run.value(scope, QStringLiteral("/INSP_PRF_NAME")).toString(), profile);
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(scope, QStringLiteral("/MICR_CON")).toBool(); }, 60000),
+             fail(QStringLiteral("no probe")).constData());
+    QVERIFY2(tapShown(run, QStringLiteral("Test"), 20000), fail(QStringLiteral("no Test softkey")).constData());
+    // the capture takes a few seconds: busy on the way, then the verdict on the screen
+    InstrumentRun::waitFor([&] { return run.value(scope, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000);
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(scope, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Test")
+               && !run.value(scope, QStringLiteral("/INSP_BUSY")).toBool();
+    }, 40000), fail(QStringLiteral("the inspection never ended")).constData());
+    const bool verdictShown = InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("inspectionSummaryText") && (t.text == QLatin1String("PASS") || t.text == QLatin1String("FAIL")))
+                return true;
+        return false;
+    }, 20000);
+    QVERIFY2(verdictShown, fail(QStringLiteral("no verdict shown")).constData());
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("Save")), 10000).isEmpty(), fail(QStringLiteral("no save dialog")).constData());
+    QString proposed;
+    InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("labelText"))
+                proposed = t.text;
+        return !proposed.isEmpty();
+    }, 5000);
+    QCOMPARE(proposed, QStringLiteral("F001"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-scope-save").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    const QString inspection = workflowEntry(run, QStringLiteral(".razedu"), 30000);
+    QVERIFY2(!inspection.isEmpty(), fail(QStringLiteral("no result-list entry of the inspection")).constData());
+    QVERIFY2(inspection.startsWith(QLatin1String("Site North_F001.")), qPrintable(inspection));
+    const QJsonObject faceAnswer = workflowRecord(run, inspection);
+    const QJsonObject face = faceAnswer.value("contents").toObject();
+    QCOMPARE(faceAnswer.value("workflowId").toInt(), 501);
+    QCOMPARE(faceAnswer.value("modified").toBool(true), false);
+    QCOMPARE(face.value("profileName").toString(), profile);
+    QCOMPARE(face.value("tip").toString(), run.value(scope, QStringLiteral("/INSP_TIP_NAME")).toString());
+    const QMap<QString, QString> faceItems = storedItems(run, scope, project, inspection.mid(project.size() + 1));
+    QCOMPARE(face.value("allZonesPassed").toBool(), field(faceItems, QStringLiteral("/INSP_PASS"), 1) == QLatin1String("TRUE"));
+    QVERIFY(!face.value("inspectionZone").toArray().isEmpty());
+}
+
 } // namespace
 
 QList<Journey> tier1Journeys()
@@ -440,5 +685,6 @@ QList<Journey> tier1Journeys()
     return {
         {QStringLiteral("certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0, tier1Job},
         {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, tier1Job},
+        {QStringLiteral("workflowcert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), -1, workflowTier1Job},
     };
 }

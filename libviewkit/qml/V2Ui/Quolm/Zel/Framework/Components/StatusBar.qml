@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
 import Quolm.Zel.Framework.Components.Base 1.0
 
 // The window's status bar: title icon, title, indicators and the time.
@@ -10,6 +11,9 @@ AbstractStatusBar {
     property int batteryPercentage: 0
     property bool batteryCharging: false
     property bool externalPower: false
+    // Whether the window is the one on the display: a window behind the home screen or another
+    // application draws nothing, so nothing in it blinks.
+    readonly property bool onDisplay: !ApplicationWindow.window || ApplicationWindow.window.isVisibleApp
     width: 320
     height: isExpanded ? 80 : 22
     opacity: height >= 80 ? 0.9 : 1
@@ -94,10 +98,12 @@ AbstractStatusBar {
             visible: root.adapter ? !!root.adapter.showLaserWarning : false
             source: (yellow ? root.style.iconPathYellowMedium : root.style.iconPathRedMedium) + "icon_laser-alert_15x15.png"
             Timer {
-                running: laserWarning.visible && root.visible
+                objectName: "laserWarningBlink"
+                running: laserWarning.visible && root.visible && root.onDisplay
                 interval: laserWarning.yellow ? 700 : 300
                 repeat: true
                 onTriggered: laserWarning.yellow = !laserWarning.yellow
+                onRunningChanged: if (!running) laserWarning.yellow = true
             }
         }
     }
