@@ -110,11 +110,13 @@ int main(int argc, char** argv)
                                SmFace("pits and a scratch", {Disc(30, 25, 4.5), Disc(-35, -20, 3), Disc(6, 4, 3, -60),
                                                              ScratchLine(0, 30, 80, 2, 10, 45)}),
                                SmFace("dark epoxy ring"),
-                               SmFace("defocused, off centre", {Streak(14, 0, 30, 8, 90), ScratchLine(0, -30, 80, 2, 100, -50)})};
+                               SmFace("defocused, off centre", {Streak(14, 0, 30, 8, 90), ScratchLine(0, -30, 80, 2, 100, -50)}),
+                               SmFace("bright halo")};
     faces[2].epoxyContrast = 100;
     faces[3].cx = 251.7;
     faces[3].cy = 290.2;
     faces[3].blur = 1.6;
+    faces[4].halo = 45;
 
     std::printf("%-24s %12s %12s %8s\n", "face", "library ms", "OpenCV ms", "ratio");
     double totalLibrary = 0, totalOpenCv = 0;

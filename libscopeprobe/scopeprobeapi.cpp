@@ -187,10 +187,16 @@ int GelImage()
 
 int APICaptureEtTesteImage(int bTest, const tParamTest* pParam)
 {
-    if (pParam)
-        APISetConfigTest(pParam);
+    const int configured = pParam ? C().SetConfigTest(pParam) : 0;
     if (!bTest)
         return CaptureImage();
+    // A configuration that did not load, or did not reach the probe, leaves the probe with the
+    // profile before it: a test would be judged by that one. No test then (pass/fail not
+    // possible with this configuration).
+    if (configured != 0) {
+        CCamera::s_nErrCodeTest = -3;
+        return -1;
+    }
     return C().CaptureImageEtTesteImage() == 2 ? 0 : -1;
 }
 

@@ -69,6 +69,155 @@ void NearFar(IPolygon *polygon, IBitmap *bitmap, double cx, double cy, double *n
     }
 }
 
+// The share of a disc of radius R blurred by a Gaussian of sigma s that lands at the distance
+// rho from its centre: the Gaussian across the disc's chords (erf of the half chord), along the
+// chords (Gauss-Legendre, 8 pairs of nodes, over the part of the disc within 5 sigma of rho).
+double BlurredDisc(double rho, double R, double s)
+{
+    static const double node[8] = {0.0950125098376374, 0.2816035507792589, 0.4580167776572274, 0.6178762444026438,
+                                   0.7554044083550030, 0.8656312023878318, 0.9445750230732326, 0.9894009349916499};
+    static const double weight[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025, 0.1495959888165767,
+                                     0.1246289712555339, 0.0951585116824928, 0.0622535239386479, 0.0271524594117541};
+    const double a = std::max(-R, rho - 5.0 * s), b = std::min(R, rho + 5.0 * s);
+    if (!(b > a))
+        return 0.0;
+    const double mid = 0.5 * (a + b), half = 0.5 * (b - a), k = 1.0 / (s * 1.4142135623730951);
+    double sum = 0.0;
+    for (int i = 0; i < 8; ++i)
+        for (double sign : {-1.0, 1.0}) {
+            const double x = mid + sign * half * node[i], u = (x - rho) / s;
+            const double chord = std::sqrt(std::max(0.0, R * R - x * x));
+            sum += weight[i] * std::exp(-0.5 * u * u) * std::erf(chord * k);
+        }
+    return sum * half / (s * 2.5066282746310002);
+}
+
+// The diameter in pixels of the disc that, blurred by sigma, fits a particle's contrast profile
+// best (least squares, its contrast free): the blurred skirt that a detection at a low contrast
+// takes into the blob does not count, nor does the threshold at which the blob was found. The
+// profile is read around the contrast-weighted centre of the blob, out to its equal-area radius
+// and four sigma and three pixels more, against the median of the two pixels beyond. -1 when
+// it cannot be measured.
+double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double sigma)
+{
+    int32_t bands = 0, W = 0, H = 0;
+    if (image->Dimensions(&bands, &W, &H) != S_OK)
+        return -1;
+    CImageVPA<unsigned char> pixels(image, 0);
+    const double radius = std::sqrt(b.PixelCount / 3.141592653589793);
+    const double reach = std::min(radius + 4.0 * sigma + 3.0, 60.0);
+    double cx = b.XCentroid, cy = b.YCentroid;
+    auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
+        out->clear();
+        for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
+            for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
+                const double rho = std::hypot(x - x0, y - y0);
+                if (rho >= from && rho < to)
+                    out->push_back({rho, double(pixels.GetPixel(x, y))});
+            }
+    };
+    std::vector<std::pair<double, double>> ring, inside;
+    collect(cx, cy, reach, reach + 2.0, &ring);
+    if (ring.size() < 16)
+        return -1;
+    std::vector<double> outer;
+    for (const auto &p : ring)
+        outer.push_back(p.second);
+    std::nth_element(outer.begin(), outer.begin() + outer.size() / 2, outer.end());
+    const double background = outer[outer.size() / 2];
+    // the polarity and the contrast-weighted centre
+    collect(cx, cy, 0.0, radius + 1.0, &inside);
+    double mean = 0;
+    for (const auto &p : inside)
+        mean += p.second;
+    if (inside.empty())
+        return -1;
+    const bool dark = mean / double(inside.size()) < background;
+    {
+        double sx = 0, sy = 0, sw = 0;
+        for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
+            for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
+                if (std::hypot(x - cx, y - cy) >= radius + 2.0 * sigma + 1.0)
+                    continue;
+                const double c = dark ? background - pixels.GetPixel(x, y) : pixels.GetPixel(x, y) - background;
+                if (c > 0) {
+                    sx += c * x;
+                    sy += c * y;
+                    sw += c;
+                }
+            }
+        if (!(sw > 0))
+            return -1;
+        cx = sx / sw;
+        cy = sy / sw;
+    }
+    collect(cx, cy, 0.0, reach, &inside);
+    // the profile in half-pixel rings: the model is radial
+    const double bin = 0.5;
+    const size_t bins = size_t(reach / bin) + 1;
+    std::vector<double> sum(bins, 0.0), count(bins, 0.0);
+    double energy = 0.0;
+    for (const auto &p : inside) {
+        const double c = dark ? background - p.second : p.second - background;
+        const size_t k = std::min(bins - 1, size_t(p.first / bin));
+        sum[k] += c;
+        count[k] += 1;
+        energy += c * c;
+    }
+    auto error = [&](double R) {
+        double cf = 0, ff = 0;
+        for (size_t k = 0; k < bins; ++k) {
+            if (!count[k])
+                continue;
+            const double f = BlurredDisc((k + 0.5) * bin, R, sigma);
+            cf += sum[k] * f;
+            ff += count[k] * f * f;
+        }
+        if (!(ff > 0) || !(cf > 0))
+            return energy;
+        return energy - cf * cf / ff;
+    };
+    // a golden-section search of the radius
+    double lo = 0.25, hi = radius + 2.0 * sigma + 2.0;
+    const double g = 0.6180339887498949;
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
+    for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
+        if (f1 <= f2) {
+            hi = x2, x2 = x1, f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = error(x1);
+        } else {
+            lo = x1, x1 = x2, f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = error(x2);
+        }
+    }
+    const double R = 0.5 * (lo + hi);
+    if (!(R > 0.25))
+        return -1;
+    // The particle's own half contrast: the disc of the area that reaches half its peak (the
+    // mean within a pixel of its centre). The outline there moves with the blur, not with the
+    // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
+    // its blur shows mostly its blur, read by the fit only as well as the blur is known. The fit
+    // is held within 0.4 sigma below and 0.3 sigma above that outline.
+    double peak = 0;
+    int32_t central = 0;
+    for (const auto &p : inside)
+        if (p.first <= 1.0) {
+            peak += dark ? background - p.second : p.second - background;
+            ++central;
+        }
+    if (!central || !(peak > 0))
+        return 2.0 * R;
+    peak /= central;
+    double area = 0;
+    for (const auto &p : inside)
+        if ((dark ? background - p.second : p.second - background) >= peak / 2)
+            area += 1;
+    const double half = 2.0 * std::sqrt(area / 3.141592653589793);
+    return std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma);
+}
+
 // The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
 // blob of a detection reaches past the particle's edge by about a pixel (more with defocus), so
 // the outline's largest extent reads a disc of d micrometres 1 to 2 pixels large. Each pixel near
@@ -78,11 +227,16 @@ void NearFar(IPolygon *polygon, IBitmap *bitmap, double cx, double cy, double *n
 // elongated blob (its outline's extent over 1.5 times its equal-area diameter) keeps the
 // outline's extent, its length. Returns -1 where the outline's extent stands: elongated blobs
 // and contrasts that cannot be measured.
-double ParticleDiameter(IImageVPA *image, IBitmap *blob, const SBinaryMeasurements &b, double extent)
+double ParticleDiameter(IImageVPA *image, IBitmap *blob, const SBinaryMeasurements &b, double extent, double sigma)
 {
     const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
     if (extent > 1.5 * blobDiameter)
         return -1;
+    if (sigma >= 0.5) {
+        const double fitted = DeblurredDiameter(image, b, sigma);
+        if (fitted > 0)
+            return fitted;
+    }
     int32_t bands = 0, W = 0, H = 0;
     if (image->Dimensions(&bands, &W, &H) != S_OK)
         return -1;
@@ -229,7 +383,7 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
 } // namespace
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
-                                     double hx, double hy, double p)
+                                     double hx, double hy, double p, double blur)
 {
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
@@ -287,7 +441,7 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 particle->put_MaxRadiusHoleUM(FastHypot((ex - hx) * p, (hy - ey) * p));
                 particle->put_ParticleKind(ParticleKindType(kind));
                 particle->put_Label(label);
-                const double byContrast = ParticleDiameter(image, own, b, FastHypot(x2 - x1, y2 - y1));
+                const double byContrast = ParticleDiameter(image, own, b, FastHypot(x2 - x1, y2 - y1), blur);
                 particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);

@@ -17,9 +17,12 @@ class FERRULIX_EXPORT CPackageParticles
 {
 public:
     // A combination without bitmaps gives no particles and no label image. Errors are
-    // swallowed: what was made so far stays.
+    // swallowed: what was made so far stays. blur: the image's spread (Gaussian sigma, pixels,
+    // CMeasureEdgeBlur), 0 when unknown: a roundish particle's diameter is then that of its
+    // disc by contrast over the blob and its surroundings, with it the diameter of the disc that,
+    // so blurred, fits the particle's profile best.
     CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy, double hx, double hy,
-                      double umPerPixel);
+                      double umPerPixel, double blur = 0.0);
 
     VECTOR<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
     // 0: no particle, else the particle's label (dirt 1 ... n, then the chips).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +73,32 @@ private:
     std::vector<uint64_t> m_slots;
     size_t m_count = 0;
 };
+
+// Labels a copy of the bitmap (the caller's keeps its own labels) and calls visit(index, x, y)
+// for each set pixel, row by row, index its blob's in [0, number of blobs); returns that number.
+template <typename Visit>
+int32_t ForEachBlobPixel(IBitmap *bitmap, Visit &&visit)
+{
+    BitmapProcessPtr copy = CopyBitmap(bitmap);
+    BlobsPtr blobs(static_cast<IUnknown *>(copy));
+    Check(blobs->Create());
+    int32_t n = 0, H = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    copy->get_Height(&H);
+    RegionPtr runs(static_cast<IUnknown *>(copy));
+    for (int32_t y = 0; y < H; ++y) {
+        SRun *run = nullptr, *end = nullptr;
+        runs->GetRowRuns(y, &run, &end);
+        for (; run && run != end; ++run) {
+            int32_t index = 0;
+            if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
+                continue;
+            for (int32_t x = run->first; x <= run->last; ++x)
+                visit(index, x, y);
+        }
+    }
+    return n;
+}
 
 } // namespace
 
@@ -624,26 +651,12 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         int32_t count = 0;
         if (!source || !image || source->get_Count(&count) != 0 || count == 0)
             return 0;
-        // labelled on a copy: the caller's bitmap keeps its own labels
-        BitmapProcessPtr copy = CopyBitmap(particles);
-        BlobsPtr blobs(static_cast<IUnknown *>(copy));
-        Check(blobs->Create());
-        int32_t n = 0, H = 0;
-        Check(blobs->get_NumberOfBlobs(&n));
-        copy->get_Height(&H);
-        std::vector<std::vector<tagPOINT>> pixels(size_t(std::max(n, 0)));
-        RegionPtr runs(static_cast<IUnknown *>(copy));
-        for (int32_t y = 0; y < H; ++y) {
-            SRun *run = nullptr, *end = nullptr;
-            runs->GetRowRuns(y, &run, &end);
-            for (; run && run != end; ++run) {
-                int32_t index = 0;
-                if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
-                    continue;
-                for (int32_t x = run->first; x <= run->last; ++x)
-                    pixels[size_t(index)].push_back(tagPOINT{x, y});
-            }
-        }
+        std::vector<std::vector<tagPOINT>> pixels;
+        ForEachBlobPixel(particles, [&](int32_t index, int32_t x, int32_t y) {
+            if (size_t(index) >= pixels.size())
+                pixels.resize(size_t(index) + 1);
+            pixels[size_t(index)].push_back(tagPOINT{x, y});
+        });
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = pixels[i];
             const double area = double(blob.size());
@@ -702,6 +715,247 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 scratch.points.push_back(p);
             GetWidth(image, &scratch);
             m_scratches.push_back(scratch);
+        }
+        return 0;
+    } catch (int32_t) {
+        return E_FAIL;
+    }
+}
+
+namespace {
+
+// One piece of a faint scratch: a blob of the particle search.
+struct SPiece
+{
+    double x = 0, y = 0; // centroid
+    std::vector<tagPOINT> pixels;
+};
+
+// The image's value at (x, y), the nearest pixel within the frame.
+double Nearest8(const CImageVPA<unsigned char> &pixels, double x, double y)
+{
+    const int32_t ix = std::min(std::max(int32_t(std::lround(x)), 0), pixels.m_width - 1);
+    const int32_t iy = std::min(std::max(int32_t(std::lround(y)), 0), pixels.m_height - 1);
+    return pixels.GetPixel(ix, iy);
+}
+
+} // namespace
+
+int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnknown, IUnknown *imageUnknown, bool dark,
+                                          double contrast, double umPerPixel, double gx, double gy,
+                                          double claddingRadius, int32_t maximumScratches)
+{
+    try {
+        if (!particles || m_scratches.size() >= maximumScratches || !(umPerPixel > 0) || !(contrast > 0))
+            return 0;
+        ImageVpaPtr flat(flatUnknown), image(imageUnknown);
+        int32_t type = 0;
+        if (!flat || !image || flat->DataType(0, &type) != 0 || type != 8)
+            return 0;
+        // A piece is the part of a blob in one tile of 8 x 8 pixels: a scratch that holds together
+        // over a stretch is pieces along its line all the same.
+        const int32_t tile = 8;
+        std::map<std::pair<int32_t, int64_t>, size_t> pieceOf;
+        std::vector<SPiece> all;
+        ForEachBlobPixel(particles, [&](int32_t index, int32_t x, int32_t y) {
+            const std::pair<int32_t, int64_t> key(index, int64_t(y / tile) * 65536 + x / tile);
+            auto it = pieceOf.find(key);
+            if (it == pieceOf.end()) {
+                it = pieceOf.emplace(key, all.size()).first;
+                all.emplace_back();
+            }
+            all[it->second].pixels.push_back(tagPOINT{x, y});
+        });
+        if (all.empty())
+            return 0;
+        // the pieces inside the cladding (its rim is the glass edge's) that no scratch covers
+        std::vector<SPiece> pieces;
+        for (SPiece &piece : all) {
+            if (piece.pixels.empty())
+                continue;
+            size_t covered = 0;
+            for (const tagPOINT &p : piece.pixels) {
+                piece.x += p.x;
+                piece.y += p.y;
+                for (int32_t k = 0; k < m_scratches.size(); ++k)
+                    if (m_scratches[k].Covers(p.x, p.y)) {
+                        ++covered;
+                        break;
+                    }
+            }
+            piece.x /= double(piece.pixels.size());
+            piece.y /= double(piece.pixels.size());
+            if (covered * 10 >= piece.pixels.size() * 6 || FastHypot(piece.x - gx, piece.y - gy) > claddingRadius - kFaintRimUM / umPerPixel)
+                continue;
+            pieces.push_back(std::move(piece));
+        }
+        // The largest ones when there are many: a face that speckled has no faint scratch to find.
+        const size_t most = 160;
+        if (pieces.size() > most) {
+            std::nth_element(pieces.begin(), pieces.begin() + most, pieces.end(),
+                             [](const SPiece &a, const SPiece &b) { return a.pixels.size() > b.pixels.size(); });
+            pieces.resize(most);
+        }
+        CImageVPA<unsigned char> pixels(flat, 0);
+        const double tolerance = 3.0, minSpan = kFaintSpanUM / umPerPixel;
+        // the sides: from 5 to 8 micrometres off the line, at least 8 pixels
+        const double sideFrom = std::max(8.0, 5.0 / umPerPixel), sideTo = sideFrom + std::max(3.0, 3.0 / umPerPixel);
+        while (pieces.size() >= size_t(kFaintPieces) && m_scratches.size() < maximumScratches) {
+            // the line through two pieces' centres that the most pieces' centres lie on
+            size_t bestCount = 0, bestPixels = 0;
+            double bx = 0, by = 0, bux = 1, buy = 0;
+            for (size_t i = 0; i < pieces.size(); ++i)
+                for (size_t j = i + 1; j < pieces.size(); ++j) {
+                    const double dx = pieces[j].x - pieces[i].x, dy = pieces[j].y - pieces[i].y;
+                    const double length = std::sqrt(dx * dx + dy * dy);
+                    if (length < 10.0)
+                        continue;
+                    const double ux = dx / length, uy = dy / length;
+                    size_t count = 0, weight = 0;
+                    for (const SPiece &q : pieces)
+                        if (std::fabs((q.x - pieces[i].x) * uy - (q.y - pieces[i].y) * ux) <= tolerance) {
+                            ++count;
+                            weight += q.pixels.size();
+                        }
+                    if (count > bestCount || (count == bestCount && weight > bestPixels)) {
+                        bestCount = count;
+                        bestPixels = weight;
+                        bx = pieces[i].x, by = pieces[i].y, bux = ux, buy = uy;
+                    }
+                }
+            if (bestCount < size_t(kFaintPieces))
+                break;
+            // The pieces on it, and the line through their pixels (the principal axis): the line
+            // through two centres may lie a pixel or two beside the scratch's middle. Then the
+            // pieces on that line and their span along it.
+            std::vector<size_t> on;
+            auto gather = [&] {
+                on.clear();
+                for (size_t k = 0; k < pieces.size(); ++k)
+                    if (std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux) <= tolerance)
+                        on.push_back(k);
+            };
+            gather();
+            {
+                double n = 0, sx = 0, sy = 0;
+                for (size_t k : on)
+                    for (const tagPOINT &p : pieces[k].pixels)
+                        n += 1, sx += p.x, sy += p.y;
+                const double mx = sx / n, my = sy / n;
+                double sxx = 0, syy = 0, sxy = 0;
+                for (size_t k : on)
+                    for (const tagPOINT &p : pieces[k].pixels) {
+                        sxx += (p.x - mx) * (p.x - mx);
+                        syy += (p.y - my) * (p.y - my);
+                        sxy += (p.x - mx) * (p.y - my);
+                    }
+                const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+                bx = mx, by = my, bux = std::cos(theta), buy = std::sin(theta);
+                gather();
+            }
+            if (on.size() < size_t(kFaintPieces)) {
+                for (size_t k = on.size(); k-- > 0;)
+                    pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                continue;
+            }
+            double tmin = 1e300, tmax = -1e300;
+            for (size_t k : on)
+                for (const tagPOINT &p : pieces[k].pixels) {
+                    const double t = (p.x - bx) * bux + (p.y - by) * buy;
+                    tmin = std::min(tmin, t);
+                    tmax = std::max(tmax, t);
+                }
+            // a scratch found already along this line: its pieces are its shoulders or its ends
+            const double mx = bx + (tmin + tmax) / 2 * bux, my = by + (tmin + tmax) / 2 * buy;
+            bool known = false;
+            for (int32_t k = 0; k < m_scratches.size() && !known; ++k) {
+                const SScratch &o = m_scratches[k];
+                const double ox = o.x2 - o.x1, oy = o.y2 - o.y1, ol = std::sqrt(ox * ox + oy * oy);
+                if (!(ol > 0))
+                    continue;
+                const double cosine = std::fabs(ox * bux + oy * buy) / ol;
+                const double across = std::fabs((mx - o.x1) * oy - (my - o.y1) * ox) / ol;
+                known = cosine >= std::cos(6.0 * 3.141592653589793 / 180.0) && across <= std::max(10.0, o.width + 6.0);
+            }
+            if (known) {
+                for (size_t k = on.size(); k-- > 0;)
+                    pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                continue;
+            }
+            // the line's contrast against its sides, pixel by pixel along the span
+            std::vector<double> steps;
+            const double nx = -buy, ny = bux;
+            for (double t = tmin; t <= tmax; t += 1.0) {
+                const double cx = bx + t * bux, cy = by + t * buy;
+                double centre = 0, side = 0;
+                int32_t sides = 0;
+                for (int32_t k = -1; k <= 1; ++k)
+                    centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
+                centre /= 3.0;
+                for (double d = sideFrom; d <= sideTo; d += 1.0) {
+                    side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
+                    sides += 2;
+                }
+                side /= sides;
+                steps.push_back(dark ? side - centre : centre - side);
+            }
+            // The scratch is the longest stretch of the span whose contrast, averaged over 8
+            // pixels, holds half the particle contrast: pieces of noise beyond its ends lengthen
+            // the span, not the scratch.
+            size_t first = 0, last = 0, runFirst = 0;
+            bool inRun = false;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                double mean = 0;
+                size_t n = 0;
+                for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(steps.size(), i + 4); ++j, ++n)
+                    mean += steps[j];
+                mean /= double(n);
+                const bool holds = mean > 0.5 * contrast;
+                if (holds && !inRun)
+                    runFirst = i, inRun = true;
+                if (inRun && (!holds || i + 1 == steps.size())) {
+                    const size_t runLast = holds ? i : i - 1;
+                    if (runLast - runFirst > last - first)
+                        first = runFirst, last = runLast;
+                    inRun = false;
+                }
+            }
+            bool accepted = false, strong = false;
+            double share = 0;
+            if (!steps.empty() && double(last - first) >= minSpan) {
+                const std::vector<double> stretch(steps.begin() + std::ptrdiff_t(first), steps.begin() + std::ptrdiff_t(last) + 1);
+                std::vector<double> sorted = stretch;
+                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+                const double median = sorted[sorted.size() / 2];
+                share = double(std::count_if(stretch.begin(), stretch.end(), [&](double c) { return c > 0.5 * contrast; })) /
+                        double(stretch.size());
+                strong = median > kFaintMostContrast * contrast;
+                accepted = median >= 0.75 * contrast && share >= 0.7;
+                const double t0 = tmin;
+                tmin = t0 + double(first);
+                tmax = t0 + double(last);
+            }
+            SScratch scratch;
+            if (accepted) {
+                scratch.Create(bx + tmin * bux, by + tmin * buy, bx + tmax * bux, by + tmax * buy, dark, tmax - tmin, share);
+                for (double t = tmin; t <= tmax; t += 1.0)
+                    scratch.points.push_back(tagPOINT{int32_t(std::lround(bx + t * bux)), int32_t(std::lround(by + t * buy))});
+                GetWidth(image, &scratch);
+                // a band far stronger than the particle contrast and wider than the line trials'
+                // band is no faint scratch: the particle search found it whole (a streak), or the
+                // wide-scratch search did
+                if (strong && scratch.width >= kWideScratchWidth)
+                    accepted = false;
+            }
+            // the line most pieces lie on is no scratch: none of the lines fewer lie on is
+            if (!accepted)
+                break;
+            m_scratches.push_back(scratch);
+            for (size_t k = on.size(); k-- > 0;) {
+                for (const tagPOINT &p : pieces[on[k]].pixels)
+                    Check(particles->put_Bit(p.x, p.y, 0));
+                pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+            }
         }
         return 0;
     } catch (int32_t) {

@@ -108,6 +108,32 @@ public:
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;
+    // Scratches too faint for the ridge search, from the pieces the particle search finds of
+    // them (`particles`, found at half the particle contrast: the scratch is about as strong as
+    // the particle contrast, and it shows as pieces along its line, or as a blob that holds
+    // together over a stretch). A piece is the part of a blob in one tile of 8 x 8 pixels inside
+    // the cladding, clear of its rim (kFaintRimUM) and of the scratches found so far. The line
+    // through two pieces' centres that the most centres lie on (within 3 pixels) is a scratch
+    // when at least kFaintPieces pieces lie on it, no scratch found so far runs along it, and the
+    // pre-filtered image `flat` along it differs from beside it (5 to 8 micrometres off, at
+    // least 8 pixels), in their polarity, by at least three quarters of
+    // `contrast` (the median along the stretch of the span whose 8-pixel means hold half of it,
+    // at least kFaintSpanUM long) and by half of it over 70 % of that stretch: random specks in
+    // a row do not. The line is the principal axis of the pieces' pixels. The scratch is that
+    // stretch, its width measured on `image`; one more than kFaintMostContrast times the particle
+    // contrast and at least kWideScratchWidth wide is none (a streak the particle search found
+    // whole). The search goes on while the list holds fewer than the maximum and stops at the
+    // first line that is no scratch. The pieces used are cleared from `particles`.
+    // 0, or 0x80004005.
+    int32_t AddFaintScratches(IBitmap *particles, IUnknown *flat, IUnknown *image, bool dark, double contrast,
+                              double umPerPixel, double gx, double gy, double claddingRadius,
+                              int32_t maximumScratches);
+    static constexpr int32_t kFaintPieces = 4;
+    // A band stronger than this many times the particle contrast, and wide, is no faint scratch.
+    static constexpr double kFaintMostContrast = 2.0;
+    static constexpr double kFaintSpanUM = 15.0;
+    // Pieces within this distance of the cladding's edge are the edge's (a halo, the epoxy ring).
+    static constexpr double kFaintRimUM = 6.0;
     int32_t StepIt() { return 0; }
 
     CMersenneTwister m_generator;

@@ -1,6 +1,7 @@
 #include "endface/fiberengine.h"
 
 #include "endface/engineproperties_p.h"
+#include "endface/edgeblur.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
 #include "image/imagemath.h"
@@ -29,6 +30,11 @@
 using namespace inspect;
 
 namespace {
+
+// A particle stands out of the image's noise by this many times its standard deviation: over
+// many noisy faces no speck of noise does (at 4 a few of 40 clean single-mode faces at sigma 8
+// to 10 failed the core zone).
+constexpr double kNoiseMargin = 5.0;
 
 // Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
 // side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
@@ -98,6 +104,70 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
                     light->put_Bit(p.first, p.second, 0);
         }
     }
+}
+
+// The noise of the image the particles are looked for on (standard deviation, grey levels), over
+// the cladding from 4 pixels beyond the core's edge to 0.9 of its radius: the median step between
+// pixels three apart in a row (the pre-filter's 3 x 3 smoothing couples nearer ones, and for
+// Gaussian noise of sigma s the median step is 0.954 s), the integer steps read as spread evenly
+// over half a level either side so that the measure does not jump from level to level.
+double CladdingNoise(IImageVPA *image, double gx, double gy, double R, double r)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    const int32_t lag = 3;
+    const double inner = r + 4.0, outer = 0.9 * R;
+    int64_t counts[256] = {};
+    int64_t total = 0;
+    const int32_t top = std::max(0, int32_t(std::ceil(gy - outer))), bottom = std::min(h - 1, int32_t(gy + outer));
+    for (int32_t y = top; y <= bottom; ++y) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        const double dy = y - gy;
+        const double half = std::sqrt(std::max(0.0, outer * outer - dy * dy));
+        const int32_t left = std::max(0, int32_t(std::ceil(gx - half))), right = std::min(w - 1 - lag, int32_t(gx + half) - lag);
+        for (int32_t x = left; x <= right; ++x) {
+            const double dx = x - gx;
+            if (dx * dx + dy * dy < inner * inner && (dx + lag) * (dx + lag) + dy * dy < inner * inner)
+                continue;
+            ++counts[std::abs(int32_t(row[x + lag]) - int32_t(row[x]))];
+            ++total;
+        }
+    }
+    if (total == 0)
+        return 0.0;
+    int64_t seen = 0;
+    for (int32_t v = 0; v < 256; ++v) {
+        // the step v covers [v - 0.5, v + 0.5], the step 0 only [0, 0.5]
+        const double from = v == 0 ? 0.0 : v - 0.5, width = v == 0 ? 0.5 : 1.0;
+        if (2 * (seen + counts[v]) >= total) {
+            const double median = from + width * (0.5 * total - seen) / double(std::max<int64_t>(counts[v], 1));
+            return median / 0.954;
+        }
+        seen += counts[v];
+    }
+    return 0.0;
+}
+
+// Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
+void DropSinglePixels(IBitmap *bitmap)
+{
+    if (!bitmap)
+        return;
+    defects::BlobsPtr blobs(static_cast<IUnknown *>(bitmap));
+    Check(blobs->Create());
+    int32_t n = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    std::vector<int32_t> single;
+    for (int32_t i = 0; i < n; ++i) {
+        SBinaryMeasurements m;
+        m.size = 168;
+        Check(blobs->get_BinaryMeasurements(i, &m));
+        if (m.PixelCount == 1)
+            single.push_back(i);
+    }
+    for (int32_t i : single)
+        Check(blobs->DrawInBitmap(i, bitmap, DrawClear));
 }
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> OutlinePtr;
@@ -422,6 +492,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             return S_FALSE;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
+        // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
+        // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
+        // every detail of the image has (once rounded to whole grey levels: in a frame without
+        // noise the rounding of the filtered image too would bias the edge).
+        const CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
+        CFindGlass::AdjustGlassLocation(hx, hy, hr, edge.m_x, edge.m_y, R, &gx, &gy);
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
@@ -443,30 +519,42 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CMeasureSaturation saturation(P, masks[6], level, tuning.CladdingDirtContrast);
 
         const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
-        // Particles are found on the image with the core at the cladding's level, and measured
-        // on the image itself.
-        CLevelCore levelled(P, gx, gy, r);
-        VpaPtr L = levelled.m_image;
+        // The blur with the pre-filter's own spread added (a 3 x 3 binomial: a variance of half a
+        // pixel squared).
+        const double blur = edge.m_sigma > 0.0 ? std::sqrt(edge.m_sigma * edge.m_sigma + (tuning.PreFilter ? 0.5 : 0.0)) : 0.0;
+        // Particles are found on the image with the core and the glass's rim at the cladding's
+        // level, and measured on the image itself.
+        CLevelCore levelled(P, gx, gy, r, blur);
+        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel);
+        VpaPtr L = rim.m_image;
         Need(L);
+        // A particle stands out of the image's own noise by a margin that holds over many faces,
+        // at least by the table's contrast.
+        const double noise = CladdingNoise(L, gx, gy, R, r);
+        const double dirtContrast = std::max(tuning.CladdingDirtContrast, kNoiseMargin * noise);
+        const double chipContrast = std::max(tuning.CladdingChipContrast, kNoiseMargin * noise);
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.
         CFindDarkParticles first(L, nullptr, area, m_display);
         {
             IBitmap *raw = nullptr;
-            Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+            Check(first.GetParticles(dirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
             CFindDarkParticles second(L, masks[0], area, m_display);
-            Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
+            Check(second.GetParticles(dirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
+            DropSinglePixels(dark);
             DropRimArcs(dark, gx, gy, R);
         }
         BitmapPtr light;
+        // The area opening of the whole image serves the light particles and the light pieces of
+        // faint scratches: made once.
+        CFindLightParticles lightFinder(L, nullptr, area, m_display);
         {
-            CFindLightParticles finder(L, nullptr, area, m_display);
             IBitmap *raw = nullptr;
-            Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
+            Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
             if (light)
                 DropRimArcs(light, gx, gy, R);
@@ -476,9 +564,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (catastrophe.m_catastrophe) {
                 CFindDarkParticles more(L, masks[0], R / 5.0, m_display);
                 IBitmap *raw = nullptr;
-                Check(more.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+                Check(more.GetParticles(dirtContrast, masks[0], &raw));
                 BitmapPtr extra = Adopt<BitmapPtr>(raw);
                 Check(dark->OrEquals(extra));
+                DropSinglePixels(dark);
             }
         }
         if (!std::strcmp(FiberKind, "SFP"))
@@ -518,12 +607,37 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             scratches.AddWideScratches(light, image, false, tuning.RequiredDensity, m_maximumScratches);
         if (m_findDarkScratches)
             scratches.AddWideScratches(dark, image, true, tuning.RequiredDensity, m_maximumScratches);
+        // Scratches too faint for the ridge search fall apart into pieces among the particles:
+        // pieces along one line are one scratch, and no particles.
+        // Their pieces are looked for at half the particle contrast: the line they lie on must then
+        // show the particle contrast over most of its length.
+        const int32_t before = scratches.m_scratches.size();
+        if (m_findScratches && light) {
+            IBitmap *raw = nullptr;
+            Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
+            BitmapPtr pieces = Adopt<BitmapPtr>(raw);
+            scratches.AddFaintScratches(pieces, P, image, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+        }
+        if (m_findDarkScratches) {
+            IBitmap *raw = nullptr;
+            Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
+            BitmapPtr pieces = Adopt<BitmapPtr>(raw);
+            DropSinglePixels(pieces);
+            scratches.AddFaintScratches(pieces, P, image, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+        }
+        if (scratches.m_scratches.size() > before) {
+            CVectorFast<SScratch, 256> faint;
+            for (int32_t i = before; i < scratches.m_scratches.size(); ++i)
+                faint.push_back(scratches.m_scratches[i]);
+            DropScratchParticles(combination.m_dirt, faint, false);
+            DropScratchParticles(combination.m_chips, faint, false);
+        }
         // One finding is reported once: a dark scratch's bright edge is no scratch of its own, and
         // a scratch found by the scratch search is no particle.
         DropEdgeScratches(scratches.m_scratches);
         DropScratchParticles(combination.m_dirt, scratches.m_scratches, true);
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
-        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel);
+        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel, blur);
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
         const double holeDiameterUM = 2.0 * hr * m_umPerPixel;
@@ -689,7 +803,8 @@ int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, dou
         const double G = (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CladdingRadius() : hr;
         switch (Group()) {
         case SimplexLike: {
-            CSimplexFindGlass glass(image, hx, hy, hr, G, m_display);
+            const double core = (m_coreDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CoreRadius() : 0.0;
+            CSimplexFindGlass glass(image, hx, hy, hr, G, m_display, core);
             if (!glass.m_found)
                 return S_FALSE;
             *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;

@@ -29,8 +29,8 @@ int32_t CFindGlass::AdjustGlassLocation(double hx, double hy, double hr, double 
 }
 
 CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, double hr, double expected,
-                                     IDisplay *display)
-    : CFindGlass(display)
+                                     IDisplay *display, double coreRadius)
+    : CFindGlass(display), m_coreRadius(coreRadius)
 {
     try {
         m_found = FindGlass(image, hx, hy, hr, expected, &m_x, &m_y, &m_r) == S_OK;
@@ -116,7 +116,7 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             result = found;
         }
         if (found == S_OK)
-            return LitGlass(image, sx, sy, sr) ? S_OK : S_FALSE;
+            return LitGlass(image, sx, sy, sr) || CoreSeen(base, sx, sy, sr, m_coreRadius) ? S_OK : S_FALSE;
     }
     return result;
 }
@@ -221,6 +221,31 @@ bool CSimplexFindGlass::LitGlass(IUnknown *image, double gx, double gy, double g
         return glass >= kDarkGlassRatio * outside;
     } catch (int32_t) {
         return true;
+    }
+}
+
+bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius)
+{
+    if (!(coreRadius >= 2.0) || !(gr > 2.0 * coreRadius + 12.0))
+        return false;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        const double inner = 0.7 * coreRadius, from = coreRadius + 3.0, to = from + std::max(6.0, coreRadius);
+        const double core = RingMean(o, w, h, gx, gy, 0.0, inner);
+        const double near = RingMean(o, w, h, gx, gy, from, to);
+        const double far = RingMean(o, w, h, gx, gy, to, std::min(to + 2.0 * std::max(6.0, coreRadius), 0.8 * gr));
+        if (core < 0.0 || near < 0.0 || far < 0.0)
+            return false;
+        const double step = std::fabs(core - near);
+        // the noise of the core's mean: that of a pixel over the root of the disc's pixel count
+        const double spread = BoreNoise(image, gx, gy, gr) / std::sqrt(3.141592653589793 * inner * inner);
+        return step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step;
+    } catch (int32_t) {
+        return false;
     }
 }
 

@@ -25,7 +25,9 @@ public:
 class FERRULIX_EXPORT CSimplexFindGlass : public CFindGlass
 {
 public:
-    CSimplexFindGlass(IUnknown *image, double hx, double hy, double hr, double expected, IDisplay *display);
+    // coreRadius: the nominal core's radius in pixels, 0 when unknown.
+    CSimplexFindGlass(IUnknown *image, double hx, double hy, double hr, double expected, IDisplay *display,
+                      double coreRadius = 0.0);
     virtual ~CSimplexFindGlass();
     int32_t FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x, double *y,
                       double *r);
@@ -35,6 +37,13 @@ public:
                              double *y, double *r);
     // False when the glass circle is far darker than the ring just outside it (an empty bore).
     static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
+    // True when a core of the radius shows at the glass centre: its disc differs from the
+    // cladding around it by at least kCoreContrast grey levels (and by five times the noise of
+    // that difference), while that cladding is even (it differs from the cladding further out
+    // by less than half as much). Glass has a core, an empty bore has none: a dark glass in a
+    // bore of its own size, no epoxy ring in sight, is glass by its core.
+    static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
+    static constexpr double kCoreContrast = 5.0;
     // A glass below this share of that ring's mean grey is no glass.
     static constexpr double kDarkGlassRatio = 0.6;
     // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.
@@ -45,6 +54,9 @@ public:
     // by more than kRampLevels across the hole; null otherwise.
     static inspect::ImagePtr WithoutRamp(IUnknown *image, double hx, double hy, double hr);
     static constexpr double kRampLevels = 8.0;
+
+private:
+    double m_coreRadius = 0.0;
 };
 
 class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass

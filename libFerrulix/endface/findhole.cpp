@@ -1,5 +1,6 @@
 #include "endface/findhole.h"
 
+#include "defects/scratches.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/splineimage.h"
@@ -320,14 +321,25 @@ int32_t CFindHole::SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t
     int32_t w = 0, h = 0;
     bitmap->get_Width(&w);
     bitmap->get_Height(&h);
-    int32_t v = 0;
+    // The bits are read from the rows straight (most significant bit first, rows one after the
+    // other): the search may walk much of the bitmap.
+    tagBITMAP layout = {};
+    const bool direct = bitmap->get_BITMAP(&layout) == S_OK && layout.bmBits;
+    const unsigned char *bits = static_cast<const unsigned char *>(layout.bmBits);
+    const int64_t stride = layout.bmWidthBytes;
     auto set = [&](int32_t px, int32_t py) {
-        bitmap->get_Bit(px, py, &v);
-        if (v) {
-            *x = px;
-            *y = py;
-        }
-        return v != 0;
+        if (px < 0 || py < 0 || px >= w || py >= h)
+            return false;
+        int32_t v = 0;
+        if (direct)
+            v = bits[py * stride + (px >> 3)] & (0x80 >> (px & 7));
+        else
+            bitmap->get_Bit(px, py, &v);
+        if (!v)
+            return false;
+        *x = px;
+        *y = py;
+        return true;
     };
     if (set(x0, y0))
         return S_OK;
@@ -506,6 +518,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
         std::stable_sort(samples.begin(), samples.end());
         const int32_t n = int32_t(samples.size());
+        // The spiral search's first edge pixel, from the edges' pixels read once: the search is
+        // made twice per draw and may walk far over empty rings.
+        const CCandidatePixels edgePixels(e);
 
         const int32_t patience = 1600, most = 3200;
         const double accept = 0.05;
@@ -539,12 +554,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const CSamplePoint &p = samples[size_t(drawn % n)];
             const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
             int32_t ax = 0, ay = 0, bx = 0, by = 0;
-            SpiralSearchRings(e, RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
-                         RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
+            edgePixels.Nearest(RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
+                               RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
             const double theta2 = O.GetPixel(ax, ay) * kPi / 180.0 + kPi / 2.0;
             const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
-            SpiralSearchRings(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
-                         RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
+            edgePixels.Nearest(RoundCoordinate(midX - s * R * std::cos(theta2)),
+                               RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
             candidate.Restart(p.x, p.y, ax, ay, bx, by);
             if (!(candidate.r > 0.0)) {
                 ++since;

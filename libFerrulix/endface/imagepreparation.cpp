@@ -1,10 +1,12 @@
 #include "endface/imagepreparation.h"
+#include "endface/ringpixels.h"
 
 #include "geometry/decompositions.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 #include <cstring>
@@ -17,12 +19,12 @@ namespace {
 // contrasts near that step (and sensor noise on top) the whole core, or the noise inside a wide
 // one, would be found as particles. Returns a copy of the image in which the core disc of radius
 // rc around (gx, gy) is brought to the cladding's level: inside rc - b (b = 4 pixels, or rc / 2
-// for a small core) by the difference of the two levels (each the most frequent grey), in the
-// band of b pixels either side of the edge by the median of each half-pixel ring, read between
-// the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
+// for a small core; for a blurred image 2.5 times its blur, up to rc - 1) by the difference of
+// the two levels (each the most frequent grey), in the band of b pixels either side of the edge
+// by the median of each half-pixel ring, read between the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
 // core step (dirt on it): the image is returned unchanged, as it is when the core is too small
 // to measure.
-VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur)
 {
     const double kCoreStepLimit = CLevelCore::kStepLimit;
     VpaPtr same(image);
@@ -30,7 +32,8 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
         return same;
     int32_t w = 0, h = 0;
     ImageSize(same, &w, &h);
-    const double band = std::min(4.0, rc / 2), step = 0.5, from = rc - band, reach = rc + 12.0;
+    const double band = std::max(std::min(4.0, rc / 2), std::min(2.5 * blur, rc - 1.0)), step = 0.5, from = rc - band;
+    const double reach = rc + std::max(12.0, band + 8.0);
     const int32_t top = std::max(0, int32_t(std::floor(gy - reach))), bottom = std::min(h - 1, int32_t(std::ceil(gy + reach)));
     const int32_t left = std::max(0, int32_t(std::floor(gx - reach))), right = std::min(w - 1, int32_t(std::ceil(gx + reach)));
     if (top > bottom || left > right)
@@ -368,10 +371,78 @@ int32_t CCorrectLighting::CorrectCladding(IImageVPA *image, IRegionOfInterest *f
     }
 }
 
-CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius)
+CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius, double blur)
 {
     try {
-        m_image = LevelledCore(image, gx, gy, coreRadius);
+        m_image = LevelledCore(image, gx, gy, coreRadius, blur);
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+    }
+}
+
+CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
+{
+    m_image = VpaPtr(image);
+    try {
+        if (!image || !(umPerPixel > 0.0))
+            return;
+        const double band = kRimUM / umPerPixel, step = 0.5, from = R - band, reference = from - 0.5 * band;
+        if (!(reference > 0.0))
+            return;
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        CImageVPA<unsigned char> in(image, 0);
+        const int32_t rings = int32_t((R + step - from) / step);
+        // per ring, the counts of its grey levels; the last one is the reference ring
+        std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
+        for (auto &c : counts)
+            c.fill(0);
+        const double reach = R + step, from2 = from * from;
+        // the reference ring's pixels go to the last counts
+        ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
+            const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+            ++counts[k][in.GetPixel(x, y)];
+        });
+        auto median = [](const std::array<int32_t, 256> &c, double *value) {
+            int64_t total = 0;
+            for (int32_t v : c)
+                total += v;
+            if (total < 16)
+                return false;
+            int64_t seen = 0;
+            for (int32_t g = 0; g < 256; ++g) {
+                seen += c[size_t(g)];
+                if (2 * seen >= total) {
+                    *value = g;
+                    return true;
+                }
+            }
+            return false;
+        };
+        double level = 0.0;
+        if (!median(counts[size_t(rings)], &level))
+            return;
+        std::vector<double> shift(static_cast<size_t>(rings), 0.0);
+        bool any = false;
+        for (int32_t k = 0; k < rings; ++k) {
+            double m = level;
+            if (median(counts[size_t(k)], &m))
+                shift[size_t(k)] = m - level;
+            // a ring a level or less off the cladding is left as it is
+            if (std::fabs(shift[size_t(k)]) <= 1.0)
+                shift[size_t(k)] = 0.0;
+            any = any || shift[size_t(k)] != 0.0;
+        }
+        if (!any)
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
+            const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
+            o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+        });
+        m_image = outVpa;
     } catch (int32_t) {
         m_image = VpaPtr(image);
     }

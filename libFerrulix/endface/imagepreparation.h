@@ -33,9 +33,27 @@ public:
 class FERRULIX_EXPORT CLevelCore
 {
 public:
-    CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius);
+    // blur: the image's spread (Gaussian sigma, pixels), 0 when unknown: the core's blurred edge
+    // is levelled ring by ring over 2.5 times it.
+    CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius, double blur = 0.0);
     // A larger difference between core and cladding is dirt on the core, left as it is.
     static constexpr double kStepLimit = 20.0;
+
+    inspect::VpaPtr m_image;
+};
+
+// The image with the glass's rim brought to the cladding's level, for the particle search: the
+// edge darkened by its blur into the epoxy ring, or brightened by a halo along it, is the edge's
+// and no defect, and it would join a chip that reaches the edge into one ring that hides the
+// chip's own extent. Each half-pixel ring from kRimUM inside the glass's edge out to it is moved
+// by the difference of its median (over the whole ring: a chip or speck covers a small part of
+// it) to the cladding's median just inside the band. The image itself when the cladding's level
+// cannot be read.
+class FERRULIX_EXPORT CLevelGlassEdge
+{
+public:
+    CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel);
+    static constexpr double kRimUM = 12.5;
 
     inspect::VpaPtr m_image;
 };

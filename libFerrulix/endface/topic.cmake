@@ -4,6 +4,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locationtools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagepreparation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edgeblur.cpp
   ${CMAKE_CURRENT_LIST_DIR}/circlevoting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findhole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/holefinders.cpp

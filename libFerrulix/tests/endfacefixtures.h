@@ -60,6 +60,20 @@ struct Face
     double ramp = 0;
     double halo = 0, haloUM = 3;
     double emptyBore = -1;
+    // The way the picture was taken, drawn a second way where a real probe differs: the blur's
+    // kernel (Gaussian of sigma `blur`, or the disc of a defocused lens of radius 2 x `blur`, of
+    // about the same spread), the noise (Gaussian, or shot noise whose sigma `noise` holds at grey
+    // 128 and grows with the square root of the grey), a darkening towards the corners
+    // (`vignette`: the share lost at the frame's corner), the blocks of a JPEG picture of the
+    // given quality (0: none), a textured ferrule (`speckle`: the texture's grey levels) and an
+    // elliptic face (`aspect`: the short axis over the long one, the long axis at `aspectAngle`
+    // degrees), as an angled face looks.
+    enum class Kernel { Gaussian, Disc } kernel = Kernel::Gaussian;
+    enum class Noise { Gaussian, Shot } noiseModel = Noise::Gaussian;
+    double vignette = 0;
+    int jpegQuality = 0;
+    double speckle = 0;
+    double aspect = 1, aspectAngle = 0;
 
     // The 8-bit frame, row by row without padding.
     std::vector<unsigned char> Render() const
@@ -69,7 +83,7 @@ struct Face
         const double coreR = coreUM / 2 / umPerPixel;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const double d = std::hypot(x - cx, y - cy);
+                const double d = Radius(x, y);
                 const bool edge = std::fabs(d - glass) < 2 || std::fabs(d - bore) < 2 || std::fabs(d - coreR) < 2 ||
                                   NearShape(x, y);
                 double sum = 0;
@@ -86,12 +100,22 @@ struct Face
         for (const Defect &s : defects)
             if (s.mark == Mark::Scratch)
                 AddScratch(v, s);
+        if (speckle > 0)
+            AddSpeckle(v);
         if (ramp != 0)
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     v[size_t(y) * width + x] *= 1 + ramp * (double(x) / (width - 1) - 0.5);
+        if (vignette > 0) {
+            const double corner2 = (width * width + height * height) / 4.0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double r2 = (x - width / 2.0) * (x - width / 2.0) + (y - height / 2.0) * (y - height / 2.0);
+                    v[size_t(y) * width + x] *= 1 - vignette * r2 / corner2;
+                }
+        }
         if (blur > 0)
-            Blur(v);
+            kernel == Kernel::Disc ? DiscBlur(v) : Blur(v);
         std::vector<unsigned char> out(v.size());
         std::mt19937 gen(seed);
         for (size_t i = 0; i < v.size(); ++i) {
@@ -99,11 +123,14 @@ struct Face
             if (noise > 0) {
                 // Box-Muller on the generator's raw words: the same with every standard library.
                 const double u1 = (gen() + 1.0) / 4294967297.0, u2 = gen() / 4294967296.0;
-                p += noise * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
+                const double sigma = noiseModel == Noise::Shot ? noise * std::sqrt(std::max(p, 0.0) / 128.0) : noise;
+                p += sigma * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
             }
             p = std::floor(p + 0.5);
             out[i] = static_cast<unsigned char>(p < 0 ? 0 : (p > 255 ? 255 : p));
         }
+        if (jpegQuality > 0)
+            JpegBlocks(out);
         return out;
     }
 
@@ -163,10 +190,21 @@ struct Face
     }
 
 private:
+    // The distance of a point from the fiber centre, pixels: along the short axis of an elliptic
+    // face stretched to the long axis's scale.
+    double Radius(double x, double y) const
+    {
+        if (aspect == 1)
+            return std::hypot(x - cx, y - cy);
+        const double a = aspectAngle * M_PI / 180, u = (x - cx) * std::cos(a) - (y - cy) * std::sin(a),
+                     w = (x - cx) * std::sin(a) + (y - cy) * std::cos(a);
+        return std::hypot(u, w / aspect);
+    }
+
     double Sample(double x, double y) const
     {
         const double glass = claddingUM / 2 / umPerPixel, bore = glass + epoxyUM / umPerPixel;
-        const double d = std::hypot(x - cx, y - cy);
+        const double d = Radius(x, y);
         double value = ferrule;
         if (d < bore)
             value = cladding - epoxyContrast;
@@ -226,6 +264,91 @@ private:
                 if (std::fabs(n) > 4 * sigma + 2)
                     continue;
                 v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * n * n / (sigma * sigma));
+            }
+    }
+
+    // A texture on the ferrule around the bore: seeded grains of about two pixels.
+    void AddSpeckle(std::vector<double> &v) const
+    {
+        std::mt19937 gen(seed * 7919u + 17u);
+        std::vector<double> grain(v.size());
+        for (double &g : grain)
+            g = gen() / 4294967296.0 - 0.5;
+        const double bore = claddingUM / 2 / umPerPixel + epoxyUM / umPerPixel + 1;
+        for (int y = 1; y + 1 < height; ++y)
+            for (int x = 1; x + 1 < width; ++x) {
+                if (Radius(x, y) < bore)
+                    continue;
+                double sum = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i)
+                        sum += grain[size_t(y + j) * width + x + i];
+                // nine uniform values of variance 1/12 each: the mean's deviation is 1/sqrt(108)
+                v[size_t(y) * width + x] += speckle * sum / 9 * std::sqrt(108.0);
+            }
+    }
+
+    // A defocused lens: every pixel the mean of the disc of radius 2 x blur around it.
+    void DiscBlur(std::vector<double> &v) const
+    {
+        const double radius = 2 * blur;
+        const int k = int(std::ceil(radius));
+        std::vector<std::pair<int, int>> offsets;
+        for (int j = -k; j <= k; ++j)
+            for (int i = -k; i <= k; ++i)
+                if (i * i + j * j <= radius * radius)
+                    offsets.push_back({i, j});
+        std::vector<double> t(v.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double s = 0;
+                for (const auto &o : offsets)
+                    s += v[size_t(std::min(std::max(y + o.second, 0), height - 1)) * width +
+                           std::min(std::max(x + o.first, 0), width - 1)];
+                t[size_t(y) * width + x] = s / offsets.size();
+            }
+        v.swap(t);
+    }
+
+    // The 8 x 8 blocks of a JPEG picture: each block's cosine transform quantised with the
+    // standard luminance table at the given quality.
+    void JpegBlocks(std::vector<unsigned char> &out) const
+    {
+        static const int table[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                      14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                      18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                      49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+        const int q = std::min(std::max(jpegQuality, 1), 100);
+        const double scale = q < 50 ? 5000.0 / q : 200.0 - 2 * q;
+        double step[64], basis[8][8];
+        for (int i = 0; i < 64; ++i)
+            step[i] = std::max(1.0, std::floor((table[i] * scale + 50) / 100));
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x)
+                basis[u][x] = (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * M_PI / 16);
+        for (int by = 0; by + 8 <= height; by += 8)
+            for (int bx = 0; bx + 8 <= width; bx += 8) {
+                double block[8][8], coef[8][8];
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        block[y][x] = out[size_t(by + y) * width + bx + x] - 128.0;
+                for (int v = 0; v < 8; ++v)
+                    for (int u = 0; u < 8; ++u) {
+                        double c = 0;
+                        for (int y = 0; y < 8; ++y)
+                            for (int x = 0; x < 8; ++x)
+                                c += basis[v][y] * basis[u][x] * block[y][x];
+                        coef[v][u] = std::floor(c / step[v * 8 + u] + 0.5) * step[v * 8 + u];
+                    }
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        double p = 128;
+                        for (int v = 0; v < 8; ++v)
+                            for (int u = 0; u < 8; ++u)
+                                p += basis[v][y] * basis[u][x] * coef[v][u];
+                        p = std::floor(p + 0.5);
+                        out[size_t(by + y) * width + bx + x] = static_cast<unsigned char>(p < 0 ? 0 : (p > 255 ? 255 : p));
+                    }
             }
     }
 
@@ -429,6 +552,15 @@ inline std::vector<Face> Catalogue()
         }
         all.push_back(f);
     }
+    // A ramp of 12 and of 14 grey levels across the hole under defocus and noise: the plane is
+    // taken out from 8 levels on, or the glass's circle moves towards the bright side.
+    for (int levels : {12, 14}) {
+        Face f = SmFace(("sm-clean-ramp-" + std::to_string(levels) + "-levels").c_str());
+        f.blur = 2.5;
+        f.noise = 5;
+        f.ramp = levels / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1));
+        all.push_back(f);
+    }
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.
@@ -468,6 +600,206 @@ inline bool FindFace(const std::string &name, Face *face)
             return true;
         }
     return false;
+}
+
+// Faces drawn anew for every seed: one class of what a probe shows (a clean face under one
+// artefact, a defect the tables fail, a frame without a fiber) with its noise, blur kernel, fiber
+// position, defect position and angle drawn from the seed, and the verdict the class must get.
+struct SweepFace
+{
+    Face face;
+    bool multimode = false;
+    // The zones' verdicts due at "High" and at "Low" magnification (P or F per zone, "." for a
+    // zone not looked at); "none" where no result is due (no fiber); empty where the class is
+    // not judged at that magnification ("Low" leaves the cladding's particles out).
+    std::string high, low;
+};
+
+// The classes, by name: "sm-" and "mm-" faces with the single-mode and the multimode profile.
+inline std::vector<std::string> SweepClasses()
+{
+    return {"sm-clean-noise",      "mm-clean-noise",      "sm-clean-ramp",         "sm-clean-halo",
+            "mm-clean-halo",       "sm-clean-defocus",    "mm-clean-defocus",      "sm-clean-apc",
+            "sm-clean-bright-core", "sm-clean-speckled-ferrule", "sm-clean-offcentre", "sm-clean-jpeg",
+            "sm-clean-vignetting", "sm-clean-tight-bore", "sm-clean-fine-particles", "sm-b-pit-4-defocus",
+            "sm-b-pit-4-halo",     "sm-a-pit",            "sm-b-pit-6",            "sm-b-pit-6-defocus",
+            "sm-b-pit-6-halo",          "sm-b-six-pits",         "sm-a-faint-scratch",
+            "sm-b-faint-scratch",  "mm-a-faint-scratch",  "sm-b-smudge",           "sm-b-dark-edge-chip",
+            "sm-b-bright-edge-chip", "sm-a-crack",        "mm-a-pit-6",            "sm-b-ramp-scratch",
+            "empty-bore",          "ferrule-alone",       "black-frame",           "white-frame",
+            "noise-frame"};
+}
+
+inline SweepFace Sweep(const std::string &cls, uint32_t seed)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : cls)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    std::mt19937 gen(hash ^ (seed * 2654435761u));
+    auto uniform = [&gen](double a, double b) { return a + (b - a) * (gen() / 4294967296.0); };
+    auto has = [&cls](const char *part) { return cls.find(part) != std::string::npos; };
+    SweepFace s;
+    s.multimode = cls.rfind("mm-", 0) == 0;
+    Face &f = s.face;
+    f = s.multimode ? MmFace(cls.c_str()) : SmFace(cls.c_str());
+    f.seed = seed;
+    // the fiber near the frame's centre, the usual light defocus and noise, each drawn a second
+    // way every other seed
+    f.cx = uniform(300, 340);
+    f.cy = uniform(222, 258);
+    f.blur = uniform(0.5, 1.2);
+    f.noise = uniform(1.5, 4);
+    f.kernel = seed % 2 ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+    f.noiseModel = seed % 4 >= 2 ? Face::Noise::Shot : Face::Noise::Gaussian;
+    const double angle = uniform(0, 180);
+    s.high = s.low = "PPPP";
+    // a point at radius r (micrometres) at a drawn angle
+    auto at = [&](double r, double *x, double *y) {
+        const double a = uniform(0, 2 * M_PI);
+        *x = r * std::cos(a);
+        *y = r * std::sin(a);
+    };
+    double x = 0, y = 0;
+    if (has("-clean-noise")) {
+        f.noise = uniform(3, 10);
+    } else if (has("-clean-ramp")) {
+        f.ramp = uniform(0.2, 0.45) * (gen() % 2 ? 1.0 : -1.0);
+    } else if (has("-clean-halo")) {
+        f.halo = uniform(35, 60);
+        f.haloUM = uniform(2, 4);
+    } else if (has("-clean-defocus")) {
+        f.blur = uniform(1.5, 3.0);
+    } else if (has("-clean-apc")) {
+        // an angled face: slightly elliptic, darker, lit from one side (the ferrule still brighter
+        // than the glass: a bore that is no darker than the ferrule is not located)
+        f.aspect = std::cos(8 * M_PI / 180);
+        f.aspectAngle = angle;
+        f.cladding = uniform(140, 170);
+        f.core = f.cladding - uniform(5, 15);
+        f.ferrule = f.cladding + uniform(20, 50);
+        f.ramp = uniform(0.15, 0.3);
+    } else if (has("-clean-bright-core")) {
+        f.core = f.cladding + uniform(20, 55);
+    } else if (has("-clean-speckled-ferrule")) {
+        f.speckle = uniform(12, 30);
+    } else if (has("-clean-offcentre")) {
+        f.cx = uniform(140, 500);
+        f.cy = uniform(140, 340);
+        f.noise = uniform(2, 5);
+    } else if (has("-clean-jpeg")) {
+        f.jpegQuality = int(uniform(55, 85));
+        f.noise = uniform(2, 6);
+    } else if (has("-clean-vignetting")) {
+        f.vignette = uniform(0.2, 0.45);
+    } else if (has("-clean-tight-bore")) {
+        // a dark fiber in a bore of its own size: no epoxy ring to be seen
+        f.epoxyUM = uniform(0.2, 0.4);
+        f.cladding = uniform(60, 95);
+        f.core = f.cladding + (gen() % 2 ? 1.0 : -1.0) * uniform(8, 20);
+        f.ferrule = 210;
+    } else if (has("-clean-fine-particles")) {
+        for (int i = 0; i < 30; ++i) {
+            at(i % 2 ? uniform(59, 66) : uniform(72, 120), &x, &y);
+            f.defects.push_back(Disc(x, y, uniform(1, 2), -uniform(40, 70)));
+        }
+    } else if (has("-b-pit-4-defocus") || has("-b-pit-4-halo")) {
+        // within the limit (at most five of 2 to 5 um), blurred: its size stays its own (the
+        // defocused lens's disc up to 4.4 pixels across: a pit smaller than the disc that blurs it
+        // shows that disc, of any size)
+        at(uniform(25, 45), &x, &y);
+        f.defects = {Disc(x, y, uniform(3.8, 4.5), -uniform(50, 80))};
+        f.blur = f.kernel == Face::Kernel::Disc ? uniform(1.5, 2.2) : uniform(2, 3);
+        f.noise = uniform(0, 6);
+        if (has("-halo")) {
+            f.blur = uniform(0.5, 1.5);
+            f.halo = uniform(35, 60);
+        }
+    } else if (has("-a-pit-6")) {
+        at(uniform(0, 18), &x, &y);
+        f.defects = {Disc(x, y, uniform(6.5, 9), -uniform(40, 80))};
+        s.high = "FPPP", s.low = "";
+    } else if (has("-a-pit")) {
+        at(uniform(0, 9), &x, &y);
+        f.defects = {Disc(x, y, uniform(2.2, 3.5), -uniform(35, 80))};
+        f.noise = uniform(2, 7);
+        s.high = "FPPP", s.low = "";
+    } else if (has("-b-pit-6")) {
+        at(uniform(22, 48), &x, &y);
+        f.defects = {Disc(x, y, uniform(6.5, 9), -uniform(40, 80))};
+        s.high = "PFPP", s.low = "";
+        if (has("-defocus"))
+            f.blur = f.kernel == Face::Kernel::Disc ? uniform(1.5, 2.2) : uniform(2, 3);
+        if (has("-halo"))
+            f.halo = uniform(35, 60);
+    } else if (has("-b-six-pits")) {
+        const double a0 = uniform(0, 2 * M_PI);
+        for (int i = 0; i < 6; ++i) {
+            const double r = uniform(24, 48), a = a0 + i * M_PI / 3;
+            f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), uniform(2.8, 4), -uniform(50, 80)));
+        }
+        s.high = "PFPP", s.low = "";
+    } else if (has("-faint-scratch")) {
+        // 5 um wide, 12 or 13 levels over or under the glass
+        const double contrast = (gen() % 2 ? 1.0 : -1.0) * double(12 + gen() % 2);
+        if (has("-a-faint-scratch") && s.multimode) {
+            at(uniform(0, 6), &x, &y);
+            f.defects = {ScratchLine(x, y, uniform(30, 40), 5, angle, contrast)};
+            s.high = s.low = "FPPP";
+        } else if (has("-a-faint-scratch")) {
+            at(uniform(0, 6), &x, &y);
+            f.defects = {ScratchLine(x, y, uniform(60, 80), 5, angle, contrast)};
+            s.high = s.low = "FFPP";
+        } else {
+            // across zone B, clear of zone A and of the cladding's edge
+            const double r = uniform(35, 40), a = uniform(0, 2 * M_PI);
+            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(30, 40), 5,
+                                     a * 180 / M_PI + 90, contrast)};
+            s.high = s.low = "PFPP";
+        }
+    } else if (has("-b-smudge")) {
+        at(uniform(30, 38), &x, &y);
+        f.defects = {Disc(x, y, 25, -uniform(12, 20))};
+        s.high = "PFPP", s.low = "";
+    } else if (has("-edge-chip")) {
+        // a chip of 10 to 14 um on the cladding's edge, reaching into zone B, beside a dark epoxy
+        // ring blurred into the edge, a halo along it every third seed
+        const double d = uniform(10, 14), r = 62.5 - d / 2 + 1, a = uniform(0, 2 * M_PI);
+        f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, has("-dark-") ? -uniform(40, 80) : uniform(40, 60))};
+        f.blur = uniform(0.7, 2.5);
+        f.epoxyContrast = uniform(35, 90);
+        if (seed % 3 == 0)
+            f.halo = uniform(35, 60);
+        s.high = "PFPP", s.low = "";
+    } else if (has("-a-crack")) {
+        // a thin dark line through the core zone: a scratch where the core takes none
+        at(uniform(0, 4), &x, &y);
+        f.defects = {ScratchLine(x, y, uniform(20, 40), uniform(1, 1.5), angle, -uniform(35, 60))};
+        s.high = s.low = "FPPP";
+    } else if (has("-b-ramp-scratch")) {
+        // a ramp of 8 to 16 levels across the hole under a 4 um scratch in zone B
+        const double r = uniform(35, 40), a = uniform(0, 2 * M_PI);
+        f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(30, 40), 4, a * 180 / M_PI + 90, -uniform(20, 30))};
+        f.ramp = uniform(8, 16) / (f.cladding * 2 * 65.5 / f.umPerPixel / (f.width - 1)) * (gen() % 2 ? 1 : -1);
+        s.high = s.low = "PFPP";
+    } else if (has("empty-bore")) {
+        f.emptyBore = uniform(30, 110);
+        s.high = s.low = "none";
+    } else if (has("ferrule-alone")) {
+        f.emptyBore = f.ferrule;
+        s.high = s.low = "none";
+    } else if (has("black-frame")) {
+        f.ferrule = f.emptyBore = uniform(0, 8);
+        f.noise = uniform(0, 2);
+        s.high = s.low = "none";
+    } else if (has("white-frame")) {
+        f.ferrule = f.emptyBore = uniform(245, 255);
+        s.high = s.low = "none";
+    } else if (has("noise-frame")) {
+        f.ferrule = f.emptyBore = uniform(100, 150);
+        f.noise = uniform(20, 40);
+        s.high = s.low = "none";
+    }
+    return s;
 }
 
 } // namespace endfacefixtures

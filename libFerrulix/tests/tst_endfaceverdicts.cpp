@@ -233,6 +233,9 @@ private slots:
         row("SM clean, 40 % ramp", "sm-clean-ramp-40", "PPPP", 0);
         row("MM clean, 30 % ramp", "mm-clean-ramp-30", "PPPP", 0);
         row("SM clean, 30 % ramp, Low", "sm-clean-ramp-30", "PPPP", 0, 0, "Low");
+        // a ramp of 12 and 14 levels across the hole, defocused and noisy: still taken out
+        row("SM clean, 12 levels of ramp across the hole", "sm-clean-ramp-12-levels", "PPPP", 0);
+        row("SM clean, 14 levels of ramp across the hole", "sm-clean-ramp-14-levels", "PPPP", 0);
     }
     void faces()
     {
@@ -293,6 +296,41 @@ private slots:
         }
     }
 
+    // A pit's diameter does not grow with the blur or with the low contrast it is found at: it is
+    // read from its own profile, the image's blur taken out (as read at the glass's edge).
+    void pitSizes_data()
+    {
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("noise");
+        for (double diameter : {3.0, 4.0, 4.5, 6.0})
+            for (double blur : {0.0, 1.0, 2.0, 2.5, 3.0})
+                for (double noise : {0.0, 6.0})
+                    QTest::newRow(QStringLiteral("%1 um, blur %2 px, noise %3").arg(diameter).arg(blur).arg(noise).toLatin1())
+                        << diameter << blur << noise;
+    }
+    void pitSizes()
+    {
+        QFETCH(double, diameter);
+        QFETCH(double, blur);
+        QFETCH(double, noise);
+        Face face = endfacefixtures::SmFace("pit", {endfacefixtures::Disc(30, 25, diameter)});
+        face.blur = blur;
+        face.noise = noise;
+        const Outcome o = Inspect(m_sm, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        const Particle* best = nullptr;
+        for (const Particle& p : o.particles)
+            if (!best || std::hypot(p.x - 30, p.y - 25) < std::hypot(best->x - 30, best->y - 25))
+                best = &p;
+        QVERIFY2(best && std::hypot(best->x - 30, best->y - 25) < 2, o.raw);
+        if (diameter == 3.0 && blur == 3.0 && noise == 0.0)
+            QEXPECT_FAIL("", "a pit smaller than its blur shows mostly the blur: without noise the frame's whole grey "
+                             "levels leave it read more than 0.5 um large",
+                         Continue);
+        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
+    }
+
     // Faces with what a real probe's image adds, judged through the factory profiles: only the
     // zones' verdicts count here (noise specks, a faint scratch's pieces or the smaller part of a
     // faint smudge that is found are not measured against the drawing).
@@ -319,22 +357,21 @@ private slots:
         verdict("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP");
         verdict("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP");
         // low-contrast defects that the tables fail: a faint wide scratch through zone A (and on
-        // into B, which takes no scratch over 3 um), light and dark; "Low" finds it among the
-        // particles of its polarity, all but the dark one at 15 levels
+        // into B, which takes no scratch over 3 um), light and dark, at both magnifications ("Low"
+        // finds it among the particles of its polarity, or from their pieces)
         for (const char* magnification : {"", "Low"}) {
             const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
             verdict("SM A 6 um scratch, 15 levels light" + at, "sm-a-faint-wide-scratch-light-15", "FFPP", magnification);
             verdict("SM A 6 um scratch, 20 levels light" + at, "sm-a-faint-wide-scratch-light-20", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 15 levels dark" + at, "sm-a-faint-wide-scratch-dark-15", "FFPP", magnification);
             verdict("SM A 6 um scratch, 20 levels dark" + at, "sm-a-faint-wide-scratch-dark-20", "FFPP", magnification);
         }
-        verdict("SM A 6 um scratch, 15 levels dark", "sm-a-faint-wide-scratch-dark-15", "FFPP");
         // a smudge 25 um across in zone B: a defect over 5 um ("Low" leaves the cladding's
         // particles out)
         verdict("SM B 25 um smudge, 12 levels", "sm-b-smudge-12", "PFPP");
         verdict("SM B 25 um smudge, 16 levels", "sm-b-smudge-16", "PFPP");
         verdict("SM B 25 um smudge, 20 levels", "sm-b-smudge-20", "PFPP");
         // a scratch over the limit under several artefacts at once fails zone B as a scratch
-        // (at "High" the halo and the defocus off centre leave a speck in zone A: not a row)
         for (const char* magnification : {"", "Low"}) {
             const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
             verdict("SM B 4 um scratch, ramp, halo, defocus" + at, "sm-b-scratch-4-ramp-halo-defocus", "PFPP",
@@ -344,6 +381,7 @@ private slots:
             verdict("SM B 4 um scratch, ramp, defocus, off centre" + at, "sm-b-scratch-4-ramp-defocus-off", "PFPP",
                     magnification);
         }
+        verdict("SM B 4 um scratch, halo, defocus, off centre", "sm-b-scratch-4-halo-defocus-off", "PFPP");
         verdict("SM B 4 um scratch, halo, defocus, off centre, Low", "sm-b-scratch-4-halo-defocus-off", "PFPP", "Low");
         // clean faces with what a real probe adds pass at the factory sensitivities
         for (const char* magnification : {"", "Low"})
@@ -386,6 +424,46 @@ private slots:
         QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
         const Outcome o = Inspect(m_sm, face, magnification);
         QVERIFY2(o.done == 0, "judged a face without fiber:\n" + o.raw + o.detailed + o.log);
+    }
+
+    // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
+    // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
+    // passes every zone, a defect fails the zones the table says, a frame without a fiber gives
+    // no result, at each magnification the class is judged at ("Low" leaves the cladding's
+    // particles out: pits, smudges and chips there are judged at "High" only).
+    void sweep_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        for (const std::string& name : endfacefixtures::SweepClasses())
+            for (int seed = 1; seed <= 10; ++seed)
+                for (const char* magnification : {"High", "Low"}) {
+                    const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name, uint32_t(seed));
+                    if ((QByteArray(magnification) == "High" ? s.high : s.low).empty())
+                        continue;
+                    QTest::newRow(QByteArray(name.c_str()) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(name.c_str()) << seed << QByteArray(magnification);
+                }
+    }
+    void sweep()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
+        const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+        const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        if (expected == "none") {
+            QVERIFY2(o.done == 0, "judged a face without fiber:" + report);
+            return;
+        }
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(o.zones.size() == expected.size(), report);
+        for (int i = 0; i < expected.size(); ++i)
+            if (expected[i] != '.')
+                QVERIFY2(o.zones[i] == expected[i], "zones " + o.zones + " where " + expected + " is due:" + report);
     }
 
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to

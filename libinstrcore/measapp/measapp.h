@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -330,6 +331,17 @@ protected:
     // (measResultsStored) and returns the files that stay (all or none).
     bool beginResultSet(const QString &folder, const QStringList &fileNames);
     QStringList endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written);
+    // A whole store of result files (`paths` in `folder`, a project or the immediate area; one
+    // file or one per wavelength) between beginResultSet() and endResultSet(): write(n, path)
+    // writes file n (from 1). Returns the names of the files that stay (all or none).
+    QStringList storeResultSet(const QString &folder, const QStringList &paths,
+                               const std::function<bool(int n, const QString &path)> &write);
+    // Writes the result file at `path` (an instrument path) under a temporary name and renames it
+    // into place once `body` has written it whole into the UTF-8 stream: a write cut short leaves
+    // no file of that name. A file that cannot be opened is logged with `openError` and the quoted
+    // path; false then, and when it could not be written.
+    static bool saveResultFile(const QString &path, const std::function<void(QTextStream &)> &body,
+                               const QString &openError = QStringLiteral("Unable to open file: "));
     // A journal left by a store, a removal or a rename that did not end (the process was
     // killed), settled at start (createDBusIfcConnections): a set whose files are all there
     // stays, one with a file missing is removed; a rename whose result files all reached the
@@ -337,7 +349,8 @@ protected:
     // the system told to build the label's entry from the files.
     void settleInterruptedResultSet();
     // A test of a kill at one step of a store stops the process there (SIGSTOP) when the
-    // environment's INSTR_STORE_STOP_AT names the step; nothing happens otherwise.
+    // environment's INSTR_STORE_STOP_AT names the step ("result header": a result file's header
+    // is written, its body not yet); nothing happens otherwise.
     static void storeStepReached(const QString &step);
     // The path of a journal's folder: a project below the storage root, or the immediate area.
     static QString resultFolderPath(const QString &folder);

@@ -1,6 +1,7 @@
-// Results of several files are there whole or not at all: MeasApp's store journal, written before
-// the files of a store, of the removal of an immediate result or of a rename are touched, and
-// settled at the next start when the process ended before the journal was done with.
+// Stored results are there whole or not at all: each result file is written under a temporary
+// name and renamed into place, and MeasApp's store journal, written before the files of a store,
+// of the removal of an immediate result or of a rename are touched, is settled at the next start
+// when the process ended before the journal was done with.
 
 #include "measapp.h"
 
@@ -112,6 +113,42 @@ QStringList MeasApp::endResultSet(const QString &folder, const QStringList &file
     storeStepReached(QStringLiteral("set announced"));
     closeResultJournal();
     return kept;
+}
+
+QStringList MeasApp::storeResultSet(const QString &folder, const QStringList &paths,
+                                    const std::function<bool(int, const QString &)> &write)
+{
+    QStringList fileNames;
+    for (const QString &path : paths)
+        fileNames << QFileInfo(path).fileName();
+    if (fileNames.isEmpty() || !beginResultSet(folder, fileNames))
+        return {};
+    QStringList written;
+    for (int n = 1; n <= paths.size(); ++n) {
+        if (write(n, paths.at(n - 1)))
+            written << fileNames.at(n - 1);
+        storeStepReached(QStringLiteral("set file %1").arg(n));
+    }
+    return endResultSet(folder, fileNames, written);
+}
+
+bool MeasApp::saveResultFile(const QString &path, const std::function<void(QTextStream &)> &body,
+                             const QString &openError)
+{
+    QSaveFile file(InstrumentRoot::path(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qWarning().noquote() << openError + QLatin1Char('"') + path + QLatin1Char('"');
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    body(out);
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\" (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool MeasApp::isStorageFolder(const QString &project)

@@ -104,6 +104,9 @@ void MeasApp::writeResultFileHeader(QTextStream &stream, QString version, QStrin
     stream << "/TEST_RSLT" << Qt::endl << testResult.join(QLatin1Char(',')) << Qt::endl;
     stream << "/STOR_NOTE" << Qt::endl << '"' << noteText << '"' << Qt::endl;
     stream << "/TEST_ID" << Qt::endl << testId << Qt::endl;
+    // The header is in the file now (each end of line flushes the stream): a test of a kill in
+    // the middle of a result file's write stops here.
+    storeStepReached(QStringLiteral("result header"));
 }
 
 namespace {

@@ -134,8 +134,8 @@ void UsbPortFollower::apply(bool powered)
                 file.write(id.second);
         }
     } else {
-        // The probe loses its supply first, then its device goes: whoever sees the device gone
-        // finds the probe unpowered.
+        // The supply goes first, then the device it fed: whoever sees the device gone finds the
+        // probe unpowered.
         m_peer.setPowered(false);
         QFile::remove(InstrumentRoot::path(m_device));
         QDir(hub).removeRecursively();

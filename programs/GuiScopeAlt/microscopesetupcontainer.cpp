@@ -31,6 +31,7 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     m_tipName = new SetupStringInterface(service, QStringLiteral("/INSP_TIP_NAME"), bus);
     m_tipNames = new SetupMapItemInterface(service, QStringLiteral("/INSP_TIP_NAMES"), bus);
     m_devButton = new SetupEnumInterface(service, QStringLiteral("/CAPT_BTTN_MODE"), bus);
+    m_inspErrCode = new SetupEnumInterface(service, QStringLiteral("/INSP_ERR_CODE"), bus);
     m_operMode = new SetupEnumInterface(service, QStringLiteral("/MICR_OPER_MODE"), bus);
     m_frameSeqNumb = new SetupIntInterface(service, QStringLiteral("/FRAM_SEQ_NUMB"), bus);
     m_ledBrightness = new SetupIntInterface(service, QStringLiteral("/LED_BRGH"), bus);
@@ -60,7 +61,15 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     };
     for (int i = 0; i < BoolSettingCount; ++i) {
         m_bools[i] = new SetupBoolInterface(service, QString::fromLatin1(bools[i].path), bus);
-        connect(m_bools[i], &SetupBoolInterface::setupChanged, this, bools[i].changed);
+        m_announced[i] = -1;
+        // While a change is announced the setting reads as announced, not as it stands by then: a
+        // GUI held up meanwhile takes a short test's change to busy when the flag is back at false,
+        // and would otherwise see no change at all (no verdict, no error shown).
+        connect(m_bools[i], &SetupBoolInterface::setupChanged, this, [this, i, changed = bools[i].changed](bool value) {
+            m_announced[i] = value ? 1 : 0;
+            (this->*changed)();
+            m_announced[i] = -1;
+        });
     }
     m_offsetX = new SetupIntInterface(service, QStringLiteral("/OFFS_X"), bus);
     m_offsetY = new SetupIntInterface(service, QStringLiteral("/OFFS_Y"), bus);
@@ -68,6 +77,7 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     connect(m_profileName, &SetupStringInterface::setupChanged, this, &MicroScopeSetupContainer::profileNameChanged);
     connect(m_tipName, &SetupStringInterface::setupChanged, this, &MicroScopeSetupContainer::tipNameChanged);
     connect(m_devButton, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::devButtonChanged);
+    connect(m_inspErrCode, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::inspErrorCodeChanged);
     connect(m_operMode, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::operModeChanged);
     connect(m_frameSeqNumb, &SetupIntInterface::setupChanged, this, &MicroScopeSetupContainer::frameSeqNumbChanged);
     connect(m_ledBrightness, &SetupIntInterface::setupChanged, this, &MicroScopeSetupContainer::ledBrightnessChanged);
@@ -93,6 +103,7 @@ MicroScopeSetupContainer::~MicroScopeSetupContainer()
     delete m_tipName;
     delete m_tipNames;
     delete m_devButton;
+    delete m_inspErrCode;
     delete m_operMode;
     delete m_frameSeqNumb;
     delete m_ledBrightness;
@@ -104,6 +115,8 @@ MicroScopeSetupContainer::~MicroScopeSetupContainer()
 
 bool MicroScopeSetupContainer::readBool(BoolSetting which) const
 {
+    if (m_announced[which] >= 0)
+        return m_announced[which] == 1;
     const QDBusReply<bool> reply = m_bools[which]->getValue();
     return reply.isValid() && reply.value();
 }
@@ -133,6 +146,12 @@ QString MicroScopeSetupContainer::tipName() const
 void MicroScopeSetupContainer::setTipName(const QString &value)
 {
     m_tipName->setValue(value);
+}
+
+QString MicroScopeSetupContainer::inspErrorCode() const
+{
+    const QDBusReply<QString> reply = m_inspErrCode->getString();
+    return reply.isValid() ? reply.value() : QString();
 }
 
 QString MicroScopeSetupContainer::devButton() const

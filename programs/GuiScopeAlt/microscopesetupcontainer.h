@@ -36,6 +36,8 @@ class MicroScopeSetupContainer : public SetupContainer
     Q_PROPERTY(bool imgFrzeBusy READ imgFrzeBusy NOTIFY imgFrzeBusyChanged)
     Q_PROPERTY(bool imgTestBusy READ imgTestBusy NOTIFY imgTestBusyChanged)
     Q_PROPERTY(bool inspError READ inspError NOTIFY inspErrorChanged)
+    // The text of the last test's error code ("NO_ERROR", "PASS_FAIL_NOT_SUPPORTED", ...).
+    Q_PROPERTY(QString inspErrorCode READ inspErrorCode NOTIFY inspErrorCodeChanged)
     Q_PROPERTY(bool q7200Detected READ q7200Detected NOTIFY q7200DetectedChanged)
     Q_PROPERTY(int offsetX READ offsetX WRITE setOffsetX NOTIFY offsetXChanged)
     Q_PROPERTY(int offsetY READ offsetY WRITE setOffsetY NOTIFY offsetYChanged)
@@ -92,6 +94,7 @@ public:
     bool imgFrzeBusy() const { return readBool(ImgFrzeBusy); }
     bool imgTestBusy() const { return readBool(ImgTestBusy); }
     bool inspError() const { return readBool(InspError); }
+    QString inspErrorCode() const;
     bool q7200Detected() const { return readBool(Q7200Detected); }
     bool storageHideTime() const { return readBool(StorageHideTime); }
     void setStorageHideTime(bool v) { writeBool(StorageHideTime, v); }
@@ -165,6 +168,7 @@ signals:
     void storageHidePicEvalChanged();
     void storageHideLinkDataChanged();
     void inspErrorChanged();
+    void inspErrorCodeChanged();
     void offsetXChanged();
     void offsetYChanged();
 
@@ -185,10 +189,13 @@ private:
     SetupStringInterface *m_tipName = nullptr;
     SetupMapItemInterface *m_tipNames = nullptr;
     SetupEnumInterface *m_devButton = nullptr;
+    SetupEnumInterface *m_inspErrCode = nullptr;
     SetupEnumInterface *m_operMode = nullptr;
     SetupIntInterface *m_frameSeqNumb = nullptr;
     SetupIntInterface *m_ledBrightness = nullptr;
     SetupBoolInterface *m_bools[BoolSettingCount] = {};
+    // The value a change announces, while it is announced (-1 otherwise).
+    signed char m_announced[BoolSettingCount];
     SetupIntInterface *m_offsetX = nullptr;
     SetupIntInterface *m_offsetY = nullptr;
     QList<QObject *> m_profileModel;

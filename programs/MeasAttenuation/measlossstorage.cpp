@@ -2,7 +2,6 @@
 // end of the next complete measurement cycle after a store command.
 #include "measloss.h"
 
-#include "instrroot.h"
 #include "resultdouble.h"
 #include "resultenum.h"
 #include "resultpower.h"
@@ -14,7 +13,6 @@
 #include "storageelemsmap.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -75,23 +73,23 @@ void MeasLoss::doDataStoring()
         directory = m_storeDir + QLatin1Char('/') + m_storeFileName;
     }
     const QBitArray selected = getEnabledWavelengthBits();
-    int written = 0;
-    int failed = 0;
+    QStringList paths;
+    QList<int> positions;
     for (int k = 1; k <= selected.size(); ++k) {
         if (!selected.testBit(k - 1))
             continue;
         ++number;
         QString digits = QString::number(number);
         prependLeadingZeros(digits);
-        const QString fileName = directory + QLatin1Char('.') + digits + storSuffix;
-        if (writeResultFile(k, fileName))
-            ++written;
-        else
-            ++failed;
+        paths << directory + QLatin1Char('.') + digits + storSuffix;
+        positions << k;
     }
-    if (failed || !written)
-        qWarning() << "(ERR) Storing of loss results failed:" << failed << "of" << (written + failed)
-                   << "result files could not be written.";
+    // The files of all wavelengths are there or none of them, also after a kill mid-store; the
+    // store command has been answered already: a store that failed is reported in the log.
+    const QStringList stored = storeResultSet(
+        m_storeDir, paths, [this, &positions](int n, const QString &path) { return writeResultFile(positions.at(n - 1), path); });
+    if (stored.isEmpty())
+        qWarning() << "(ERR) Storing of loss results failed:" << paths.size() << "result files not stored.";
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storingInProgress = false;
@@ -101,30 +99,19 @@ void MeasLoss::doDataStoring()
 
 bool MeasLoss::writeResultFile(int wavelength, const QString &fileName)
 {
-    QFile file(InstrumentRoot::path(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug() << "Unable to open file: " << fileName;
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    const int c = wavelength - 1;
-    // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
-    m_testResultComp = testResultOf(m_snapshot.verdict[c], {0});
-    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
-    out << "WLENSUFFIX" << '\n' << wavelength << '\n';
-    out << "/SENS_WLEN" << '\n' << m_snapshot.wavelengths[c] << '\n';
-    out << "/SENS_MEAS_MODE" << '\n' << m_snapshot.measMode << '\n';
-    out << "/SENS_POW_REF_WLEN" << '\n' << m_snapshot.references[c] << '\n';
-    out << "/SENS_THRS_PASS_WLEN" << '\n' << m_snapshot.thresholds[c] << '\n';
-    out << "/POW_DBM_WLEN" << '\n' << joined(m_snapshot.dbm[c], m_snapshot.valueCount) << '\n';
-    out << "/POW_DB_WLEN" << '\n' << joined(m_snapshot.db[c], m_snapshot.valueCount) << '\n';
-    out << "/POW_WATT_WLEN" << '\n' << joined(m_snapshot.watt[c], m_snapshot.valueCount) << '\n';
-    out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(m_snapshot.verdict[c], m_snapshot.verdictCount) << '\n';
-    out.flush();
-    const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!ok)
-        qDebug() << "Unable to write file: " << fileName;
-    return ok;
+    return saveResultFile(fileName, [this, wavelength, &fileName](QTextStream &out) {
+        const int c = wavelength - 1;
+        // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
+        m_testResultComp = testResultOf(m_snapshot.verdict[c], {0});
+        writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
+        out << "WLENSUFFIX" << '\n' << wavelength << '\n';
+        out << "/SENS_WLEN" << '\n' << m_snapshot.wavelengths[c] << '\n';
+        out << "/SENS_MEAS_MODE" << '\n' << m_snapshot.measMode << '\n';
+        out << "/SENS_POW_REF_WLEN" << '\n' << m_snapshot.references[c] << '\n';
+        out << "/SENS_THRS_PASS_WLEN" << '\n' << m_snapshot.thresholds[c] << '\n';
+        out << "/POW_DBM_WLEN" << '\n' << joined(m_snapshot.dbm[c], m_snapshot.valueCount) << '\n';
+        out << "/POW_DB_WLEN" << '\n' << joined(m_snapshot.db[c], m_snapshot.valueCount) << '\n';
+        out << "/POW_WATT_WLEN" << '\n' << joined(m_snapshot.watt[c], m_snapshot.valueCount) << '\n';
+        out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(m_snapshot.verdict[c], m_snapshot.verdictCount) << '\n';
+    });
 }

@@ -194,6 +194,7 @@ void MeasCertMulti::initApp()
     if (m_devTypeSetup)
         m_devTypeSetup->setValue(0);
     checkReferenceAge();
+    storeSetupsAfterChanges(3000); // the settings survive a kill as well
     setStatus(QStringLiteral("Initializing"));
 }
 

@@ -72,8 +72,10 @@ void MeasCertMulti::doDataStoring()
     prependLeadingZeros(number);
     const QString path = m_storeDir + QLatin1Char('/') + m_storeFileName + QLatin1Char('.') + number + storSuffix;
     m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
-    // A file that cannot be written is reported; the storing still ends, so the next can start.
-    lastStoringOk = writeStorageData(path);
+    // Whole or absent, also after a kill mid-write. A file that cannot be written is reported;
+    // the storing still ends, so the next can start.
+    lastStoringOk = !storeResultSet(m_storeDir, {path}, [this](int, const QString &file) { return writeStorageData(file); })
+                         .isEmpty();
     storingRunning = false;
     if (m_storWriteBusy)
         m_storWriteBusy->forceSetValue(false);
@@ -82,48 +84,39 @@ void MeasCertMulti::doDataStoring()
 
 bool MeasCertMulti::writeStorageData(const QString &path)
 {
-    QFile file(InstrumentRoot::path(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning().noquote() << "(WRN) [2388]  > bool MeasCertMulti::writeStorageData(const QString&): Unable to open file: "
-                             << quoted(path);
-        return false;
-    }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    writeResultFileHeader(stream, QStringLiteral("1.00"), path, false);
-    const auto pair = [&stream](const char *key, const QString &value) {
-        stream << key << '\n' << value << '\n';
-    };
-    pair("/REM_FIB_TYPE", remoteFiberTypeText());
-    pair("/REM_IDN_INFO", remoteIdnInfo);
-    pair("/REM_CAL_DATE", remoteCalDate);
-    pair("/LNGT_UNIT", storeLengthUnit);
-    pair("/TEST_CFG_NAME", storeConfigName);
-    pair("/TEST_CFG_LIST_JSON", testConfigurationJson());
-    pair("/SENS_REF_LIST_JSON", referenceListJson());
-    pair("/SENS_POW_REF_LIST_JSON", powerReferenceListJson());
-    pair("/SENS_REF_INFO_JSON", referenceInfoJson());
-    auto *refStat = qobject_cast<SetupEnum *>(setupItem(QStringLiteral("/SENS_REF_STAT")));
-    pair("/SENS_REF_STAT", refStat ? refStat->getString() : QString());
-    pair("/TRC_LNGT", traceCordLength->getString());
-    // The loss verdict over both wavelengths is kept beside the length and polarity verdicts:
-    // readers of the file (the workflow's result record) take the test's loss verdict from it.
-    for (const char *path : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY", "/FIB_LNGT_EVAL", "/FIB_POL",
-                             "/FIB_POL_EVAL", "/REF_EVAL", "/LOSS_EVAL"})
-        pair(path, valueComponents(path));
-    for (int w = 1; w <= 2; ++w) {
-        stream << "/SENS_WLEN" << w << '\n' << (w == 1 ? storeWavelength1 : storeWavelength2) << '\n';
-        for (const char *prefix : {"/POW_WLEN", "/POW_RAW_WLEN", "/LOSS_WLEN", "/LOSS_MRGN_UPP_WLEN", "/LOSS_EVAL_WLEN"}) {
-            const QByteArray path = QByteArray(prefix) + QByteArray::number(w);
-            pair(path.constData(), valueComponents(path.constData()));
-        }
-    }
-    stream.flush();
-    const bool ok = stream.status() == QTextStream::Ok && file.error() == QFile::NoError;
-    file.close();
-    if (!ok)
-        qWarning().noquote() << "Result file" << quoted(path) << "not completely written:" << file.errorString();
-    return ok;
+    return saveResultFile(
+        path,
+        [this, &path](QTextStream &stream) {
+            writeResultFileHeader(stream, QStringLiteral("1.00"), path, false);
+            const auto pair = [&stream](const char *key, const QString &value) {
+                stream << key << '\n' << value << '\n';
+            };
+            pair("/REM_FIB_TYPE", remoteFiberTypeText());
+            pair("/REM_IDN_INFO", remoteIdnInfo);
+            pair("/REM_CAL_DATE", remoteCalDate);
+            pair("/LNGT_UNIT", storeLengthUnit);
+            pair("/TEST_CFG_NAME", storeConfigName);
+            pair("/TEST_CFG_LIST_JSON", testConfigurationJson());
+            pair("/SENS_REF_LIST_JSON", referenceListJson());
+            pair("/SENS_POW_REF_LIST_JSON", powerReferenceListJson());
+            pair("/SENS_REF_INFO_JSON", referenceInfoJson());
+            auto *refStat = qobject_cast<SetupEnum *>(setupItem(QStringLiteral("/SENS_REF_STAT")));
+            pair("/SENS_REF_STAT", refStat ? refStat->getString() : QString());
+            pair("/TRC_LNGT", traceCordLength->getString());
+            // The loss verdict over both wavelengths is kept beside the length and polarity verdicts:
+            // readers of the file (the workflow's result record) take the test's loss verdict from it.
+            for (const char *item : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY", "/FIB_LNGT_EVAL", "/FIB_POL",
+                                     "/FIB_POL_EVAL", "/REF_EVAL", "/LOSS_EVAL"})
+                pair(item, valueComponents(item));
+            for (int w = 1; w <= 2; ++w) {
+                stream << "/SENS_WLEN" << w << '\n' << (w == 1 ? storeWavelength1 : storeWavelength2) << '\n';
+                for (const char *prefix : {"/POW_WLEN", "/POW_RAW_WLEN", "/LOSS_WLEN", "/LOSS_MRGN_UPP_WLEN", "/LOSS_EVAL_WLEN"}) {
+                    const QByteArray item = QByteArray(prefix) + QByteArray::number(w);
+                    pair(item.constData(), valueComponents(item.constData()));
+                }
+            }
+        },
+        QStringLiteral("(WRN) [2388]  > bool MeasCertMulti::writeStorageData(const QString&): Unable to open file: "));
 }
 
 QString MeasCertMulti::testConfigurationJson()

@@ -177,6 +177,7 @@ void MeasCertMultiSrc::initApp()
         m_devTypeSetup->setValue(1);
         setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     }
+    storeSetupsAfterChanges(3000); // the settings survive a kill as well
     setStatus(QStringLiteral("Initializing"));
 }
 

@@ -139,22 +139,12 @@ bool Tier1Process::storeResultPair(const QString &base, unsigned int number,
                                    const std::function<bool(int, const QString &)> &write)
 {
     QStringList paths;
-    QStringList fileNames;
     for (int n = 1; n <= 2; ++n) {
         QString digits = QString::number(number + unsigned(n));
         prependLeadingZeros(digits);
         paths << base + QLatin1Char('.') + digits + storSuffix;
-        fileNames << QFileInfo(paths.last()).fileName();
     }
-    if (!beginResultSet(m_storeDir, fileNames))
-        return false;
-    QStringList written;
-    for (int n = 1; n <= 2; ++n) {
-        if (write(n, paths.at(n - 1)))
-            written << fileNames.at(n - 1);
-        storeStepReached(QStringLiteral("set file %1").arg(n));
-    }
-    return endResultSet(m_storeDir, fileNames, written).size() == fileNames.size();
+    return storeResultSet(m_storeDir, paths, write).size() == paths.size();
 }
 
 bool Tier1Process::processSaveMessage()

@@ -2,7 +2,6 @@
 // next complete cycle after a store command.
 #include "measmultipower.h"
 
-#include "instrroot.h"
 #include "jsonformatter.h"
 #include "resultenum.h"
 #include "resultvararray.h"
@@ -16,7 +15,6 @@
 #include "testconfigmapmap.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -75,9 +73,9 @@ void MeasMultiPower::doDataStoring()
     QString counter = QString::number(number + 1);
     prependLeadingZeros(counter);
     const QString path = root + m_storeDir + QLatin1Char('/') + m_storeFileName + QLatin1Char('.') + counter + storSuffix;
-    // the store command has been answered already: a file that could not be written is reported
-    // as the failure it is
-    if (!writeStorageData(path))
+    // Whole or absent, also after a kill mid-write; the store command has been answered already:
+    // a file that could not be written is reported as the failure it is.
+    if (storeResultSet(m_storeDir, {path}, [this](int, const QString &file) { return writeStorageData(file); }).isEmpty())
         qWarning() << "(ERR) Storing of MPO power results failed: the result file" << path << "could not be written.";
 
     if (!m_immediateStore)
@@ -99,28 +97,20 @@ QString MeasMultiPower::getReferenceJson()
 
 bool MeasMultiPower::writeStorageData(const QString &path)
 {
-    QFile file(InstrumentRoot::path(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug() << "Unable to open file: " << path;
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    writeResultFileHeader(out, QStringLiteral("1.00"), path, false);
-    out << "/SENS_WLEN_TBL" << '\n' << m_sensWlenTbl->getString() << '\n';
-    out << "/SENS_WLEN_USER" << '\n' << m_storedWavelength << '\n';
-    out << "/SENS_MEAS_MODE" << '\n' << m_measMode->getString() << '\n';
-    out << "/MEAS_ACT" << '\n' << m_measAct->getString() << '\n';
-    out << "/CRST_COMP_ENAB" << '\n' << m_storedCrosstalk << '\n';
-    out << "/SENS_PEAK_HOLD" << '\n' << m_peakHold->getString() << '\n';
-    out << "/TEST_CFG_NAME" << '\n' << m_storedTestConfig << '\n';
-    out << "/TEST_CFG_LIST" << "_JSON" << '\n' << getTestConfigJson() << '\n';
-    out << "/SENS_REF_LIST" << "_JSON" << '\n' << getReferenceJson() << '\n';
-    out << "/POW_DBM_WLEN" << "1" << '\n' << line(m_storedAbsolute) << '\n';
-    out << "/POW_DB_WLEN" << "1" << '\n' << line(m_storedRelative) << '\n';
-    out << "/POW_DBM_PEAK_WLEN" << "1" << '\n' << line(m_storedPeak) << '\n';
-    out << "/POW_EVAL_WLEN" << "1" << '\n' << line(m_storedVerdicts) << '\n';
-    out.flush();
-    file.close();
-    return out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    return saveResultFile(path, [this, &path](QTextStream &out) {
+        writeResultFileHeader(out, QStringLiteral("1.00"), path, false);
+        out << "/SENS_WLEN_TBL" << '\n' << m_sensWlenTbl->getString() << '\n';
+        out << "/SENS_WLEN_USER" << '\n' << m_storedWavelength << '\n';
+        out << "/SENS_MEAS_MODE" << '\n' << m_measMode->getString() << '\n';
+        out << "/MEAS_ACT" << '\n' << m_measAct->getString() << '\n';
+        out << "/CRST_COMP_ENAB" << '\n' << m_storedCrosstalk << '\n';
+        out << "/SENS_PEAK_HOLD" << '\n' << m_peakHold->getString() << '\n';
+        out << "/TEST_CFG_NAME" << '\n' << m_storedTestConfig << '\n';
+        out << "/TEST_CFG_LIST" << "_JSON" << '\n' << getTestConfigJson() << '\n';
+        out << "/SENS_REF_LIST" << "_JSON" << '\n' << getReferenceJson() << '\n';
+        out << "/POW_DBM_WLEN" << "1" << '\n' << line(m_storedAbsolute) << '\n';
+        out << "/POW_DB_WLEN" << "1" << '\n' << line(m_storedRelative) << '\n';
+        out << "/POW_DBM_PEAK_WLEN" << "1" << '\n' << line(m_storedPeak) << '\n';
+        out << "/POW_EVAL_WLEN" << "1" << '\n' << line(m_storedVerdicts) << '\n';
+    });
 }

@@ -2,7 +2,6 @@
 // end of the next complete measurement cycle after a store command.
 #include "measreflect.h"
 
-#include "instrroot.h"
 #include "resultdbreturnloss.h"
 #include "resultdouble.h"
 #include "resultenum.h"
@@ -15,7 +14,6 @@
 #include "storageelemsmap.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -69,24 +67,23 @@ void MeasReflect::doDataStoring()
         k = getNextInternalId(m_storeDir, m_storeFileName);
     }
     const QBitArray selected = enabledWavelengthMask();
-    int written = 0;
-    int failed = 0;
+    QStringList paths;
+    QList<int> positions;
     for (int n = 1; n <= Channels && n <= selected.size(); ++n) {
         if (!selected.testBit(n - 1))
             continue;
         ++k;
         QString number = QString::number(k);
         prependLeadingZeros(number);
-        if (writeStorageData(n, base + QLatin1Char('.') + number + storSuffix))
-            ++written;
-        else
-            ++failed;
+        paths << base + QLatin1Char('.') + number + storSuffix;
+        positions << n;
     }
-    // the store command has been answered already: a file that could not be written is
-    // reported in the log as the failure it is
-    if (failed || !written)
-        qWarning() << "(ERR) Storing of return-loss results failed:" << failed << "of" << (written + failed)
-                   << "result files could not be written.";
+    // The files of all wavelengths are there or none of them, also after a kill mid-store; the
+    // store command has been answered already: a store that failed is reported in the log.
+    const QStringList stored = storeResultSet(
+        m_storeDir, paths, [this, &positions](int n, const QString &path) { return writeStorageData(positions.at(n - 1), path); });
+    if (stored.isEmpty())
+        qWarning() << "(ERR) Storing of return-loss results failed:" << paths.size() << "result files not stored.";
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storingInProgress = false;
@@ -96,32 +93,21 @@ void MeasReflect::doDataStoring()
 
 bool MeasReflect::writeStorageData(int n, const QString &fileName)
 {
-    QFile file(InstrumentRoot::path(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug() << "Unable to open file: " << fileName;
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    const int c = n - 1;
-    const StorageSnapshot &s = m_snapshot;
-    // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
-    m_testResultComp = testResultOf(s.verdict[c], {0});
-    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
-    out << "WLENSUFFIX" << '\n' << n << '\n';
-    out << "/SENS_WLEN" << '\n' << s.wavelengths[c] << '\n';
-    out << "/SENS_MEAS_MODE" << '\n' << s.measMode << '\n';
-    out << "/SENS_POW_REF_WLEN" << '\n' << s.references[c] << '\n';
-    out << "/USER_CAL_ENAB" << '\n' << (m_storedUserCal[c] ? 1 : 0) << '\n';
-    out << "/SENS_THRS_PASS_WLEN" << '\n' << s.thresholds[c] << '\n';
-    out << "/POW_DBM_WLEN" << '\n' << joined(s.dbm[c], s.valueCount) << '\n';
-    out << "/POW_DB_WLEN" << '\n' << joined(s.db[c], s.valueCount) << '\n';
-    out << "/POW_WATT_WLEN" << '\n' << joined(s.watt[c], s.valueCount) << '\n';
-    out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(s.verdict[c], s.verdictCount) << '\n';
-    out.flush();
-    const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!ok)
-        qDebug() << "Unable to write file: " << fileName;
-    return ok;
+    return saveResultFile(fileName, [this, n, &fileName](QTextStream &out) {
+        const int c = n - 1;
+        const StorageSnapshot &s = m_snapshot;
+        // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
+        m_testResultComp = testResultOf(s.verdict[c], {0});
+        writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
+        out << "WLENSUFFIX" << '\n' << n << '\n';
+        out << "/SENS_WLEN" << '\n' << s.wavelengths[c] << '\n';
+        out << "/SENS_MEAS_MODE" << '\n' << s.measMode << '\n';
+        out << "/SENS_POW_REF_WLEN" << '\n' << s.references[c] << '\n';
+        out << "/USER_CAL_ENAB" << '\n' << (m_storedUserCal[c] ? 1 : 0) << '\n';
+        out << "/SENS_THRS_PASS_WLEN" << '\n' << s.thresholds[c] << '\n';
+        out << "/POW_DBM_WLEN" << '\n' << joined(s.dbm[c], s.valueCount) << '\n';
+        out << "/POW_DB_WLEN" << '\n' << joined(s.db[c], s.valueCount) << '\n';
+        out << "/POW_WATT_WLEN" << '\n' << joined(s.watt[c], s.valueCount) << '\n';
+        out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(s.verdict[c], s.verdictCount) << '\n';
+    });
 }

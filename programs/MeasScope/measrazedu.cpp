@@ -7,6 +7,7 @@
 #include "resultbool.h"
 #include "resultcomponentmanager.h"
 #include "resultint.h"
+#include "resultverdict.h"
 #include "scopethreads.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
@@ -333,9 +334,9 @@ void MeasRAzedu::createResultComponents()
     m_fqmPerc = new ResultInt(QStringLiteral("/FQM_PERC"), 0, 100);
     m_fqmPercMax = new ResultInt(QStringLiteral("/FQM_PERC_MAX"), 0, 100);
     m_inspZoneNumb = new ResultInt(QStringLiteral("/INSP_ZONE_NUMB"), 1, 6);
-    m_inspPass = new ResultBool(QStringLiteral("/INSP_PASS"));
+    m_inspPass = new ResultVerdict(QStringLiteral("/INSP_PASS"));
     for (int i = 0; i < 6; ++i)
-        m_inspPassZone[i] = new ResultBool(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i));
+        m_inspPassZone[i] = new ResultVerdict(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i));
 }
 
 void MeasRAzedu::setQDebugFilter(int filter)
@@ -1407,6 +1408,9 @@ void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected,
     if (disconnected)
         m_micrCon->forceSetValue(false);
     m_inspErr->forceSetValue(error);
+    if (errCode == -3)
+        qWarning().noquote() << m_logPrefix << "Test refused: the profile" << m_inspPrfName->getString()
+                             << "did not load (no verdict, nothing to store)";
     m_pActSnapshot = haveRecord ? m_captThread->snapshot() : nullptr;
     m_captThread->releasePrevious();
     if (!error && haveRecord && zoneCount > 0 && !zonePass.isEmpty()) {

@@ -508,12 +508,14 @@ QString MeasRAzedu::zoneInfoJson(const PFR_DATA &record, int i)
     map.insert(QStringLiteral("ZONE_NAME"), z.name);
     map.insert(QStringLiteral("INNER_DIAMETER_UM"), double(z.innerDiameterUM));
     map.insert(QStringLiteral("OUTER_DIAMETER_UM"), double(z.outerDiameterUM));
-    map.insert(QStringLiteral("PASSES"), z.passes);
-    map.insert(QStringLiteral("PASSES_DEFECTS"), z.passesDefects);
-    map.insert(QStringLiteral("PASSES_DIRT"), z.passesDirt);
-    map.insert(QStringLiteral("PASSES_CHIPS"), z.passesChips);
-    map.insert(QStringLiteral("PASSES_SCRATCHES"), z.passesScratches);
-    // Only a zone left uninspected says so: the text of every other zone stays as it was.
+    // A zone left uninspected has no pass values (null) and says so; the text of every other
+    // zone stays as it was.
+    auto verdict = [&z](bool passes) { return z.inspected ? QVariant(passes) : QVariant(); };
+    map.insert(QStringLiteral("PASSES"), verdict(z.passes));
+    map.insert(QStringLiteral("PASSES_DEFECTS"), verdict(z.passesDefects));
+    map.insert(QStringLiteral("PASSES_DIRT"), verdict(z.passesDirt));
+    map.insert(QStringLiteral("PASSES_CHIPS"), verdict(z.passesChips));
+    map.insert(QStringLiteral("PASSES_SCRATCHES"), verdict(z.passesScratches));
     if (!z.inspected)
         map.insert(QStringLiteral("INSPECTED"), false);
     return JsonFormatter::getJson(map);

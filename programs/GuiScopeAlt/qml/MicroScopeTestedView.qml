@@ -44,15 +44,18 @@ MicroScopeFrozenView {
         // A test that ended out of the Test mode (dropped, its process gone) has no result.
         if (setupcontainer.operMode !== "Test")
             return
-        // No verdict without a profile to judge by: the dialog names the missing profile.
+        // No verdict without a profile to judge by: the dialog names the missing profile, and
+        // the table behind it shows no verdict.
         if (setupcontainer.inspError || setupcontainer.profileName === "") {
             testErrorDialog.open()
+            table.judged = false
             table.summaryOk = false
             table.zones = 0
             table.unjudgedZones = ""
             return
         }
         var pass = resultcontainer.inspPass
+        table.judged = true
         frame.border.color = pass ? "green" : "red"
         table.summaryOk = pass
         table.zones = resultcontainer.zonesNumber
@@ -77,11 +80,14 @@ MicroScopeFrozenView {
         objectName: "testErrorDialog"
         parent: testedView
         mainWindowPointer: testedView.mainWindowPointer
-        // Without a profile there is nothing to judge the face by: that is the cause to name.
+        // Without a profile, or with one that did not load, there is nothing to judge the face by:
+        // that is the cause to name.
         infoText: qsTr("Test Error:") + "\n"
                   + (setupcontainer.profileName === ""
                      ? qsTr("No inspection profile is chosen.") + "\n" + qsTr("Please choose one in the Profile menu.")
-                     : qsTr("Unable to locate the fiber.") + "\n" + qsTr("Please make sure fiber is inserted and in focus."))
+                     : setupcontainer.inspErrorCode === "PASS_FAIL_NOT_SUPPORTED"
+                       ? qsTr("The profile could not be loaded.") + "\n" + qsTr("Please choose one in the Profile menu.")
+                       : qsTr("Unable to locate the fiber.") + "\n" + qsTr("Please make sure fiber is inserted and in focus."))
         property string operMode: setupcontainer.operMode
         onOperModeChanged: if (status === "open" && operMode !== "Test") close()
         onClosed: setupcontainer.operMode = "Live"

@@ -11,6 +11,8 @@ Item {
     anchors.rightMargin: 15
     property int zones: 0
     property bool summaryOk: false
+    // False when the test gave no verdict (an error): the summary reads "--".
+    property bool judged: true
     property bool zoneAOk: false
     property bool zoneBOk: false
     property bool zoneCOk: false
@@ -42,11 +44,11 @@ Item {
         Text {
             id: summaryText
             objectName: "inspectionSummaryText"
-            x: (table.resTableWidth - (width + 8 + summaryIcon.width)) / 2
+            x: (table.resTableWidth - (width + (summaryIcon.visible ? 8 + summaryIcon.width : 0))) / 2
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: 2
-            text: table.summaryOk ? table.passText : table.failText
-            color: table.summaryOk ? "green" : "red"
+            text: !table.judged ? table.unjudgedText : table.summaryOk ? table.passText : table.failText
+            color: !table.judged ? "black" : table.summaryOk ? "green" : "red"
             font.bold: true
             font.pixelSize: 16
         }
@@ -55,6 +57,7 @@ Item {
             anchors.left: summaryText.right
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
+            visible: table.judged
             source: table.summaryOk ? "ICONS/icons/icons-black-old/258-checkmark.png" : "ICONS/icons/icons-black-old/298-circlex.png"
         }
     }

@@ -28,6 +28,7 @@
 #include "xvfbtestmain.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -38,6 +39,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -149,6 +151,7 @@ private slots:
     void probeFault_notConnectedPanel_data();
     void probeFault_notConnectedPanel();
     void capture_cleanFaceShowsNoFeatures();
+    void capture_withoutProfileNamesTheCause_data();
     void capture_withoutProfileNamesTheCause();
     void zov_liveTestStoreAndList();
 
@@ -1151,10 +1154,26 @@ void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
 }
 
-// Without a profile there is no verdict: the tested view says that no profile is chosen (the
-// probe may still hold the profile it was given before).
+void tst_GuiScope::capture_withoutProfileNamesTheCause_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("heldUp");
+    QTest::addColumn<QString>("message");
+    const QString notLoaded = QStringLiteral("Test Error:\nThe profile could not be loaded.\nPlease choose one in the Profile menu.");
+    QTest::newRow("no profile chosen") << true << false << "Test Error:\nNo inspection profile is chosen.\nPlease choose one in the Profile menu.";
+    QTest::newRow("a profile that does not load") << false << false << notLoaded;
+    // The process is busy for a moment only: the GUI, held up meanwhile, takes the change to
+    // busy and back after the test has ended.
+    QTest::newRow("a profile that does not load, the GUI held up") << false << true << notLoaded;
+}
+
+// Without a profile, or with one whose file no longer loads, there is no verdict: the tested view
+// says why and its table shows none (the probe may still hold the profile it was given before).
 void tst_GuiScope::capture_withoutProfileNamesTheCause()
 {
+    QFETCH(bool, deleted);
+    QFETCH(bool, heldUp);
+    QFETCH(QString, message);
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
     const int frames = get("/FRAM_SEQ_NUMB").toInt();
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 2; }, 30000));
@@ -1162,29 +1181,55 @@ void tst_GuiScope::capture_withoutProfileNamesTheCause()
     auto command = [&](const QString &header, const QString &name, const QString &content) {
         return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"), {header, name, content, QString(), QString()}).toString();
     };
-    QCOMPARE(command(":INSP:PRF:DEL", "iec-sm-upc.pro", QString()), QString());
+    const QString written = QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()));
+    if (deleted)
+        QCOMPARE(command(":INSP:PRF:DEL", "iec-sm-upc.pro", QString()), QString());
+    else
+        QVERIFY(m_root.writeFile(profiles + "iec-sm-upc.pro", "not a profile"));
     auto restore = qScopeGuard([&] {
         m_setup->setOperMode(QStringLiteral("Live"));
-        command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex())));
+        if (deleted)
+            command(":INSP:PRF:WR", "iec-sm-upc.pro", written);
+        else
+            m_root.writeFile(profiles + "iec-sm-upc.pro", profile);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(m_setup->profileName(), QString(), 10000);
+    if (deleted)
+        QTRY_COMPARE_WITH_TIMEOUT(m_setup->profileName(), QString(), 10000);
     m_setup->setOperMode(QStringLiteral("Test"));
-    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool(); }, 90000));
+    // Held up: no event is handled until the process has ended the test.
+    auto wait = [&](const std::function<bool()> &condition, int ms) {
+        if (!heldUp)
+            return MeasProcessTest::waitFor(condition, ms);
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    };
+    QVERIFY(wait([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
+    QVERIFY(wait([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ERR").toBool(); }, 90000));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
     QObject *dialog = object("testErrorDialog");
     QTRY_COMPARE_WITH_TIMEOUT(dialog->property("status").toString(), QStringLiteral("open"), 10000);
-    QCOMPARE(dialog->property("infoText").toString(),
-             QStringLiteral("Test Error:\nNo inspection profile is chosen.\nPlease choose one in the Profile menu."));
-    QCOMPARE(shownView()->property("inspectionTable").value<QObject *>()->property("zones").toInt(), 0);
-    grab("17-tested-without-profile");
+    QCOMPARE(dialog->property("infoText").toString(), message);
+    // No verdict behind the dialog either, as on the bus.
+    QObject *table = shownView()->property("inspectionTable").value<QObject *>();
+    QCOMPARE(table->property("zones").toInt(), 0);
+    QCOMPARE(GuiTest::findObject(table, "inspectionSummaryText")->property("text").toString(), QStringLiteral("--"));
+    QCOMPARE(get("/INSP_PASS", "getString").toString(), QStringLiteral("--"));
+    grab(deleted ? "17-tested-without-profile" : "17-tested-profile-not-loaded");
     checkTexts();
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
     // The profile written back is chosen again.
     restore.dismiss();
-    QCOMPARE(command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()))),
-             QString());
+    if (deleted)
+        QCOMPARE(command(":INSP:PRF:WR", "iec-sm-upc.pro", written), QString());
+    else
+        QVERIFY(m_root.writeFile(profiles + "iec-sm-upc.pro", profile));
     QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->profileName() == QStringLiteral("SM PC IEC 61300-3-35"); }, 10000));
 }
 

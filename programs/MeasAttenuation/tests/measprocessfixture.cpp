@@ -2,16 +2,19 @@
 
 #include "devdatamgrbbpowfull.h"
 #include "devdatamgrlaser.h"
+#include "storekill.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace MeasProcessTest {
@@ -161,6 +164,67 @@ bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, co
     return startProgram(instrument.process, program);
 }
 
+namespace {
+
+// ":STOR:WR" into Proj1 under `label`, the program killed at `step` of that store (`atStop`:
+// the label's files then) and started again.
+bool killStoreAt(const KilledStore &store, const QString &step, const QString &label, QStringList &atStop)
+{
+    if (!store.restart(step) || (store.ready && !store.ready())) {
+        qWarning().noquote() << store.service << "is not ready to store";
+        return false;
+    }
+    // Not waited for: the program may stop before its answer.
+    QDBusMessage command = QDBusMessage::createMethodCall(store.service, "/MEAS_APPL_OBJ",
+                                                          "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+    command.setArguments({":STOR:WR", "Proj1", label, QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(command);
+    if (!StoreKill::waitUntilStopped(*store.process)) {
+        qWarning().noquote() << store.service << "did not stop at" << step;
+        return false;
+    }
+    atStop = StoreKill::labelFiles(store.project, label);
+    return store.restart(QString());
+}
+
+} // namespace
+
+void killedStoreCheck(const KilledStore &store, const QString &suffix, int files, const QString &step, bool whole)
+{
+    const QString label = "Killed" + QString(QTest::currentDataTag()).remove(QRegularExpression("[^A-Za-z0-9]"));
+    const auto get = [&store](const QString &path, const QString &method, const QVariantList &args = {}) {
+        return call(store.service, path, method, args);
+    };
+    store.standIn->clearCalls();
+    QStringList atStop;
+    QVERIFY(killStoreAt(store, step, label, atStop));
+    // Stopped in the middle of a file: what is being written has no result's name yet.
+    if (step == "result header")
+        QVERIFY2(StoreKill::resultNames(atStop, label, suffix).isEmpty(), qPrintable(atStop.join(' ')));
+    QStringList names = StoreKill::labelFiles(store.project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), whole ? files : 0);
+    const auto listed = [&get, &label] {
+        return get("/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^" + label + "\\.")).size();
+    };
+    QCOMPARE(listed(), names.size());
+    const QString calls = store.standIn->calls().join('\n');
+    if (whole)
+        QVERIFY2(!store.standIn->callsMatching(label).isEmpty(), qPrintable(calls));
+    else
+        QVERIFY2(store.standIn->callsMatching("measResultsStored").filter(label).isEmpty(), qPrintable(calls));
+
+    // The next store of the label goes on as any other.
+    QVERIFY(!store.ready || store.ready());
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:WR", "Proj1", label, QString(), QString()}).toString(),
+             QString());
+    QVERIFY(waitFor([&] { return listed() == names.size() + files && !get("/STOR_WR_BUSY", "getValue").toBool(); },
+                    15000));
+    names = StoreKill::labelFiles(store.project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), (whole ? 2 : 1) * files);
+}
+
 } // namespace MeasProcessTest
 
 MeasProcessFixture::MeasProcessFixture(const QString &appId)
@@ -203,6 +267,33 @@ bool MeasProcessFixture::startProgram(const QString &program, bool untilRunning)
     qWarning().noquote() << program << "did not come up; exit code" << process.exitCode() << "- its last output:\n"
                          << QString::fromLocal8Bit(output.right(8000));
     return false;
+}
+
+bool MeasProcessFixture::restartProgram(const QString &program, const QString &stopAt)
+{
+    process.kill();
+    process.waitForFinished(5000);
+    process.setProcessEnvironment(StoreKill::stoppingAt(stopAt));
+    const bool started = startProgram(program);
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    return started;
+}
+
+void MeasProcessFixture::killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step,
+                                          bool whole)
+{
+    MeasProcessTest::KilledStore store;
+    store.service = service;
+    store.project = root.path("/norv/datafs/external/storage/Proj1");
+    store.process = &process;
+    store.standIn = &standIn;
+    store.restart = [this, program](const QString &stopAt) { return restartProgram(program, stopAt); };
+    // The loss and return-loss meters store with their source's laser on only (it starts off).
+    store.ready = [this] {
+        get("/SOUR_ENAB_LSR", "setValue", {true});
+        return waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); });
+    };
+    MeasProcessTest::killedStoreCheck(store, suffix, files, step, whole);
 }
 
 QVariant MeasProcessFixture::get(const QString &path, const QString &method, const QVariantList &args) const

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -66,6 +67,26 @@ struct LinkedInstrument
 // program's own values; starts its hardware and bin/<program> in its root.
 bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, const std::function<void()> &seed);
 
+// A measuring program whose stores a test kills (StoreKill): its service, the folder of Proj1
+// (a path of this machine), its process, the system stand-in it reports to, how it is started
+// again (until it runs; with INSTR_STORE_STOP_AT=<stopAt> unless that is empty) and, if set,
+// what makes it able to store (false when it does not become so).
+struct KilledStore
+{
+    QString service;
+    QString project;
+    QProcess *process = nullptr;
+    StandInClient *standIn = nullptr;
+    std::function<bool(const QString &stopAt)> restart;
+    std::function<bool()> ready;
+};
+
+// A store (":STOR:WR" into Proj1) of `files` result files (`suffix`) killed at `step` and the
+// program started again, for a data row of a test function (its failures are the test's): the
+// result is whole (`whole`) or absent, no half-written file is left or listed, the system is
+// told of a whole one and of no absent one as stored, and the program stores on.
+void killedStoreCheck(const KilledStore &store, const QString &suffix, int files, const QString &step, bool whole);
+
 } // namespace MeasProcessTest
 
 // One simulated instrument of the platform with its measuring program on the test's bus: a
@@ -87,6 +108,11 @@ public:
     // Starts bin/<program>; with `untilRunning`, waits until it runs and tells it the instrument
     // has started.
     bool startProgram(const QString &program, bool untilRunning = true);
+    // The program killed as kill -9 does and started again until it runs; with `stopAt`, it
+    // stops itself at that step of its next store (INSTR_STORE_STOP_AT).
+    bool restartProgram(const QString &program, const QString &stopAt = QString());
+    // MeasProcessTest::killedStoreCheck() on bin/<program>, with the source's laser on.
+    void killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step, bool whole);
 
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -42,6 +43,8 @@ private slots:
     void darkOffsetFailure_measuringGoesOnAndRetries_data();
     void darkOffsetFailure_measuringGoesOnAndRetries();
     void commands_refusedWhereTheyDoNotApply();
+    void killedStore_wholeOrAbsent_data();
+    void killedStore_wholeOrAbsent();
 
 private:
     QVariantList comp(const QString &path) const { return get(path, "getValueComp").toList(); }
@@ -289,6 +292,24 @@ void tst_MeasLoss::commands_refusedWhereTheyDoNotApply()
     QVERIFY(!ok); // no referencing without the laser
     QVERIFY(!get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool());
     QVERIFY(waitFor([this] { return comp("/POW_DB_WLEN1").value(1).toInt() == 0; }));
+}
+
+void tst_MeasLoss::killedStore_wholeOrAbsent_data()
+{
+    QTest::addColumn<QString>("step"); // where the program is stopped and killed
+    QTest::addColumn<bool>("whole");   // the result there after the restart (else absent)
+    QTest::newRow("header of the first file") << "result header" << false;
+    QTest::newRow("1 of 2 files") << "set file 1" << false;
+    QTest::newRow("2 of 2 files") << "set file 2" << true;
+    QTest::newRow("announced") << "set announced" << true;
+}
+
+// The loss meter killed at a step of a store of its two wavelengths' files.
+void tst_MeasLoss::killedStore_wholeOrAbsent()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    killedStoreCheck("MeasAttenuation", ".ktv", 2, step, whole);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasLoss)

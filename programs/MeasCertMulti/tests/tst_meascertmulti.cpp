@@ -58,6 +58,7 @@ private slots:
     void importTestConfig_refusesWhatTheListCannotHold_data();
     void importTestConfig_refusesWhatTheListCannotHold();
     void importTestConfig_fromTheProjectList();
+    void settings_surviveAKill();
 
 private:
     QString wait(const QString &path, const QVariant &expected, int timeoutMs = 10000);
@@ -383,6 +384,25 @@ void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
     QCOMPARE(property("lossLimitWlen1").toDouble(), 2.5);
     QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString(2000, '[') + QString(2000, ']')}),
              QStringLiteral("Parser Error: -220"));
+}
+
+// A setting changed over the bus is in the setup file within seconds, and a kill of the
+// program does not take it back.
+void tst_MeasCertMulti::settings_surviveAKill()
+{
+    QVERIFY(unit.call(app, "/POLZ_COMP_ENAB", "setValue", {false}).toBool());
+    const QString setupFile = unit.root() + "/norv/datafs/external/REVO1MFR/settings/SetupStoreFile_revo1mfr.txt";
+    const auto stored = [&] {
+        QFile file(setupFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("/POLZ_COMP_ENAB\n0\n");
+    };
+    QVERIFY2(waitFor(stored, 15000), qPrintable(unit.log(app)));
+    unit.killProgram(app);
+    QVERIFY(unit.startProgram("MeasCertMulti", app));
+    QCOMPARE(unit.value(app, "/POLZ_COMP_ENAB").toBool(), false);
+    // The role is the receiver's own at every start.
+    QCOMPARE(unit.value(app, "/DEV_TYPE").toInt(), 0);
+    QVERIFY(unit.call(app, "/POLZ_COMP_ENAB", "setValue", {true}).toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertMulti)

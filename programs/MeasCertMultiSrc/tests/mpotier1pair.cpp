@@ -129,6 +129,24 @@ QString MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
              QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
 }
 
+bool MpoTier1Pair::requestTest()
+{
+    return MpoTest::waitFor(
+        [&] {
+            if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
+                return true;
+            QTest::qWait(200);
+            return false;
+        },
+        10000);
+}
+
+bool MpoTier1Pair::testDone()
+{
+    return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool() && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
+           && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
+}
+
 QString MpoTier1Pair::bothStayIn(const QString &state, int ms)
 {
     const QByteArray error = "State - ErrorStateEntered";

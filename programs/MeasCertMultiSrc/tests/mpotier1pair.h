@@ -35,6 +35,10 @@ public:
     // Empty when both processes stay in `state` for `ms` without passing through ErrorState
     // (no lost link, no new connection), else what happened.
     QString bothStayIn(const QString &state, int ms);
+    // The source side asks for a test until the command is taken (false after 10 s), and whether
+    // that test is done on both sides.
+    bool requestTest();
+    bool testDone();
     // Kills the program of `unit` (kill -9) once `busy` holds, waits until the other unit has
     // dropped the link, starts the program again and waits until the pair is synchronised and
     // idle. Empty, or what failed.

@@ -28,24 +28,8 @@ private slots:
     void killedPartner_resyncsAfterItsRestart();
 
 private:
-    // The source side asks for a test until the command is taken (see the first test).
-    bool requestTest()
-    {
-        return waitFor(
-            [&] {
-                if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
-                    return true;
-                QTest::qWait(200);
-                return false;
-            },
-            10000);
-    }
-    bool testDone()
-    {
-        return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
-               && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
-               && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
-    }
+    bool requestTest() { return pair.requestTest(); }
+    bool testDone() { return pair.testDone(); }
     QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
     MpoTier1Pair pair;
     MpoUnit &receiver = pair.receiver;

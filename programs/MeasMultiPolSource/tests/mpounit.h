@@ -41,6 +41,8 @@ public:
     void stopProgram(const QString &appId);
     // Kills the program as kill -9 does (its output stays in the log).
     void killProgram(const QString &appId);
+    // The process of a program the unit started (null when there is none).
+    QProcess *program(const QString &appId) const { return m_programs.value(appId); }
 
     QString root() const { return m_dir.path(); }
     // The address of the unit's own session bus (for a client of the test process on it).

@@ -6,6 +6,7 @@
 #include "mpooptics.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
+#include "storekill.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusArgument>
@@ -48,6 +49,8 @@ private slots:
     void store_refusesNamesOutsideTheProject_data();
     void store_refusesNamesOutsideTheProject();
     void handOver_withAnotherMpoProgram();
+    void killedStore_wholeOrAbsent_data();
+    void killedStore_wholeOrAbsent();
 
 private:
     static constexpr double Isolation = 23.0; // dB, what the meter assumes at 850 and 1300 nm
@@ -513,6 +516,43 @@ void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
     standIn.call("/APP_ID_VSBL", "setValue", {"mpopow"});
     QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
     QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"MTV_410"}).toString(), QString("mpopow"));
+}
+
+void tst_MeasMultiPower::killedStore_wholeOrAbsent_data()
+{
+    QTest::addColumn<QString>("step"); // where the program is stopped and killed
+    QTest::addColumn<bool>("whole");   // the result there after the restart (else absent)
+    QTest::newRow("header written") << "result header" << false;
+    QTest::newRow("file written") << "set file 1" << true;
+}
+
+// The MPO power meter killed in the middle of a store of its result file and at the end of it.
+void tst_MeasMultiPower::killedStore_wholeOrAbsent()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    // The stored results listed are those of the current project, read at the start.
+    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
+    MeasProcessTest::KilledStore store;
+    store.service = "com.norv.wyx.app.mpopow";
+    store.project = root.path("/norv/datafs/external/storage/Proj1");
+    store.process = &process;
+    store.standIn = &standIn;
+    store.restart = [this](const QString &stopAt) {
+        process.kill();
+        process.waitForFinished(5000);
+        process.setProcessEnvironment(StoreKill::stoppingAt(stopAt));
+        const bool started = MeasProcessTest::startProgram(process, "MeasMultiPower")
+                             && MeasProcessTest::waitUntilRunning("com.norv.wyx.app.mpopow");
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        return started;
+    };
+    // Restarted, the meter measures once the system names it for the MPO hardware again.
+    store.ready = [this] {
+        setShared("mpopow");
+        return waitFor([this] { return get("/MEAS_ACT").toBool() && get("/STOR_AVLB").toBool(); });
+    };
+    MeasProcessTest::killedStoreCheck(store, ".mppow", 1, step, whole);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasMultiPower)

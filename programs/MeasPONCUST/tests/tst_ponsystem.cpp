@@ -1,6 +1,7 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
 #include "ponbus.h"
+#include "storekill.h"
 #include "tempinstrumentroot.h"
 
 #include <QDir>
@@ -306,12 +307,7 @@ void tst_PonSystem::killedStores_wholeOrAbsent()
     const bool named = operation == "store" || operation == "rename";
     m.setArguments({header, named ? "PK" : "", named ? label : "", QString(), QString()});
     QDBusConnection::sessionBus().asyncCall(m);
-    const QString stat = QString("/proc/%1/stat").arg(poncust.processId());
-    auto stopped = [&stat] {
-        QFile f(stat);
-        return f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).section(QLatin1Char(')'), 1).trimmed().startsWith(QLatin1Char('T'));
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(stopped(), 15000);
+    QVERIFY(StoreKill::waitUntilStopped(poncust));
     poncust.kill();
     QVERIFY(poncust.waitForFinished(5000));
     QVERIFY(restartPoncust());

@@ -68,6 +68,8 @@ private slots:
     void darkOffsetFailure_measuringGoesOn_data();
     void darkOffsetFailure_measuringGoesOn();
     void wrongReplySize_keepsTheResults();
+    void killedStore_wholeOrAbsent_data();
+    void killedStore_wholeOrAbsent();
 
 private:
     QVariantList comp(const QString &path) const { return get(path, "getValueComp").toList(); }
@@ -418,6 +420,23 @@ void tst_MeasReflect::wrongReplySize_keepsTheResults()
     QCOMPARE(list("/RANG_ADC_VAL"), adc);
     QCOMPARE(comp("/POW_DB_WLEN1").value(1).toInt(), 1);
     shortReplies = false;
+}
+
+void tst_MeasReflect::killedStore_wholeOrAbsent_data()
+{
+    QTest::addColumn<QString>("step"); // where the program is stopped and killed
+    QTest::addColumn<bool>("whole");   // the result there after the restart (else absent)
+    QTest::newRow("header of the first file") << "result header" << false;
+    QTest::newRow("1 of 2 files") << "set file 1" << false;
+    QTest::newRow("2 of 2 files") << "set file 2" << true;
+}
+
+// The return-loss meter killed at a step of a store of its two wavelengths' files.
+void tst_MeasReflect::killedStore_wholeOrAbsent()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    killedStoreCheck("MeasReflect", ".krv", 2, step, whole);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasReflect)

@@ -1,6 +1,7 @@
 // Both microscope programs on a private bus against the probe emulator: start-up and port power,
 // the probe found and initialised, live frames in the shared segment, settings reaching the
 // probe, the operating modes and a capture with test, unplugging, and the idle power-off.
+#include "jsonformatter.h"
 #include "liveimagesegment.h"
 #include "tests/iecprofiles.h"
 #include "measprocessfixture.h"
@@ -93,6 +94,8 @@ private slots:
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
+    void testWithoutLoadedProfile_data();
+    void testWithoutLoadedProfile();
     void standbyWaitsForTheCapture();
     void threadStatus_eachTickUnderFlag30();
     void firmwareUpdate_data();
@@ -900,6 +903,11 @@ void tst_MeasScope::iecVerdicts()
         verdicts << (resultStatus(path) == 0 ? "--" : result(path).toList().value(0).toBool() ? "TRUE" : "FALSE");
     }
     QCOMPARE(verdicts.join(' '), zones);
+    // The texts on the bus say the same: "--" where a zone was not judged.
+    QStringList texts;
+    for (const char *zone : {"A", "B", "C", "D"})
+        texts << get(QStringLiteral("/INSP_PASS_ZONE_") + zone, "getString").toString();
+    QCOMPARE(texts.join(' '), zones);
     QCOMPARE(result("/INSP_PASS").toList().value(0).toBool(), !zones.contains("FALSE"));
     QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
 
@@ -910,6 +918,11 @@ void tst_MeasScope::iecVerdicts()
     QCOMPARE(lines.value("/INSP_PASS_ZONE_B"), zones.section(' ', 1, 1));
     QCOMPARE(lines.value("/INSP_PASS_ZONE_D"), zones.section(' ', 3, 3));
     QVERIFY2(lines.value("/INSP_ZONE_D").contains("\"INSPECTED\": false"), qPrintable(lines.value("/INSP_ZONE_D")));
+    // A zone not inspected holds no pass value, as the stored-result readers take it (JSON null).
+    const QVariantMap zoneD = JsonFormatter::getSettingsMap(lines.value("/INSP_ZONE_D"));
+    for (const char *key : {"PASSES", "PASSES_DEFECTS", "PASSES_DIRT", "PASSES_CHIPS", "PASSES_SCRATCHES"})
+        QVERIFY2(zoneD.contains(key) && zoneD.value(key).isNull(), qPrintable(lines.value("/INSP_ZONE_D")));
+    QCOMPARE(JsonFormatter::getSettingsMap(lines.value("/INSP_ZONE_B")).value("PASSES").toBool(), zones.section(' ', 1, 1) == "TRUE");
     QVERIFY2(!lines.value("/INSP_ZONE_B").contains("INSPECTED"), qPrintable(lines.value("/INSP_ZONE_B")));
     QVERIFY2(lines.value("/INSP_ZONE_B").contains("\"OUTER_DIAMETER_UM\": 115"), qPrintable(lines.value("/INSP_ZONE_B")));
     QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F", "000001"}), QString("1"));
@@ -923,6 +936,51 @@ void tst_MeasScope::iecVerdicts()
     const QByteArray pfr = m_root->readFile(stored + ".pfr.xml");
     QVERIFY2(pfr.contains("<Profile_File>/norv/datafs/external/RAZEDU/settings/profiles/"), pfr.left(600).constData());
     QVERIFY(!pfr.contains(QFile::encodeName(m_root->path("/"))));
+}
+
+void tst_MeasScope::testWithoutLoadedProfile_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("profile");
+    // The probe was given the profile when it was taken up; then the profile goes, or its file is
+    // damaged behind the process's back (the upload of the test fails).
+    QTest::newRow("profile deleted: the name is empty") << "delete" << QString();
+    QTest::newRow("profile file damaged: the upload fails") << "damage" << "SM PC IEC 61300-3-35";
+}
+
+// A test under a profile that did not load gives no verdict and nothing to store: the probe
+// would judge by the profile it had before.
+void tst_MeasScope::testWithoutLoadedProfile()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, profile);
+    QVERIFY(m_peer->setFace("sm-b-pit-6"));
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(waitFor([&] {
+        for (const QByteArray &line : m_peer->receivedLines())
+            if (line.trimmed() == "ZON 0 ACTIVE ON")
+                return true;
+        return false;
+    }));
+    if (cause == "delete")
+        QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
+    else
+        QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", "not a profile"));
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAME").toString() == profile; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 60000));
+    QVERIFY(get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("PASS_FAIL_NOT_SUPPORTED"));
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+    QCOMPARE(get("/INSP_PASS", "getString").toString(), QString("--"));
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_B"), 0);
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QVERIFY(command(":STOR:WR", {"P1", "F"}).startsWith("Parser Error"));
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/storage/P1/F.000001.razedu")));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }));
 }
 
 // Standby during a capture: the probe is let go only after the capture, then the process is

@@ -1,7 +1,9 @@
 // The microscopes, walked from their tiles.
 #include "journeysupport.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -314,6 +316,39 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     }, 10000));
     QVERIFY(run.tap(QStringLiteral("Live")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+
+    // The chosen profile's file damaged behind the process's back: its upload for the test fails,
+    // and the test gives no verdict (the probe holds the profile before) and nothing to store;
+    // the tested view says why, its table no verdict.
+    const QString profileFile = run.root() + QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/IEC61300-3-35_SM_PC.pro");
+    QFile original(profileFile);
+    QVERIFY2(original.open(QIODevice::ReadOnly), qPrintable(profileFile));
+    const QByteArray profileBytes = original.readAll();
+    original.close();
+    auto writeProfile = [&](const QByteArray &bytes) {
+        QFile file(profileFile);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeProfile("not a profile"));
+    auto restoreProfile = qScopeGuard([&] { writeProfile(profileBytes); });
+    const QStringList storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+    QVERIFY(run.tap(QStringLiteral("Test")));
+    const QString notLoaded = QStringLiteral("Test Error:\nThe profile could not be loaded.\nPlease choose one in the Profile menu.");
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(notLoaded) + QStringLiteral("$")), 30000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString(), QStringLiteral("PASS_FAIL_NOT_SUPPORTED"));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS"), QStringLiteral("getString")).toString(), QStringLiteral("--"));
+    QCOMPARE(shownVerdict(run).summary, QStringLiteral("--"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-profile-not-loaded").arg(journey.tag));
+    // S saves nothing: there is no result.
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY(run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 3000).isEmpty());
+    QCOMPARE(run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList(), storedBefore);
+    QVERIFY(run.tap(QStringLiteral("OK")));
+    QVERIFY2(InstrumentRun::waitFor(liveShown, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+    restoreProfile.dismiss();
+    QVERIFY(writeProfile(profileBytes));
+
 
     // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
     // verdict and keeps no status bar over the live picture.
