@@ -119,8 +119,50 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     return true;
 }
 
+bool InstrumentRun::killProcess(const QString &app, int timeoutMs)
+{
+    const QString service = appPrefix + app.toLower();
+    const QDBusReply<uint> pid = bus().interface()->servicePid(service);
+    if (!pid.isValid() || pid.value() == 0)
+        return false;
+    ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
+    return waitFor([&] {
+        const QDBusReply<bool> present = bus().interface()->isServiceRegistered(service);
+        return present.isValid() && !present.value();
+    }, timeoutMs);
+}
+
+bool InstrumentRun::startAgain(const QString &program)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment env = m_run.processEnvironment();
+    env.insert(QStringLiteral("INSTR_ROOT"), m_rootDir);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(QStringLiteral("PATH"), m_buildDir + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), m_buildDir + QStringLiteral("/lib"));
+    env.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log"),
+                                   QIODevice::Append);
+    process->start(m_buildDir + QStringLiteral("/bin/") + program, QStringList());
+    m_startedAgain << process;
+    return process->waitForStarted(10000);
+}
+
 void InstrumentRun::stop()
 {
+    for (QProcess *process : qAsConst(m_startedAgain)) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+        delete process;
+    }
+    m_startedAgain.clear();
     if (m_run.state() != QProcess::NotRunning) {
         ::kill(static_cast<pid_t>(m_run.processId()), SIGTERM);
         if (!m_run.waitForFinished(15000)) {

@@ -77,6 +77,14 @@ public:
     QString socketLine(const QString &socket, const QString &line) const;
     QString remote(const QString &app, const QString &header, const QStringList &parameters = {}) const;
 
+    // Kills the measurement process of an application as kill -9 would (its process id from the
+    // bus); true once its name is gone from the bus.
+    bool killProcess(const QString &app, int timeoutMs = 10000);
+    // Starts a program of the build again in the run's environment (root, bus), as a user would
+    // by hand once the run command's own has ended; its output goes to the root's
+    // /var/log/<program>-again.log. It is stopped with the run.
+    bool startAgain(const QString &program);
+
     // The home screen has come up and has the keyboard.
     bool waitForHome(int timeoutMs);
     // X key names (xdotool), pressed one after another.
@@ -111,6 +119,7 @@ private:
     QString m_rootDir;
     XvfbServer m_xvfb;
     QProcess m_run;
+    QList<QProcess *> m_startedAgain;
     QString m_output;
     QString m_busAddress;
     QString m_busName;

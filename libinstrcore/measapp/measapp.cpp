@@ -22,6 +22,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 MeasApp *MeasApp::appInstance = nullptr;
 QDateTime &MeasApp::measTimestamp = MeasStamp::measTimestamp;
@@ -425,7 +427,7 @@ void MeasApp::createDBusIfcConnections()
     bus.connect(system, path, iface, QStringLiteral("standbyRequested"), this, SLOT(prepareToStandby()));
     bus.connect(system, path, iface, QStringLiteral("resumeFromStandby"), this, SLOT(resumeFromStandby()));
     bus.connect(system, path, iface, QStringLiteral("updateFirmware"), this, SLOT(updateFirmware()));
-    bus.connect(system, path, iface, QStringLiteral("instStartComplete"), this, SLOT(instStartupComplete()));
+    bus.connect(system, path, iface, QStringLiteral("instStartComplete"), this, SLOT(instStartCompleteBroadcast()));
     bus.connect(system, path, iface, QStringLiteral("importPictureACMComplete"), this,
                 SLOT(updateStorageElementsMap()));
 
@@ -437,6 +439,46 @@ void MeasApp::createDBusIfcConnections()
         settleInterruptedResultSet();
         reconcileStoredResultIndex();
     }
+    // The broadcast comes once, at the end of the instrument's start-up: a process started after
+    // it (started again after it ended) asks instead of waiting for it.
+    askWhetherStartupIsComplete();
+}
+
+void MeasApp::instStartCompleteBroadcast()
+{
+    m_instStartupKnown = true;
+    instStartupComplete();
+}
+
+void MeasApp::askWhetherStartupIsComplete()
+{
+    // Complete: /INST_STRT_CMPL set and no software update pending (after an update the broadcast
+    // comes once every application has answered it). Asked without blocking; a broadcast that
+    // comes first makes the answer moot. The system process receives its own broadcast.
+    if (m_appId == QLatin1String("system"))
+        return;
+    auto ask = [this](const QString &path, std::function<void(bool)> then) {
+        QDBusMessage message = QDBusMessage::createMethodCall(MeasAppBus::systemService(), path, MeasAppBus::interfaceName(),
+                                                              QStringLiteral("getValue"));
+        auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, then] {
+            watcher->deleteLater();
+            const QDBusMessage reply = watcher->reply();
+            then(reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool());
+        });
+    };
+    ask(QStringLiteral("/INST_STRT_CMPL"), [this, ask](bool started) {
+        if (!started || m_instStartupKnown)
+            return;
+        ask(QStringLiteral("/SW_UPDT"), [this](bool updating) {
+            if (updating || m_instStartupKnown)
+                return;
+            m_instStartupKnown = true;
+            qDebug() << "(DEV)" << "void MeasApp::askWhetherStartupIsComplete()" << ":"
+                     << "The instrument's start-up was complete before this process started";
+            instStartupComplete();
+        });
+    });
 }
 
 QString MeasApp::getMeasAppObjPathInfo()

@@ -279,6 +279,10 @@ public slots:
     // system process, which checks a workflow task's configurations before it accepts the task.
     virtual QString testConfigRefusal(QVariantMap testConfig);
 
+private slots:
+    // The system process's broadcast that the instrument's start-up is complete.
+    void instStartCompleteBroadcast();
+
 public:
     // The process's parser. A plain member, not a slot: a pointer cannot travel on the bus, and
     // the bus export of the process object lists (and checks the types of) every public slot
@@ -415,6 +419,10 @@ private:
     QString m_serviceName;
     // The link count was taken by restoreSetups() while the program was still starting.
     bool m_linkCountedAtStart = false;
+    // The instrument's start-up is known to be complete (broadcast, or asked of the system
+    // process by a process started after it).
+    bool m_instStartupKnown = false;
+    void askWhetherStartupIsComplete();
     // The project name read by the last link count while the program was still starting.
     QString m_projectReadAtStart;
     // The project name asked for the first link count (see createComponents()).

@@ -350,6 +350,13 @@ void MeasApp::storeImmediateRename()
 
 QString MeasApp::storeImmediateRenameRun()
 {
+    // Nothing to rename: no immediate result, and the store that runs is no immediate one. Waiting
+    // for it would answer the client as if its result were stored.
+    if (m_storWriteBusy->getValue() && !m_immediateStore && !m_renamePending && immediateResultsAvailable(storSuffix).isEmpty()) {
+        QString reply;
+        createCommandError(reply);
+        return reply;
+    }
     if (!m_renamePending)
         bufferProjectAndFileName(m_parser->GetParameter(0), m_parser->GetParameter(1));
     if (m_storWriteBusy->getValue()) {

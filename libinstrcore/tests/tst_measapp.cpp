@@ -44,6 +44,8 @@ private slots:
     void components_standardSetAndPathInfo();
     void processObject_offersNoParser();
     void lifecycle_standbyResumeAndTerminate();
+    void lifecycle_startedAfterTheInstrument_data();
+    void lifecycle_startedAfterTheInstrument();
     void setups_storeAndRestore();
     void setups_storeOnlyIntoSettingsDirectory_data();
     void setups_storeOnlyIntoSettingsDirectory();
@@ -300,6 +302,40 @@ void tst_MeasApp::lifecycle_standbyResumeAndTerminate()
     QCOMPARE(busValue("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
     app->terminateMeasApplication();
     QCOMPARE(app->getMeasApplicationStatus(), QString("Terminating"));
+}
+
+void tst_MeasApp::lifecycle_startedAfterTheInstrument_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("updating");
+    QTest::newRow("start-up complete before") << true << false;
+    QTest::newRow("a software update still running") << true << true;
+    QTest::newRow("start-up not complete yet") << false << false;
+}
+
+// A process started once the instrument is up asks the system process instead of waiting for its
+// broadcast of long ago; otherwise the broadcast tells it. Either way it hears it once.
+void tst_MeasApp::lifecycle_startedAfterTheInstrument()
+{
+    QFETCH(bool, started);
+    QFETCH(bool, updating);
+    standIn.setQuiet("/INST_STRT_CMPL", QString(), started);
+    standIn.setQuiet("/SW_UPDT", QString(), updating);
+    MessageCapture capture;
+    app->initApp();
+    auto heard = [&] { return capture.matching("MeasApp::instStartupComplete()").size(); };
+    if (started && !updating) {
+        QTRY_COMPARE(heard(), 1);
+    } else {
+        QTest::qWait(500);
+        QCOMPARE(heard(), 0);
+        standIn.emitSystemSignal("instStartComplete");
+        QTRY_COMPARE(heard(), 1);
+    }
+    standIn.setQuiet("/INST_STRT_CMPL", QString(), false);
+    standIn.setQuiet("/SW_UPDT", QString(), false);
+    QTest::qWait(300);
+    QCOMPARE(heard(), 1);
 }
 
 void tst_MeasApp::setups_storeAndRestore()

@@ -60,6 +60,7 @@ private slots:
     void storeImmediate_renamedLabelsReadBack();
     void storeImmediate_andRenameWithDependents();
     void storeImmediate_renameWaitsForBusyStore();
+    void storeImmediate_renameWithNothingToRename();
     void storeImmediate_t1ktvResources();
     void storeImmediate_renameIsWholeOrNothing();
     void journal_interruptedStoresSettledAtStart_data();
@@ -618,6 +619,24 @@ void tst_MeasAppStorage::storeImmediate_renameWaitsForBusyStore()
     app->storWriteBusy()->forceSetValue(false);
     QVERIFY(QFile::exists(project("P1/First.000001.tap")));
     QVERIFY(!QFile::exists(project("P1/Second.000001.tap")));
+}
+
+// While a store into a project runs and no immediate result exists, there is nothing a rename
+// could wait for: it is refused at once, not answered as done.
+void tst_MeasAppStorage::storeImmediate_renameWithNothingToRename()
+{
+    app->keepBusy = true;
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString());
+    QVERIFY(app->storWriteBusy()->getValue());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "First"}), QString("Parser Error: -100"));
+    app->storWriteBusy()->forceSetValue(false);
+    QVERIFY(!QFile::exists(project("P1/First.000001.tap")));
+    // With an immediate result left from before, the rename waits for the running store.
+    QVERIFY(root.writeFile("/var/tmp/tapp_imm.000001.tap", "APPNAME\ntapp\nRESOURCES\n\"tapp_imm.000001.tap\"\nLABEL\ntapp_imm\n"));
+    QCOMPARE(command(":STOR:WR", {"P1", "G"}), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "Second"}), QString());
+    app->storWriteBusy()->forceSetValue(false);
+    QVERIFY(QFile::exists(project("P1/Second.000001.tap")));
 }
 
 void tst_MeasAppStorage::storeImmediate_t1ktvResources()

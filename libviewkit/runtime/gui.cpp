@@ -8,6 +8,7 @@
 #include "i18ntranslator.h"
 #include "integervalue.h"
 #include "mapdatamodelitem.h"
+#include "measappwatcher.h"
 #include "modelitem.h"
 #include "projectmodel.h"
 #include "qmltypes.h"
@@ -144,6 +145,11 @@ bool Gui::startView()
     m_view->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_viewAdapter);
     m_view->rootContext()->setContextProperty(QStringLiteral("xservercommunication"), m_xserver);
     m_view->setSource(m_qmlUrl);
+    // The measurement process may end while the GUI runs on: the screen says so and takes the
+    // process up again when it runs anew.
+    auto *watcher = new MeasAppWatcher(m_appId, m_view);
+    watcher->addBound(m_viewAdapter);
+    m_view->attachMeasAppNotice(watcher);
     m_view->show();
     // A window mapped while another application is the visible one goes behind it at once.
     if (m_viewAdapter->currentVisibleAppId() != m_appId)

@@ -5,6 +5,7 @@
 #include "dbusconnector.h"
 #include "dbusinterfacemanager.h"
 #include "i18ntranslator.h"
+#include "measappwatcher.h"
 #include "resultcontainer.h"
 #include "setupcontainer.h"
 #include "setupenuminterface.h"
@@ -135,6 +136,12 @@ void GuiMain::startView(QString qmlName)
     context->setContextProperty(QStringLiteral("setupcontainer"), m_setupContainer);
     context->setContextProperty(QStringLiteral("resultcontainer"), m_resultContainer);
     m_view->setSource(QUrl(QStringLiteral("qrc:/") + qmlName + QStringLiteral(".qml")));
+    // The measurement process may end while the GUI runs on: the screen says so and takes the
+    // process up again when it runs anew.
+    auto *watcher = new MeasAppWatcher(m_appId, m_view);
+    for (QObject *bound : std::initializer_list<QObject *>{m_setupContainer, m_resultContainer, m_actionContainer})
+        watcher->addBound(bound);
+    m_view->attachMeasAppNotice(watcher);
     m_view->show();
     // A window mapped while another application is the visible one goes behind it at once.
     if (m_setupContainer && m_setupContainer->visibleApp() != m_appId)

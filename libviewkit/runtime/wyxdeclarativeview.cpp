@@ -3,11 +3,16 @@
 #include "appstarter.h"
 #include "dbusconnector.h"
 #include "guiobserver.h"
+#include "measappwatcher.h"
 
 #include <QCoreApplication>
 #include <QDBusInterface>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 namespace {
 const QString systemService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
@@ -39,6 +44,21 @@ WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
 void WYXDeclarativeView::setAppManager(AppManager *manager)
 {
     m_appManager = manager;
+}
+
+void WYXDeclarativeView::attachMeasAppNotice(MeasAppWatcher *watcher)
+{
+    if (!watcher || !contentItem())
+        return;
+    rootContext()->setContextProperty(QStringLiteral("measAppWatcher"), watcher);
+    QQmlComponent component(engine(), QUrl(QStringLiteral("qrc:/viewkit/MeasAppNotice.qml")));
+    auto *notice = qobject_cast<QQuickItem *>(component.create(rootContext()));
+    if (!notice) {
+        qWarning() << "WYXDeclarativeView::attachMeasAppNotice():" << component.errorString();
+        return;
+    }
+    notice->setParent(this);
+    notice->setParentItem(contentItem());
 }
 
 void WYXDeclarativeView::postKey(int key)

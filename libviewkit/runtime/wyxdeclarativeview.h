@@ -7,6 +7,7 @@
 
 class AppManager;
 class AppStarter;
+class MeasAppWatcher;
 class QDBusInterface;
 
 // The QML view of a GUI program: the fixed 320 x 240 size of the instrument's display, the QML
@@ -20,6 +21,9 @@ public:
     explicit WYXDeclarativeView(AppStarter *starter);
 
     void setAppManager(AppManager *manager);
+    // Puts the notice that the measurement application is not running over the loaded view,
+    // shown while the watcher says so (context property "measAppWatcher").
+    void attachMeasAppNotice(MeasAppWatcher *watcher);
     AppStarter *appStarter() const { return m_appStarter; }
     AppManager *appManager() const { return m_appManager; }
 

@@ -120,23 +120,32 @@ bool LiveImageSegment::initialise()
     const QByteArray header = buildImageHeader(true, true);
     if (header.size() != HeaderSize)
         return false;
-    const bool locked = m_shm.lock();
+    const bool locked = protectingSharedMemory(true);
     std::memset(m_shm.data(), 0, size_t(m_shm.size()));
     std::memcpy(m_shm.data(), header.constData(), size_t(HeaderSize));
     if (locked)
-        m_shm.unlock();
+        protectingSharedMemory(false);
     return true;
+}
+
+bool LiveImageSegment::protectingSharedMemory(bool lock)
+{
+    const bool ok = lock ? m_shm.lock() : m_shm.unlock();
+    if (!ok && m_lockLog)
+        m_lockLog(lock ? QStringLiteral("Locking the image data SharedMemory: FAILED")
+                       : QStringLiteral("Unlocking the image data SharedMemory: FAILED"));
+    return ok;
 }
 
 bool LiveImageSegment::writeFrame(const unsigned char *frame)
 {
     if (!frame || !m_shm.isAttached() || m_shm.size() < HeaderSize + FrameSize)
         return false;
-    // A lock that fails is reported by the caller's log only; the frame is written all the same.
-    const bool locked = m_shm.lock();
+    // A lock that fails is logged; the frame is written all the same.
+    const bool locked = protectingSharedMemory(true);
     std::memcpy(static_cast<char *>(m_shm.data()) + HeaderSize, frame, size_t(FrameSize));
     if (locked)
-        m_shm.unlock();
+        protectingSharedMemory(false);
     return true;
 }
 

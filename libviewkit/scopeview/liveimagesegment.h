@@ -8,6 +8,8 @@
 #include <QSharedMemory>
 #include <QString>
 
+#include <functional>
+
 #if defined(__GNUC__)
 #define SCOPEVIEW_EXPORT __attribute__((visibility("default")))
 #else
@@ -54,6 +56,12 @@ public:
     // pixels, checked against the attached size); empty when there is none or it is damaged.
     QByteArray readPicture();
 
+    // Writer: takes (lock true) or releases the segment's system-wide lock. A failure is
+    // written to the lock log ("Locking the image data SharedMemory: FAILED", or "Unlocking");
+    // the write it guards goes ahead.
+    bool protectingSharedMemory(bool lock);
+    void setLockLog(std::function<void(const QString &)> log) { m_lockLog = std::move(log); }
+
     bool isAttached() const { return m_shm.isAttached(); }
     int size() const { return m_shm.isAttached() ? m_shm.size() : 0; }
     bool detach();
@@ -62,4 +70,5 @@ public:
 
 private:
     QSharedMemory m_shm;
+    std::function<void(const QString &)> m_lockLog;
 };

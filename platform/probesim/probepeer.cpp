@@ -205,6 +205,18 @@ void ProbePeer::setPowered(bool on)
     m_powered = true;
 }
 
+int ProbePeer::received(const QByteArray &word) const
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    return m_received.value(word);
+}
+
+QByteArray ProbePeer::lastArguments(const QByteArray &word) const
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    return m_receivedArguments.value(word);
+}
+
 void ProbePeer::handleLine(const QByteArray &line)
 {
     if (!m_powered)
@@ -212,6 +224,11 @@ void ProbePeer::handleLine(const QByteArray &line)
     const int blank = line.indexOf(' ');
     const QByteArray word = blank < 0 ? line : line.left(blank);
     const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
+    if (!word.isEmpty()) {
+        std::lock_guard<std::mutex> lock(m_receivedMutex);
+        ++m_received[word];
+        m_receivedArguments[word] = args;
+    }
     if (word.isEmpty())
         return;
 

@@ -97,6 +97,11 @@ public:
     // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
     static QByteArray programFace() { return QByteArrayLiteral("sm-clean"); }
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
+    // The offset the probe applies, as its own centring of the fiber would move it.
+    void setOffset(bool x, int value) { (x ? m_offsetX : m_offsetY) = value; }
+    // How often a command word came from the host, and the arguments it had the last time.
+    int received(const QByteArray &word) const;
+    QByteArray lastArguments(const QByteArray &word) const;
 
     // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own
     // "1 <count> 0x<sum>", "-" none) and the answer to FBI.
@@ -219,6 +224,9 @@ private:
     TestScript m_testScript;
     std::function<void(int)> m_testGate;
     std::atomic<int> m_pictureNumber{1};
+    mutable std::mutex m_receivedMutex;
+    QHash<QByteArray, int> m_received;
+    QHash<QByteArray, QByteArray> m_receivedArguments;
 };
 
 #endif

@@ -22,6 +22,7 @@
 #include "storageelemsmap.h"
 
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -56,11 +57,7 @@ const EnumStrTable inspErrTable[] = {{0, "NO_ERROR"},
 // The probe library's traces follow the process's debug flags.
 bool libraryTraceFilter(quint64 mask)
 {
-    for (int n = 0; n <= 30; ++n) {
-        if (mask & (quint64(1) << n))
-            return CFilterQDebug::flag(n);
-    }
-    return false;
+    return CFilterQDebug::isMsgActivated(quint32(mask & 0x7FFFFFFFu));
 }
 
 QString fileText(const QString &instrumentPath)
@@ -79,7 +76,6 @@ MeasRAzedu::MeasRAzedu(QString appId)
     : MeasApp(appId)
 {
     instance = this;
-    CFilterQDebug::install(&m_debugFilter);
     CSondeOrbisk::SetFiltreTraces(libraryTraceFilter);
     m_isZOV = appId.contains(QLatin1String("zov"), Qt::CaseInsensitive);
     m_udevDevRaw = m_isZOV ? QStringLiteral("/dev/ttyACM_ZOV") : QStringLiteral("/dev/ttyACM_RAZEDU");
@@ -89,6 +85,7 @@ MeasRAzedu::MeasRAzedu(QString appId)
     if (!m_isZOV)
         copyProfilesReadyMarker(MarkerRemove);
     m_imgSharedMem = std::make_unique<LiveImageSegment>(LiveImageSegment::keyFor(appId));
+    m_imgSharedMem->setLockLog([this](const QString &line) { logFlag(30, line); });
     APISetMicZOV(m_isZOV ? 1 : 0, m_udevDevRaw.toLatin1().constData());
     log(QStringLiteral("Build %1: probe device %2_<port>").arg(m_isZOV ? "ZOV" : "RAZEDU", m_udevDevRaw));
 
@@ -162,7 +159,6 @@ MeasRAzedu::~MeasRAzedu()
     if (instance == this)
         instance = nullptr;
     CSondeOrbisk::SetFiltreTraces(nullptr);
-    CFilterQDebug::install(nullptr);
 }
 
 void MeasRAzedu::log(const QString &line) const
@@ -172,8 +168,8 @@ void MeasRAzedu::log(const QString &line) const
 
 void MeasRAzedu::logFlag(int flag, const QString &line) const
 {
-    if (m_debugFilter.isMsgActivated(flag))
-        log(QStringLiteral("Flag%1: ").arg(flag) + line);
+    if (CFilterQDebug::flag(flag))
+        log(QStringLiteral("Flag%1: ").arg(flag, 2, 10, QLatin1Char('0')) + line);
 }
 
 QString MeasRAzedu::getGeneralInfo()
@@ -213,7 +209,6 @@ void MeasRAzedu::initApp()
     registerDriver(m_hwDriver);
     createComponents(storSuffix, 2000, true);
     restoreAppSetups(m_isZOV ? QStringLiteral("/external/ZOV") : QStringLiteral("/external/RAZEDU"));
-    m_debugFilter.setFilter(m_qdbgFilt->getValue());
     m_usbPortSnapshot = m_usbPortNum->getValue();
 
     followCurrentProject(QStringLiteral("default"));
@@ -249,6 +244,10 @@ void MeasRAzedu::initApp()
     createDBusIfcConnections();
     m_hwDriver->setAppInitDone();
     m_status = QStringLiteral("Running");
+    // The filter starts anew with every flag off: /MICR_QDBG_FILT is not kept across a start.
+    CFilterQDebug startFilter;
+    Q_UNUSED(startFilter)
+    log(QStringLiteral("Mostly done. Now waiting for SIGNAL_INST_START_COMPLETE .."));
 }
 
 void MeasRAzedu::measInit()
@@ -285,7 +284,8 @@ void MeasRAzedu::createSetupComponents()
     m_ledBrgh = new SetupInt(QStringLiteral("/LED_BRGH"), 50, 0, 100, 1, true, true);
     m_offsX = new SetupInt(QStringLiteral("/OFFS_X"), 0, -160, 160, 1, true, true);
     m_offsY = new SetupInt(QStringLiteral("/OFFS_Y"), 0, -120, 120, 1, true, true);
-    for (const char *path : {"/FQM_ENAB", "/INSP_TBL_SHOW", "/OVRL_SHOW"})
+    m_fqmEnab = new SetupBool(QStringLiteral("/FQM_ENAB"), true, true, true);
+    for (const char *path : {"/INSP_TBL_SHOW", "/OVRL_SHOW"})
         new SetupBool(QString::fromLatin1(path), true, true, true);
     m_magnHigh = new SetupBool(QStringLiteral("/MAGN_HIGH"), false, true, true);
     m_autoCntr = new SetupBool(QStringLiteral("/AUTO_CNTR"), !ribbonDefaults(), true, true);
@@ -307,7 +307,8 @@ void MeasRAzedu::createSetupComponents()
     for (const char *path : {"/STOR_HIDE_TIME", "/STOR_HIDE_INSP_PRF_NAME", "/STOR_HIDE_INSP_TIP_NAME",
                              "/STOR_HIDE_PIC_EVAL", "/STOR_HIDE_LNK"})
         new SetupBool(QString::fromLatin1(path), false, true, true);
-    m_qdbgFilt = new SetupInt(QStringLiteral("/MICR_QDBG_FILT"), 0, -2147483647, 2147483647, 1, true, true);
+    // Not saved: every start begins with all debug flags off.
+    m_qdbgFilt = new SetupInt(QStringLiteral("/MICR_QDBG_FILT"), 0, -420, 2147483647, 1, true, false);
 
     connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(ensureMicrOperMode(bool)));
     connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(updateConnectDisconnect(bool)));
@@ -340,7 +341,7 @@ void MeasRAzedu::createResultComponents()
 
 void MeasRAzedu::setQDebugFilter(int filter)
 {
-    m_debugFilter.setFilter(filter);
+    CFilterQDebug::setFilterValue(m_isZOV, filter);
 }
 
 void MeasRAzedu::resetMeasApplication()
@@ -405,9 +406,9 @@ void MeasRAzedu::updateResults()
         logFlag(30, QStringLiteral("Start-up not complete yet: tick skipped"));
         return;
     }
-    if (m_debugFilter.isMsgActivated(30))
+    if (CFilterQDebug::flag(30))
         qDebugThreadStatus();
-    if (m_debugFilter.isMsgActivated(25))
+    if (CFilterQDebug::flag(25))
         listHubPortDevices();
     HandleFwCrashAssumed();
     if (ensureCameraIsReady()) {
@@ -456,16 +457,54 @@ void MeasRAzedu::handleAnyBramwickQ7200()
         m_micrDetBram->forceSetValue(exists);
 }
 
+bool MeasRAzedu::updateOffsetCamera(bool isX)
+{
+    // The probe's answers are unreliable while a worker talks to it: checked before and after.
+    auto busyThread = [this]() -> QString {
+        if (m_initThread->isRunning())
+            return m_initThread->objectName();
+        if (m_captThread->isRunning())
+            return m_captThread->objectName();
+        return QString();
+    };
+    const QString axis = isX ? QStringLiteral("X") : QStringLiteral("Y");
+    QString busy = busyThread();
+    if (busy.isEmpty()) {
+        const int value = GetOffsetCameraXY(isX ? 1 : 0);
+        busy = busyThread();
+        if (busy.isEmpty()) {
+            SetupInt *offset = isX ? m_offsX : m_offsY;
+            const int old = offset->getValue();
+            offset->forceSetValue(value);
+            const bool changed = offset->getValue() != old;
+            logFlag(24, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Offset %1: Just updated: %2 -> %3 px").arg(axis).arg(old).arg(offset->getValue()));
+            return changed;
+        }
+    }
+    logFlag(24, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Offset %1: Didn't update: %2 is running").arg(axis, busy));
+    return false;
+}
+
 void MeasRAzedu::handleUpdatingXY()
 {
-    if (!m_micrCon->getValue() || !m_autoCntr->getValue() || m_initThread->isRunning() || m_captThread->isRunning())
+    // The probe moves the picture itself only while it centres the fiber at high magnification:
+    // then its offsets are read back, one axis every fourth tick of a new frame.
+    ++m_xyCalls;
+    if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live || !m_micrCon->getValue() || m_usbPwrOff->getValue()
+        || m_micrIdle->getValue() || !m_autoCntr->getValue() || !m_magnHigh->getValue()) {
+        m_xyCalls = 0;
         return;
-    const int x = GetOffsetCameraXY(1);
-    const int y = GetOffsetCameraXY(0);
-    if (x != m_offsX->getValue())
-        m_offsX->forceSetValue(x);
-    if (y != m_offsY->getValue())
-        m_offsY->forceSetValue(y);
+    }
+    if ((m_xyCalls - 2) % 4 != 0)
+        return;
+    const int frame = m_framSeqNumb->getValue();
+    if (frame == m_xyLastFrame)
+        return;
+    m_xyLastFrame = frame;
+    const bool x = m_xyAxis == 0;
+    m_xyAxis = 1 - m_xyAxis;
+    if (updateOffsetCamera(x))
+        updateOffsetCamera(!x);
 }
 
 void MeasRAzedu::syncMag()
@@ -478,21 +517,77 @@ void MeasRAzedu::syncMag()
         SetModeLarge(high ? 0 : 1);
 }
 
+void MeasRAzedu::handleCaptureButton()
+{
+    // In Live the button captures (and tests, as its setting says); anywhere else it goes back
+    // to Live. Forced: the button is the user's own choice, whatever the mode guard says.
+    const int mode = m_micrOperMode->getValue();
+    const bool test = m_captBttnMode->getValue() == 1;
+    const int next = mode != SetupRAzeduOperMode::Live ? int(SetupRAzeduOperMode::Live)
+                     : test                            ? int(SetupRAzeduOperMode::Test)
+                                                       : int(SetupRAzeduOperMode::Snapshot);
+    logFlag(30, QStringLiteral("Capture button pressed: %1, probe state %2, zoom %3, mode %4 => %5")
+                    .arg(test ? QStringLiteral("Capture and Test") : QStringLiteral("Capture only"))
+                    .arg(int(m_EtatMicroscope))
+                    .arg(m_magnHigh->getValue() ? QStringLiteral("high") : QStringLiteral("low"))
+                    .arg(m_micrOperMode->getStringRepresentation(mode), m_micrOperMode->getStringRepresentation(next)));
+    m_micrOperMode->forceSetValue(next);
+}
+
 void MeasRAzedu::syncVid()
 {
-    const int mode = m_micrOperMode->getValue();
-    if (APIIsAppuiBoutonCamera() && mode == SetupRAzeduOperMode::Live) {
-        // The probe's capture button: freeze or test as its setting says.
-        m_micrOperMode->setValue(m_captBttnMode->getValue() == 0 ? int(SetupRAzeduOperMode::Freeze)
-                                                                 : int(SetupRAzeduOperMode::Test));
+    auto modeText = [this] { return m_micrOperMode->getString(); };
+    logFlag(8, QStringLiteral("syncVid: mode %1, video %2, probe state %3").arg(modeText()).arg(m_videoLive).arg(int(m_EtatMicroscope)));
+    const bool pushed = APIIsAppuiBoutonCamera() != 0;
+    int mode = m_micrOperMode->getValue();
+    if (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test) {
+        logFlag(8, QStringLiteral("No change because MicrOperMode is ") + modeText());
+        if (!pushed)
+            return;
+    }
+    if (m_micrIdle->getValue()) {
+        logFlag(8, QStringLiteral("No change because Orbisk is IDLE."));
+        if (m_EtatMicroscope & 4)
+            ArreteVisu();
         return;
     }
-    m_videoLive = (m_EtatMicroscope & 4) != 0;
-    if (mode == SetupRAzeduOperMode::Live && !m_videoLive && !m_micrIdle->getValue() && !m_usbPwrOff->getValue()
-        && m_actMicrOperMode == SetupRAzeduOperMode::Live) {
-        if (startLiveView(false) == 0)
-            m_EtatMicroscope = GetEtatMicroscope();
+    bool live = m_videoLive;
+    if (pushed) {
+        handleCaptureButton();
+        m_EtatMicroscope = GetEtatMicroscope();
+        live = (m_EtatMicroscope & 4) != 0;
+        logFlag(9, QStringLiteral("Live is now: %1").arg(live));
+        mode = m_micrOperMode->getValue();
+        // A capture the button started has the probe's video to itself until it has ended.
+        if (m_captThread->isRunning())
+            return;
     }
+    const bool modeLive = mode == SetupRAzeduOperMode::Live;
+    if (modeLive == live) {
+        m_videoLive = modeLive;
+        return;
+    }
+    m_videoLive = !m_videoLive;
+    logFlag(9, m_videoLive ? QStringLiteral("FREEZE ==> LIVE") : QStringLiteral("LIVE ==> FREEZE"));
+    if (m_videoLive) {
+        m_micrOperMode->setValue(int(SetupRAzeduOperMode::Live));
+        // Not started: tried again on a later tick.
+        if (startLiveView(false) != 0)
+            m_videoLive = false;
+    } else if (mode == SetupRAzeduOperMode::Freeze) {
+        ArreteVisu();
+    } else if (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test) {
+        m_micrOperMode->setValue(int(SetupRAzeduOperMode::Freeze));
+        ArreteVisu();
+        log(QStringLiteral("Camera is kept frozen"));
+    } else {
+        log(QStringLiteral("Setting Camera back to \"Live\""));
+        if (GetEtatMicroscope() & 1) {
+            if (startLiveView(false) == 0)
+                m_videoLive = true;
+        }
+    }
+    logFlag(9, QStringLiteral("syncVid done: mode %1, video %2").arg(modeText()).arg(m_videoLive));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,11 +758,13 @@ void MeasRAzedu::finishThreadsAndStopCamera()
 
 void MeasRAzedu::resetProbeState()
 {
+    // The connection goes first: a capture that ends here ends without its probe, and a client
+    // sees it dropped, not finished.
+    m_micrCon->forceSetValue(false);
+    m_micrDet->forceSetValue(false);
     m_frzeBusy->forceSetValue(false);
     m_inspBusy->forceSetValue(false);
     m_inspErr->forceSetValue(false);
-    m_micrCon->forceSetValue(false);
-    m_micrDet->forceSetValue(false);
     m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
     m_micrOperMode->setAcceptChanges(false);
     m_fqmPerc->setResultStatus(ResultComponent::INVALID);
@@ -677,7 +774,20 @@ void MeasRAzedu::resetProbeState()
 
 void MeasRAzedu::updateConnectDisconnect(bool connected)
 {
-    logFlag(2, QStringLiteral("Probe %1").arg(connected ? "connected" : "disconnected"));
+    if (!connected) {
+        // A new probe starts its focus maximum afresh.
+        m_prevWaterMark = -1;
+        m_fqmPerc->setValue(0);
+        m_fqmPercMax->setValue(0);
+        m_fqmPerc->setResultStatus(ResultComponent::INVALID);
+        m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
+    }
+    logFlag(30, QStringLiteral("Probe %1: m_micrDet %2, m_micrCon %3, m_micrBad %4, m_micrIdle %5")
+                    .arg(connected ? "connected" : "disconnected")
+                    .arg(m_micrDet->getValue())
+                    .arg(m_micrCon->getValue())
+                    .arg(m_micrBad->getValue())
+                    .arg(m_micrIdle->getValue()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -817,15 +927,53 @@ void MeasRAzedu::updateFramePoll()
 
 void MeasRAzedu::checkForNewImage()
 {
-    if (m_fwUpdRunning || !m_micrCon || !m_micrCon->getValue())
+    if (m_fwUpdRunning || !m_micrCon || !m_micrCon->getValue() || m_micrIdle->getValue() || m_usbPwrOff->getValue()) {
+        // The poll runs only while frames can come (updateFramePoll): this is its last call.
+        if (++m_pollSkipped % 1000 == 0)
+            logFlag(21, QStringLiteral("MicrCon %1, MicrIdle %2, UsbPwrOff %3. Therefore NOT checking for New image...")
+                            .arg(m_micrCon && m_micrCon->getValue())
+                            .arg(m_micrIdle && m_micrIdle->getValue())
+                            .arg(m_usbPwrOff && m_usbPwrOff->getValue()));
         return;
+    }
+    if (++m_pollChecks % 1000 == 0)
+        logFlag(21, QStringLiteral("%1: Checking for New image...").arg(m_pollChecks));
+    if (CFilterQDebug::flag(21) || CFilterQDebug::flag(22))
+        qDebugPollStatistics(QDateTime::currentMSecsSinceEpoch());
     if (APIIsImageCameraDisponible())
         getNewImage();
 }
 
+void MeasRAzedu::qDebugPollStatistics(qint64 nowMs)
+{
+    if (m_pollLastMs >= 0) {
+        const qint64 interval = nowMs - m_pollLastMs;
+        (interval <= 11 ? m_pollFast : interval <= 18 ? m_pollSlow : m_pollTooSlow)++;
+    }
+    m_pollLastMs = nowMs;
+    if (m_pollSecondStartMs < 0)
+        m_pollSecondStartMs = nowMs;
+    if (nowMs - m_pollSecondStartMs < 1000)
+        return;
+    logFlag(22, QStringLiteral("Checks in %1 ms: Fast %2, Slow %3, Too slow %4; %5 frames per second")
+                    .arg(nowMs - m_pollSecondStartMs)
+                    .arg(m_pollFast)
+                    .arg(m_pollSlow)
+                    .arg(m_pollTooSlow)
+                    .arg(m_pollFrames));
+    logFlag(22, QStringLiteral("Step 5: Update SharedMemory. %1 fps").arg(m_pollFrames));
+    m_pollSecondStartMs = nowMs;
+    m_pollFast = m_pollSlow = m_pollTooSlow = m_pollFrames = 0;
+}
+
 void MeasRAzedu::getNewImage()
 {
-    if (++m_imageCalls >= 6) {
+    // The probe's state is read on every sixth call only: each read is an exchange with it.
+    if (m_imageCalls <= 4) {
+        ++m_imageCalls;
+        logFlag(19, QStringLiteral("Skip %1 out of 5").arg(m_imageCalls));
+    } else {
+        logFlag(19, QStringLiteral("Calling GetEtatMicroscope()"));
         m_imageCalls = 0;
         if (!m_initThread->isRunning() && !m_captThread->isRunning())
             m_EtatMicroscope = GetEtatMicroscope();
@@ -836,12 +984,66 @@ void MeasRAzedu::getNewImage()
         logFlag(30, QStringLiteral("Live frame not written into the shared memory"));
         return;
     }
-    const int focus = qBound(0, APIGetQualiteFocus(), 100);
-    m_fqmPerc->setValue(focus);
-    if (m_fqmPercMax->getStatus() == ResultComponent::INVALID || focus > m_fqmPercMax->getValue())
-        m_fqmPercMax->setValue(focus);
+    if (m_fqmEnab->getValue())
+        updateFocusResults();
     m_framSeqNumb->forceSetValue(m_framSeqNumb->getValue() >= 2147483647 ? 0 : m_framSeqNumb->getValue() + 1);
+    ++m_pollFrames;
+    if (++m_pollFramesTotal % 100 == 0)
+        logFlag(21, QStringLiteral("%1 frames, %2 checks: Fast %3, Slow %4, Too slow %5")
+                        .arg(m_pollFramesTotal)
+                        .arg(m_pollChecks)
+                        .arg(m_pollFast)
+                        .arg(m_pollSlow)
+                        .arg(m_pollTooSlow));
     emit newImageAvailable();
+}
+
+bool MeasRAzedu::focusMaxFollows(int q, int w, int previousWaterMark, int shownMax)
+{
+    if (q <= 40)
+        return w != previousWaterMark;
+    return w > shownMax || w < shownMax - 40;
+}
+
+void MeasRAzedu::updateFocusResults()
+{
+    const int q = APIGetQualiteFocus();
+    // A live-frame time-out: nothing to judge.
+    if (q < 0)
+        return;
+    m_fqmPerc->setResultStatus(ResultComponent::IN_RANGE);
+    m_fqmPerc->setValue(q);
+    updateFocusMax(q);
+    qDebugFocusUpdate();
+}
+
+void MeasRAzedu::updateFocusMax(int q)
+{
+    const int w = APIGetFocusWaterMark();
+    m_fqmPercMax->setResultStatus(ResultComponent::IN_RANGE);
+    if (focusMaxFollows(q, w, m_prevWaterMark, m_fqmPercMax->getValue()))
+        m_fqmPercMax->setValue(w);
+    m_prevWaterMark = w;
+}
+
+void MeasRAzedu::qDebugFocusUpdate()
+{
+    if (!CFilterQDebug::flag(10) && !CFilterQDebug::flag(11))
+        return;
+    const bool invalid = m_fqmPerc->getStatus() == ResultComponent::INVALID || m_fqmPercMax->getStatus() == ResultComponent::INVALID;
+    if (invalid != m_focusLoggedInvalid) {
+        m_focusLoggedInvalid = invalid;
+        if (invalid)
+            logFlag(11, QStringLiteral("Live stream focus quality: results invalid."));
+    }
+    const int q = m_fqmPerc->getValue();
+    const int max = m_fqmPercMax->getValue();
+    if (qAbs(q - m_focusLoggedQ) < 2 && qAbs(max - m_focusLoggedMax) < 2 && ++m_focusQuietFrames < 100)
+        return;
+    m_focusLoggedQ = q;
+    m_focusLoggedMax = max;
+    m_focusQuietFrames = 0;
+    logFlag(10, QStringLiteral("Live stream focus quality = %1 % (max = %2 %).").arg(q).arg(max));
 }
 
 int MeasRAzedu::startLiveView(bool withProfile)
@@ -926,14 +1128,28 @@ void MeasRAzedu::updateAutoCntr(QString profile)
 
 void MeasRAzedu::setOffsX(int x)
 {
-    if (m_micrCon->getValue() && !m_autoCntr->getValue())
-        SetOffsetCameraXY(1, x);
+    sendOffset(true, x);
 }
 
 void MeasRAzedu::setOffsY(int y)
 {
-    if (m_micrCon->getValue() && !m_autoCntr->getValue())
-        SetOffsetCameraXY(0, y);
+    sendOffset(false, y);
+}
+
+void MeasRAzedu::sendOffset(bool isX, int value)
+{
+    const QString call = QStringLiteral("MeasRAzedu::setOffs%1(%2").arg(isX ? "X" : "Y").arg(value);
+    if (!m_micrCon->getValue())
+        return;
+    if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
+        logFlag(2, call + QStringLiteral("): Void outside of LIVE image mode."));
+        return;
+    }
+    if (APIGetCentrageAuto() == 1) {
+        logFlag(2, call + QStringLiteral("): Void while Orbisk FiberTracking is Live."));
+        return;
+    }
+    SetOffsetCameraXY(isX ? 1 : 0, value);
 }
 
 void MeasRAzedu::setMagnHigh(bool high)
@@ -980,9 +1196,17 @@ void MeasRAzedu::updateMicrCal(QString tip)
 {
     if (!m_micrCon || !m_micrCon->getValue())
         return;
-    const QVariant index = m_inspTipNames->getValue(tip);
-    if (!tip.isEmpty() && index.isValid())
-        APISetCalibrationActive(index.toInt(), nullptr);
+    if (m_TipPool.contains(tip)) {
+        const int index = m_TipPool.value(tip).toInt();
+        logFlag(27, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Before APISetCalibrationActive(%1)").arg(index));
+        logFlag(14, QStringLiteral("Selecting CAL %1 (\"%2\")").arg(index).arg(tip));
+        APISetCalibrationActive(index, nullptr);
+        logFlag(27, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" After APISetCalibrationActive(%1)").arg(index));
+        return;
+    }
+    // Without a calibration of its own the probe lights the end face at a third of its power.
+    logFlag(14, QStringLiteral("Tip \"%1\" is not in the tip pool: brightness defaults to 33 percent.").arg(tip));
+    SetLuminosite(33);
 }
 
 QString MeasRAzedu::micrQModlName()
@@ -1114,6 +1338,13 @@ void MeasRAzedu::applyInitOutcome(int ok, int port, int etat, bool visible)
 {
     if (!ok) {
         m_micrBad->forceSetValue(true);
+        // A probe that does not answer stays the chosen one while it is plugged in: its port is
+        // tried again, and no other probe is taken in its place. Unplugged, any port is searched.
+        const int chosen = m_usbPortNum->getValue();
+        if (chosen >= 0 && cameraFileFound(false)) {
+            log(QStringLiteral("The probe at USB port %1 does not answer: it stays the chosen probe").arg(chosen));
+            return;
+        }
         m_usbPortNum->forceSetValue(-1);
         m_usbPortSnapshot = -1;
         return;
@@ -1164,6 +1395,15 @@ void MeasRAzedu::postCaptureOutcome(int errCode, bool error, bool disconnected, 
 void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,
                                      bool haveRecord)
 {
+    // The probe was let go while the run ended (unplugged, stopped answering, standby): its
+    // outcome belongs to no capture on show. The run was dropped, it did not fail.
+    if (!disconnected && (!m_micrCon->getValue() || m_micrOperMode->getValue() == SetupRAzeduOperMode::Live)) {
+        log(QStringLiteral("Capture ended after its probe was let go: dropped"));
+        disconnected = true;
+        haveRecord = false;
+    }
+    if (disconnected)
+        error = false;
     m_inspErrCode->forceSetValue(errCode);
     if (disconnected)
         m_micrCon->forceSetValue(false);

@@ -129,7 +129,6 @@ public:
     QString tmpDir() const { return m_tmpDir; }
     int operMode() const;
     tSnapshot *m_pActSnapshot = nullptr;
-    CFilterQDebug *debugFilter() { return &m_debugFilter; }
 
     // Profiles.
     enum MarkerAction { MarkerCreate, MarkerTest, MarkerRemove };
@@ -173,6 +172,18 @@ public:
     QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
     bool storeMeasurementFiles(const QString &base, const QString &kind);
 
+    // Whether a stored result file's format version is the one this process writes ("1.00");
+    // another one is logged.
+    bool checkResultFileVersion(const QString &version) const;
+    // The format version a stored result file (a path of this machine) names in its "VERSION"
+    // line; empty when the file cannot be read or names none.
+    static QString resultFileVersion(const QString &realPath);
+
+    // The shown focus maximum follows the probe's water mark w after a frame of focus quality q:
+    // at 40 or below on every change of the water mark, above 40 only when w exceeds the shown
+    // maximum or lies more than 40 below it.
+    static bool focusMaxFollows(int q, int w, int previousWaterMark, int shownMax);
+
     // The used RAM as "%1 kB" of the first number the reporter prints (4 kB pages), a "."
     // before the last three digits.
     static QString ramFootprintText(const QByteArray &output);
@@ -198,6 +209,8 @@ public:
     static void storeQReadEvalXml();
     static void storeQFileRead();
     static void storeQEvalType();
+    static void storeDelete();
+    static void storeDeleteMultiple();
     static void delInspProfile();
     static void saveInspProfile();
     static void listInspProfiles();
@@ -275,7 +288,17 @@ private:
     static void byteDump(const QString &suffix);
     void syncMag();
     void syncVid();
+    void handleCaptureButton();
+    // Sends an offset the user set to the probe: only in Live and while the probe does not
+    // centre the fiber itself.
+    void sendOffset(bool isX, int value);
+    // Reads back the offset the probe applies while it centres the fiber; true when it changed.
+    bool updateOffsetCamera(bool isX);
     void handleUpdatingXY();
+    void updateFocusResults();
+    void updateFocusMax(int q);
+    void qDebugFocusUpdate();
+    void qDebugPollStatistics(qint64 nowMs);
     void handleAnyBramwickQ7200();
     void HandleFwCrashAssumed();
     void qDebugThreadStatus();
@@ -284,10 +307,12 @@ private:
     // next connection, focus results invalid.
     void resetProbeState();
 public:
+    // A line of the process's log, led by the build letter ("P" or "M").
     void log(const QString &line) const;
+    // The same, as "FlagNN: " and the line, written only when the debug filter admits flag NN.
+    void logFlag(int flag, const QString &line) const;
 
 private:
-    void logFlag(int flag, const QString &line) const;
 
     bool m_isZOV = false;
     QString m_udevDevRaw;
@@ -316,6 +341,7 @@ private:
     QTimer *m_idleTimer = nullptr;
     SetupStringInterface *m_visibleAppIfc = nullptr;
     SetupStringInterface *m_instDscrIfc = nullptr;
+    // Made with the process: the filter starts with every flag off.
     CFilterQDebug m_debugFilter;
     int m_actMicrOperMode = -1;
     int m_readyPassCounter = 0;
@@ -324,6 +350,27 @@ private:
     int m_standbyRetries = 0;
     bool m_firstReadyTick = true;
     bool m_videoLive = false;
+    // The offset read-back: calls while it may run, the axis read last, the frame it was read on.
+    int m_xyCalls = 0;
+    int m_xyAxis = 0;
+    int m_xyLastFrame = -1;
+    // The focus results: the probe's last water mark, and what the focus log wrote last.
+    int m_prevWaterMark = -1;
+    int m_focusLoggedQ = -1000;
+    int m_focusLoggedMax = -1000;
+    int m_focusQuietFrames = 0;
+    bool m_focusLoggedInvalid = false;
+    // The frame poll's statistics (flags 21 and 22): calls, checks by their interval and frames
+    // in the current second.
+    qint64 m_pollLastMs = -1;
+    qint64 m_pollSecondStartMs = -1;
+    int m_pollSkipped = 0;
+    int m_pollChecks = 0;
+    int m_pollFast = 0;
+    int m_pollSlow = 0;
+    int m_pollTooSlow = 0;
+    int m_pollFrames = 0;
+    int m_pollFramesTotal = 0;
     std::atomic<int> m_usbPortSnapshot{-1};
     bool m_storeWritePending = false;
     bool m_storeImmRenPending = false;
@@ -359,6 +406,7 @@ private:
     SetupInt *m_offsX = nullptr;
     SetupInt *m_offsY = nullptr;
     SetupBool *m_magnHigh = nullptr;
+    SetupBool *m_fqmEnab = nullptr;
     SetupBool *m_autoCntr = nullptr;
     // The profile the centring was last set for.
     QString m_autoCntrProfile = QStringLiteral("- no name yet -");

@@ -14,6 +14,7 @@ public:
     bool readProfile(const QString &fileName);
     QString name() const { return m_name; }
     int fiberKind() const { return m_fiberKind; }
+    double version() const { return m_version; }
 
     // Profiles larger than this are not read.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
@@ -22,6 +23,7 @@ private:
     QString m_dir;
     QString m_name;
     int m_fiberKind = -1;
+    double m_version = 1.0;
 };
 
 #endif

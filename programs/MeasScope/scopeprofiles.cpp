@@ -351,7 +351,11 @@ void MeasRAzedu::fillTipPool()
         const QString name = QString::fromLatin1(cal->name, int(qstrnlen(cal->name, sizeof cal->name)));
         m_TipPool.insert(name, cal->nIndex);
         m_TipSuppFibers.insert(name, cal->nSupportedFibers);
+        logFlag(14, QStringLiteral("Entering: Value = %1 SuppFibers = %2 Key name: \"%3\"").arg(cal->nIndex).arg(cal->nSupportedFibers).arg(name));
     }
+    if (count <= 0)
+        logFlag(14, QStringLiteral("No cal's stored in orbisk."));
+    logFlag(14, QStringLiteral("The tip pool now contains %1 items.").arg(m_TipPool.size()));
 }
 
 void MeasRAzedu::updateInspTipNames(QString)
@@ -384,8 +388,13 @@ void MeasRAzedu::updateInspTipName()
 
 void MeasRAzedu::updateInspTipNameLast(QString tip)
 {
-    if (!tip.isEmpty())
+    // Only a tip the probe knows is remembered as the last valid one.
+    if (!tip.isEmpty() && m_TipPool.contains(tip)) {
         m_inspTipNameLast->forceSetValue(tip);
+        return;
+    }
+    logFlag(14, QStringLiteral("Tip \"%1\" is not in the tip pool: not accepted, the backup \"%2\" stays.")
+                    .arg(tip, m_inspTipNameLast->getString()));
 }
 
 // ---------------------------------------------------------------------------------------------

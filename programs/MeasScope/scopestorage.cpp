@@ -5,6 +5,7 @@
 #include "measrazedu.h"
 #include "pfrxmlreader.h"
 #include "remotecommandparser.h"
+#include "resultreply.h"
 #include "resultbool.h"
 #include "resultenum.h"
 #include "resultint.h"
@@ -330,6 +331,9 @@ void MeasRAzedu::ExecStorImmRen()
     }
     p->m_storWriteBusy->forceSetValue(true);
     if (!p->m_micrCon->getValue()) {
+        // No probe, no capture to store: the client is told so.
+        p->log(QStringLiteral("The probe is not connected: nothing to store under a name."));
+        createCommandError(answer);
         finish();
         return;
     }
@@ -348,9 +352,19 @@ void MeasRAzedu::ExecStorImmRen()
         parser->reply = QString();
         return;
     }
-    if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Test
+    // What is stored under a name is the capture on show: in Live or Freeze there is none, nor
+    // after a capture that failed.
+    const int mode = p->m_micrOperMode->getValue();
+    if ((mode != SetupRAzeduOperMode::Snapshot && mode != SetupRAzeduOperMode::Test) || !p->m_pActSnapshot) {
+        p->log(QStringLiteral("No captured images to store (mode %1): storing aborted").arg(p->m_micrOperMode->getString()));
+        createCommandError(answer);
+        finish();
+        return;
+    }
+    if (mode == SetupRAzeduOperMode::Test
         && QDir(real(p->m_tmpDir)).entryList({QStringLiteral("PassFailResult.*")}, QDir::Files).isEmpty()) {
         p->log(QStringLiteral("The pass/fail result file is missing: storing aborted"));
+        createCommandError(answer);
         finish();
         return;
     }
@@ -559,6 +573,8 @@ void MeasRAzedu::storeQFileRead()
         createCommandError(answer);
         return;
     }
+    if (path.endsWith(storSuffix))
+        p->checkResultFileVersion(resultFileVersion(path));
     const QByteArray encoded = qCompress(file.readAll()).toBase64();
     if (encoded.size() + 2 > maxAnswerChars) {
         createCommandError(answer);
@@ -582,10 +598,76 @@ void MeasRAzedu::storeQEvalType()
     while (!stream.atEnd()) {
         const QString key = stream.readLine(4096);
         const QString value = stream.readLine(4096);
+        if (key == QLatin1String("VERSION"))
+            p->checkResultFileVersion(value);
         if (key == QLatin1String("/MICR_OPER_MODE")) {
             tested = value == p->m_micrOperMode->getStringRepresentation(SetupRAzeduOperMode::Test);
             break;
         }
     }
     answer = tested ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format version of stored results
+
+QString MeasRAzedu::resultFileVersion(const QString &realPath)
+{
+    QFile file(realPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    // The version is a line of the common header, at its start.
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    for (int line = 0; line < 40 && !stream.atEnd(); line += 2) {
+        const QString key = stream.readLine(4096);
+        const QString value = stream.readLine(4096);
+        if (key == QLatin1String("VERSION"))
+            return value;
+    }
+    return QString();
+}
+
+bool MeasRAzedu::checkResultFileVersion(const QString &version) const
+{
+    const QString current = QStringLiteral("1.00");
+    if (version == current)
+        return true;
+    qWarning().noquote() << m_logPrefix
+                         << QStringLiteral("The razedu result file format versions (%1) found in file does NOT comply with the current version (%2).")
+                                .arg(version, current);
+    return false;
+}
+
+// The stored results go as the framework deletes them; one of another format version is named in
+// the log first.
+void MeasRAzedu::storeDelete()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    const QString path = ResultReply::resultFile(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + parser->GetParameter(0).toString()),
+                                                 parser->GetParameter(1).toString(), parser->GetParameter(2).toString(), storSuffix);
+    if (QFileInfo(path).isFile())
+        p->checkResultFileVersion(resultFileVersion(path));
+    MeasApp::storeDelete();
+}
+
+void MeasRAzedu::storeDeleteMultiple()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    const QString project = parser->GetParameter(0).toString();
+    QString labels = parser->GetParameter(1).toString();
+    const QString numbers = parser->GetParameter(2).toString();
+    p->logFlag(2, QStringLiteral("projName \"%1\", fiberIDs \"%2\", intIds \"%3\"").arg(project, labels, numbers));
+    const QString separator = prepareForStringSplit(labels);
+    const QStringList labelList = labels.split(separator, Qt::SkipEmptyParts);
+    const QStringList numberList = numbers.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString dir = real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project + QLatin1Char('/'));
+    for (int i = 0; i < labelList.size() && i < numberList.size(); ++i) {
+        const QString path = dir + labelList.at(i) + QLatin1Char('.') + numberList.at(i) + storSuffix;
+        if (QFileInfo(path).isFile())
+            p->checkResultFileVersion(resultFileVersion(path));
+    }
+    MeasApp::storeDeleteMultiple();
 }

@@ -4,6 +4,7 @@
 #include "measrazedu.h"
 
 #include <QDebug>
+#include <QtAlgorithms>
 #include <QFileInfo>
 
 // Last: the probe library's headers bring Xlib's macros.
@@ -129,6 +130,81 @@ void CCaptureTestThread::releaseSnapshot(tSnapshot *record)
     delete record;
 }
 
+QString CCaptureTestThread::imgBasicsText(const tImageCopie *image, const QString &label)
+{
+    if (!image)
+        return label + QStringLiteral(": NULL");
+    return QStringLiteral("%1: %2 x %3, %4 byte(s) per pixel").arg(label).arg(image->largeur).arg(image->hauteur).arg(image->octetsParPixel);
+}
+
+QStringList CCaptureTestThread::vgaPicture(const tImageCopie *image, bool isOverlay)
+{
+    return image ? vgaPicture(image->pPixels, image->largeur, image->hauteur, image->octetsParPixel, isOverlay) : QStringList();
+}
+
+QStringList CCaptureTestThread::vgaPicture(const unsigned char *pixels, int width, int height, int bpp, bool isOverlay)
+{
+    QStringList rows;
+    if (!pixels || width <= 0 || height <= 0 || bpp <= 0)
+        return rows;
+    for (int y = 0; y < height; y += 5) {
+        QString row;
+        for (int x = 0; x < width; x += 5) {
+            const unsigned char *pixel = pixels + (qint64(y) * width + x) * bpp;
+            if (isOverlay) {
+                // The overlay's one-bit codes: 1 to 128 as the digits 1 to 8.
+                const int code = pixel[0];
+                const int bit = code ? qCountTrailingZeroBits(unsigned(code)) : -1;
+                row += code == 0 ? QLatin1Char('.') : (code & (code - 1)) == 0 ? QChar('1' + bit) : QLatin1Char('?');
+            } else {
+                const int grey = bpp >= 3 ? (pixel[0] + pixel[1] + pixel[2]) / 3 : pixel[0];
+                row += grey < 20 ? QLatin1Char(' ') : grey < 50 ? QLatin1Char('.') : grey < 120 ? QLatin1Char(':')
+                       : grey < 160 ? QLatin1Char('i') : grey < 200 ? QLatin1Char('x') : QLatin1Char('#');
+            }
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void CCaptureTestThread::qDebugImgBasics(const MeasRAzedu *owner, const tImageCopie *image, const QString &label)
+{
+    if (CFilterQDebug::flag(12) || (!image && CFilterQDebug::flag(30)))
+        owner->log(QStringLiteral("Flag%1: ").arg(image || CFilterQDebug::flag(12) ? 12 : 30) + imgBasicsText(image, label));
+}
+
+void CCaptureTestThread::qDebugVGAImg(const MeasRAzedu *owner, const tImageCopie *image, const QString &label, bool isOverlay)
+{
+    if (!image || !CFilterQDebug::flag(12))
+        return;
+    owner->logFlag(12, label + QStringLiteral(" (every fifth pixel):"));
+    for (const QString &row : vgaPicture(image, isOverlay))
+        owner->logFlag(12, QLatin1Char('|') + row + QLatin1Char('|'));
+}
+
+void CCaptureTestThread::qDebugSnapshot(const MeasRAzedu *owner, const tSnapshot *record)
+{
+    if (!record || (!CFilterQDebug::flag(12) && !CFilterQDebug::flag(30)))
+        return;
+    const struct {
+        const tImageCopie *image;
+        const char *label;
+        bool overlay;
+    } images[] = {{record->pImageHauteMag, "Snapshot High Mag", false}, {record->pImageBasseMag, "Snapshot Low  Mag", false},
+                  {record->pMasqueHauteMag, "Overlay  High Mag", true},  {record->pMasqueBasseMag, "Overlay  Low  Mag", true},
+                  {record->pAffichageHauteMag, "Display  High Mag", false}, {record->pAffichageBasseMag, "Display  Low  Mag", false}};
+    for (const auto &entry : images)
+        qDebugImgBasics(owner, entry.image, QLatin1String(entry.label));
+    auto text = [](const char *t) { return t ? QString::fromLatin1(t) : QStringLiteral("NULL"); };
+    owner->logFlag(30, QStringLiteral("Camera XML: ") + text(record->pszInfosCamera));
+    owner->logFlag(30, QStringLiteral("Camera name: ") + text(record->pszModeleCamera));
+    owner->logFlag(30, QStringLiteral("File name: ") + text(record->pszCheminFichier));
+    owner->logFlag(30, QStringLiteral("Comment: ") + text(record->pszCommentaire));
+    owner->logFlag(30, QStringLiteral("Time stamp: ") + text(record->pszDateCapture));
+    for (const auto &entry : images)
+        qDebugVGAImg(owner, entry.image, QLatin1String(entry.label), entry.overlay);
+}
+
 void CCaptureTestThread::run()
 {
     MeasRAzedu *p = m_owner;
@@ -141,7 +217,10 @@ void CCaptureTestThread::run()
     else
         qWarning().noquote() << p->logPrefix() << "Capture started in mode" << mode << ": only Snapshot and Test are legal";
 
+    p->logFlag(12, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Start %1").arg(m_captureAndTest ? "Capture and Test" : "Capture only"));
+    const bool crashAssumedBefore = APIIsFwCrashAssumed() != 0;
     const int r = APICaptureEtTesteImage(m_captureAndTest ? 1 : 0, p->paramTest());
+    p->logFlag(12, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" APICaptureEtTesteImage() returned %1").arg(r));
     if (CFilterQDebug::flag(3)) {
         const QString text = MeasRAzedu::askRamFootPrint(p->isZOV());
         const qlonglong kb = QString(text).remove(QLatin1Char(' ')).remove(QLatin1Char('.')).remove(QLatin1Char('k')).remove(QLatin1Char('B')).toLongLong();
@@ -155,7 +234,14 @@ void CCaptureTestThread::run()
     int zoneCount = 0;
     QVector<int> zonePass; // 1 passes, 0 fails, -1 not inspected
     const int etat = GetEtatMicroscope();
-    const bool disconnected = !(etat & 1);
+    // Gone, or no longer answering (a capture that failed that way makes the library assume a
+    // crashed firmware while it runs): the run is dropped, it is no failed test.
+    const bool stoppedAnswering = r != 0 && !crashAssumedBefore && APIIsFwCrashAssumed();
+    const bool disconnected = !(etat & 1) || stoppedAnswering;
+    if (stoppedAnswering)
+        qWarning().noquote() << p->logPrefix() << "The probe stopped answering during the capture: dropped";
+    else if (r != 0)
+        p->log(QStringLiteral("Capture failed (%1), probe state %2").arg(r).arg(etat));
     if (!disconnected) {
         if (r != 0 || m_abort) {
             ArreteVisu();
@@ -186,6 +272,7 @@ void CCaptureTestThread::run()
             }
             if (fresh && !error) {
                 haveRecord = true;
+                qDebugSnapshot(p, fresh);
                 p->createVolatilePictures(fresh);
                 zoneCount = fresh->nNbZones;
                 if (zoneCount > 0 && fresh->pZones) {

@@ -2,11 +2,13 @@
 #define SCOPETHREADS_H
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
 
 class MeasRAzedu;
+struct tImageCopie;
 struct tSnapshot;
 
 // Initialises the probe through the probe library (seconds of serial exchange) off the main
@@ -46,6 +48,15 @@ public:
     }
     // Frees a snapshot record and everything it holds.
     static void releaseSnapshot(tSnapshot *record);
+    // Diagnostics of a record's images: the size of one (flag 12; a missing one also under
+    // flag 30), and a coarse character picture of every fifth pixel (flag 12).
+    static QString imgBasicsText(const tImageCopie *image, const QString &label);
+    static QStringList vgaPicture(const tImageCopie *image, bool isOverlay);
+    static QStringList vgaPicture(const unsigned char *pixels, int width, int height, int bytesPerPixel, bool isOverlay);
+    static void qDebugImgBasics(const MeasRAzedu *owner, const tImageCopie *image, const QString &label);
+    static void qDebugVGAImg(const MeasRAzedu *owner, const tImageCopie *image, const QString &label, bool isOverlay);
+    // Every diagnostic of a fresh record.
+    static void qDebugSnapshot(const MeasRAzedu *owner, const tSnapshot *record);
 
 protected:
     void run() override;

@@ -55,6 +55,7 @@ SystemStandIn::SystemStandIn(QObject *parent)
     for (const char *p : {"/DEV_DATA_INST_NAME", "/DEV_DATA_SER_NUMB", "/DEV_DATA_CAL_DATE"})
         objects[p].kind = Text;
     objects["/INST_STRT_CMPL"].kind = Bool;
+    objects["/SW_UPDT"].kind = Bool;
     for (const char *p : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC", "/RST_AVLB_APPS", "/APP_FW_UPD_MAP",
                           "/WIN_ID_MAP", "/SHRD_RSC"})
         objects[p].kind = Map;

@@ -17,7 +17,7 @@
 //                   /DEV_DATA_HW_VER_NUMB /APP_ID_VSBL: getValue, getString, setValue(s) -> setupChanged(s)
 //   enum setting    /DEV_TYPE: getValue -> i, getString, setValue(i)
 //   text settings   /DEV_DATA_INST_NAME /DEV_DATA_SER_NUMB /DEV_DATA_CAL_DATE (as above, empty at start)
-//   bool setting    /INST_STRT_CMPL: getValue -> b, getString, setValue(b) -> setupChanged(b); false
+//   bool settings   /INST_STRT_CMPL /SW_UPDT: getValue -> b, getString, setValue(b) -> setupChanged(b); false
 //   maps            /STOR_LNK_CNT /STOR_LNK_CNT_SYNC /RST_AVLB_APPS /APP_FW_UPD_MAP /WIN_ID_MAP
 //                   /SHRD_RSC:
 //                   getValue(s) -> v, setValue(s,v), removeItem(s), isKeyAvailable(s), getMap,

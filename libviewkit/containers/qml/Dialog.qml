@@ -33,6 +33,9 @@ Rectangle {
 
     property bool statusBarWasHidden: false
     property bool fullScreenWasOpen: false
+    // The view (or window) the dialog changed on opening: it gets its status bar and menu state
+    // back on closing, also when another view is in front by then.
+    property Item openedOn: null
     // The host's status-bar title before the dialog showed its own; given back on closing (a
     // view's title that followed its titleText follows it again).
     property var titleWas: undefined
@@ -55,17 +58,22 @@ Rectangle {
     }
 
     function open() {
-        var h = host()
-        visible = true
-        if (h) {
+        // Opened again while open (the save dialog turned from its summary into a new store): the
+        // state it changed on the first opening is what it gives back on closing.
+        var h = status === "open" && openedOn ? openedOn : host()
+        if (status !== "open" && h) {
+            openedOn = h
             fullScreenWasOpen = h.fullScreenMenuOpen === true
             statusBarWasHidden = h.isStatusBarHidden ? h.isStatusBarHidden() : false
+            titleWas = h.statusBarTitleText
+            titleFollowedView = h.titleText !== undefined && h.statusBarTitleText === h.titleText
+        }
+        visible = true
+        if (h) {
             if (h.setFullScreenMenuOpen)
                 h.setFullScreenMenuOpen(true)
             if (h.hideStatusBar)
                 h.hideStatusBar(false)
-            titleWas = h.statusBarTitleText
-            titleFollowedView = h.titleText !== undefined && h.statusBarTitleText === h.titleText
             if (h.setStatusBarTitleText)
                 h.setStatusBarTitleText(titleText)
         }
@@ -92,7 +100,8 @@ Rectangle {
         if (status !== "open")
             return
         visible = false
-        var h = host()
+        var h = openedOn ? openedOn : host()
+        openedOn = null
         if (h) {
             if (h.setFullScreenMenuOpen)
                 h.setFullScreenMenuOpen(fullScreenWasOpen)
@@ -103,9 +112,11 @@ Rectangle {
             else if (h.setStatusBarTitleText && titleWas !== undefined)
                 h.setStatusBarTitleText(titleWas)
             titleWas = undefined
-            if (h.setViewFocus)
-                h.setViewFocus()
         }
+        // The focus goes to what is in front now.
+        var front = host()
+        if (front && front.setViewFocus)
+            front.setViewFocus()
         close_()
         status = "closed"
         var by = closedBy

@@ -94,8 +94,26 @@ Item {
         loader.visible = true
         if (loader.item) {
             loader.item.mainWindowPointer = mainWindow
-            loader.item.forceActiveFocus()
+            // A dialog of the window that is open keeps the keys: the view coming to the front
+            // (a mode change of the process while the save dialog opens) does not take them.
+            var dialog = openWindowDialog()
+            if (dialog)
+                dialog.forceActiveFocus()
+            else
+                loader.item.forceActiveFocus()
         }
+    }
+
+    // The dialog of the window that is open, the one in front first; null when none is.
+    function openWindowDialog() {
+        var dialogs = [messageDialog, busyDialog, globalInputDialog, saveDataInputDialog]
+        for (var i = 0; i < dialogs.length; ++i) {
+            if (dialogs[i].status === "open")
+                return dialogs[i]
+        }
+        if (fiberIDInputDialog.dialogStatus === "open")
+            return fiberIDInputDialog.item
+        return null
     }
 
     function switchView(index, name) {
@@ -295,6 +313,9 @@ Item {
 
     // Front when the system process names this application visible, back otherwise.
     function followVisibleApp() {
+        // Without its measurement process the window does not know its own name: it stays.
+        if (mainWindow.appID === "")
+            return
         if (setupcontainer.visibleApp === mainWindow.appID) {
             xservercommunication.raiseWindow()
         } else {
@@ -318,7 +339,9 @@ Item {
         target: setupcontainer
         function onVisibleAppChanged() { mainWindow.followVisibleApp() }
         function onStorageShowAppChanged() {
-            if (setupcontainer.storageShowApp !== mainWindow.appID)
+            // An empty name asks no application (also while the process is gone and the
+            // window's own name reads empty).
+            if (setupcontainer.storageShowApp === "" || setupcontainer.storageShowApp !== mainWindow.appID)
                 return
             setupcontainer.storageShowApp = ""
             setupcontainer.visibleApp = mainWindow.appID

@@ -11,7 +11,7 @@ namespace {
 
 QList<Journey> journeys()
 {
-    return meterJourneys() + scopeJourneys() + tier1Journeys() + mpoJourneys();
+    return meterJourneys() + scopeJourneys() + tier1Journeys() + mpoJourneys() + livenessJourneys();
 }
 
 } // namespace

@@ -13,6 +13,36 @@ MainWindow {
     currentViewName: "Microscope View"
 
     property string operMode: setupcontainer.operMode
+    // A capture (or test) that ends without its probe was dropped: the user is told, the views
+    // show no result of it. The process lets the connection go before the capture's busy flag,
+    // so a connection lost while the capture is busy (in the order the changes come) marks it.
+    property bool captureBusy: setupcontainer.imgFrzeBusy || setupcontainer.imgTestBusy
+    property bool captureTested: false
+    property bool captureDropped: false
+    Connections {
+        target: setupcontainer
+        function onScopeConnectedChanged() {
+            if (scopeMainWindow.captureBusy && !setupcontainer.scopeConnected)
+                scopeMainWindow.captureDropped = true
+        }
+    }
+    onCaptureBusyChanged: {
+        if (captureBusy) {
+            captureTested = setupcontainer.imgTestBusy
+            captureDropped = false
+            return
+        }
+        if (!captureDropped)
+            return
+        captureDropped = false
+        // A measurement application that is gone tells so itself.
+        if (typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
+            return
+        var razedu = setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU
+        var probe = setupcontainer.scopeDetected ? (razedu ? qsTr("Digital Probe does not answer") : qsTr("Microscope module does not answer"))
+                                                 : (razedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
+        showMsg((captureTested ? qsTr("The test was dropped:") : qsTr("The capture was dropped:")) + "\n" + probe)
+    }
 
     SelectionElement {
         id: microscopeEntry

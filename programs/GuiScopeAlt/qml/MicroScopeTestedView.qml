@@ -41,6 +41,9 @@ MicroScopeFrozenView {
             frame.border.color = "transparent"
             return
         }
+        // A test that ended out of the Test mode (dropped, its process gone) has no result.
+        if (setupcontainer.operMode !== "Test")
+            return
         // No verdict without a profile to judge by: the dialog names the missing profile, and
         // the table behind it shows no verdict.
         if (setupcontainer.inspError || setupcontainer.profileName === "") {

@@ -14,10 +14,11 @@ MeasurementView {
     property int frameSeqNumb: setupcontainer.frameSeqNumb
     property bool scopeConnected: setupcontainer.scopeConnected
     property bool scopeDetected: setupcontainer.scopeDetected
-    // A probe whose initialisation failed is shown as the probe that is not there: it is not
-    // being initialised any more.
+    // A probe whose initialisation failed is plugged in but does not answer: it is not being
+    // initialised any more, and the user is told so.
     property bool scopeBad: setupcontainer.scopeBad
     readonly property bool scopeInitializing: scopeDetected && !scopeBad
+    readonly property bool scopeNotAnswering: scopeDetected && scopeBad
     property alias listMenu: listMenuItem
     property int menuId: 0
     readonly property int settingsMenuId: 1
@@ -249,7 +250,9 @@ MeasurementView {
                 wrapMode: Text.WordWrap
                 color: "white"
                 font.pixelSize: 15
-                text: liveView.scopeInitializing ? qsTr("Initializing microscope...")
+                text: liveView.scopeNotAnswering ? (liveView.isRazedu ? qsTr("Digital Probe does not answer")
+                                                                      : qsTr("Microscope module does not answer"))
+                      : liveView.scopeInitializing ? qsTr("Initializing microscope...")
                       : liveView.isRazedu ? (setupcontainer.q7200Detected ? qsTr("Q7200 is not supported.") + "\n" + qsTr("Only Q7200i is supported.")
                                                                           : qsTr("Digital Probe not connected via USB"))
                       : qsTr("Initializing microscope..")
@@ -288,7 +291,8 @@ MeasurementView {
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
         infoText: qsTr("No capture:") + "\n"
-                  + (liveView.isRazedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
+                  + (liveView.scopeNotAnswering ? (liveView.isRazedu ? qsTr("Digital Probe does not answer") : qsTr("Microscope module does not answer"))
+                     : liveView.isRazedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
     }
     InfoDialog {
         id: infoDialog

@@ -143,6 +143,10 @@ private slots:
     void storageModel_refusedActions_data();
     void storageModel_refusedActions();
     void freeze_frozenViewAndBack();
+    void store_fromTheLiveView();
+    void test_droppedByAnUnplug_data();
+    void test_droppedByAnUnplug();
+    void measurementProcessGone_noticeAndBack();
     void unplugged_notConnectedPanel();
     void probeFault_notConnectedPanel_data();
     void probeFault_notConnectedPanel();
@@ -268,7 +272,13 @@ QImage tst_GuiScope::grab(const QString &name)
 void tst_GuiScope::waitForTestDone()
 {
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ZONE_NUMB", "getValueComp").toList().value(0).toInt() > 0; }, 90000));
+    // The zone count of this test: its status is valid (the value of an earlier one stays).
+    auto zones = [&] {
+        const QVariantList comp = get("/INSP_ZONE_NUMB", "getValueComp").toList();
+        return comp.size() >= 2 && comp.at(comp.size() - 2).toInt() != 0 ? comp.value(0).toInt() : 0;
+    };
+    QVERIFY2(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool() && zones() > 0; }, 90000),
+             m_root.readFile(QStringLiteral("/var/log/MeasScope.log")).right(3000).constData());
 }
 
 void tst_GuiScope::initTestCase()
@@ -662,6 +672,134 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QVERIFY2(colourNear(highShot, shownHigh->mapToScene(scratchMiddle), featureColour(*scratch)), "the scratch in the view");
 }
 
+// S in the live view: the process freezes the picture for the store, its mode change brings the
+// frozen view to the front, and the save dialog opened meanwhile still takes Return.
+void tst_GuiScope::store_fromTheLiveView()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    const int before = m_setup->storageModel().size();
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->operMode(), QStringLiteral("Snapshot"), 10000);
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeFrozenView"));
+    QTRY_VERIFY(!m_setup->imgFrzeBusy());
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    grab("05d-save-from-live");
+    key(Qt::Key_Return);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before + 1; }, 30000),
+             qPrintable(QDir(m_root.path(storage)).entryList(QDir::Files).join(' ')));
+    QTRY_COMPARE_WITH_TIMEOUT(object("busyDialog")->property("status").toString(), QStringLiteral("closed"), 15000);
+    m_setup->setOperMode(QStringLiteral("Live"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+}
+
+void tst_GuiScope::test_droppedByAnUnplug_data()
+{
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unplugged") << true << "Digital Probe not connected via USB";
+    QTest::newRow("stops answering") << false << "Digital Probe does not answer";
+}
+
+// A test whose probe is unplugged (or stops answering) while it runs is dropped, and the screen
+// says so; no test error is left behind, and no view keeps a status bar over its picture.
+void tst_GuiScope::test_droppedByAnUnplug()
+{
+    QFETCH(bool, unplugged);
+    QFETCH(QString, reason);
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 30000));
+    m_setup->setOperMode(QStringLiteral("Test"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QObject *tested = shownView();
+    if (unplugged)
+        QVERIFY(QFile::remove(m_root.path("/dev/ttyACM_RAZEDU_1")));
+    else
+        m_peer->setFault(ProbePeer::Fault::Silent);
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_CON").toBool() && !get("/INSP_BUSY").toBool(); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    QObject *message = object("messageDialog");
+    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(message->property("messageText").toString(), QStringLiteral("The test was dropped:\n") + reason);
+    QCOMPARE(object("testErrorDialog")->property("status").toString(), QStringLiteral("closed"));
+    grab("16-test-dropped");
+    checkTexts();
+    QVERIFY(QMetaObject::invokeMethod(message, "ok"));
+    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    QVERIFY(!item("microScopeView")->findChild<QQuickItem *>("statusBar")->isVisible());
+    QVERIFY(!qobject_cast<QQuickItem *>(tested)->findChild<QQuickItem *>("statusBar")->isVisible());
+    // Plugged in again (answering again), the next test shows its picture where it belongs.
+    if (unplugged)
+        QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+    else
+        m_peer->setFault(ProbePeer::Fault::None);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }, 30000));
+    m_setup->setOperMode(QStringLiteral("Test"));
+    waitForTestDone();
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QVERIFY(!qobject_cast<QQuickItem *>(tested)->findChild<QQuickItem *>("statusBar")->isVisible());
+    grab("16-test-after-drop");
+    m_setup->setOperMode(QStringLiteral("Live"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+}
+
+// The measurement process killed during a test: the busy state goes, the screen says the
+// application stopped; the process started again learns that the instrument is up, and the
+// screen takes it up again.
+void tst_GuiScope::measurementProcessGone_noticeAndBack()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    get("/MICR_QDBG_FILT", "setValue", {(1 << 12) | (1 << 30)});
+    m_setup->setOperMode(QStringLiteral("Test"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QTRY_VERIFY(m_setup->imgTestBusy());
+    // Over the window, not part of the view.
+    QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+    const QString state = QStringLiteral("busy %1, mode %2, connected %3, error %4, message %5: %6")
+                              .arg(get("/INSP_BUSY").toBool())
+                              .arg(get("/MICR_OPER_MODE", "getString").toString())
+                              .arg(get("/MICR_CON").toBool())
+                              .arg(get("/INSP_ERR").toBool())
+                              .arg(object("messageDialog")->property("status").toString(),
+                                   object("messageDialog")->property("messageText").toString());
+    QVERIFY2(get("/INSP_BUSY").toBool() && object("messageDialog")->property("status").toString() == QLatin1String("closed"),
+             qPrintable(state + QLatin1Char('\n') + QString::fromLocal8Bit(m_root.readFile(QStringLiteral("/var/log/MeasScope.log")).right(4000))));
+    m_scope.kill();
+    QVERIFY(m_scope.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QTRY_VERIFY(!m_setup->imgTestBusy());
+    QTRY_VERIFY(!shownView()->property("busy").toBool());
+    QCOMPARE(GuiTest::findItem(notice, QStringLiteral("measAppNoticeTitle"))->property("text").toString(),
+             QStringLiteral("Measurement application stopped"));
+    grab("17-process-gone");
+    checkTexts();
+
+    // Started again after the instrument's start-up: nobody tells it so.
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), true);
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-again.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    QObject *live = shownView();
+    const int shown = live->property("liveIdx").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(live->property("liveIdx").toInt() > shown + 3, 20000);
+    grab("17-process-back");
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false);
+}
+
 void tst_GuiScope::storeAs(const QString &fiberId)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
@@ -917,9 +1055,7 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     key(Qt::Key_Return);
     QObject *dialog = object("notConnectedDialog");
     QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));
-    QVERIFY2(dialog->property("infoText").toString().contains(m_appId == QLatin1String("ZOV") ? "Microscope module not connected"
-                                                                                            : "Digital Probe not connected via USB"),
-             qPrintable(dialog->property("infoText").toString()));
+    QVERIFY2(dialog->property("infoText").toString().contains(text), qPrintable(dialog->property("infoText").toString()));
     grab(QStringLiteral("15-probe-fault-test-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
     QTest::qWait(1500);
     QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
@@ -956,13 +1092,13 @@ void tst_GuiScope::probeFault_notConnectedPanel_data()
     QTest::newRow("dribble while connected") << int(ProbePeer::Fault::Dribble) << true;
 }
 
-// A probe whose initialisation fails is no probe being initialised: the panel says it is not
-// connected, without the busy icon.
+// A probe whose initialisation fails is no probe being initialised: the panel says it does not
+// answer, without the busy icon.
 void tst_GuiScope::probeFault_notConnectedPanel()
 {
     QFETCH(int, fault);
     QFETCH(bool, whileConnected);
-    checkProbeFault(ProbePeer::Fault(fault), QStringLiteral("Digital Probe not connected via USB"), whileConnected);
+    checkProbeFault(ProbePeer::Fault(fault), QStringLiteral("Digital Probe does not answer"), whileConnected);
 }
 
 // A clean face: the emulator labels nothing in its map, and neither the capture's overlay nor
@@ -1140,11 +1276,11 @@ void tst_GuiScope::zov_liveTestStoreAndList()
     grab("23-zov-stored-tested");
     QVERIFY(m_capture->matching("requestPixmap (\"storedImage").isEmpty());
 
-    // A module whose initialisation fails: the adapter microscope's text for a module that is not
-    // there.
+    // A module whose initialisation fails: the panel says it does not answer, not that it is
+    // being initialised.
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
                                       Q_ARG(QVariant, QStringLiteral("Microscope View"))));
-    checkProbeFault(ProbePeer::Fault::BadEndMarker, QStringLiteral("Initializing microscope.."));
+    checkProbeFault(ProbePeer::Fault::BadEndMarker, QStringLiteral("Microscope module does not answer"));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)

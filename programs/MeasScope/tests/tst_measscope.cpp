@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -65,6 +66,13 @@ class tst_MeasScope : public QObject
     Q_OBJECT
 public slots:
     void profileAnnounced(const QString &name) { m_profilesAnnounced << name; }
+    // The program's log, kept for the test and passed on.
+    void processOutput()
+    {
+        const QByteArray text = m_process.readAllStandardOutput();
+        m_output += text;
+        fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    }
 
 private slots:
     void init();
@@ -92,6 +100,19 @@ private slots:
     void threadStatus_eachTickUnderFlag30();
     void firmwareUpdate_data();
     void firmwareUpdate();
+    void captureButton_data();
+    void captureButton();
+    void focusMaximumFollowsTheWaterMark();
+    void offsetsOnlyInLive();
+    void debugFilterSetting();
+    void tipCalibration_data();
+    void tipCalibration();
+    void captureDiagnostics();
+    void probeThatStopsAnsweringStaysChosen_data();
+    void probeThatStopsAnsweringStaysChosen();
+    void renameWithoutCapture();
+    void storedResultOfAnotherVersion();
+    void startedAfterTheInstrument();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
@@ -149,6 +170,20 @@ private:
     QString m_service;
     QStringList m_profilesAnnounced;
     QByteArray m_output;
+    // The log lines of the program that contain part.
+    QStringList logged(const QString &part)
+    {
+        processOutput();
+        QStringList lines;
+        for (const QByteArray &line : m_output.split('\n'))
+            if (line.contains(part.toUtf8()))
+                lines << QString::fromUtf8(line);
+        return lines;
+    }
+    bool waitForLog(const QString &part, int ms = 30000)
+    {
+        return waitFor([&] { return !logged(part).isEmpty(); }, ms);
+    }
     // While set, a capture with test waits at the probe after its first item.
     std::atomic<bool> m_holdTest{false};
 };
@@ -170,10 +205,9 @@ void tst_MeasScope::init()
     QVERIFY(m_standIn->start());
     m_peer = std::make_unique<ProbePeer>();
     QVERIFY(m_peer->start());
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &tst_MeasScope::processOutput, Qt::UniqueConnection);
     m_output.clear();
-    disconnect(&m_process, &QProcess::readyRead, this, nullptr);
-    connect(&m_process, &QProcess::readyRead, this, [this] { m_output += m_process.readAll(); });
     QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
 }
 
@@ -1083,6 +1117,258 @@ void tst_MeasScope::firmwareUpdate()
     // The probe is taken up again afterwards.
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     follower.stop();
+}
+
+
+void tst_MeasScope::captureButton_data()
+{
+    QTest::addColumn<QString>("buttonMode");
+    QTest::addColumn<QString>("captured");
+    QTest::newRow("button mode Freeze: a snapshot") << "Freeze" << "Snapshot";
+    QTest::newRow("button mode Test: a test") << "Test" << "Test";
+}
+
+// The probe's capture button in Live captures as its mode says; pressed again once the capture
+// is on show, it goes back to Live.
+void tst_MeasScope::captureButton()
+{
+    QFETCH(QString, buttonMode);
+    QFETCH(QString, captured);
+    QVERIFY(m_peer->setFace("sm-clean"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/CAPT_BTTN_MODE", "setValue", {buttonMode}).toBool());
+    m_peer->notify("BTN", "4");
+    QVERIFY(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == captured; }, 10000));
+    QVERIFY(waitFor([&] { return !get("/FRZE_BUSY").toBool() && !get("/INSP_BUSY").toBool(); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    m_peer->notify("BTN", "4");
+    QVERIFY2(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 10000),
+             qPrintable(get("/MICR_OPER_MODE", "getString").toString()));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
+}
+
+// The focus maximum is the probe's water mark (the emulator's is at least 78 %), not a running
+// maximum: a blurred picture after a sharp one shows the mark; with the focus measurement off
+// nothing is updated.
+void tst_MeasScope::focusMaximumFollowsTheWaterMark()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && resultStatus("/FQM_PERC") == 1; }));
+    auto value = [&](const QString &path) { return result(path).toList().value(0).toInt(); };
+    // Sharp: quality and mark 100.
+    m_peer->setFocusPosition(0);
+    QVERIFY(waitFor([&] { return value("/FQM_PERC") == 100 && value("/FQM_PERC_MAX") == 100; }));
+    // Blurred (focus byte 75: 29 %, mark 200: 78 %): the maximum drops to the mark.
+    m_peer->setFocusPosition(15);
+    QVERIFY(waitFor([&] { return value("/FQM_PERC") == 29; }));
+    QVERIFY2(waitFor([&] { return value("/FQM_PERC_MAX") == 78; }, 5000), qPrintable(QString::number(value("/FQM_PERC_MAX"))));
+    // Better (focus byte 111: 43 %) with the same mark: the maximum stays.
+    m_peer->setFocusPosition(12);
+    QVERIFY(waitFor([&] { return value("/FQM_PERC") == 43; }));
+    QCOMPARE(value("/FQM_PERC_MAX"), 78);
+    // Off: the values stand still while frames come.
+    QVERIFY(get("/FQM_ENAB", "setValue", {false}).toBool());
+    m_peer->setFocusPosition(0);
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 10; }));
+    QCOMPARE(value("/FQM_PERC"), 43);
+    QCOMPARE(value("/FQM_PERC_MAX"), 78);
+}
+
+// Offsets the user sets reach the probe in Live only; the offsets the probe applies itself are
+// read back only while it centres the fiber at high magnification in Live.
+void tst_MeasScope::offsetsOnlyInLive()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
+    QVERIFY(get("/OFFS_X", "setValue", {12}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->offset(true) == 12; }));
+    // Frozen: the setting changes, the probe is left alone.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(waitFor([&] { return !m_peer->isVideoRunning(); }));
+    QVERIFY(get("/OFFS_X", "setValue", {40}).toBool());
+    QVERIFY(get("/OFFS_Y", "setValue", {-30}).toBool());
+    QTest::qWait(1500);
+    QCOMPARE(m_peer->offset(true), 12);
+    QCOMPARE(m_peer->offset(false), 0);
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+
+    // Centring at low magnification: nothing is asked of the probe over several ticks.
+    QVERIFY(get("/AUTO_CNTR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->isVideoRunning(); }));
+    const int asked = m_peer->received("PNX") + m_peer->received("PNY");
+    QTest::qWait(3000);
+    QCOMPARE(m_peer->received("PNX") + m_peer->received("PNY"), asked);
+    // At high magnification the probe's own offsets come back into the settings.
+    m_peer->setOffset(true, -25);
+    m_peer->setOffset(false, 17);
+    QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
+    QVERIFY2(waitFor([&] { return get("/OFFS_X").toInt() == -25 && get("/OFFS_Y").toInt() == 17; }, 20000),
+             qPrintable(QString("%1 %2").arg(get("/OFFS_X").toInt()).arg(get("/OFFS_Y").toInt())));
+}
+
+// The service filter starts with every flag off, takes -420 and no lower, and logs what it turns on.
+void tst_MeasScope::debugFilterSetting()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+    QVERIFY(waitForLog("Mostly done."));
+    QVERIFY(!logged("Flags now active: \"- none -\"").isEmpty());
+    QCOMPARE(get("/MICR_QDBG_FILT").toInt(), 0);
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {-203}).toBool());
+    QVERIFY(waitForLog("\"M\" Set s_FilterVal to: -203    Flags now active: \"0, 1, 4, 9, 14\""));
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {-420}).toBool());
+    QCOMPARE(get("/MICR_QDBG_FILT").toInt(), -420);
+    get("/MICR_QDBG_FILT", "setValue", {-421});
+    QCOMPARE(get("/MICR_QDBG_FILT").toInt(), -420);
+}
+
+void tst_MeasScope::tipCalibration_data()
+{
+    QTest::addColumn<bool>("calibrations");
+    QTest::newRow("a probe without calibrations") << false;
+    QTest::newRow("a tip the probe does not know") << true;
+}
+
+// A tip the probe holds no calibration for lights the end face at 33 %; only tips of the probe
+// are remembered as the last one.
+void tst_MeasScope::tipCalibration()
+{
+    QFETCH(bool, calibrations);
+    if (!calibrations)
+        m_peer->setCalibrations({});
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    if (!calibrations) {
+        QVERIFY2(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000), qPrintable(QString::number(m_peer->ledLevel())));
+        QVERIFY(get("/INSP_TIP_NAME").toString().isEmpty());
+        return;
+    }
+    const QString known = get("/INSP_TIP_NAME").toString();
+    QVERIFY(!known.isEmpty());
+    QVERIFY(waitFor([&] { return m_peer->received("SEL") > 0; }));
+    QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
+    QVERIFY(m_peer->ledLevel() != 33);
+    get("/INSP_TIP_NAME", "setValue", {QString("no such tip")});
+    if (get("/INSP_TIP_NAME").toString() == "no such tip")
+        QVERIFY(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000));
+    QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
+}
+
+// With flags 12, 19, 21, 22 and 30 on, a capture dumps its images and the frame poll its
+// statistics.
+void tst_MeasScope::captureDiagnostics()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 12) | (1 << 19) | (1 << 21) | (1 << 22) | (1 << 30)}).toBool());
+    QVERIFY(waitForLog("Flag22: Checks in"));
+    QVERIFY(waitForLog("Flag19: Calling GetEtatMicroscope()"));
+    QVERIFY(waitForLog("Flag19: Skip 5 out of 5"));
+    QVERIFY(waitForLog("Flag21: 100 frames"));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Snapshot")}).toBool());
+    QVERIFY(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Snapshot" && !get("/FRZE_BUSY").toBool(); }, 60000));
+    QVERIFY(waitForLog("Flag12: Snapshot High Mag: "));
+    QVERIFY(!logged("Flag12: Snapshot Low  Mag: ").isEmpty());
+    QVERIFY(!logged("Flag12: Overlay  High Mag: NULL").isEmpty());
+    // A capture only keeps no display pictures.
+    QVERIFY(!logged("Flag12: Display  High Mag: NULL").isEmpty());
+    QVERIFY(!logged("Flag30: Time stamp: ").isEmpty());
+    QVERIFY(!logged("Flag12: Snapshot Low  Mag (every fifth pixel):").isEmpty());
+    // The cladding's disc, brighter than the ferrule, shows in the picture.
+    QVERIFY(logged("Flag12: |").filter(QRegularExpression("\\.{10}i{20}")).size() > 5);
+}
+
+// A probe that stops answering stays the chosen one: a second probe plugged in meanwhile is not
+// taken in its place, and the first is reported as not answering until it answers again.
+void tst_MeasScope::probeThatStopsAnsweringStaysChosen_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("silent") << int(ProbePeer::Fault::Silent);
+    QTest::newRow("dribbling") << int(ProbePeer::Fault::Dribble);
+}
+
+void tst_MeasScope::probeThatStopsAnsweringStaysChosen()
+{
+    QFETCH(int, fault);
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+    ProbePeer second;
+    QVERIFY(second.start());
+    QVERIFY(second.linkAs("/dev/ttyACM_RAZEDU_0"));
+    m_peer->setFault(ProbePeer::Fault(fault));
+    QVERIFY(waitFor([&] { return get("/MICR_BAD").toBool(); }, 30000));
+    // Reported as not answering while it does not: the port stays, the other probe stays locked.
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 15000) {
+        QVERIFY2(get("/MICR_BAD").toBool() && !get("/MICR_CON").toBool() && get("/USB_PORT_NUM").toInt() == 1,
+                 qPrintable(QString("after %1 ms: bad %2, connected %3, port %4").arg(watched.elapsed())
+                                .arg(get("/MICR_BAD").toBool()).arg(get("/MICR_CON").toBool()).arg(get("/USB_PORT_NUM").toInt())));
+        QTest::qWait(200);
+    }
+    QVERIFY(second.isLocked());
+    // No test without the chosen probe.
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    m_peer->setFault(ProbePeer::Fault::None);
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 30000));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+// Storing under a name asks for a capture on show: in Live, or with the probe gone, there is
+// none, and the command says so.
+void tst_MeasScope::renameWithoutCapture()
+{
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(command(":STOR:IMM:REN", {"P1", "F1"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(QFile::remove(m_root->path("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(waitFor([&] { return !get("/MICR_CON").toBool(); }));
+    QVERIFY(command(":STOR:IMM:REN", {"P1", "F1"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(QDir(m_root->path("/norv/datafs/external/storage/P1")).entryList(QDir::Files).isEmpty());
+}
+
+// A stored result of another format version is named in the log when it is read back or deleted,
+// and is read and deleted all the same.
+void tst_MeasScope::storedResultOfAnotherVersion()
+{
+    const QString project = "/norv/datafs/external/storage/P1/";
+    for (const char *name : {"F1.000001", "F2.000001", "F3.000001"})
+        QVERIFY(m_root->writeFile(project + name + ".razedu",
+                                  "APPNAME\nrazedu\nVERSION\n0.99\nTIMESTAMP\n2020-01-01T00:00:00\nRESOURCES\n\"x\"\n/MICR_OPER_MODE\nTest\n"));
+    QVERIFY(m_root->writeFile(project + "F4.000001.razedu", "APPNAME\nrazedu\nVERSION\n1.00\n/MICR_OPER_MODE\nTest\n"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+    const QString warning = "The razedu result file format versions (0.99) found in file does NOT comply with the current version (1.00).";
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F4", "000001"}), QString("1"));
+    QVERIFY(logged("does NOT comply").isEmpty());
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F1", "000001"}), QString("1"));
+    QVERIFY(waitForLog(warning));
+    QCOMPARE(logged(warning).size(), 1);
+    QCOMPARE(command(":STOR:DEL", {"P1", "F1", "000001"}), QString());
+    QVERIFY(waitFor([&] { return logged(warning).size() == 2; }));
+    QCOMPARE(command(":STOR:DEL:MLTP", {"P1", "\"F2\",\"F3\"", "000001,000001"}), QString());
+    QVERIFY(waitFor([&] { return logged(warning).size() == 4; }));
+    for (const char *name : {"F1", "F2", "F3"})
+        QVERIFY(!QFile::exists(m_root->path(project + name + ".000001.razedu")));
+}
+
+// A process started once the instrument is up (started again after it ended) learns so from
+// the system process and takes its probe; it does not wait for the broadcast of long ago.
+void tst_MeasScope::startedAfterTheInstrument()
+{
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), true);
+    m_service = QStringLiteral("com.norv.wyx.app.razedu");
+    m_standIn->setQuiet("/APP_ID_VSBL", QString(), QString("RAZEDU"));
+    QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
+    QVERIFY(MeasProcessTest::startProgram(m_process, "MeasScope"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
+    QVERIFY(!logged("start-up was complete before this process started").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasScope)

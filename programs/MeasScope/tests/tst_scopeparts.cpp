@@ -1,8 +1,11 @@
 // The microscope process's parts that need no bus: the live-image segment (header bytes, a
 // reader decoding it, a kept segment of another size) and the device-data file sizes.
+#include "cfilterqdebug.h"
 #include "hwdriverinterfacerazedu.h"
 #include "liveimagesegment.h"
 #include "measrazedu.h"
+#include "messagecapture.h"
+#include "scopethreads.h"
 #include "pfrxmlreader.h"
 #include "tempinstrumentroot.h"
 
@@ -10,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 class tst_ScopeParts : public QObject
 {
@@ -32,6 +37,13 @@ private slots:
     void passFailFiles();
     void resultFileHelpers();
     void readerDiagnostics();
+    void debugFilterTable_data();
+    void debugFilterTable();
+    void focusMaximumRule_data();
+    void focusMaximumRule();
+    void characterPicture_data();
+    void characterPicture();
+    void lockFailuresAreLogged();
 
 private:
     QTemporaryDir m_tmp;
@@ -379,6 +391,145 @@ void tst_ScopeParts::readerDiagnostics()
     QVERIFY(all.first().startsWith("::readFromString (<PassFail_Result>"));
     QVERIFY(all.contains("\"PassFail_Result\" : \"InspectionSummary\" : \"RawInspectionResult\" : \"UMPerPixel\" = 0.74"));
     QVERIFY(all.contains("New element: \"InspectionZone\" (2 attr.)"));
+}
+
+
+// The filter values and the flags they turn on, as the service documentation lists them.
+void tst_ScopeParts::debugFilterTable_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<int>>("flags");
+    QList<int> all;
+    for (int n = 0; n <= 30; ++n)
+        all << n;
+    QList<int> allBut18 = all;
+    allBut18.removeOne(18);
+    // value                                    flags on
+    QTest::newRow("0: none") << 0 << QList<int>{};
+    QTest::newRow("1: flag 0") << 1 << QList<int>{0};
+    QTest::newRow("5: flags 0 and 2") << 5 << QList<int>{0, 2};
+    QTest::newRow("2^30: flag 30") << (1 << 30) << QList<int>{30};
+    QTest::newRow("2147483647: all") << 2147483647 << all;
+    QTest::newRow("-1: flag 1") << -1 << QList<int>{1};
+    QTest::newRow("-14: flag 14") << -14 << QList<int>{14};
+    QTest::newRow("-30: flag 30") << -30 << QList<int>{30};
+    QTest::newRow("-31: none") << -31 << QList<int>{};
+    QTest::newRow("-100: none") << -100 << QList<int>{};
+    QTest::newRow("-101: 1 and 30") << -101 << QList<int>{1, 30};
+    QTest::newRow("-118: 18 and 30") << -118 << QList<int>{18, 30};
+    QTest::newRow("-129: 29 and 30") << -129 << QList<int>{29, 30};
+    QTest::newRow("-130: flag 30") << -130 << QList<int>{30};
+    QTest::newRow("-131: none") << -131 << QList<int>{};
+    QTest::newRow("-200: none") << -200 << QList<int>{};
+    QTest::newRow("-201: flag 30") << -201 << QList<int>{30};
+    QTest::newRow("-202: all") << -202 << all;
+    QTest::newRow("-203") << -203 << QList<int>{0, 1, 4, 9, 14};
+    QTest::newRow("-204") << -204 << QList<int>{0, 1, 2, 3, 4, 6, 9, 11, 30};
+    QTest::newRow("-205") << -205 << QList<int>{0, 1, 2, 3, 4, 9, 11, 30};
+    QTest::newRow("-206") << -206 << QList<int>{13, 18};
+    QTest::newRow("-207") << -207 << QList<int>{12, 13, 24};
+    QTest::newRow("-208") << -208 << QList<int>{7, 28};
+    QTest::newRow("-209: all") << -209 << all;
+    QTest::newRow("-210: all but 18") << -210 << allBut18;
+    QTest::newRow("-211: none") << -211 << QList<int>{};
+    QTest::newRow("-420: none") << -420 << QList<int>{};
+    QTest::newRow("lowest int: none") << std::numeric_limits<int>::min() << QList<int>{};
+}
+
+// Each value turns on exactly its flags, for the process and for the probe library's masks,
+// and says so in the log.
+void tst_ScopeParts::debugFilterTable()
+{
+    QFETCH(int, value);
+    QFETCH(QList<int>, flags);
+    MessageCapture capture;
+    CFilterQDebug::setFilterValue(true, value);
+    QStringList on;
+    for (int n = 0; n <= 30; ++n) {
+        QCOMPARE(CFilterQDebug::flag(n), flags.contains(n));
+        QCOMPARE(CFilterQDebug::isMsgActivated(quint32(1) << n), flags.contains(n));
+        if (flags.contains(n))
+            on << QString::number(n);
+    }
+    QVERIFY(!CFilterQDebug::isMsgActivated(quint32(1) << 31));
+    QCOMPARE(CFilterQDebug::isMsgActivated(0x7FFFFFFFu), !flags.isEmpty());
+    const QString expected = QStringLiteral("\"P\" Set s_FilterVal to: %1    Flags now active: \"%2\"")
+                                 .arg(value)
+                                 .arg(on.isEmpty() ? QStringLiteral("- none -") : on.join(QStringLiteral(", ")));
+    QVERIFY2(capture.contains(expected), qPrintable(capture.messages().join('\n')));
+    // A new filter object starts with every flag off.
+    CFilterQDebug reset;
+    QCOMPARE(CFilterQDebug::filterValue(), 0);
+    QVERIFY(!CFilterQDebug::isMsgActivated(0x7FFFFFFFu));
+}
+
+void tst_ScopeParts::focusMaximumRule_data()
+{
+    QTest::addColumn<int>("q");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("follows");
+    //                                                     q    w    prev shown follows
+    QTest::newRow("first frame, sharp") << 52 << 78 << -1 << 0 << true;
+    QTest::newRow("sharp, mark above the shown") << 52 << 78 << 78 << 52 << true;
+    QTest::newRow("blurred after sharp: the mark") << 29 << 78 << 100 << 100 << true;
+    QTest::newRow("40: any change of the mark") << 40 << 70 << 78 << 78 << true;
+    QTest::newRow("40: the same mark") << 40 << 78 << 78 << 50 << false;
+    QTest::newRow("41: a rise") << 41 << 80 << 78 << 78 << true;
+    QTest::newRow("41: a small drop") << 41 << 70 << 78 << 78 << false;
+    QTest::newRow("41: exactly 40 below") << 41 << 38 << 78 << 78 << false;
+    QTest::newRow("41: more than 40 below") << 41 << 37 << 78 << 78 << true;
+}
+
+// The shown maximum follows the probe's water mark: below 41 on every change of the mark, above
+// only when the mark rises above it or drops far below it.
+void tst_ScopeParts::focusMaximumRule()
+{
+    QFETCH(int, q);
+    QFETCH(int, w);
+    QFETCH(int, previous);
+    QFETCH(int, shown);
+    QFETCH(bool, follows);
+    QCOMPARE(MeasRAzedu::focusMaxFollows(q, w, previous, shown), follows);
+}
+
+void tst_ScopeParts::characterPicture_data()
+{
+    QTest::addColumn<QByteArray>("pixels");
+    QTest::addColumn<bool>("overlay");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("grey levels at their bounds")
+        << QByteArray("\x00\x13\x14\x31\x32\x77\x78\x9f\xa0\xc7\xc8\xff", 12) << false << "  ..::iixx##";
+    QTest::newRow("overlay codes") << QByteArray("\x00\x01\x02\x04\x08\x10\x20\x40\x80\x03\x05", 11) << true << ".12345678??";
+}
+
+// The character picture of an image: every fifth pixel of every fifth row.
+void tst_ScopeParts::characterPicture()
+{
+    QFETCH(QByteArray, pixels);
+    QFETCH(bool, overlay);
+    QFETCH(QString, row);
+    // Each value on a pixel column of its own, five pixels apart; rows 0 and 5 alike, the rows
+    // between them left out.
+    const int width = pixels.size() * 5;
+    QByteArray image(width * 7, char(0x55));
+    for (int y : {0, 5})
+        for (int i = 0; i < pixels.size(); ++i)
+            image[y * width + i * 5] = pixels[i];
+    QCOMPARE(CCaptureTestThread::vgaPicture(reinterpret_cast<const unsigned char *>(image.constData()), width, 7, 1, overlay),
+             QStringList({row, row}));
+}
+
+// A segment whose lock cannot be taken (it has no key) still takes its writes, and says so.
+void tst_ScopeParts::lockFailuresAreLogged()
+{
+    LiveImageSegment segment{QString()};
+    QStringList lines;
+    segment.setLockLog([&lines](const QString &line) { lines << line; });
+    QVERIFY(!segment.protectingSharedMemory(true));
+    QVERIFY(!segment.protectingSharedMemory(false));
+    QCOMPARE(lines, QStringList({"Locking the image data SharedMemory: FAILED", "Unlocking the image data SharedMemory: FAILED"}));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeParts)

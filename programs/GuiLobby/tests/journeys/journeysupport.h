@@ -105,5 +105,6 @@ QList<Journey> meterJourneys(); // PON, broadband and XGS meters, the loss set's
 QList<Journey> scopeJourneys(); // the two microscopes
 QList<Journey> tier1Journeys(); // Tier 1 with its partner on the bench
 QList<Journey> mpoJourneys();   // MPO Tier 1, the MPO meter and source
+QList<Journey> livenessJourneys(); // a GUI whose measurement process is killed, one row per kind of GUI
 
 #endif

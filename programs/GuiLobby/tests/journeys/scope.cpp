@@ -293,6 +293,30 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000);
     }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+    // S in the live view: the save dialog, and Return stores the picture frozen for it.
+    const QStringList namesBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Snapshot")
+               && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
+    }, 30000));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save-from-live").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() == namesBefore.size() + 1;
+    }, 30000), qPrintable(InstrumentRun::joined(run.texts())));
+    // The dialog says what was stored and closes by itself.
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Stored$")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.text == QLatin1String("Stored"))
+                return false;
+        return true;
+    }, 10000));
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+
     // The chosen profile's file damaged behind the process's back: its upload for the test fails,
     // and the test gives no verdict (the probe holds the profile before) and nothing to store;
     // the tested view says why, its table no verdict.
@@ -325,11 +349,31 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     restoreProfile.dismiss();
     QVERIFY(writeProfile(profileBytes));
 
-    // A probe whose firmware stops answering: the live view says the probe is not there, as the
-    // process holds it; answering again, it is taken up again.
+
+    // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
+    // verdict and keeps no status bar over the live picture.
+    QVERIFY(run.tap(QStringLiteral("Test")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000));
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault silent")), QStringLiteral("OK"));
-    const QString missing = app == QLatin1String("ZOV") ? QStringLiteral("Initializing microscope..")
-                                                        : QStringLiteral("Digital Probe not connected via USB");
+    const QString answerless = app == QLatin1String("ZOV") ? QStringLiteral("Microscope module does not answer")
+                                                           : QStringLiteral("Digital Probe does not answer");
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^The test was dropped:\n") + answerless + QStringLiteral("$")), 60000)
+                  .isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(!run.value(app, QStringLiteral("/INSP_ERR")).toBool());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-test-dropped").arg(journey.tag));
+    QVERIFY(run.tap(QStringLiteral("OK")));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
+    // The live view again, without a status bar (its clock) over the picture.
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+    for (const ShownText &t : run.texts())
+        QVERIFY2(t.name != QLatin1String("clock"), qPrintable(InstrumentRun::joined(run.texts())));
+
+    // A probe whose firmware stops answering: the live view says the probe does not answer, as
+    // the process holds it; answering again, it is taken up again.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault silent")), QStringLiteral("OK"));
+    const QString missing = answerless;
     auto panelShows = [&](const QString &text) {
         for (const ShownText &t : run.texts())
             if (t.name == QLatin1String("notConnectedText"))
@@ -344,8 +388,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     // Return asks for a test: without its probe the process takes none, and the live view says
     // why; the mode stays Live and no picture of the test before comes back.
     QVERIFY(run.keys(QStringLiteral("Return")));
-    const QString notConnected = app == QLatin1String("ZOV") ? QStringLiteral("No capture:\nMicroscope module not connected")
-                                                             : QStringLiteral("No capture:\nDigital Probe not connected via USB");
+    const QString notConnected = QStringLiteral("No capture:\n") + answerless;
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(notConnected) + QStringLiteral("$")), 10000).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-probefault-test").arg(journey.tag));

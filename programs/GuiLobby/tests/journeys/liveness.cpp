@@ -1,0 +1,89 @@
+// A GUI whose measurement process is killed while it works, one row per kind of GUI (the
+// container GUIs and the view-adapter GUIs share the mechanism): the screen leaves its busy state
+// and says the application stopped; the process started again by hand learns from the system
+// process that the instrument is up, and the screen takes it up again.
+#include "journeysupport.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression stopped(QStringLiteral("^Measurement application stopped$"));
+
+bool showsNow(InstrumentRun &run, const QString &text)
+{
+    for (const ShownText &t : run.texts())
+        if (t.text.contains(text) && !t.covered)
+            return true;
+    return false;
+}
+
+struct GoneJob
+{
+    QString program;
+    // A text of the screen before the process goes, shown again once it runs anew.
+    QString working;
+    // What makes the screen busy (empty: nothing) and the busy text it shows.
+    std::function<bool(InstrumentRun &, const Journey &)> startBusy;
+    QString busyText;
+    // The process is ready for it (empty: once the working text shows).
+    std::function<bool(InstrumentRun &, const Journey &)> ready;
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        const QString app = journey.app;
+        // The instrument is up: its start-up broadcast is long gone when the process starts again.
+        QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 240000));
+        QVERIFY2(InstrumentRun::waitFor([&] { return showsNow(run, working) && (!ready || ready(run, journey)); }, 60000),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        if (startBusy) {
+            QVERIFY(startBusy(run, journey));
+            QVERIFY2(InstrumentRun::waitFor([&] { return showsNow(run, busyText); }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+        }
+        QVERIFY(run.killProcess(app));
+        QVERIFY2(!run.waitForText(stopped, 15000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        if (!busyText.isEmpty())
+            QVERIFY2(InstrumentRun::waitFor([&] { return !showsNow(run, busyText); }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+        CHECK_GRAB(run, QStringLiteral("journey-%1-stopped").arg(journey.tag));
+        // Keys of the screen do nothing without the process; the GUI stays.
+        QVERIFY(run.keys(QStringLiteral("Return s")));
+        QVERIFY(run.waitForFocus(app, 5000));
+        QVERIFY2(!run.waitForText(stopped, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+
+        QVERIFY(run.startAgain(program));
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(stopped, 500).isEmpty() && showsNow(run, working); }, 90000),
+                 qPrintable(InstrumentRun::joined(run.texts()) + QLatin1Char('\n') + run.logTail(program + QStringLiteral("-again"))));
+        if (ready)
+            QVERIFY2(InstrumentRun::waitFor([&] { return ready(run, journey); }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(run.logTail(program + QStringLiteral("-again"), 100000)
+                     .contains(QLatin1String("The instrument's start-up was complete before this process started")),
+                 qPrintable(run.logTail(program + QStringLiteral("-again"))));
+        CHECK_GRAB(run, QStringLiteral("journey-%1-again").arg(journey.tag));
+    }
+};
+
+// The microscope, killed during a test: "Running Test..." goes; started again it takes its probe.
+bool startTest(InstrumentRun &run, const Journey &journey)
+{
+    return run.tap(QStringLiteral("Test"))
+           && InstrumentRun::waitFor([&] { return run.value(journey.app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000);
+}
+
+// The probe is connected and streams.
+bool probeLive(InstrumentRun &run, const Journey &journey)
+{
+    return run.value(journey.app, QStringLiteral("/MICR_CON")).toBool()
+           && run.value(journey.app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Live");
+}
+
+} // namespace
+
+QList<Journey> livenessJourneys()
+{
+    return {
+        {QStringLiteral("gone-containergui"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3,
+         GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), startTest, QStringLiteral("Running Test"), probeLive}},
+        {QStringLiteral("gone-viewadaptergui"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2,
+         GoneJob{QStringLiteral("MeasEmitter"), QStringLiteral("1310 nm"), {}, QString(), {}}},
+    };
+}
