@@ -380,6 +380,122 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
     }
 }
 
+namespace {
+
+// The offsets of the lines (rows, or columns) of the frame that give the steps read between
+// them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
+// `length` pixels, of `lines` lines.
+template <class At>
+std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
+{
+    if (lines < 8 || length < 32)
+        return {};
+    // Each line's step: the median over the line of 2 v - (the two lines beside it), halved; at the
+    // first and the last line against the one beside it. Its error from the spread of the steps
+    // (the median's error is 1.25 times that of the mean).
+    std::vector<double> step(static_cast<size_t>(lines)), error(static_cast<size_t>(lines));
+    std::vector<int32_t> counts(1021);
+    for (int32_t l = 0; l < lines; ++l) {
+        std::fill(counts.begin(), counts.end(), 0);
+        const bool edge = l == 0 || l == lines - 1;
+        const int32_t other = l == 0 ? 1 : l - 1;
+        for (int32_t i = 0; i < length; ++i) {
+            const int32_t v = at(l, i);
+            const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
+            ++counts[size_t(e + 510)];
+        }
+        // the median of the grouped steps (bins of one), and the quartiles for the spread
+        auto quantile = [&](double q) {
+            const double wanted = q * length;
+            double seen = 0;
+            for (size_t k = 0; k < counts.size(); ++k) {
+                if (seen + counts[k] >= wanted && counts[k] > 0)
+                    return double(k) - 510.0 - 0.5 + (wanted - seen) / counts[k];
+                seen += counts[k];
+            }
+            return 0.0;
+        };
+        step[size_t(l)] = quantile(0.5) / 2.0;
+        error[size_t(l)] = 1.2533 * (quantile(0.75) - quantile(0.25)) / 1.349 / 2.0 / std::sqrt(double(length));
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double centre = median(step);
+    std::vector<double> deviation(step.size());
+    for (size_t k = 0; k < step.size(); ++k)
+        deviation[k] = std::fabs(step[k] - centre);
+    const double spread = 1.4826 * median(deviation), noise = median(error);
+    if (!(spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise))
+        return {};
+    // The offsets o with (1 + e) o[l] - (the mean of its neighbours' o) = step[l]: a line's step
+    // is its offset less that of the lines beside it. The small e leaves the slow swell of many
+    // lines, no line of its own, where it is. Tridiagonal, solved by elimination.
+    const double e = 0.05;
+    std::vector<double> a(step.size()), b(step.size()), c(step.size()), o(step.size());
+    for (int32_t l = 0; l < lines; ++l) {
+        const bool edge = l == 0 || l == lines - 1;
+        a[size_t(l)] = l == 0 ? 0.0 : (edge ? -1.0 : -0.5);
+        c[size_t(l)] = l == lines - 1 ? 0.0 : (edge ? -1.0 : -0.5);
+        b[size_t(l)] = 1.0 + e;
+    }
+    std::vector<double> cp(step.size()), dp(step.size());
+    cp[0] = c[0] / b[0];
+    dp[0] = step[0] / b[0];
+    for (size_t l = 1; l < step.size(); ++l) {
+        const double m = b[l] - a[l] * cp[l - 1];
+        cp[l] = c[l] / m;
+        dp[l] = (step[l] - a[l] * dp[l - 1]) / m;
+    }
+    o.back() = dp.back();
+    for (size_t l = step.size() - 1; l-- > 0;)
+        o[l] = dp[l] - cp[l] * o[l + 1];
+    return o;
+}
+
+} // namespace
+
+CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
+{
+    m_image = VpaPtr(image);
+    try {
+        if (!image)
+            return;
+        int32_t bands = 0, w = 0, h = 0, type = 0;
+        Check(image->Dimensions(&bands, &w, &h));
+        Check(image->DataType(0, &type));
+        if (type != 8 || w < 32 || h < 32)
+            return;
+        std::vector<uint8_t> px(size_t(w) * size_t(h));
+        CImageVPA<unsigned char> in(image, 0);
+        for (int32_t y = 0; y < h; ++y) {
+            const unsigned char *row = in.GetRowPtr(y);
+            std::copy(row, row + w, px.begin() + std::ptrdiff_t(size_t(y) * size_t(w)));
+        }
+        const std::vector<double> rows =
+            LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(px[size_t(y) * size_t(w) + size_t(x)]); });
+        const std::vector<double> columns =
+            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(px[size_t(y) * size_t(w) + size_t(x)]); });
+        if (rows.empty() && columns.empty())
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double v = px[size_t(y) * size_t(w) + size_t(x)] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
+                                 (columns.empty() ? 0.0 : columns[size_t(x)]);
+                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+            }
+        m_image = outVpa;
+        m_removed = true;
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+        m_removed = false;
+    }
+}
+
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
 {
     m_image = VpaPtr(image);
