@@ -643,14 +643,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             IBitmap *raw = nullptr;
             Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
             BitmapPtr pieces = Adopt<BitmapPtr>(raw);
-            scratches.AddFaintScratches(pieces, P, frame, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+            scratches.AddFaintScratches(pieces, levelled.m_image, frame, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         if (m_findDarkScratches) {
             IBitmap *raw = nullptr;
             Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
             BitmapPtr pieces = Adopt<BitmapPtr>(raw);
             DropSinglePixels(pieces);
-            scratches.AddFaintScratches(pieces, P, frame, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+            scratches.AddFaintScratches(pieces, levelled.m_image, frame, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         if (scratches.m_scratches.size() > before) {
             CVectorFast<SScratch, 256> faint;

@@ -75,20 +75,28 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     const double level = mode(cladding);
     // the core's level from its pixels within the step limit of the cladding's: a scratch or
     // speck across the core lies outside it; a core mostly covered by such a defect is left as
-    // it is
-    std::vector<unsigned char> disc;
+    // it is. A core wide enough is read on its outer half only: a faint scratch across the core
+    // (within the step limit) covers two short stretches of that ring, but a good share of the
+    // whole disc, and would pull the disc's most frequent grey to its own.
+    std::vector<unsigned char> disc, outer;
     long discPixels = 0;
+    const double inner = rc >= 6.0 ? 0.5 * rc : 0.0;
     for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (std::hypot(x - gx, y - gy) < rc - 1.0) {
+        for (int32_t x = left; x <= right; ++x) {
+            const double d = std::hypot(x - gx, y - gy);
+            if (d < rc - 1.0) {
                 ++discPixels;
                 const unsigned char v = in.GetPixel(x, y);
-                if (std::fabs(v - level) <= kCoreStepLimit)
+                if (std::fabs(v - level) <= kCoreStepLimit) {
                     disc.push_back(v);
+                    if (d >= inner)
+                        outer.push_back(v);
+                }
             }
+        }
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
-    const double core = mode(disc);
+    const double core = mode(outer.size() >= 8 ? outer : disc);
     // each ring's median of the pixels between the two levels (with room for the noise): what
     // lies far outside them is a defect, not the core's edge
     const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;

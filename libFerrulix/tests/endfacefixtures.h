@@ -755,9 +755,10 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.noise = uniform(0, 9);
         s.high = over ? "PFPP" : "PPPP", s.low = "";
     } else if (has("-short-faint-scratch")) {
-        // 3 um wide, 16 to 30 um long, 12 to 16 levels over the glass, through the core zone
+        // 3 um wide, 16 to 30 um long, 14 to 16 levels over the glass, through the core zone (after
+        // the pre-filter one of 12 or 13 shows about the particle contrast of the table, no more)
         at(uniform(0, 3), &x, &y);
-        f.defects = {ScratchLine(x, y, uniform(16, 30), 3, angle, uniform(12, 16))};
+        f.defects = {ScratchLine(x, y, uniform(16, 30), 3, angle, uniform(14, 16))};
         s.high = s.low = "F.PP";
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
