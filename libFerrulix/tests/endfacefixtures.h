@@ -590,6 +590,11 @@ inline std::vector<Face> Catalogue()
         f.ramp = levels / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1));
         all.push_back(f);
     }
+    // A clean face far out of focus (a Gaussian blur of 6 pixels at either scale): too blurred for
+    // the factory tables to be judged.
+    Face blurred = SmFace("sm-clean-defocus-6");
+    blurred.blur = 6;
+    all.push_back(blurred);
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.
