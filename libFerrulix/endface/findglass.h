@@ -62,7 +62,7 @@ public:
     // A copy of the image without the plane that fits the hole's pixels, when that plane rises
     // by more than kRampLevels across the hole; null otherwise.
     static inspect::ImagePtr WithoutRamp(IUnknown *image, double hx, double hy, double hr);
-    static constexpr double kRampLevels = 8.0;
+    static constexpr double kRampLevels = 16.0;
 
 private:
     double m_coreRadius = 0.0;

@@ -644,8 +644,9 @@ struct SweepFace
     Face face;
     bool multimode = false;
     // The zones' verdicts due at "High" and at "Low" magnification (P or F per zone, "." for a
-    // zone not looked at); "none" where no result is due (no fiber); empty where the class is
-    // not judged at that magnification ("Low" leaves the cladding's particles out).
+    // zone not looked at); "none" where no result is due as there is no fiber, "blur" where none
+    // is due as the face is too blurred for the profile's smallest limited defect; empty where the
+    // class is not judged at that magnification ("Low" leaves the cladding's particles out).
     std::string high, low;
 };
 
@@ -673,7 +674,10 @@ inline std::vector<std::string> SweepClasses()
             // pits under blur and noise, within and over zone B's limit
             "sm-b-pit-allowed-blur-noise", "sm-b-pit-over-blur-noise",
             // a short faint scratch in zone A
-            "sm-a-short-faint-scratch"};
+            "sm-a-short-faint-scratch",
+            // sensor noise at the top of the range the particle contrast holds against; a ramp
+            // across the hole that the glass search must take out
+            "sm-clean-heavy-noise", "mm-clean-heavy-noise", "sm-clean-hole-ramp"};
 }
 
 inline SweepFace Sweep(const std::string &cls, uint32_t seed)
@@ -750,7 +754,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             s.high = "FPPP", s.low = "";
         }
         if (has("-far-"))
-            s.high = s.low = "none";
+            s.high = s.low = "blur";
     } else if (has("-blur-noise")) {
         // a pit in zone B under blur up to 3 px and noise up to 9: its size its own
         at(uniform(25, 45), &x, &y);
@@ -765,6 +769,13 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         at(uniform(0, 3), &x, &y);
         f.defects = {ScratchLine(x, y, uniform(16, 30), 3, angle, uniform(14, 16))};
         s.high = s.low = "F.PP";
+    } else if (has("-heavy-noise")) {
+        f.noise = uniform(9.5, 10.5);
+    } else if (has("-hole-ramp")) {
+        // 28 to 32 grey levels across the hole, either way, under sensor noise of sigma 5 to 6
+        f.noise = uniform(5, 6);
+        f.ramp = uniform(28, 32) / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1)) *
+                 (gen() % 2 ? 1 : -1);
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {
