@@ -171,25 +171,29 @@ void tst_PonSystem::startup_claimsHeadThroughSystem()
 
 void tst_PonSystem::storedResults_reachTheIndex_data()
 {
-    QTest::addColumn<double>("power"); // of wavelength 1, dBm
+    QTest::addColumn<QList<double>>("powers"); // of wavelengths 1 to 3, dBm
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("result"); // in the index
-    // Factory set B-PON.FDH.1-32.Vendor.0 of wavelength 1: over -8, pass -24, warn -26 dBm.
-    QTest::newRow("passing") << -20.0 << "Drop 1" << "PASS";
-    QTest::newRow("failing") << -40.0 << "Drop 2" << "FAIL";
+    // Factory set B-PON.FDH.1-32.Vendor.0: over -8 dBm; pass -24, -25, -26 and warn -26, -27,
+    // -28 dBm at wavelengths 1, 2, 3. A store writes one file per wavelength, each with its own
+    // verdict; the test fails when any of them fails.
+    QTest::newRow("passing") << QList<double>{-20, -20, -20} << "Drop 1" << "PASS";
+    QTest::newRow("failing") << QList<double>{-40, -40, -40} << "Drop 2" << "FAIL";
+    QTest::newRow("second wavelength fails") << QList<double>{-20, -40, -20} << "Drop 3" << "FAIL";
+    QTest::newRow("last wavelength fails") << QList<double>{-20, -20, -40} << "Drop 4" << "FAIL";
 }
 
 // A result stored by the customer meter appears in the system process's stored-result index
 // under its project and label, with the application and the verdict of its files.
 void tst_PonSystem::storedResults_reachTheIndex()
 {
-    QFETCH(double, power);
+    QFETCH(QList<double>, powers);
     QFETCH(QString, label);
     QFETCH(QString, result);
     const QString project = call("system", "/PROJ_NAME", "getValue").toString();
     QVERIFY(!project.isEmpty());
     for (int wl = 1; wl <= 3; ++wl)
-        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 %2").arg(wl).arg(power)), QString("OK"));
+        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 %2").arg(wl).arg(powers[wl - 1])), QString("OK"));
     waitTicks(2);
     QCOMPARE(PonBus::command("poncust", ":STOR:WR", {project, label}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
@@ -206,7 +210,8 @@ void tst_PonSystem::storedResults_reachTheIndex()
     const QStringList testIds = app.value("testIds").toVariant().toStringList();
     QCOMPARE(testIds.size(), 1);
     QCOMPARE(app.value(testIds.first()).toObject().value("testResult").toString(), result);
-    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 1 -20"), QString("OK"));
+    for (int wl = 1; wl <= 3; ++wl)
+        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 -20").arg(wl)), QString("OK"));
 }
 
 // A result stored into a project that is not the active one is booked in its own project's
