@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -32,6 +33,7 @@ private slots:
     void storedResults_reachTheIndex();
     void storedResults_bookedInTheirOwnProject();
     void storedResults_indexAgreesWithTheFilesAtStart();
+    void importedNames_readBackAsListed();
     void killedStores_wholeOrAbsent_data();
     void killedStores_wholeOrAbsent();
     void handOver_followsTheVisibleApplication();
@@ -259,6 +261,58 @@ void tst_PonSystem::storedResults_indexAgreesWithTheFilesAtStart()
     QVERIFY(restartPoncust());
     QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Added").value("appIds").toArray().contains("PONCUST"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Kept").isEmpty(), 10000);
+}
+
+// Results imported from a stick under labels in their file-name form (what the instrument's
+// export wrote) are listed by the customer meter as typed and read back by that name; a name in
+// any other form, which would be listed under a label that reads nothing, is left on the stick.
+void tst_PonSystem::importedNames_readBackAsListed()
+{
+    QVERIFY(makeProject("PI"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PI"}).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {"PI", "Seed"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(storage("PI/Seed.000001.pmc"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    const QByteArray stored = root.readFile(storage("PI/Seed.000001.pmc"));
+    //                         name on the stick        label as listed (empty: not imported)
+    const QList<QPair<QString, QString>> names{
+        {"..%2F..%2F..%2Fesc", "../../../esc"},
+        {"a%2Fb", "a/b"},
+        {".dot", ".dot"},
+        {"..two", "..two"},
+        {"R%C3%BC%E5%85%89", QString::fromUtf8("R\xc3\xbc\xe5\x85\x89")},
+        {"typed label", "typed label"}, // stored as typed by an older program
+        {"%2E%2E", QString()},          // would be listed as ".."
+        {"..%2f..%2fesc", QString()},    // small letters: "../../esc", found under capitals only
+        {"a%zzb", QString()},
+        {"%0Anl", QString()},
+    };
+    for (const auto &name : names)
+        QVERIFY(root.writeFile("/mnt/usbflash1/imp/PI/" + name.first + ".000001.pmc", stored));
+    QVERIFY(root.mkpath("/var/tmp/sticks"));
+    QVERIFY(root.writeFile("/var/tmp/sticks/usbflash1", "/dev/sda1\n"));
+    auto unplug = qScopeGuard([this] { QFile::remove(root.path("/var/tmp/sticks/usbflash1")); });
+    // The names left on the stick count as not copied: no restart.
+    QCOMPARE(PonBus::command("system", ":STOR:DATA:IMP", {"/imp"}), QString("Parser Error: -290"));
+
+    QStringList expected{"Seed.000001", "Seed.000002", "Seed.000003"};
+    for (const auto &name : names) {
+        QCOMPARE(QFileInfo::exists(root.path(storage("PI/" + name.first + ".000001.pmc"))), !name.second.isEmpty());
+        if (!name.second.isEmpty())
+            expected << name.second + ".000001";
+    }
+    expected.sort();
+    QStringList listed;
+    QTRY_VERIFY_WITH_TIMEOUT((listed = call("poncust", "/STOR_NAMES", "getValues").toStringList(), listed.sort(),
+                              listed == expected),
+                             10000);
+    for (const QString &name : qAsConst(listed)) {
+        const QString label = name.left(name.lastIndexOf('.'));
+        const QString reply = PonBus::command("poncust", ":STOR:RD?", {"PI", label, "000001"});
+        QVERIFY2(reply.startsWith("APPNAME,") && reply.contains(";/POW_DBM_WLEN,"),
+                 qPrintable(name + ": " + reply.left(80)));
+    }
 }
 
 void tst_PonSystem::killedStores_wholeOrAbsent_data()
