@@ -72,6 +72,9 @@ private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {}, int timeout = 20000);
     QVariant value(const QString &path);
     QString command(const QString &header, const QString &param = QString());
+    // The import of a stick folder while the PON meter runs (its results are taken), the tool
+    // log cleared before.
+    QString importWithPon(const QString &folder);
     QStringList toolLog() const;
     void clearToolLog() const;
     void insertStick(int slot, const QByteArray &marker);
@@ -117,6 +120,18 @@ QString tst_MeasSystemSticks::command(const QString &header, const QString &para
 {
     return call("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, param, QString(), QString(), QString()})
         .arguments().value(0).toString();
+}
+
+QString tst_MeasSystemSticks::importWithPon(const QString &folder)
+{
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
+    if (!app.registerService("com.norv.wyx.app.pon"))
+        return QStringLiteral("the PON meter's name is not free");
+    clearToolLog();
+    const QString answer = command(":STOR:DATA:IMP", folder);
+    app.unregisterService("com.norv.wyx.app.pon");
+    QDBusConnection::disconnectFromBus("pon");
+    return answer;
 }
 
 QStringList tst_MeasSystemSticks::toolLog() const
@@ -593,13 +608,7 @@ void tst_MeasSystemSticks::importOfNothingSaysSo()
         QVERIFY(root.writeFile("/mnt/outside/srcdir/Out.000001.pnm", "/POW\n1\n"));
         QVERIFY(QFile::link(root.path("/mnt/outside/srcdir"), root.path(folder + "/PX")));
     }
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
-    QVERIFY(app.registerService("com.norv.wyx.app.pon"));
-    clearToolLog();
-    const QString reply = command(":STOR:DATA:IMP", "/nothing");
-    app.unregisterService("com.norv.wyx.app.pon");
-    QDBusConnection::disconnectFromBus("pon");
-    QCOMPARE(reply, answer);
+    QCOMPARE(importWithPon("/nothing"), answer);
     QVERIFY2(!toolLog().contains("reboot"), qPrintable(toolLog().join('|')));
     QVERIFY(!QFileInfo::exists(root.path(storage("PX"))));
     if (content.contains("link"))
@@ -845,13 +854,7 @@ void tst_MeasSystemSticks::importWritesNothingThroughLinks()
                  0);
     }
     const QStringList outsideBefore = filesBelow(root.path("/outside"));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
-    QVERIFY(app.registerService("com.norv.wyx.app.pon"));
-    clearToolLog();
-    const QString answer = command(":STOR:DATA:IMP", "/imp");
-    app.unregisterService("com.norv.wyx.app.pon");
-    QDBusConnection::disconnectFromBus("pon");
-    QCOMPARE(answer, QString(memoryError));
+    QCOMPARE(importWithPon("/imp"), QString(memoryError));
     QCOMPARE(filesBelow(root.path("/outside")), outsideBefore);
     QVERIFY(!QFileInfo::exists(root.path(storage("Hrd/Hard.000001.pnm"))));
     QVERIFY(!toolLog().contains("reboot"));

@@ -117,6 +117,9 @@ private slots:
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
+    // The microscope started with the project P1, the probe's face tested (Test mode) without an
+    // analysis error.
+    void testedCapture();
     QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
     {
         return call(m_service, path, method, args);
@@ -231,6 +234,16 @@ bool tst_MeasScope::startScope(const QString &program, const QString &appId, con
     if (!MeasProcessTest::startProgram(m_process, program))
         return false;
     return MeasProcessTest::waitUntilRunning(m_service);
+}
+
+void tst_MeasScope::testedCapture()
+{
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
 }
 
 void tst_MeasScope::startupLiveViewAndSettings_data()
@@ -892,12 +905,9 @@ void tst_MeasScope::iecVerdicts()
         QVERIFY(m_peer->setDefects(face.mid(8)));
     else
         QVERIFY(m_peer->setFace(face));
-    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
-    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
-    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
-    QVERIFY(!get("/INSP_ERR").toBool());
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
     QStringList verdicts;
     for (const char *zone : {"A", "B", "C", "D"}) {
         const QString path = QStringLiteral("/INSP_PASS_ZONE_") + zone;
@@ -947,12 +957,9 @@ void tst_MeasScope::storedTestFollowsTheInstrumentClock()
     const qint64 ahead = 2 * 365 * 86400;
     QVERIFY(m_root->writeFile(QStringLiteral("/var/tmp/clock/offset"), QByteArray::number(ahead) + "\n"));
     QVERIFY(m_peer->setFace("sm-clean"));
-    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
-    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
-    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
-    QVERIFY(!get("/INSP_ERR").toBool());
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(command(":STOR:WR", {"P1", "Clock"}), QString());
     const QString stored = "/norv/datafs/external/storage/P1/Clock.000001";
     const QDateTime instrument = QDateTime::currentDateTime().addSecs(ahead);
