@@ -12,6 +12,15 @@ Dialog {
     readonly property var rows: [[qsTr("Probe Model"), model], [qsTr("Serial Number"), serialNumber],
                                  [qsTr("Software Version"), softwareVersion]]
 
+    // OK by its key, as its button.
+    function keyPressed_(event) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            ok()
+            return true
+        }
+        return false
+    }
+
     function open_() {
         var parts = actioncontainer.RAzeduInfo().split(",")
         if (parts.length >= 3) {

@@ -5,6 +5,7 @@
 #include "liveimagesegment.h"
 #include "tests/iecprofiles.h"
 #include "measprocessfixture.h"
+#include "scopeprocesstest.h"
 #include "probepeer.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
@@ -31,7 +32,6 @@
 using MeasProcessTest::call;
 
 namespace {
-const QString commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
 const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Microscope/profiles/");
 
 // Runs a snippet of the Debian Python on `input` (its standard input); what it printed. The exit
@@ -61,18 +61,11 @@ QString pilOn(const QByteArray &image, const QString &expression)
 }
 } // namespace
 
-class tst_MeasScope : public QObject
+class tst_MeasScope : public ScopeProcessTest
 {
     Q_OBJECT
 public slots:
     void profileAnnounced(const QString &name) { m_profilesAnnounced << name; }
-    // The program's log, kept for the test and passed on.
-    void processOutput()
-    {
-        const QByteArray text = m_process.readAllStandardOutput();
-        m_output += text;
-        fwrite(text.constData(), 1, size_t(text.size()), stderr);
-    }
 
 private slots:
     void init();
@@ -115,121 +108,20 @@ private slots:
     void startedAfterTheInstrument();
 
 private:
-    bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
-    QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
-    {
-        return call(m_service, path, method, args);
-    }
-    QVariant result(const QString &path) { return get(path, QStringLiteral("getValueComp")); }
-    int resultStatus(const QString &path)
-    {
-        const QVariantList comp = result(path).toList();
-        return comp.size() >= 2 ? comp.at(comp.size() - 2).toInt() : -1;
-    }
-    // A remote command with its first parameter after a blank.
-    QString command(const QString &text)
-    {
-        const int blank = text.indexOf(QLatin1Char(' '));
-        const QString header = blank < 0 ? text : text.left(blank);
-        const QString parameter = blank < 0 ? QString() : text.mid(blank + 1);
-        return command(header, {parameter});
-    }
-    QString command(const QString &header, QStringList parameters)
-    {
-        while (parameters.size() < 4)
-            parameters << QString();
-        return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
-                   {header, parameters[0], parameters[1], parameters[2], parameters[3]})
-            .toString();
-    }
-    QMap<QString, QString> resultLines(const QString &file)
-    {
-        QMap<QString, QString> lines;
-        const QList<QByteArray> all = m_root->readFile(file).split('\n');
-        for (int i = 0; i + 1 < all.size(); i += 2)
-            lines.insert(QString::fromUtf8(all[i]), QString::fromUtf8(all[i + 1]));
-        return lines;
-    }
-    bool waitFor(const std::function<bool()> &condition, int ms = 60000) { return MeasProcessTest::waitFor(condition, ms); }
-    // Keeps what the next program started writes (instead of passing it on) in m_output.
-    void captureOutput() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
-    // Whether the program wrote a line of debug flag `flag` that contains `text` since `from`.
-    bool logged(int flag, const QString &text, int from = 0) const
-    {
-        for (const QByteArray &line : m_output.mid(from).split('\n'))
-            if (line.contains(QStringLiteral("Flag%1: ").arg(flag).toUtf8()) && line.contains(text.toUtf8()))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir m_tmp;
-    std::unique_ptr<TempInstrumentRoot> m_root;
-    std::unique_ptr<StandInClient> m_standIn;
-    std::unique_ptr<ProbePeer> m_peer;
-    QProcess m_process;
-    QString m_service;
     QStringList m_profilesAnnounced;
-    QByteArray m_output;
-    // The log lines of the program that contain part.
-    QStringList logged(const QString &part)
-    {
-        processOutput();
-        QStringList lines;
-        for (const QByteArray &line : m_output.split('\n'))
-            if (line.contains(part.toUtf8()))
-                lines << QString::fromUtf8(line);
-        return lines;
-    }
-    bool waitForLog(const QString &part, int ms = 30000)
-    {
-        return waitFor([&] { return !logged(part).isEmpty(); }, ms);
-    }
     // While set, a capture with test waits at the probe after its first item.
     std::atomic<bool> m_holdTest{false};
 };
 
 void tst_MeasScope::init()
 {
-    // The segment key lives in the temporary folder: this test's own for it and the programs.
-    QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
-    m_root = std::make_unique<TempInstrumentRoot>();
-    QVERIFY(m_root->mkpath("/dev"));
-    QVERIFY(m_root->mkpath("/sys/bus/platform/devices/wyx-usb"));
-    // The analysis library and its tuning table where the probe library looks for them.
-    QVERIFY(m_root->mkpath("/norv/lib"));
-    QVERIFY(QFile::link(FERRULIX_LIB, m_root->path("/norv/lib/libFerrulix.so")));
-    QVERIFY(m_root->mkpath("/brellis/storage/Scope/PassFail"));
-    QVERIFY(QFile::link(SENSITIVITY_XML, m_root->path("/brellis/storage/Scope/PassFail/Sensitivity.xml")));
-    m_standIn = std::make_unique<StandInClient>();
-    QVERIFY(m_standIn->start());
-    m_peer = std::make_unique<ProbePeer>();
-    QVERIFY(m_peer->start());
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &tst_MeasScope::processOutput, Qt::UniqueConnection);
-    m_output.clear();
-    QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
+    setUpInstrument();
 }
 
 void tst_MeasScope::cleanup()
 {
     m_holdTest = false;
-    MeasProcessTest::stopProgram(m_process);
-    m_peer.reset();
-    m_standIn.reset();
-    m_root.reset();
-}
-
-bool tst_MeasScope::startScope(const QString &program, const QString &appId, const QString &device,
-                               const QString &visible)
-{
-    m_service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
-    m_standIn->setQuiet("/APP_ID_VSBL", QString(), visible);
-    if (!device.isEmpty() && !m_peer->linkAs(device))
-        return false;
-    if (!MeasProcessTest::startProgram(m_process, program))
-        return false;
-    return MeasProcessTest::waitUntilRunning(m_service);
+    tearDownInstrument();
 }
 
 void tst_MeasScope::startupLiveViewAndSettings_data()
