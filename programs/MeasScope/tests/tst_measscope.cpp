@@ -97,6 +97,7 @@ private slots:
     void captureButton();
     void focusMaximumFollowsTheWaterMark();
     void offsetsOnlyInLive();
+    void zoomButtonAndSetting();
     void debugFilterSetting();
     void tipCalibration_data();
     void tipCalibration();
@@ -1086,6 +1087,9 @@ void tst_MeasScope::offsetsOnlyInLive()
     QTest::qWait(1500);
     QCOMPARE(m_peer->offset(true), 12);
     QCOMPARE(m_peer->offset(false), 0);
+    // The refused offsets do not stay in the settings: they read what the probe applies.
+    QCOMPARE(get("/OFFS_X").toInt(), 12);
+    QCOMPARE(get("/OFFS_Y").toInt(), 0);
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
 
     // Centring at low magnification: nothing is asked of the probe over several ticks.
@@ -1094,12 +1098,40 @@ void tst_MeasScope::offsetsOnlyInLive()
     const int asked = m_peer->received("PNX") + m_peer->received("PNY");
     QTest::qWait(3000);
     QCOMPARE(m_peer->received("PNX") + m_peer->received("PNY"), asked);
+    // While the probe centres the fiber an offset set is refused, and the setting says so.
+    QVERIFY(get("/OFFS_X", "setValue", {30}).toBool());
+    QCOMPARE(get("/OFFS_X").toInt(), 12);
+    QCOMPARE(m_peer->offset(true), 12);
     // At high magnification the probe's own offsets come back into the settings.
     m_peer->setOffset(true, -25);
     m_peer->setOffset(false, 17);
     QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
     QVERIFY2(waitFor([&] { return get("/OFFS_X").toInt() == -25 && get("/OFFS_Y").toInt() == 17; }, 20000),
              qPrintable(QString("%1 %2").arg(get("/OFFS_X").toInt()).arg(get("/OFFS_Y").toInt())));
+}
+
+// The magnification of the setting and of the probe agree: the probe's zoom button changes the
+// setting, the setting the probe, and both changed within one tick stay as they were changed.
+void tst_MeasScope::zoomButtonAndSetting()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 8) | (1 << 9)}).toBool());
+    QVERIFY(!get("/MAGN_HIGH").toBool());
+    QVERIFY(!m_peer->isHighMagnification());
+    m_peer->pressZoom();
+    QVERIFY(waitFor([&] { return get("/MAGN_HIGH").toBool(); }, 10000));
+    QVERIFY(waitForLog("Flag09: syncMag: setting low, probe high => high on both sides"));
+    QVERIFY(waitForLog("Flag08: syncMag: magnification high on both sides"));
+    QVERIFY(m_peer->isHighMagnification());
+    QVERIFY(get("/MAGN_HIGH", "setValue", {false}).toBool());
+    QVERIFY(waitFor([&] { return !m_peer->isHighMagnification(); }, 10000));
+    // The button and the setting together, both to high: neither undoes the other.
+    m_peer->pressZoom();
+    QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
+    QTest::qWait(2500);
+    QVERIFY(get("/MAGN_HIGH").toBool());
+    QVERIFY(m_peer->isHighMagnification());
 }
 
 // The service filter starts with every flag off, takes -420 and no lower, and logs what it turns on.
@@ -1134,8 +1166,20 @@ void tst_MeasScope::tipCalibration()
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
     if (!calibrations) {
-        QVERIFY2(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000), qPrintable(QString::number(m_peer->ledLevel())));
+        // From the first frame on the setting says what the probe lights with, through a test and
+        // back in Live; a level the user sets reaches the probe.
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
         QVERIFY(get("/INSP_TIP_NAME").toString().isEmpty());
+        QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+        QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Test"; }));
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+        QVERIFY(waitFor([&] { return m_peer->isVideoRunning(); }));
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
+        QVERIFY(get("/LED_BRGH", "setValue", {70}).toBool());
+        QVERIFY(waitFor([&] { return m_peer->ledLevel() == 70; }, 10000));
         return;
     }
     const QString known = get("/INSP_TIP_NAME").toString();
@@ -1144,8 +1188,10 @@ void tst_MeasScope::tipCalibration()
     QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
     QVERIFY(m_peer->ledLevel() != 33);
     get("/INSP_TIP_NAME", "setValue", {QString("no such tip")});
-    if (get("/INSP_TIP_NAME").toString() == "no such tip")
+    if (get("/INSP_TIP_NAME").toString() == "no such tip") {
         QVERIFY(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000));
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
+    }
     QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
 }
 
@@ -1154,9 +1200,14 @@ void tst_MeasScope::tipCalibration()
 void tst_MeasScope::captureDiagnostics()
 {
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    // Many frames before the statistics are asked for: the first second counts only its own.
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 60; }));
     QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 12) | (1 << 19) | (1 << 21) | (1 << 22) | (1 << 30)}).toBool());
     QVERIFY(waitForLog("Flag22: Checks in"));
+    const QRegularExpressionMatch rate =
+        QRegularExpression("Flag22: Checks in (\\d+) ms: .* (\\d+) frames per second").match(logged("Flag22: Checks in").first());
+    QVERIFY2(rate.hasMatch() && rate.captured(2).toInt() >= 1 && rate.captured(2).toInt() <= 2 + rate.captured(1).toInt() * 30 / 1000,
+             qPrintable(logged("Flag22: Checks in").first()));
     QVERIFY(waitForLog("Flag19: Calling GetEtatMicroscope()"));
     QVERIFY(waitForLog("Flag19: Skip 5 out of 5"));
     QVERIFY(waitForLog("Flag21: 100 frames"));
