@@ -102,6 +102,9 @@ QList<Journey> livenessJourneys()
         {QStringLiteral("gone-containergui"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3,
          GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), startTest, QStringLiteral("Running Test"), probeLive,
                  noCaptureDialogLeft}},
+        // Killed in Live: Return then meets the live view, not a capture's.
+        {QStringLiteral("gone-scope-live"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3,
+         GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), {}, QString(), probeLive, noCaptureDialogLeft}},
         {QStringLiteral("gone-viewadaptergui"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2,
          GoneJob{QStringLiteral("MeasEmitter"), QStringLiteral("1310 nm"), {}, QString(), {}}},
     };
