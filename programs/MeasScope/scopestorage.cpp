@@ -599,7 +599,11 @@ void MeasRAzedu::settleStrayPictures()
                 ended = ended || (name.endsWith(ending) && belongs(it.key(), name.left(name.size() - ending.size())));
             if (ended)
                 continue;
-            const bool removed = QFile::remove(root + it.key() + QLatin1Char('/') + name);
+            const QString path = root + it.key() + QLatin1Char('/') + name;
+            const bool removed = QFile::remove(path);
+            // The other program, starting beside this one, may have removed it first.
+            if (!removed && !QFileInfo::exists(path))
+                continue;
             qWarning().noquote() << m_logPrefix
                                  << QStringLiteral("\"%1/%2\" belongs to no result: %3").arg(it.key(), name, removed ? "removed" : "NOT removed");
         }
