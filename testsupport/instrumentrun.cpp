@@ -150,6 +150,14 @@ bool InstrumentRun::startAgain(const QString &program)
     return process->waitForStarted(10000);
 }
 
+int InstrumentRun::waitForEndOfStartedAgain(int timeoutMs)
+{
+    QProcess *process = m_startedAgain.isEmpty() ? nullptr : m_startedAgain.last();
+    if (!process || !process->waitForFinished(timeoutMs) || process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process->exitCode();
+}
+
 void InstrumentRun::stop()
 {
     for (QProcess *process : qAsConst(m_startedAgain)) {
@@ -254,9 +262,19 @@ QVariant InstrumentRun::value(const QString &app, const QString &path, const QSt
 
 QString InstrumentRun::drvctl(const QStringList &command) const
 {
+    return drvctlOn(m_rootDir, command);
+}
+
+QString InstrumentRun::partnerDrvctl(const QStringList &command) const
+{
+    return drvctlOn(m_rootDir + QStringLiteral("/partner"), command);
+}
+
+QString InstrumentRun::drvctlOn(const QString &root, const QStringList &command) const
+{
     QProcess tool;
     tool.start(QStringLiteral("/usr/bin/python3"), QStringList{m_sourceDir + QStringLiteral("/scripts/drvctl.py"),
-                                                                QStringLiteral("--root"), m_rootDir} + command);
+                                                                QStringLiteral("--root"), root} + command);
     if (!tool.waitForFinished(10000))
         return QStringLiteral("ERR drvctl did not answer");
     const QString answer = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();

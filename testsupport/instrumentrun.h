@@ -73,6 +73,8 @@ public:
     QVariantList partnerCall(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
     // One command to the simulated kernel drivers (scripts/drvctl.py); its answer, or "ERR ..." on failure.
     QString drvctl(const QStringList &command) const;
+    // The same on the partner unit (its root's simulated kernel drivers).
+    QString partnerDrvctl(const QStringList &command) const;
     // One line to a stream socket of the root's /var/run (the MCU simulators' control sockets); the answer.
     QString socketLine(const QString &socket, const QString &line) const;
     QString remote(const QString &app, const QString &header, const QStringList &parameters = {}) const;
@@ -84,6 +86,9 @@ public:
     // by hand once the run command's own has ended; its output goes to the root's
     // /var/log/<program>-again.log. It is stopped with the run.
     bool startAgain(const QString &program);
+    // Waits until the program last started again ends by itself; its exit status (-1: it still
+    // runs, or ended by a signal).
+    int waitForEndOfStartedAgain(int timeoutMs);
 
     // The home screen has come up and has the keyboard.
     bool waitForHome(int timeoutMs);
@@ -112,6 +117,7 @@ public:
 
 private:
     QString observerOf(const QString &app) const;
+    QString drvctlOn(const QString &root, const QStringList &command) const;
 
     QString m_sourceDir;
     QString m_buildDir;

@@ -181,7 +181,10 @@ void tst_MeasCertPair::bidirectionalTest_lossesAndLengthAreTheBenchs()
     // the swap shows as the partner reachable again
     QCOMPARE(bench.command("swap on"), QString("OK"));
     QVERIFY2(waitFor([this] { return a.value("/INST_CNCT_SWAP").toBool(); }, 15000), logs().constData());
-    // the second direction, asked for on the Remote unit
+    // the second direction, asked for on the Remote unit once it is back in the idle state: the
+    // swap wait is its status before it has left PrepareMeasIdle, where a step is refused (and the
+    // Local unit's observe messages are answered there too)
+    QVERIFY2(waitFor([this] { return idle(); }, 10000), logs().constData());
     QCOMPARE(b.command(":AUTO:TEST:STEP"), QString());
     QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && b.value("/AUTO_TEST_RSLT_AVLB").toBool(); },
                      40000),
