@@ -162,6 +162,9 @@ public:
     // --- queries of the system process
     static QString getFullInstrumentNumber();
     static QString getBaseInstrumentNumber();
+    // The hardware version of the instrument's optics head (/DEV_DATA_HW_VER_NUMB of the system
+    // process, as text: "4820-7003..." for the newer head); empty when it cannot be read.
+    static QString getHardwareVersionNumber();
     int getDeviceHwRevision(QString &revision);
     static QStringList getRegisteredWyxApps();
     static QString getAvailableZelApplications();

@@ -188,13 +188,18 @@ QString setupFileText(const QString &root, const QString &app)
     return text;
 }
 
-// The hardware branch a program's log names last: 2 (HW4820_7002), 3 (HW4820_7003) or 0.
+// The hardware branch a program's log names last: 2 (HW4820_7002), 3 (HW4820_7003) or 0. The
+// MCU link's own line is not the program's choice: it reads the file the system process writes
+// when it reads its calibration data again.
 int hardwareBranch(const QString &log)
 {
     static const QRegularExpression line(QStringLiteral("(?:Hardware Version Number =  |getHwVerNumb\\(\\) == )HW4820_700([23])"));
     int branch = 0;
-    for (auto it = line.globalMatch(log); it.hasNext();)
-        branch = it.next().captured(1).toInt();
+    for (const QString &text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && !text.contains(QLatin1String("McuInterface::")))
+            branch = match.captured(1).toInt();
+    }
     return branch;
 }
 
@@ -450,7 +455,8 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
         const QString again = run.root() + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log");
         QVERIFY2(InstrumentRun::waitFor([&] { return hardwareBranch(logText(again)) != 0 && running(run.bus(), app); }, 60000),
                  qPrintable(logText(again).right(900)));
-        QVERIFY2(hardwareBranch(logText(again)) == 3, qPrintable(logText(again).right(900)));
+        QVERIFY2(hardwareBranch(logText(again)) == 3,
+                 qPrintable(program + QStringLiteral(": ") + logText(again).split(QLatin1Char('\n')).filter(QStringLiteral("HW4820")).join(QLatin1Char('\n'))));
     }
 
     // a setting of every program, then the run command stopped as a user stops it (SIGTERM)
