@@ -28,8 +28,8 @@
 namespace {
 
 // The faults of one object's introspection that the bus tools refuse: XML that is not well
-// formed, an interface named twice, a method (of one signature), signal or property named
-// twice in an interface.
+// formed, an interface named twice, a method or signal of one name and arguments, or a
+// property, twice in an interface.
 QString introspectionFault(const QString &xml)
 {
     QXmlStreamReader reader(xml);
@@ -61,9 +61,10 @@ QString introspectionFault(const QString &xml)
                 members.clear();
             } else if (depth == 3 && !interface.isEmpty()) {
                 member = reader.name().toString() + QLatin1Char(' ') + name + QLatin1Char('(');
-            } else if (depth == 4 && !member.isEmpty() && reader.name() == QLatin1String("arg")
-                       && reader.attributes().value(QLatin1String("direction")) != QLatin1String("out")) {
-                member += reader.attributes().value(QLatin1String("type")).toString();
+            } else if (depth == 4 && !member.isEmpty() && reader.name() == QLatin1String("arg")) {
+                // a method's replies do not tell two of one name apart; a signal's arguments do
+                if (!member.startsWith(QLatin1String("method ")) || reader.attributes().value(QLatin1String("direction")) != QLatin1String("out"))
+                    member += reader.attributes().value(QLatin1String("type")).toString() + QLatin1Char(' ');
             }
         } else if (reader.isEndElement()) {
             if (depth == 3) {
