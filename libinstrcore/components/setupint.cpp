@@ -145,12 +145,18 @@ SetupRangeValue::SetupRangeValue(const QString &name, int value, int minimum, in
 bool SetupRangeValue::setValue(int newValue)
 {
     newValue = clampToLimits(newValue, minValue, maxValue);
-    if (newValue != value) {
-        value = newValue;
+    // The driver gets the range first: one it refuses (a fixed range while auto ranging is on)
+    // leaves the setting as it was, and the refusal is the answer.
+    const int old = value;
+    value = newValue;
+    if (!updateHardware() && hwDriver) {
+        value = old;
+        return false;
+    }
+    if (value != old) {
         emit setupChanged(value);
         notifyObservers();
     }
-    updateHardware();
     return true;
 }
 

@@ -74,7 +74,8 @@ protected:
 };
 
 // An integer clamped into its limits that the process sets itself (measurement ranges); it
-// ignores lock and relevance gate and never reaches the setup file.
+// ignores lock and relevance gate and never reaches the setup file. A value the registered
+// driver refuses is not taken: setValue answers false and the setting keeps its value.
 class INSTRCORE_EXPORT SetupRangeValue : public SetupComponent
 {
     Q_OBJECT

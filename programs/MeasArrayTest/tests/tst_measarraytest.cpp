@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void givenUpTest_gives64AndTheOffsetsAskedMeanwhileStillRun();
     void faultsAndRequestsAtOnce_leaveNothingBehind();
     void busFlags_askForTheProcedures();
+    void fixedRange_refusedWhileAutoRanging();
     void end_restoresThePowerSettings();
 
 private:
@@ -93,6 +95,15 @@ private:
         return get("/PDA_TEST_RSLT").toString();
     }
 
+    // The fixed-range commands the MCU received: fiber and range.
+    QVector<QPair<int, int>> rangeCommands()
+    {
+        QMutexLocker lock(&rangeMutex);
+        return ranges;
+    }
+
+    QMutex rangeMutex;
+    QVector<QPair<int, int>> ranges;
     TempInstrumentRoot root;
     CommandStubs stubs;
     KernelDriverSimulatorProcess sim;
@@ -115,7 +126,14 @@ void tst_MeasArrayTest::initTestCase()
         devData.setValue("fib7or3", 733);
     }
     QVERIFY(sim.start());
-    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) { return array.respond(line, answer); });
+    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) {
+        MpoMcuPeer::Command c;
+        if (MpoMcuPeer::parseCommand(line, c) && c.object == 'P' && c.command == 'R') {
+            QMutexLocker lock(&rangeMutex);
+            ranges.append({c.id, c.params.value(0)});
+        }
+        return array.respond(line, answer);
+    });
     QVERIFY(mcu.start());
     QVERIFY(mcu.linkAs("/dev/ttymxc1"));
     QVERIFY(standIn.start());
@@ -343,6 +361,22 @@ void tst_MeasArrayTest::busFlags_askForTheProcedures()
     QVERIFY(idle());
     QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
     QVERIFY(!get("/PDA_TEST_BUSY", "setValue", {false}).toBool());
+}
+
+// A fixed range is refused while auto ranging is on: the answer is false, the range stays and
+// nothing reaches the MCU. With auto ranging off it is taken and sent for that fiber.
+void tst_MeasArrayTest::fixedRange_refusedWhileAutoRanging()
+{
+    QVERIFY(get("/RANG_AUTO").toBool());
+    QVERIFY(!get("/RANG_VAL_FIB7", "setValue", {3}).toBool());
+    QCOMPARE(get("/RANG_VAL_FIB7").toInt(), 2);
+    QVERIFY(get("/RANG_AUTO", "setValue", {false}).toBool());
+    QVERIFY(get("/RANG_VAL_FIB7", "setValue", {3}).toBool());
+    QCOMPARE(get("/RANG_VAL_FIB7").toInt(), 3);
+    QVERIFY(waitFor([this] { return !rangeCommands().isEmpty(); }));
+    // the refused range never went out (it would have been the first)
+    QCOMPARE(rangeCommands(), (QVector<QPair<int, int>>{{7, 3}}));
+    QVERIFY(get("/RANG_AUTO", "setValue", {true}).toBool());
 }
 
 void tst_MeasArrayTest::end_restoresThePowerSettings()
