@@ -145,18 +145,27 @@ SetupRangeValue::SetupRangeValue(const QString &name, int value, int minimum, in
 bool SetupRangeValue::setValue(int newValue)
 {
     newValue = clampToLimits(newValue, minValue, maxValue);
-    // The driver gets the range first: one it refuses (a fixed range while auto ranging is on)
-    // leaves the setting as it was, and the refusal is the answer.
-    const int old = value;
-    value = newValue;
-    if (!updateHardware() && hwDriver) {
-        value = old;
-        return false;
+    if (refusable) {
+        // The driver gets the range first: one it refuses leaves the setting as it was, and the
+        // refusal is the answer.
+        const int old = value;
+        value = newValue;
+        if (!updateHardware() && hwDriver) {
+            value = old;
+            return false;
+        }
+        if (value != old) {
+            emit setupChanged(value);
+            notifyObservers();
+        }
+        return true;
     }
-    if (value != old) {
+    if (newValue != value) {
+        value = newValue;
         emit setupChanged(value);
         notifyObservers();
     }
+    updateHardware();
     return true;
 }
 
