@@ -308,6 +308,11 @@ void MeasArrayTest::triggerFinished(QString header)
         return;
     }
     m_expected.removeFirst();
+    // A measurement the MCU refused measured nothing: what it would be read now is an earlier one.
+    if (m_driver->mcu() && !m_driver->mcu()->m_ackReceived) {
+        abortProcedure(QStringLiteral("the MCU refused the measurement"));
+        return;
+    }
     if (m_procedure == OffsetRange)
         getOffsetRangeValues();
     else if (m_procedure == PdaTest)

@@ -35,6 +35,7 @@ private slots:
     void faultsAndRequestsAtOnce_leaveNothingBehind();
     void busFlags_askForTheProcedures();
     void fixedRange_refusedWhileAutoRanging();
+    void refusedMeasurement_isGivenUpAndLogged();
     void end_restoresThePowerSettings();
 
 private:
@@ -50,6 +51,7 @@ private:
         const QString reply = remote.executeCommand(text, params, &ok, &error);
         return ok ? reply : QStringLiteral("Parser Error: ") + error;
     }
+    QString log() const { return QString::fromUtf8(root.readFile("/var/log/MeasArrayTest.log")); }
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const
     {
         return MeasProcessTest::waitFor(condition, timeoutMs);
@@ -139,7 +141,8 @@ void tst_MeasArrayTest::initTestCase()
     QVERIFY(standIn.start());
     standIn.setQuiet("/DISP_OFF", "", 1);
     standIn.setQuiet("/AUTO_OFF", "", 2);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(root.path("/var/log/MeasArrayTest.log"));
     QVERIFY(MeasProcessTest::startProgram(process, "MeasArrayTest"));
     QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.pda12test"));
 }
@@ -377,6 +380,35 @@ void tst_MeasArrayTest::fixedRange_refusedWhileAutoRanging()
     // the refused range never went out (it would have been the first)
     QCOMPARE(rangeCommands(), (QVector<QPair<int, int>>{{7, 3}}));
     QVERIFY(get("/RANG_AUTO", "setValue", {true}).toBool());
+}
+
+// The MCU refuses the measurement itself (its trigger): nothing was measured, so no offsets are
+// stored and the test has no result ("64"), never one read from an earlier run; the log says why.
+void tst_MeasArrayTest::refusedMeasurement_isGivenUpAndLogged()
+{
+    healthyArray();
+    QVERIFY(idle());
+    const QString stored = command(":OFFS:RANG:VAL?");
+    const QVector<int> offsets = offsetPattern(7000);
+    array.setOffsets(offsets);
+    const QString givenUp("(ERR) Photodiode-array procedure given up: \"the MCU refused the measurement\"");
+    int from = log().size();
+    array.setNack('K', true);
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), stored);
+    QVERIFY(waitFor([&] { return log().mid(from).contains(givenUp); }, 5000));
+    array.setNack('K', false);
+    from = log().size();
+    array.setNack('C', true);
+    QCOMPARE(runTest(), QString("64"));
+    QVERIFY(waitFor([&] { return log().mid(from).contains(givenUp); }, 5000));
+    array.setNack('C', false);
+    // both run again
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
+    QVERIFY(runTest().startsWith("0,1,2,3"));
 }
 
 void tst_MeasArrayTest::end_restoresThePowerSettings()
