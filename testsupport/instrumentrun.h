@@ -49,11 +49,17 @@ public:
 
     // Starts the display and the run command with these environment variables (INSTR_CONFIG,
     // INSTR_SERIAL_PEER, ...); true once the run command has printed its bus and started all.
+    // After stop() it starts again in the same root (INSTR_RUN_KEEP_ROOT=1 keeps what it holds).
     bool start(const QMap<QString, QString> &environment, int timeoutMs = 60000);
     void stop();
     QString error() const { return m_error; }
     QString root() const { return m_rootDir; }
     QDBusConnection bus() const;
+    QString busAddress() const { return m_busAddress; }
+    // The partner unit's bus (its root's var/run/bus-address), connected on first use; a
+    // connection that is not connected when the run has no partner.
+    QDBusConnection partnerBus();
+    QString partnerBusAddress() const;
     QString output() const { return m_output; }
     // The loopback port of the run's device description service.
     int devinfodPort() const { return m_devinfodPort; }

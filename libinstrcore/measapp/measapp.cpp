@@ -604,6 +604,14 @@ QString MeasApp::getFullInstrumentNumber()
     return proxy.getString();
 }
 
+QString MeasApp::getHardwareVersionNumber()
+{
+    // A device-data setting answers a variant: read through the device-data proxy.
+    SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_HW_VER_NUMB"),
+                                QDBusConnection::sessionBus(), nullptr);
+    return proxy.getString();
+}
+
 QString MeasApp::getBaseInstrumentNumber()
 {
     const QString full = getFullInstrumentNumber();

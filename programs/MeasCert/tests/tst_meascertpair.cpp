@@ -115,8 +115,22 @@ void tst_MeasCertPair::linkUp_checksumsBothWays_andTheDisconnectSignal()
 void tst_MeasCertPair::disconnectSignal_followsThePartner()
 {
     QVERIFY(waitFor([this] { return idle(); }, 10000));
+    const int mark = b.log.size();
     QVERIFY(a.call("/REM_DCON_OUTP_SIG", "setValue", {0}).toBool());
     QVERIFY2(waitFor([this] { return b.value("/REM_DCON_OUTP_SIG").toInt() == 0; }, 8000), logs().constData());
+    // The Remote unit takes the Local unit's value and sends nothing back: up to the next message
+    // it receives (an echo would have gone out before it; a changed configuration is sent it
+    // now) it sent no disconnect signal.
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", dbus(1500.0)}).toBool());
+    const QByteArray received = "RECEIVE Message ID:  \"REM_DCON_SIG\"";
+    int next = -1;
+    QVERIFY2(waitFor([&] {
+                 const int at = b.log.indexOf(received, mark);
+                 next = at < 0 ? -1 : b.log.indexOf("RECEIVE Message ID:", at + received.size());
+                 return next >= 0;
+             }, 15000),
+             logs().constData());
+    QVERIFY2(b.log.mid(mark, next - mark).count("SEND Message ID:  \"REM_DCON_SIG\"") == 0, logs().constData());
     QVERIFY(b.call("/REM_DCON_OUTP_SIG", "setValue", {1}).toBool());
     QVERIFY2(waitFor([this] { return a.value("/REM_DCON_OUTP_SIG").toInt() == 1; }, 8000), logs().constData());
     // changes in quick succession on both units, crossing on the link: they end equal on both,
