@@ -304,6 +304,15 @@ const Path lrFib2{"Ref-LR-", "L->R", "/POW_DB_LR_FIB2_WLEN", "/POW_THRS_EVAL_MRG
 const double feetPerMetreOfLength = 3.2808399;
 const double feetPerMetreOfLimit = 3.2808;
 
+// A number of a stored file to so many decimals; one beyond any length (or no number) as it is.
+double rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    if (!std::isfinite(value) || std::fabs(value) * scale > 1e15)
+        return value;
+    return qRound64(value * scale) / scale;
+}
+
 // The test setup's length limit in metres, to its two decimals: "LengthLimit" is held in the
 // unit the screen showed, "LengthLimitMeter" beside it in metres.
 double setupLengthLimitMetres(const QString &setup, bool feet)
@@ -314,7 +323,7 @@ double setupLengthLimitMetres(const QString &setup, bool feet)
         limit = metres.toDouble();
     else
         limit = PlwkWrapper::getTestSetupValue(QStringLiteral("LengthLimit"), setup).toDouble() / (feet ? feetPerMetreOfLimit : 1.0);
-    return std::isfinite(limit) ? qRound64(limit * 100.0) / 100.0 : 0.0;
+    return std::isfinite(limit) ? rounded(limit, 2) : 0.0;
 }
 
 double referenceValue(const Items &items, const QString &name)
@@ -380,8 +389,7 @@ bool PlwkWrapper::branchTier1(QVariantMap &record, Items &items, QVariantList &t
     const bool feet = text(items, QStringLiteral("/LNGT_UNIT")) == QLatin1String("ft");
     const double length = number(items, QStringLiteral("/FIB_LNGT"));
     record.insert(QStringLiteral("propagationDelay"), number(items, QStringLiteral("/FIB_PRPG_DLY")));
-    record.insert(QStringLiteral("length"),
-                  feet && std::isfinite(length) ? qRound64(length / feetPerMetreOfLength * 10.0) / 10.0 : length);
+    record.insert(QStringLiteral("length"), feet ? rounded(length / feetPerMetreOfLength, 1) : length);
     record.insert(QStringLiteral("lengthPassed"), pass(items, QStringLiteral("/FIB_LNGT_THRS_EVAL")));
     record.insert(QStringLiteral("lossPassed"), pass(items, QStringLiteral("/POW_THRS_EVAL")));
     record.insert(QStringLiteral("overallTestPassed"), pass(items, QStringLiteral("/THRS_EVAL")));
