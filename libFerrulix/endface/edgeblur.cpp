@@ -530,19 +530,37 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
     double l[5];
     SRimModel m = known ? *model : SRimModel();
     if (!known) {
+        // the grid's bases made once: the steps at whole-pixel edges from -6 to 16, the halo's
+        // bands per edge (every other pixel), distance inside it and width, for each spread
+        const size_t n = d.size();
+        const double gaps[] = {0.0, 3.0, 6.0, 10.0}, insides[] = {1.0, 4.0, 7.0, 10.0}, widths[] = {1.5, 3.0, 5.0};
+        std::vector<double> steps(25 * n), bands(13 * 4 * 3 * n);
         double best = 1e300;
-        SRimModel u;
-        for (double sigma : {0.8, 1.5, 2.5})
-            for (double e1 = -6.0; e1 <= 6.0; e1 += 1.0)
-                for (double gap : {0.0, 2.0, 4.0, 6.0, 9.0, 12.0})
-                    for (double inside : {1.0, 3.0, 5.0, 7.0, 9.0, 11.0})
-                        for (double width : {1.5, 3.0, 5.0}) {
-                            const double t[5] = {sigma, e1, e1 + gap, e1 - inside, width};
-                            std::copy(t, t + 5, u.theta);
-                            const double r = u.Fit(d, p, l);
-                            if (r < best)
-                                best = r, m = u;
+        for (double sigma : {0.8, 1.5, 2.5}) {
+            for (int32_t k = 0; k < 25; ++k)
+                for (size_t i = 0; i < n; ++i)
+                    steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+            for (int32_t k = 0; k < 13; k += 2)
+                for (int32_t a = 0; a < 4; ++a)
+                    for (int32_t b = 0; b < 3; ++b)
+                        for (size_t i = 0; i < n; ++i)
+                            bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n + i] =
+                                InnerBand(d[i], -6.0 + k, sigma, -6.0 + k - insides[a], widths[b]);
+            for (int32_t k = 0; k < 13; k += 2)
+                for (double gap : gaps)
+                    for (int32_t a = 0; a < 4; ++a)
+                        for (int32_t b = 0; b < 3; ++b) {
+                            const double *bases[3] = {&steps[size_t(k) * n], &steps[size_t(k + int32_t(gap)) * n],
+                                                      &bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n]};
+                            const double r = FitBandLevels(p, bases, 3, l);
+                            if (r < best) {
+                                best = r;
+                                const double t[5] = {sigma, -6.0 + k, -6.0 + k + gap, -6.0 + k - insides[a], widths[b]};
+                                std::copy(t, t + 5, m.theta);
+                                m.bands = 1;
+                            }
                         }
+        }
         if (!(best < 1e300))
             return false;
     }

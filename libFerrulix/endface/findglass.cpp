@@ -1,13 +1,12 @@
 #include "endface/findglass.h"
 
 #include "endface/findhole.h"
+#include "endface/ringpixels.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -153,16 +152,11 @@ bool CSimplexFindGlass::HaloEdge(IUnknown *image, double gx, double gy, double g
         for (auto &c : counts)
             c.fill(0);
         const double inner = 0.6 * gr, outer = 0.9 * gr;
-        const int32_t top = std::max(0, int32_t(std::floor(gy - to))), bottom = std::min(h - 1, int32_t(std::ceil(gy + to)));
-        const int32_t left = std::max(0, int32_t(std::floor(gx - to))), right = std::min(w - 1, int32_t(std::ceil(gx + to)));
-        for (int32_t row = top; row <= bottom; ++row)
-            for (int32_t col = left; col <= right; ++col) {
-                const double d = std::hypot(col - gx, row - gy);
-                if (d >= inner && d < outer)
-                    ++counts[size_t(rings)][o.GetPixel(col, row)];
-                else if (d >= from && d < to)
-                    ++counts[std::min(size_t(rings - 1), size_t((d - from) / step))][o.GetPixel(col, row)];
-            }
+        ForEachRingPixel(w, h, gx, gy, inner, outer,
+                         [&](int32_t col, int32_t row, double) { ++counts[size_t(rings)][o.GetPixel(col, row)]; });
+        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
+            ++counts[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))][o.GetPixel(col, row)];
+        });
         auto median = [](const std::array<int32_t, 256> &c, double *value) {
             int64_t total = 0;
             for (int32_t v : c)

@@ -392,7 +392,8 @@ namespace {
 
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
-// `length` pixels, of `lines` lines.
+// `length` pixels, of `lines` lines. The pattern is looked for on every other line, every fourth
+// pixel of it, and its offsets read on all of them.
 template <class At>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
 {
@@ -400,42 +401,57 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
         return {};
     // Each line's step: the median over the line of 2 v - (the two lines beside it), halved; at the
     // first and the last line against the one beside it. Its error from the spread of the steps
-    // (the median's error is 1.25 times that of the mean).
-    std::vector<double> step(static_cast<size_t>(lines)), error(static_cast<size_t>(lines));
-    std::vector<int32_t> counts(1021);
-    for (int32_t l = 0; l < lines; ++l) {
-        std::fill(counts.begin(), counts.end(), 0);
-        const bool edge = l == 0 || l == lines - 1;
-        const int32_t other = l == 0 ? 1 : l - 1;
-        for (int32_t i = 0; i < length; ++i) {
-            const int32_t v = at(l, i);
-            const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
-            ++counts[size_t(e + 510)];
-        }
-        // the median of the grouped steps (bins of one), and the quartiles for the spread
-        auto quantile = [&](double q) {
-            const double wanted = q * length;
-            double seen = 0;
-            for (size_t k = 0; k < counts.size(); ++k) {
-                if (seen + counts[k] >= wanted && counts[k] > 0)
-                    return double(k) - 510.0 - 0.5 + (wanted - seen) / counts[k];
+    // (the median's error is 1.25 times that of the mean). The steps are counted in whole levels,
+    // those beyond 127 either way at the ends (a quarter of the line would have to lie there to
+    // move the quartiles).
+    std::vector<double> step, error;
+    std::array<int32_t, 256> counts;
+    // every `skip`th line, every `stride`th pixel of it
+    auto read = [&](int32_t skip, int32_t stride) {
+        step.clear();
+        error.clear();
+        for (int32_t l = 0; l < lines; l += skip) {
+            counts.fill(0);
+            const bool edge = l == 0 || l == lines - 1;
+            const int32_t other = l == 0 ? 1 : l - 1;
+            int32_t n = 0;
+            for (int32_t i = 0; i < length; i += stride, ++n) {
+                const int32_t v = at(l, i);
+                const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
+                ++counts[size_t(std::min(127, std::max(-128, e)) + 128)];
+            }
+            // the grouped steps' quartiles (bins of one level), in one walk
+            const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
+            double q[3] = {0.0, 0.0, 0.0}, seen = 0;
+            int32_t next = 0;
+            for (size_t k = 0; k < counts.size() && next < 3; ++k) {
+                while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
+                    q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
+                    ++next;
+                }
                 seen += counts[k];
             }
-            return 0.0;
-        };
-        step[size_t(l)] = quantile(0.5) / 2.0;
-        error[size_t(l)] = 1.2533 * (quantile(0.75) - quantile(0.25)) / 1.349 / 2.0 / std::sqrt(double(length));
-    }
+            step.push_back(q[1] / 2.0);
+            error.push_back(1.2533 * (q[2] - q[0]) / 1.349 / 2.0 / std::sqrt(double(n)));
+        }
+    };
     auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    const double centre = median(step);
-    std::vector<double> deviation(step.size());
-    for (size_t k = 0; k < step.size(); ++k)
-        deviation[k] = std::fabs(step[k] - centre);
-    const double spread = 1.4826 * median(deviation), noise = median(error);
-    if (!(spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise))
+    auto pattern = [&] {
+        const double centre = median(step);
+        std::vector<double> deviation(step.size());
+        for (size_t k = 0; k < step.size(); ++k)
+            deviation[k] = std::fabs(step[k] - centre);
+        const double spread = 1.4826 * median(deviation), noise = median(error);
+        return spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise;
+    };
+    read(2, 4);
+    if (!pattern())
+        return {};
+    read(1, 1);
+    if (!pattern())
         return {};
     // The offsets o with (1 + e) o[l] - (the mean of its neighbours' o) = step[l]: a line's step
     // is its offset less that of the lines beside it. The small e leaves the slow swell of many
@@ -475,16 +491,14 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         Check(image->DataType(0, &type));
         if (type != 8 || w < 32 || h < 32)
             return;
-        std::vector<uint8_t> px(size_t(w) * size_t(h));
         CImageVPA<unsigned char> in(image, 0);
-        for (int32_t y = 0; y < h; ++y) {
-            const unsigned char *row = in.GetRowPtr(y);
-            std::copy(row, row + w, px.begin() + std::ptrdiff_t(size_t(y) * size_t(w)));
-        }
+        std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
+        for (int32_t y = 0; y < h; ++y)
+            rowsOf[size_t(y)] = in.GetRowPtr(y);
         const std::vector<double> rows =
-            LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(px[size_t(y) * size_t(w) + size_t(x)]); });
+            LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         const std::vector<double> columns =
-            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(px[size_t(y) * size_t(w) + size_t(x)]); });
+            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
         if (rows.empty() && columns.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
@@ -492,7 +506,7 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         CImageVPA<unsigned char> o(outVpa, 0);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const double v = px[size_t(y) * size_t(w) + size_t(x)] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
+                const double v = rowsOf[size_t(y)][x] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
                                  (columns.empty() ? 0.0 : columns[size_t(x)]);
                 o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
             }

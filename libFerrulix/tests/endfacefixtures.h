@@ -664,7 +664,8 @@ inline std::vector<std::string> SweepClasses()
             "empty-bore",          "ferrule-alone",       "black-frame",           "white-frame",
             "noise-frame",
             // wide halos, with and without a bright ring at the bore; a chip under one
-            "sm-clean-wide-halo", "mm-clean-wide-halo", "sm-b-edge-chip-wide-halo",
+            "sm-clean-wide-halo", "mm-clean-wide-halo", "sm-b-edge-chip-wide-halo", "sm-clean-deep-halo",
+            "sm-clean-wide-halo-noise",
             // the sensor's row and column pattern; a real scratch along a row under it
             "sm-clean-row-noise", "mm-clean-row-noise", "sm-b-level-scratch-row-noise",
             // defocus: slight (judged) and far (no result), clean and with a pit in zone A
@@ -710,7 +711,17 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
-    if (has("-wide-halo")) {
+    if (has("-deep-halo")) {
+        // a halo of 45 to 70 levels and 1.5 to 2.5 um whose peak lies 1.8 to 2.6 sigma inside the
+        // edge (3 to 6.5 um); a bright ring at the bore every other seed
+        f.halo = uniform(45, 70);
+        f.haloUM = 2.3548 * uniform(1.5, 2.5);
+        f.haloInset = uniform(1.8, 2.6);
+        if (seed % 2) {
+            f.boreRing = uniform(25, 60);
+            f.boreRingUM = uniform(1.5, 4);
+        }
+    } else if (has("-wide-halo")) {
         // a halo of 35 to 70 levels, 1 to 2.5 um sigma, its peak 0.5 to 2.5 sigma inside the
         // edge (every third seed a glow about the edge that spills onto the epoxy ring); a bright
         // ring at the bore every other seed
@@ -726,6 +737,8 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.boreRing = uniform(25, 60);
             f.boreRingUM = uniform(1.5, 4);
         }
+        if (has("-noise"))
+            f.noise = uniform(5, 7);
         if (has("-edge-chip")) {
             const double d = uniform(10, 14), r = 62.5 - d / 2 + 1, a = uniform(0, 2 * M_PI);
             f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, gen() % 2 ? -uniform(40, 80) : uniform(40, 60))};
