@@ -192,6 +192,81 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
     }
 }
 
+// The sum of the squares of a profile's values about their mean.
+double SquaresAboutMean(const std::vector<double> &p)
+{
+    double mean = 0.0, total = 0.0;
+    for (double v : p)
+        mean += v;
+    mean /= double(p.size());
+    for (double v : p)
+        total += (v - mean) * (v - mean);
+    return total;
+}
+
+// Levenberg-Marquardt on n parameters (at most 7), the derivatives by steps of 1e-3:
+// `residuals(t, r)` gives the residual sum of squares at t and its residuals in r, `clamp(t)`
+// keeps a trial in range, `solve(n, M, v, step)` solves the damped normal equations M step = v
+// (false when singular). theta ends at the best point found; returns its residual sum.
+template <class Residuals, class Clamp, class Solve>
+double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clamp clamp, Solve solve)
+{
+    std::vector<double> r0, rk;
+    double current = residuals(theta, &r0), lambda = 1e-3;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        std::vector<std::vector<double>> columns(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            double t[7];
+            std::copy(theta, theta + n, t);
+            t[k] += 1e-3;
+            residuals(t, &rk);
+            columns[size_t(k)].assign(r0.size(), 0.0);
+            if (rk.size() == r0.size())
+                for (size_t i = 0; i < r0.size(); ++i)
+                    columns[size_t(k)][i] = (rk[i] - r0[i]) / 1e-3;
+        }
+        double A[7][7] = {}, g[7] = {};
+        for (int a = 0; a < n; ++a) {
+            for (size_t i = 0; i < r0.size(); ++i)
+                g[a] += columns[size_t(a)][i] * r0[i];
+            for (int b = 0; b < n; ++b)
+                for (size_t i = 0; i < r0.size(); ++i)
+                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
+        }
+        bool improved = false, converged = false;
+        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
+            double M[7][7], v[7], step[7];
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b)
+                    M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
+                v[a] = -g[a];
+            }
+            if (!solve(n, M, v, step)) {
+                lambda *= 10;
+                continue;
+            }
+            double t[7];
+            for (int k = 0; k < n; ++k)
+                t[k] = theta[k] + step[k];
+            clamp(t);
+            const double trial = residuals(t, &rk);
+            if (trial < current) {
+                std::copy(t, t + n, theta);
+                r0 = rk;
+                improved = true;
+                converged = current - trial < 1e-10 * current;
+                current = trial;
+                lambda = std::max(lambda / 10, 1e-9);
+            } else {
+                lambda *= 10;
+            }
+        }
+        if (!improved || converged)
+            break;
+    }
+    return current;
+}
+
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
 // the spread and edges given instead of a coarse grid.
@@ -201,12 +276,7 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     const std::vector<double> weight(d.size(), 1.0);
     if (d.size() < minimum)
         return false;
-    double mean = 0.0, total = 0.0;
-    for (double v : p)
-        mean += v;
-    mean /= double(p.size());
-    for (double v : p)
-        total += (v - mean) * (v - mean);
+    const double total = SquaresAboutMean(p);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
     // Levenberg-Marquardt from the best.
     double best = 1e300, bs = 1.5, b1 = 0, b2 = 0, levels[3] = {};
@@ -232,63 +302,22 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         }
     }
     // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step.
-    double theta[3] = {bs, b1, b2}, lambda = 1e-3;
-    std::vector<double> r0, rk;
-    auto clampTheta = [](double *t) {
-        t[0] = std::min(std::max(t[0], 0.25), 8.0);
-        t[2] = std::max(t[2], t[1]);
-    };
-    double l[3];
-    double current = FitLevels(d, p, weight, theta[1], theta[2], theta[0], l, &r0);
-    bool converged = false;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        std::vector<std::vector<double>> columns(3);
-        for (int k = 0; k < 3; ++k) {
-            double t[3] = {theta[0], theta[1], theta[2]};
-            const double hstep = 1e-3;
-            t[k] += hstep;
-            FitLevels(d, p, weight, t[1], std::max(t[1], t[2]), t[0], l, &rk);
-            columns[size_t(k)].resize(r0.size());
-            for (size_t i = 0; i < r0.size(); ++i)
-                columns[size_t(k)][i] = (rk[i] - r0[i]) / hstep;
-        }
-        double A[3][3] = {}, g[3] = {};
-        for (int a = 0; a < 3; ++a) {
-            for (size_t i = 0; i < r0.size(); ++i)
-                g[a] += columns[size_t(a)][i] * r0[i];
-            for (int b = 0; b < 3; ++b)
-                for (size_t i = 0; i < r0.size(); ++i)
-                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
-        }
-        bool improved = false;
-        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
-            double M[3][3], v[3];
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b)
-                    M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
-                v[a] = -g[a];
-            }
-            double step[3];
-            if (!SolveCramer3(M, v, 1e-300, step)) {
-                lambda *= 10;
-                continue;
-            }
-            double t[3] = {theta[0] + step[0], theta[1] + step[1], theta[2] + step[2]};
-            clampTheta(t);
-            const double trial = FitLevels(d, p, weight, t[1], t[2], t[0], l, &rk);
-            if (trial < current) {
-                std::copy(t, t + 3, theta);
-                r0 = rk;
-                improved = true;
-                converged = current - trial < 1e-10 * current;
-                current = trial;
-                lambda = std::max(lambda / 10, 1e-9);
-            } else {
-                lambda *= 10;
-            }
-        }
-        if (!improved || converged)
-            break;
+    double theta[3] = {bs, b1, b2};
+    {
+        double l[3];
+        Marquardt(
+            3, theta, 30,
+            [&](const double *t, std::vector<double> *r) {
+                return FitLevels(d, p, weight, t[1], std::max(t[1], t[2]), t[0], l, r);
+            },
+            [](double *t) {
+                t[0] = std::min(std::max(t[0], 0.25), 8.0);
+                t[2] = std::max(t[2], t[1]);
+            },
+            [](int, const double M[7][7], const double *v, double *step) {
+                const double m3[3][3] = {{M[0][0], M[0][1], M[0][2]}, {M[1][0], M[1][1], M[1][2]}, {M[2][0], M[2][1], M[2][2]}};
+                return SolveCramer3(m3, v, 1e-300, step);
+            });
     }
     best = FitLevels(d, p, weight, theta[1], theta[2], theta[0], levels);
     bs = theta[0], b1 = theta[1], b2 = theta[2];
@@ -451,61 +480,33 @@ struct SRimModel
 double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRimModel *model)
 {
     double l[5];
-    std::vector<double> r0, rk;
-    double current = model->Fit(d, p, l, &r0), lambda = 1e-3;
-    const int n = model->Parameters();
-    for (int iteration = 0; iteration < 40 && current < 1e300; ++iteration) {
-        std::vector<std::vector<double>> columns(static_cast<size_t>(n));
-        for (int k = 0; k < n; ++k) {
-            SRimModel u = *model;
-            u.theta[k] += 1e-3;
-            u.Fit(d, p, l, &rk);
-            columns[size_t(k)].assign(r0.size(), 0.0);
-            if (rk.size() == r0.size())
-                for (size_t i = 0; i < r0.size(); ++i)
-                    columns[size_t(k)][i] = (rk[i] - r0[i]) / 1e-3;
-        }
-        double A[7][7] = {}, g[7] = {};
-        for (int a = 0; a < n; ++a) {
-            for (size_t i = 0; i < r0.size(); ++i)
-                g[a] += columns[size_t(a)][i] * r0[i];
-            for (int b = 0; b < n; ++b)
-                for (size_t i = 0; i < r0.size(); ++i)
-                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
-        }
-        bool improved = false, converged = false;
-        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
-            double M[7][8];
+    if (!(model->Fit(d, p, l) < 1e300))
+        return 1e300;
+    SRimModel u = *model;
+    const double residual = Marquardt(
+        model->Parameters(), u.theta, 40,
+        [&](const double *t, std::vector<double> *r) {
+            SRimModel m = *model;
+            std::copy(t, t + m.Parameters(), m.theta);
+            return m.Fit(d, p, l, r);
+        },
+        [&](double *t) {
+            SRimModel m = *model;
+            std::copy(t, t + m.Parameters(), m.theta);
+            m.Clamp();
+            std::copy(m.theta, m.theta + m.Parameters(), t);
+        },
+        [](int n, const double M[7][7], const double *v, double *step) {
+            double m[7][8];
             for (int a = 0; a < n; ++a) {
                 for (int b = 0; b < n; ++b)
-                    M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
-                M[a][n] = -g[a];
+                    m[a][b] = M[a][b];
+                m[a][n] = v[a];
             }
-            double step[7];
-            if (!SolveSmall(n, M, step)) {
-                lambda *= 10;
-                continue;
-            }
-            SRimModel u = *model;
-            for (int k = 0; k < n; ++k)
-                u.theta[k] += step[k];
-            u.Clamp();
-            const double trial = u.Fit(d, p, l, &rk);
-            if (trial < current) {
-                *model = u;
-                r0 = rk;
-                improved = true;
-                converged = current - trial < 1e-10 * current;
-                current = trial;
-                lambda = std::max(lambda / 10, 1e-9);
-            } else {
-                lambda *= 10;
-            }
-        }
-        if (!improved || converged)
-            break;
-    }
-    return current;
+            return SolveSmall(n, m, step);
+        });
+    std::copy(u.theta, u.theta + u.Parameters(), model->theta);
+    return residual;
 }
 
 // The two blurred steps of FitEdge with a halo along the glass's rim before the first of them,
@@ -519,12 +520,7 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
 {
     if (d.size() < minimum)
         return false;
-    double mean = 0.0, total = 0.0;
-    for (double v : p)
-        mean += v;
-    mean /= double(p.size());
-    for (double v : p)
-        total += (v - mean) * (v - mean);
+    const double total = SquaresAboutMean(p);
     if (!(total > 0.0))
         return false;
     double l[5];
@@ -609,12 +605,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     if (d.size() < 40)
         return false;
     const std::vector<double> weight(d.size(), 1.0);
-    double mean = 0.0, total = 0.0;
-    for (double v : p)
-        mean += v;
-    mean /= double(p.size());
-    for (double v : p)
-        total += (v - mean) * (v - mean);
+    const double total = SquaresAboutMean(p);
     if (!(total > 0.0))
         return false;
     std::vector<double> s1(d.size()), s2(d.size());
@@ -714,12 +705,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         double share = 1.0, rimLevels[5];
         const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
         if ((!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
-            double mean = 0.0, total = 0.0;
-            for (double v : p)
-                mean += v;
-            mean /= double(p.size());
-            for (double v : p)
-                total += (v - mean) * (v - mean);
+            const double total = SquaresAboutMean(p);
             haloed = !plain || rim.Fit(d, p, rimLevels) < 0.5 * share * total;
         }
         if (haloed)

@@ -157,22 +157,7 @@ bool CSimplexFindGlass::HaloEdge(IUnknown *image, double gx, double gy, double g
         ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
             ++counts[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))][o.GetPixel(col, row)];
         });
-        auto median = [](const std::array<int32_t, 256> &c, double *value) {
-            int64_t total = 0;
-            for (int32_t v : c)
-                total += v;
-            if (total < 32)
-                return false;
-            int64_t seen = 0;
-            for (int32_t g = 0; g < 256; ++g) {
-                seen += c[size_t(g)];
-                if (2 * seen >= total) {
-                    *value = g;
-                    return true;
-                }
-            }
-            return false;
-        };
+        auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value, 32); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return false;

@@ -541,22 +541,7 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
             ++counts[k][in.GetPixel(x, y)];
         });
-        auto median = [](const std::array<int32_t, 256> &c, double *value) {
-            int64_t total = 0;
-            for (int32_t v : c)
-                total += v;
-            if (total < 16)
-                return false;
-            int64_t seen = 0;
-            for (int32_t g = 0; g < 256; ++g) {
-                seen += c[size_t(g)];
-                if (2 * seen >= total) {
-                    *value = g;
-                    return true;
-                }
-            }
-            return false;
-        };
+        auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return;
