@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
 
 SystemNetworkControl *SystemNetworkControl::instance = nullptr;
@@ -33,7 +31,6 @@ namespace {
 
 const QString Secured = QStringLiteral("WPA/WPA2 PSK");
 const QString WirelessSecurity = QStringLiteral("802-11-wireless-security");
-const char *const keyFilePath = "/norv/datafs/settings/wifi_keys.conf";
 
 void setFlag(const char *path, bool value)
 {
@@ -117,7 +114,7 @@ static const SystemNetworkControl::OwnNetwork *apNetwork();
 
 SystemNetworkControl::SystemNetworkControl(QObject *parent)
     : QObject(parent)
-    , m_keyFile(InstrumentRoot::path(QString::fromLatin1(keyFilePath)))
+    , m_keys(InstrumentRoot::path(QString::fromLatin1(WifiKeyFile::InstrumentPath)))
 {
     instance = this;
 }
@@ -134,51 +131,22 @@ SystemNetworkControl::~SystemNetworkControl()
 
 QString SystemNetworkControl::storedKey(const QString &ssid) const
 {
-    QSettings keys(m_keyFile, QSettings::IniFormat);
-    return keys.value(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex())).toString();
+    return m_keys.storedKey(ssid);
 }
 
 void SystemNetworkControl::storeKey(const QString &ssid, const QString &key)
 {
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        keys.setValue(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex()), key);
-        keys.sync();
-    }
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_keys.storeKey(ssid, key);
 }
 
 void SystemNetworkControl::forgetKey(const QString &ssid)
 {
-    if (!QFile::exists(m_keyFile))
-        return;
-    QSettings keys(m_keyFile, QSettings::IniFormat);
-    keys.remove(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex()));
-    keys.sync();
+    m_keys.forgetKey(ssid);
 }
 
 QString SystemNetworkControl::ownNetworkKey()
 {
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        const QString key = keys.value(QStringLiteral("own/networkKey")).toString();
-        if (key.size() >= 8)
-            return key;
-    }
-    // A key of this instrument, made once and kept in the key file.
-    static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString key;
-    for (int i = 0; i < 16; ++i)
-        key += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        keys.setValue(QStringLiteral("own/networkKey"), key);
-        keys.sync();
-    }
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return key;
+    return m_keys.ownNetworkKey();
 }
 
 QVariant WifiKeyList::takeKey(const QString &ssid, const QVariant &psk)

@@ -3,6 +3,7 @@
 
 #include "settingstypes.h"
 #include "setupmapmapitem.h"
+#include "wifikeyfile.h"
 
 #include <QHash>
 #include <QMap>
@@ -138,7 +139,7 @@ private:
     QMap<int, QString> m_reasonNames;
     int m_ibssRetries = 0;
     int m_apRetries = 0;
-    QString m_keyFile;
+    WifiKeyFile m_keys;
     // Profiles asked for and not yet seen, with the time of the request (ms since the epoch).
     QHash<QString, qint64> m_pendingProfiles;
 };
