@@ -82,7 +82,8 @@ for script in scripts/drvctl.py scripts/benchctl.py bench/kill_stores.py platfor
               libFerrulix/tests/data/make_image_fixtures.py libFerrulix/tests/data/filters/make_fixtures.py \
               libFerrulix/tests/data/geometry/make_fixtures.py libFerrulix/tests/data/binary/element_reference.py \
               libFerrulix/tests/data/binary/label_reference.py libFerrulix/tests/data/binary/morphology_reference.py \
-              libFerrulix/tests/data/binary/outline_reference.py libFerrulix/tests/data/binary/zlib_check.py; do
+              libFerrulix/tests/data/binary/outline_reference.py libFerrulix/tests/data/binary/zlib_check.py \
+              fuzz/clang_syntax.py; do
   check "$script" /usr/bin/python3 "$top/$script"
 done
 
