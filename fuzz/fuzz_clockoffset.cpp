@@ -12,11 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir &folder = fuzzFolder("fuzz_clockoffset");
-    static const bool rooted = (qputenv("INSTR_ROOT", QFile::encodeName(folder.path())),
-                                QDir().mkpath(folder.filePath(QStringLiteral("var/tmp/clock"))));
-    if (!rooted)
-        __builtin_trap();
+    static QTemporaryDir &folder = fuzzRoot("fuzz_clockoffset", "var/tmp/clock");
     const QString path = folder.filePath(QStringLiteral("var/tmp/clock/offset"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     fuzzWriteFile(path + QStringLiteral(".new"), bytes);

@@ -8,30 +8,13 @@
 #include "resultcomponentmanager.h"
 #include "setupcomponentmanager.h"
 
-#include <QTextStream>
-
 #include <cstdint>
-
-namespace {
-QString storedLine(SetupCableList &list)
-{
-    QString text;
-    QTextStream stream(&text);
-    list.store(stream);
-    stream.flush();
-    return text.section(QLatin1Char('\n'), 1, 1);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir &folder = fuzzFolder("fuzz_mpocablelist");
-    static FuzzDriver *driver = nullptr;
-    if (!driver) {
-        qputenv("INSTR_ROOT", QFile::encodeName(folder.path()));
-        QDir().mkpath(folder.filePath(QStringLiteral("norv/data/factorysettings/REVO1MFR")));
-        driver = new FuzzDriver;
-    }
+    static QTemporaryDir &root = fuzzRoot("fuzz_mpocablelist", "norv/data/factorysettings/REVO1MFR");
+    static FuzzDriver *driver = new FuzzDriver;
+    (void)root;
     fuzzWriteFile(SetupCableList::factoryFilePath(), QByteArray(reinterpret_cast<const char *>(data), int(size)));
     SetupComponentManager::getInstance()->setHWDriverInterface(driver);
 
@@ -46,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         list->getString(maker);
     }
     const bool added = list->addUserCable({QStringLiteral("Fuzz Maker"), QStringLiteral("Added"), QStringLiteral("SMF")});
-    QString line = storedLine(*list);
+    QString line = fuzzStoredEntry(*list);
     SetupComponentManager::releaseInstance();
 
     SetupComponentManager::getInstance()->setHWDriverInterface(driver);
     list = new SetupCableList(QStringLiteral("/CBL_LIST"), true);
     QString restored = line;
     list->restore(restored);
-    const QString again = storedLine(*list);
+    const QString again = fuzzStoredEntry(*list);
     if (again != line || (added && list->isFactoryCable(QStringLiteral("Fuzz Maker"), QStringLiteral("Added")))) {
         std::fprintf(stderr, "stored:\n%s\nafter a start:\n%s\n", qPrintable(line), qPrintable(again));
         __builtin_trap();

@@ -10,33 +10,19 @@
 #include "setupcomponentmanager.h"
 #include "testconfigmapmap.h"
 
-#include <QTextStream>
-
 #include <cstdint>
-
-namespace {
-QString stored(SetupComponent &setting)
-{
-    QString text;
-    QTextStream stream(&text);
-    setting.store(stream);
-    stream.flush();
-    return text.section(QLatin1Char('\n'), 1, 1);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir &folder = fuzzFolder("fuzz_mpolimits");
-    static FuzzDriver *driver = nullptr;
-    if (!driver) {
-        qputenv("INSTR_ROOT", QFile::encodeName(folder.path()));
-        QDir().mkpath(folder.filePath(QStringLiteral("norv/data/factorysettings/REVO1MFR")));
-        fuzzWriteFile(SetupCableList::factoryFilePath(), "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.482;OM4;false\n"
-                                                         "Generic MPO MMF;OM3;MMF;MTP/MPO-12;1.483;OM3;false\n"
-                                                         "Generic MPO SMF;OS2;SMF;MTP/MPO-12;1.4677;OS2;false\n");
-        driver = new FuzzDriver;
-    }
+    static QTemporaryDir &root = fuzzRoot("fuzz_mpolimits", "norv/data/factorysettings/REVO1MFR");
+    static FuzzDriver *driver = new FuzzDriver;
+    static const bool cableFile = (fuzzWriteFile(SetupCableList::factoryFilePath(),
+                                              "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.482;OM4;false\n"
+                                              "Generic MPO MMF;OM3;MMF;MTP/MPO-12;1.483;OM3;false\n"
+                                              "Generic MPO SMF;OS2;SMF;MTP/MPO-12;1.4677;OS2;false\n"),
+                                true);
+    (void)root;
+    (void)cableFile;
     fuzzWriteFile(TestConfigMapMap::standardLimitsFilePath(), QByteArray(reinterpret_cast<const char *>(data), int(size)));
     SetupComponentManager::getInstance()->setHWDriverInterface(driver);
 
@@ -51,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             configs->getValue(name, QStringLiteral("lengthLimit")).toDouble();
         }
     }
-    const QString line = stored(*configs);
+    const QString line = fuzzStoredEntry(*configs);
     SetupComponentManager::releaseInstance();
 
     SetupComponentManager::getInstance()->setHWDriverInterface(driver);
@@ -59,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configs = new TestConfigMapMap(QStringLiteral("/TEST_CFG_LIST"), cables, true, true);
     QString restored = line;
     configs->restore(restored);
-    const QString again = stored(*configs);
+    const QString again = fuzzStoredEntry(*configs);
     if (again != line) {
         std::fprintf(stderr, "stored:\n%s\nafter a start:\n%s\n", qPrintable(line), qPrintable(again));
         __builtin_trap();

@@ -13,8 +13,6 @@
 #include "setupenum.h"
 #include "testsetupconfigmapmap.h"
 
-#include <QTextStream>
-
 #include <cstdint>
 
 namespace {
@@ -33,15 +31,6 @@ QMap<QString, QMap<QString, QString>> itemsOf(TestSetupConfigMapMap &setups)
         }
     }
     return items;
-}
-
-QString stored(SetupComponent &setting)
-{
-    QString text;
-    QTextStream stream(&text);
-    setting.store(stream);
-    stream.flush();
-    return text.section(QLatin1Char('\n'), 1, 1);
 }
 
 struct Tier1Settings
@@ -87,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         s.setups->refreshCableRanges();
-        const QString cables = stored(*s.cables);
-        const QString setups = stored(*s.setups);
+        const QString cables = fuzzStoredEntry(*s.cables);
+        const QString setups = fuzzStoredEntry(*s.setups);
         const auto items = itemsOf(*s.setups);
         SetupComponentManager::releaseInstance();
 
@@ -98,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         s.cables->restore(restored);
         restored = setups;
         s.setups->restore(restored);
-        const QString cablesAgain = stored(*s.cables);
-        const QString setupsAgain = stored(*s.setups);
+        const QString cablesAgain = fuzzStoredEntry(*s.cables);
+        const QString setupsAgain = fuzzStoredEntry(*s.setups);
         if (cablesAgain != cables || itemsOf(*s.setups) != items) {
             std::fprintf(stderr, "stored:\n%s\n%s\nafter a start:\n%s\n%s\n", qPrintable(cables), qPrintable(setups),
                          qPrintable(cablesAgain), qPrintable(setupsAgain));
