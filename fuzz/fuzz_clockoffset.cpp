@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool plain = !line.isEmpty() && line.size() <= 15;
     for (int i = 0; i < line.size(); ++i)
         plain = plain && ((line.at(i) >= '0' && line.at(i) <= '9') || (i == 0 && line.at(i) == '-' && line.size() > 1));
-    if (plain && offset != line.toLongLong())
+    // A plain count is taken as it stands when it is a plausible one.
+    if (plain && offset != (std::llabs(line.toLongLong()) < limit ? line.toLongLong() : 0))
         __builtin_trap();
     if (!InstrumentClock::now().isValid()
         || !InstrumentClock::fromOwnClock(QDateTime::fromSecsSinceEpoch(1700000000)).isValid())

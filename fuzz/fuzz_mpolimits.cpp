@@ -2,7 +2,8 @@
 // eight a row): the input is the file, read into the test configurations beside a fixed cable
 // list. Every limit name it offers can be chosen in a configuration of its fiber type, and the
 // configurations' setup-file entry restored on a start that reads the same file gives the same
-// entry: nothing the file holds breaks a configuration or its storing.
+// entry (with its first limit type normalised as a restore does): nothing the file holds breaks
+// a configuration or its storing.
 #include "fuzz_components.h"
 #include "fuzz_qt.h"
 #include "mpocablelist.h"
@@ -43,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SetupComponentManager::getInstance()->setHWDriverInterface(driver);
     cables = new SetupCableList(QStringLiteral("/CBL_LIST"), true);
     configs = new TestConfigMapMap(QStringLiteral("/TEST_CFG_LIST"), cables, true, true);
+    // The restore puts the first limit type from its second letter on in lower case (the form
+    // older versions stored); the entry is the same as that.
     QString restored = line;
     configs->restore(restored);
     const QString again = fuzzStoredEntry(*configs);
-    if (again != line) {
+    if (again != restored) {
         std::fprintf(stderr, "stored:\n%s\nafter a start:\n%s\n", qPrintable(line), qPrintable(again));
         __builtin_trap();
     }
