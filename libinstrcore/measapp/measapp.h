@@ -368,6 +368,9 @@ protected:
     RemoteCommandParser *m_parser = nullptr;
     QStringList m_childMapNames;
     QString m_headerTimestamp;
+    // The time of the store that beginResultSet() began: every file of one store carries it, so
+    // the files of a test are told apart from those of another store (until endResultSet()).
+    QString m_resultSetTimestamp;
     SetupString *m_appIdSetup = nullptr;
     QString m_status;
     QString m_appDataDir;

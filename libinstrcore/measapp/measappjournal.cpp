@@ -9,6 +9,7 @@
 #include "measappbus_p.h"
 #include "resultsetjournal.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -87,12 +88,14 @@ bool MeasApp::beginResultSet(const QString &folder, const QStringList &fileNames
 {
     if (!writeResultJournal(ResultSetJournal::setText(folder, fileNames)))
         return false;
+    m_resultSetTimestamp = SystemClock::now().toString(Qt::ISODate);
     storeStepReached(QStringLiteral("set journal"));
     return true;
 }
 
 QStringList MeasApp::endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written)
 {
+    m_resultSetTimestamp.clear();
     QStringList kept = written;
     if (written.size() != fileNames.size()) {
         const QString path = resultFolderPath(folder) + QLatin1Char('/');

@@ -94,6 +94,7 @@ private slots:
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
+    void storedTestFollowsTheInstrumentClock();
     void testWithoutLoadedProfile_data();
     void testWithoutLoadedProfile();
     void standbyWaitsForTheCapture();
@@ -116,6 +117,9 @@ private slots:
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
+    // The microscope started with the project P1, the probe's face tested (Test mode) without an
+    // analysis error.
+    void testedCapture();
     QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
     {
         return call(m_service, path, method, args);
@@ -230,6 +234,16 @@ bool tst_MeasScope::startScope(const QString &program, const QString &appId, con
     if (!MeasProcessTest::startProgram(m_process, program))
         return false;
     return MeasProcessTest::waitUntilRunning(m_service);
+}
+
+void tst_MeasScope::testedCapture()
+{
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
 }
 
 void tst_MeasScope::startupLiveViewAndSettings_data()
@@ -891,12 +905,9 @@ void tst_MeasScope::iecVerdicts()
         QVERIFY(m_peer->setDefects(face.mid(8)));
     else
         QVERIFY(m_peer->setFace(face));
-    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
-    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
-    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
-    QVERIFY(!get("/INSP_ERR").toBool());
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
     QStringList verdicts;
     for (const char *zone : {"A", "B", "C", "D"}) {
         const QString path = QStringLiteral("/INSP_PASS_ZONE_") + zone;
@@ -936,6 +947,45 @@ void tst_MeasScope::iecVerdicts()
     const QByteArray pfr = m_root->readFile(stored + ".pfr.xml");
     QVERIFY2(pfr.contains("<Profile_File>/norv/datafs/external/RAZEDU/settings/profiles/"), pfr.left(600).constData());
     QVERIFY(!pfr.contains(QFile::encodeName(m_root->path("/"))));
+}
+
+// With the instrument's clock two years ahead of the PC's, every time a stored test carries
+// follows it: the result file's TIMESTAMP and, in the pass/fail file beside it (read by Python's
+// XML parser), the test date in seconds and as text and the analysis's time stamp.
+void tst_MeasScope::storedTestFollowsTheInstrumentClock()
+{
+    const qint64 ahead = 2 * 365 * 86400;
+    QVERIFY(m_root->writeFile(QStringLiteral("/var/tmp/clock/offset"), QByteArray::number(ahead) + "\n"));
+    QVERIFY(m_peer->setFace("sm-clean"));
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(command(":STOR:WR", {"P1", "Clock"}), QString());
+    const QString stored = "/norv/datafs/external/storage/P1/Clock.000001";
+    const QDateTime instrument = QDateTime::currentDateTime().addSecs(ahead);
+    const QDateTime stamp = QDateTime::fromString(resultLines(stored + ".razedu").value("TIMESTAMP"), Qt::ISODate);
+    QVERIFY2(stamp.isValid() && qAbs(stamp.secsTo(instrument)) < 300, qPrintable(stamp.toString(Qt::ISODate)));
+
+    int exitCode = -1;
+    const QByteArray found = pythonOn("import sys,xml.etree.ElementTree as ET\n"
+                                      "root=ET.fromstring(sys.stdin.buffer.read())\n"
+                                      "for tag in ('Test_Date_L','Test_Date_S','TimeStamp'):\n"
+                                      "  for e in root.iter(tag): print(tag+'='+(e.text or '').strip())\n",
+                                      m_root->readFile(stored + ".pfr.xml"), &exitCode);
+    QCOMPARE(exitCode, 0);
+    QMap<QString, QStringList> values;
+    for (const QString &line : QString::fromUtf8(found).split('\n', Qt::SkipEmptyParts))
+        values[line.section('=', 0, 0)] << line.section('=', 1);
+    QVERIFY2(values.value("Test_Date_L").size() == 1 && values.value("Test_Date_S").size() == 1
+                 && !values.value("TimeStamp").isEmpty(),
+             found.constData());
+    QList<QDateTime> times{QDateTime::fromSecsSinceEpoch(values.value("Test_Date_L").first().toLongLong()),
+                           QDateTime::fromString(values.value("Test_Date_S").first(), "yyyy, MM, dd, HH:mm:ss")};
+    for (const QString &text : values.value("TimeStamp"))
+        times << QLocale::c().toDateTime(text, "MMMM d, yyyy, h:mm:ss AP");
+    for (const QDateTime &time : qAsConst(times))
+        QVERIFY2(time.isValid() && qAbs(time.secsTo(stamp)) < 120,
+                 qPrintable(found + " against " + stamp.toString(Qt::ISODate)));
 }
 
 void tst_MeasScope::testWithoutLoadedProfile_data()
