@@ -16,31 +16,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(folder.filePath(QStringLiteral("settings")));
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     fuzzWriteFile(path, bytes);
-    WifiKeyFile keys(path);
 
     // Networks named by the input's first line, and a few that break INI lines.
     const QStringList ssids{QString::fromUtf8(bytes.left(bytes.indexOf('\n') < 0 ? 32 : bytes.indexOf('\n')).left(32)),
                             QStringLiteral("Home"), QStringLiteral("a=b]\n[keys"), QStringLiteral("own/networkKey")};
     QStringList before;
     for (const QString &ssid : ssids)
-        before << keys.storedKey(ssid);
-    const QString own = keys.ownNetworkKey();
-    if (own.size() < 8 || keys.ownNetworkKey() != own)
+        before << WifiKeyFile::storedKey(ssid, path);
+    // The own networks' key as the system process keeps it: the one in the file, else a new one.
+    QString own = WifiKeyFile::ownNetworkKey(path);
+    if (own.isEmpty()) {
+        WifiKeyFile::setOwnNetworkKey(QStringLiteral("abcdefgh23456789"), path);
+        own = WifiKeyFile::ownNetworkKey(path);
+    }
+    if (own.size() < 8 || WifiKeyFile::ownNetworkKey(path) != own)
         __builtin_trap();
 
     const QString key = QStringLiteral("pass;word=\"x\"\n#1");
-    keys.storeKey(ssids.at(1), key);
-    if (keys.storedKey(ssids.at(1)) != key || keys.ownNetworkKey() != own)
+    WifiKeyFile::storeKey(ssids.at(1), key, path);
+    if (WifiKeyFile::storedKey(ssids.at(1), path) != key || WifiKeyFile::ownNetworkKey(path) != own)
         __builtin_trap();
     for (int i = 0; i < ssids.size(); ++i) {
-        if (i != 1 && ssids.at(i) != ssids.at(1) && keys.storedKey(ssids.at(i)) != before.at(i))
+        if (i != 1 && ssids.at(i) != ssids.at(1) && WifiKeyFile::storedKey(ssids.at(i), path) != before.at(i))
             __builtin_trap();
     }
-    keys.storeKey(ssids.at(2), key + QStringLiteral("2"));
-    if (keys.storedKey(ssids.at(2)) != key + QStringLiteral("2") || keys.storedKey(ssids.at(1)) != key)
+    WifiKeyFile::storeKey(ssids.at(2), key + QStringLiteral("2"), path);
+    if (WifiKeyFile::storedKey(ssids.at(2), path) != key + QStringLiteral("2")
+        || WifiKeyFile::storedKey(ssids.at(1), path) != key)
         __builtin_trap();
-    keys.forgetKey(ssids.at(1));
-    if (!keys.storedKey(ssids.at(1)).isEmpty() || keys.ownNetworkKey() != own)
+    WifiKeyFile::forgetKey(ssids.at(1), path);
+    if (!WifiKeyFile::storedKey(ssids.at(1), path).isEmpty() || WifiKeyFile::ownNetworkKey(path) != own)
         __builtin_trap();
     return 0;
 }

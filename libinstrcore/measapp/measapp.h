@@ -90,6 +90,12 @@ private:
 // Start-up order of a program: constructor (device-data manager registered) -> initApp()
 // (driver registered, createComponents, setups restored, child maps merged, bus links made,
 // status "Running") -> measInit() (tick started) -> event loop -> destructor (setups stored).
+//
+// The process object's bus interface is named here only. Qt describes each class of the object
+// in an interface of its own, under the name the class declares: a program's class that
+// declared this name again (and overrode a slot of it) made the object's introspection name the
+// interface twice, which the bus tools refuse. A program's own slots answer under this name all
+// the same (Qt looks a call's method up in the whole object).
 class INSTRCORE_EXPORT MeasApp : public QObject
 {
     Q_OBJECT
@@ -156,6 +162,9 @@ public:
     // --- queries of the system process
     static QString getFullInstrumentNumber();
     static QString getBaseInstrumentNumber();
+    // The hardware version of the instrument's optics head (/DEV_DATA_HW_VER_NUMB of the system
+    // process, as text: "4820-7003..." for the newer head); empty when it cannot be read.
+    static QString getHardwareVersionNumber();
     int getDeviceHwRevision(QString &revision);
     static QStringList getRegisteredWyxApps();
     static QString getAvailableZelApplications();
@@ -326,9 +335,11 @@ protected:
     // --- results of several files: there whole or not at all (measappjournal.cpp)
     // The set (its folder, a project or the immediate area, and the file names) goes into the
     // program's store journal before its first file is written (false: the journal could not be
-    // written, nothing is to be stored). endResultSet() takes it out once the files are written:
-    // it removes the written ones when not all of them could be, announces a set in a project
-    // (measResultsStored) and returns the files that stay (all or none).
+    // written, nothing is to be stored). Besides result files (the suffix) a set may hold files
+    // named after one of its results ("<label>.<number>.<ending>": its pictures). endResultSet()
+    // takes it out once the files are written: it removes the written ones when not all of them
+    // could be, announces the result files of a set in a project (measResultsStored) and returns
+    // the files that stay (all or none).
     bool beginResultSet(const QString &folder, const QStringList &fileNames);
     QStringList endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written);
     // A whole store of result files (`paths` in `folder`, a project or the immediate area; one
@@ -354,6 +365,9 @@ protected:
     static void storeStepReached(const QString &step);
     // The path of a journal's folder: a project below the storage root, or the immediate area.
     static QString resultFolderPath(const QString &folder);
+    // The one of `results` (result file names) the file `file` belongs beside: its name is the
+    // result's less the suffix, a dot and an ending. Empty when it belongs to none.
+    static QString resultOfDependent(const QString &file, const QStringList &results);
     // A project folder directly below the storage root, not a link.
     static bool isStorageFolder(const QString &project);
     bool writeResultJournal(const QByteArray &text);

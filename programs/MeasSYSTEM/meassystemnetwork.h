@@ -3,7 +3,6 @@
 
 #include "settingstypes.h"
 #include "setupmapmapitem.h"
-#include "wifikeyfile.h"
 
 #include <QHash>
 #include <QMap>
@@ -139,7 +138,7 @@ private:
     QMap<int, QString> m_reasonNames;
     int m_ibssRetries = 0;
     int m_apRetries = 0;
-    WifiKeyFile m_keys;
+    QString m_keyFile;
     // Profiles asked for and not yet seen, with the time of the request (ms since the epoch).
     QHash<QString, qint64> m_pendingProfiles;
 };
