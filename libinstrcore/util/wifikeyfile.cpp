@@ -17,8 +17,15 @@ QString networkKeyName(const QString &ssid)
     return QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex());
 }
 
-void keepOwnerOnly(const QString &file)
+// Writes one value; the file stays readable and writable by its owner only.
+void keepValue(const QString &file, const QString &name, const QString &value)
 {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QSettings keys(file, QSettings::IniFormat);
+        keys.setValue(name, value);
+        keys.sync();
+    }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 } // namespace
@@ -38,13 +45,7 @@ QString WifiKeyFile::ownNetworkKey(const QString &file)
 
 void WifiKeyFile::setOwnNetworkKey(const QString &key, const QString &file)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    {
-        QSettings keys(file, QSettings::IniFormat);
-        keys.setValue(QLatin1String(ownKey), key);
-        keys.sync();
-    }
-    keepOwnerOnly(file);
+    keepValue(file, QLatin1String(ownKey), key);
 }
 
 QString WifiKeyFile::storedKey(const QString &ssid, const QString &file)
@@ -54,13 +55,7 @@ QString WifiKeyFile::storedKey(const QString &ssid, const QString &file)
 
 void WifiKeyFile::storeKey(const QString &ssid, const QString &key, const QString &file)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    {
-        QSettings keys(file, QSettings::IniFormat);
-        keys.setValue(networkKeyName(ssid), key);
-        keys.sync();
-    }
-    keepOwnerOnly(file);
+    keepValue(file, networkKeyName(ssid), key);
 }
 
 void WifiKeyFile::forgetKey(const QString &ssid, const QString &file)
