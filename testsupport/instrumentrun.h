@@ -83,7 +83,10 @@ public:
     // Starts a program of the build again in the run's environment (root, bus), as a user would
     // by hand once the run command's own has ended; its output goes to the root's
     // /var/log/<program>-again.log. It is stopped with the run.
-    bool startAgain(const QString &program);
+    bool startAgain(const QString &program, const QStringList &arguments = {});
+    // The process id of the program the run command started last under this name (its line
+    // "instrument: started <program> (pid N, ..."); 0 when it started none.
+    qint64 startedPid(const QString &program) const;
 
     // The home screen has come up and has the keyboard.
     bool waitForHome(int timeoutMs);

@@ -88,7 +88,9 @@ void MpoDriverBase::writeInt(unsigned long code, int value)
 bool MpoDriverBase::send(int command, const QVector<int> &parameters, uchar object)
 {
     m_mcuParams = parameters;
-    return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), m_mcuParams, object);
+    // (a copy: a command sent from within this one, when the line is found again, sets the member)
+    const QVector<int> params = parameters;
+    return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), params, object);
 }
 
 bool MpoDriverBase::dropQueuedCommand(int command, const QVector<int> &parameters, uchar object)

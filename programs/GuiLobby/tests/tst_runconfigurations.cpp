@@ -4,7 +4,7 @@
 // its own; the device description service and "*IDN?" give the same maker, model and serial.
 // And the programs without a screen as a station reaches them on the bus: the PON emulator
 // drives the FPGA on its line, the MPO polarity source on one unit is mapped by the polarity
-// receiver on the other.
+// receiver on the other, the photodiode-array test goes on testing once its MCU is back.
 #include "instrumentrun.h"
 
 #include <QDBusVariant>
@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
 
 class RunConfigurationsTest : public QObject
 {
@@ -23,6 +25,7 @@ private slots:
     void startsComplete();
     void ponEmulator_drivesItsFpga();
     void polarityPair_sourceOnOneUnitMeterOnTheOther();
+    void arrayTest_afterItsMcuReturns();
 };
 
 void RunConfigurationsTest::startsComplete_data()
@@ -157,6 +160,49 @@ void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
     QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("polarity B")), QStringLiteral("OK"));
     // what the receiver saw before ages out of its window
     QVERIFY(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000));
+}
+
+// The MPO MCU simulator killed while the array is idle and started again by hand: every test after
+// it runs as on a fresh start, a healthy array passing in the time a test takes.
+void RunConfigurationsTest::arrayTest_afterItsMcuReturns()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_PDA12TEST")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")},
+                        {QStringLiteral("MPOMCUSIM_PDA12"), QStringLiteral("1")}}),
+             qPrintable(run.error()));
+    const QString app = QStringLiteral("pda12test");
+    // one test: its result once its flag is back to false (empty: no end within the time)
+    const auto test = [&] {
+        if (!run.remote(app, QStringLiteral(":FETC:PDA:RSLT")).isEmpty())
+            return QStringLiteral("(refused)");
+        // (the flag rises on the next tick of the process)
+        InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 1000);
+        if (!InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000))
+            return QString();
+        return run.value(app, QStringLiteral("/PDA_TEST_RSLT")).toString();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0)
+                        == QLatin1String("Running");
+             }, 60000),
+             qPrintable(run.output()));
+    QString result = test();
+    QVERIFY2(result.startsWith(QLatin1String("0,")), qPrintable(result + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasArrayTest"))));
+
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
+    QVERIFY(mcu > 0);
+    ::kill(pid_t(mcu), SIGKILL);
+    QVERIFY(InstrumentRun::waitFor([&] { return ::kill(pid_t(mcu), 0) != 0; }, 10000));
+    QVERIFY(run.startAgain(QStringLiteral("mpomcusim"), {QStringLiteral("ttymxc1")}));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("pda state")).startsWith(QLatin1String("OK")); }, 10000),
+             "the MCU simulator did not come back");
+    for (int round = 1; round <= 3; ++round) {
+        result = test();
+        QVERIFY2(result.startsWith(QLatin1String("0,")),
+                 qPrintable(QStringLiteral("test %1 after the MCU's return: \"%2\"\n").arg(round).arg(result)
+                            + run.logTail(QStringLiteral("MeasArrayTest"))));
+    }
 }
 
 int main(int argc, char *argv[])
