@@ -4,7 +4,8 @@
 // its own; the device description service and "*IDN?" give the same maker, model and serial.
 // And the programs without a screen as a station reaches them on the bus: the PON emulator
 // drives the FPGA on its line, the MPO polarity source on one unit is mapped by the polarity
-// receiver on the other, the photodiode-array test goes on testing once its MCU is back.
+// receiver on the other (also when their MPO MCUs pause, and when the lit source is killed), the
+// photodiode-array test goes on testing once its MCU is back.
 #include "instrumentrun.h"
 
 #include <QDBusVariant>
@@ -25,8 +26,53 @@ private slots:
     void startsComplete();
     void ponEmulator_drivesItsFpga();
     void polarityPair_sourceOnOneUnitMeterOnTheOther();
+    void polarityPair_pausedMcusAndKilledSource();
     void arrayTest_afterItsMcuReturns();
+
+private:
+    // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
+    // source, the partner's to the polarity receiver; what failed, empty when it came up.
+    static QString startPolarityPair(InstrumentRun &run);
 };
+
+QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
+{
+    const QString group = QStringLiteral("MTV_410");
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFS")},
+                    {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}))
+        return run.error();
+    const auto owner = [](const QString &app) { return QVariant::fromValue(QDBusVariant(app)); };
+    // once the run command has handed the partner's optics to its MPO Tier 1 receiver
+    if (!InstrumentRun::waitFor([&] {
+            return !run.call(QStringLiteral("mfspol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                             QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                   && !run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                                       QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                   && run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
+                                      {group}).value(0).toString() == QLatin1String("revo1mfr");
+        }, 60000))
+        return QStringLiteral("the polarity programs did not come up:\n") + run.output().right(900);
+    // (the MPO Tier 1 source claims the optics when the instrument's start is complete and the
+    // home screen shows: after that)
+    if (!InstrumentRun::waitFor([&] {
+            return run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool()
+                   && run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group})
+                          .value(0).toString() == QLatin1String("revo1mfs");
+        }, 60000))
+        return QStringLiteral("the MPO Tier 1 source did not take the optics at the end of the start");
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, owner(QStringLiteral("mfspol"))});
+    run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+                    {group, owner(QStringLiteral("mfrpol"))});
+    if (!InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000))
+        return QStringLiteral("the polarity source did not take the optics:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"));
+    if (!InstrumentRun::waitFor([&] {
+            return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_ACT"), QStringLiteral("getValue")).value(0).toBool();
+        }, 20000))
+        return QStringLiteral("the polarity receiver did not take the partner's optics");
+    if (!run.call(QStringLiteral("mfspol"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true}).value(0).toBool())
+        return QStringLiteral("the polarity source refused its light:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"));
+    return QString();
+}
 
 void RunConfigurationsTest::startsComplete_data()
 {
@@ -160,6 +206,75 @@ void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
     QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("polarity B")), QStringLiteral("OK"));
     // what the receiver saw before ages out of its window
     QVERIFY(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000));
+}
+
+// The polarity pair under faults. Both units' MPO MCUs (one simulator) stop for a few seconds
+// and go on: the maps measured meanwhile and after it are shown, but a map is offered for
+// storing only when it is what the link carries. Then the lit polarity source is killed: its
+// light goes out and the instrument's laser lamp with it, and the plain MPO source that takes the
+// optics next lights nothing it does not report.
+void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString receiver = QStringLiteral("mfrpol");
+    // the source fiber found on each receive fiber, "1,2,...,12" on a straight link
+    const auto map = [&] {
+        return run.partnerCall(receiver, QStringLiteral("/FIB_MAP"), QStringLiteral("getString")).value(0).toString();
+    };
+    const auto offered = [&] {
+        return run.partnerCall(receiver, QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).value(0).toBool();
+    };
+    const QString straight = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
+    QVERIFY2(InstrumentRun::waitFor([&] { return map() == straight && offered(); }, 30000),
+             qPrintable(run.logTail(QStringLiteral("MeasMultiPolSource"))));
+
+    // the MCUs stop and go on: while the maps are not the link's, none is offered
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
+    QVERIFY(mcu > 0);
+    ::kill(pid_t(mcu), SIGSTOP);
+    QTest::qWait(5000);
+    ::kill(pid_t(mcu), SIGCONT);
+    QElapsedTimer clock;
+    clock.start();
+    int offeredRight = 0;
+    while (clock.elapsed() < 15000) {
+        const QString before = map();
+        const bool storable = offered();
+        if (storable && map() == before) {
+            QVERIFY2(before == straight, qPrintable(QStringLiteral("a map offered for storing %1 s after the MCUs went on: ")
+                                                        .arg(clock.elapsed() / 1000.0) + before));
+            ++offeredRight;
+        }
+        QTest::qWait(100);
+    }
+    QVERIFY2(offeredRight > 0, "the link's map was not offered again");
+
+    // the lit source killed: its light goes out with it, and the lamp that tells it
+    const auto port = [&] {
+        const QString state = run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")});
+        return state.section(QLatin1String(" port="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    QVERIFY2(port() & 0x0f, qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
+    QVERIFY(run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+    QVERIFY(run.killProcess(QStringLiteral("mfspol")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return (port() & 0x0f) == 0; }, 10000),
+             qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
+    // the receiver maps no fiber of it any more and offers nothing
+    QVERIFY2(InstrumentRun::waitFor([&] { return !offered() && map().section(QLatin1Char(','), 6, 6) != QLatin1String("7"); }, 15000),
+             qPrintable(run.logTail(QStringLiteral("MeasMultiPolMeter"))));
+
+    // light a holder left on, as one ended without giving the optics up leaves it: the plain MPO
+    // source that takes the optics puts it out, its own light staying off as it reports
+    QVERIFY(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("port"), QStringLiteral("36")})
+                .startsWith(QLatin1String("OK")));
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+             {QStringLiteral("MTV_410"), QVariant::fromValue(QDBusVariant(QStringLiteral("mposource")))});
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mposource"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000));
+    QVERIFY(!run.value(QStringLiteral("mposource"), QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+    QCOMPARE(port() & 0x0f, 0);
 }
 
 // The MPO MCU simulator killed while the array is idle and started again by hand: every test after
