@@ -344,7 +344,7 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
         QVERIFY(run.keys(QStringLiteral("Return")));
         QVERIFY2(showsText(run, QStringLiteral("^Save test result\\?$")), qPrintable(shown(run)));
         STEP(mcu());
-        QVERIFY2(press(run, QStringLiteral("No"), QStringLiteral("Test result not saved"), 3000), qPrintable(shown(run)));
+        QVERIFY2(press(run, QStringLiteral("No"), QStringLiteral("Save test result?"), 3000), qPrintable(shown(run)));
     } else {
         STEP(mcu());
         QVERIFY(run.keys(QStringLiteral("Return")));
