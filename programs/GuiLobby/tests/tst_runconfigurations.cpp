@@ -171,30 +171,8 @@ void RunConfigurationsTest::ponEmulator_drivesItsFpga()
 void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
 {
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
-    const QString group = QStringLiteral("MTV_410");
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFS")},
-                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
-             qPrintable(run.error()));
-    const auto owner = [](const QString &app) { return QVariant::fromValue(QDBusVariant(app)); };
-    // this unit's optics to the polarity source, the partner's to the polarity receiver, once the
-    // run command has handed the partner's to its MPO Tier 1 receiver
-    QVERIFY2(InstrumentRun::waitFor([&] {
-                 return !run.call(QStringLiteral("mfspol"), QStringLiteral("/MEAS_APPL_OBJ"),
-                                  QStringLiteral("getMeasApplicationStatus")).isEmpty()
-                        && !run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_APPL_OBJ"),
-                                            QStringLiteral("getMeasApplicationStatus")).isEmpty()
-                        && run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
-                                           {group}).value(0).toString() == QLatin1String("revo1mfr");
-             }, 60000),
-             qPrintable(run.output()));
-    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, owner(QStringLiteral("mfspol"))});
-    run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
-                    {group, owner(QStringLiteral("mfrpol"))});
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000));
-    QVERIFY(InstrumentRun::waitFor([&] {
-        return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_ACT"), QStringLiteral("getValue")).value(0).toBool();
-    }, 20000));
-    QVERIFY(run.call(QStringLiteral("mfspol"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true}).value(0).toBool());
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const auto polarity = [&] {
         return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/FIB_POL"), QStringLiteral("getValue")).value(0).toInt();
     };
