@@ -8,6 +8,7 @@
 #include "camera.h"
 #include "simplexml.h"
 #include "scopeprobeapi.h"
+#include "instrclock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -298,7 +299,7 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 CMemoImage* image = m_pImages[0];
                 m_nNoImageAvecFocus = 1;
                 image->m_bSauvegardable = true;
-                const std::time_t maintenant = std::time(nullptr);
+                const std::time_t maintenant = InstrumentClock::nowSeconds();
                 std::tm local{};
                 localtime_r(&maintenant, &local);
                 char date[64];
@@ -434,7 +435,7 @@ void CCamera::AssembleResultatPassFail(CMemoImage* image, CVectorFast<tOrbiskMes
     }
     if (!m_chNom.IsEmpty())
         mesure.Add("Camera_Host_Device", "", m_chNom);
-    const std::time_t maintenant = std::time(nullptr);
+    const std::time_t maintenant = InstrumentClock::nowSeconds();
     mesure.Add("Test_Date_L", "", Format("%lld", (long long)maintenant));
     std::tm local{};
     localtime_r(&maintenant, &local);

@@ -1,6 +1,8 @@
 #ifndef INSTRCLOCK_H
 #define INSTRCLOCK_H
 
+#include <ctime>
+
 #ifdef QT_CORE_LIB
 #include <QDateTime>
 #endif
@@ -20,6 +22,12 @@ constexpr const char *OffsetFile = "/var/tmp/clock/offset";
 // without the file, or when it holds no plausible number. The file is read again only when it
 // changed; safe from any thread.
 long long offsetSeconds();
+
+// Seconds since the epoch of the instrument's clock (for std::localtime_r and the like).
+inline std::time_t nowSeconds()
+{
+    return std::time(nullptr) + std::time_t(offsetSeconds());
+}
 
 #ifdef QT_CORE_LIB
 // Local date and time of the instrument's clock.

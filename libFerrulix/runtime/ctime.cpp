@@ -1,8 +1,12 @@
 #include "runtime/ctime.h"
 
+#include "instrclock.h"
+
+// The instrument's clock: the time stamps of the inspection results match those of the
+// result files beside them.
 CTime CTime::GetCurrentTime()
 {
-    return CTime(time(nullptr));
+    return CTime(InstrumentClock::nowSeconds());
 }
 
 CString CTime::Format(const char* format) const

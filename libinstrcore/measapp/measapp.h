@@ -326,9 +326,11 @@ protected:
     // --- results of several files: there whole or not at all (measappjournal.cpp)
     // The set (its folder, a project or the immediate area, and the file names) goes into the
     // program's store journal before its first file is written (false: the journal could not be
-    // written, nothing is to be stored). endResultSet() takes it out once the files are written:
-    // it removes the written ones when not all of them could be, announces a set in a project
-    // (measResultsStored) and returns the files that stay (all or none).
+    // written, nothing is to be stored). Besides result files (the suffix) a set may hold files
+    // named after one of its results ("<label>.<number>.<ending>": its pictures). endResultSet()
+    // takes it out once the files are written: it removes the written ones when not all of them
+    // could be, announces the result files of a set in a project (measResultsStored) and returns
+    // the files that stay (all or none).
     bool beginResultSet(const QString &folder, const QStringList &fileNames);
     QStringList endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written);
     // A whole store of result files (`paths` in `folder`, a project or the immediate area; one
@@ -354,6 +356,9 @@ protected:
     static void storeStepReached(const QString &step);
     // The path of a journal's folder: a project below the storage root, or the immediate area.
     static QString resultFolderPath(const QString &folder);
+    // The one of `results` (result file names) the file `file` belongs beside: its name is the
+    // result's less the suffix, a dot and an ending. Empty when it belongs to none.
+    static QString resultOfDependent(const QString &file, const QStringList &results);
     // A project folder directly below the storage root, not a link.
     static bool isStorageFolder(const QString &project);
     bool writeResultJournal(const QByteArray &text);
@@ -368,6 +373,9 @@ protected:
     RemoteCommandParser *m_parser = nullptr;
     QStringList m_childMapNames;
     QString m_headerTimestamp;
+    // The time of the store that beginResultSet() began: every file of one store carries it, so
+    // the files of a test are told apart from those of another store (until endResultSet()).
+    QString m_resultSetTimestamp;
     SetupString *m_appIdSetup = nullptr;
     QString m_status;
     QString m_appDataDir;

@@ -9,6 +9,7 @@
 #include "measappbus_p.h"
 #include "resultsetjournal.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -31,6 +32,22 @@ void removeWriteLeftovers(const QString &folder, const QString &name)
         if (partial.match(left).hasMatch())
             QFile::remove(folder + QLatin1Char('/') + left);
 }
+
+} // namespace
+
+// The result file of `results` whose name (less the suffix) the dependent file's name begins
+// with, followed by a dot; empty when there is none.
+QString MeasApp::resultOfDependent(const QString &file, const QStringList &results)
+{
+    for (const QString &result : results) {
+        const QString base = result.left(result.size() - storSuffix.size()) + QLatin1Char('.');
+        if (result.endsWith(storSuffix) && file.size() > base.size() && file.startsWith(base) && file != result)
+            return result;
+    }
+    return QString();
+}
+
+namespace {
 
 // The name of a result without its suffix (label and number), as the delete announcement names it.
 QString withoutSuffix(QString name)
@@ -87,12 +104,14 @@ bool MeasApp::beginResultSet(const QString &folder, const QStringList &fileNames
 {
     if (!writeResultJournal(ResultSetJournal::setText(folder, fileNames)))
         return false;
+    m_resultSetTimestamp = SystemClock::now().toString(Qt::ISODate);
     storeStepReached(QStringLiteral("set journal"));
     return true;
 }
 
 QStringList MeasApp::endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written)
 {
+    m_resultSetTimestamp.clear();
     QStringList kept = written;
     if (written.size() != fileNames.size()) {
         const QString path = resultFolderPath(folder) + QLatin1Char('/');
@@ -106,8 +125,10 @@ QStringList MeasApp::endResultSet(const QString &folder, const QStringList &file
     }
     // The journal goes once the system process has the announcement: a kill before leaves the
     // journal, and the next start has the system book the result from its files.
-    if (!kept.isEmpty() && folder != ResultSetJournal::immediateArea()) {
-        measResultsStored(m_appId, kept, folder);
+    // The results are announced, not the files beside them.
+    const QStringList results = kept.filter(QRegularExpression(QStringLiteral("%1$").arg(QRegularExpression::escape(storSuffix))));
+    if (!results.isEmpty() && folder != ResultSetJournal::immediateArea()) {
+        measResultsStored(m_appId, results, folder);
         MeasAppBus::flush();
     }
     storeStepReached(QStringLiteral("set announced"));
@@ -172,9 +193,13 @@ void MeasApp::settleInterruptedResultSet()
     const bool inStorage = journal.kind != ResultSetJournal::Invalid
                            && ((journal.inImmediateArea() && journal.kind == ResultSetJournal::Set)
                                || isStorageFolder(journal.folder));
-    bool ownFiles = true;
+    // A set holds this program's result files and, beside one, files of its own name (a picture
+    // of it: "<label>.<number>.<ending>").
+    const QStringList resultFiles = journal.files.filter(QRegularExpression(
+        QStringLiteral("%1$").arg(QRegularExpression::escape(storSuffix))));
+    bool ownFiles = journal.kind != ResultSetJournal::Set || !resultFiles.isEmpty();
     for (const QString &file : journal.files)
-        ownFiles = ownFiles && file.endsWith(storSuffix);
+        ownFiles = ownFiles && (file.endsWith(storSuffix) || !resultOfDependent(file, resultFiles).isEmpty());
     for (const ResultSetJournal::Transfer &t : journal.transfers)
         ownFiles = ownFiles && (!t.result || (t.source.endsWith(storSuffix) && t.target.endsWith(storSuffix)));
     if (!inStorage || !ownFiles) {
@@ -189,7 +214,7 @@ void MeasApp::settleInterruptedResultSet()
 
     QStringList names;
     if (journal.kind == ResultSetJournal::Set) {
-        names = journal.files;
+        names = resultFiles;
         const QString folder = resultFolderPath(journal.folder);
         QStringList present;
         for (const QString &file : journal.files) {

@@ -95,7 +95,10 @@ void MeasApp::writeResultFileHeader(QTextStream &stream, QString version, QStrin
     stream << "APPNAME" << Qt::endl << m_appId << Qt::endl;
     stream << "VERSION" << Qt::endl << version << Qt::endl;
     stream << "TIMESTAMP" << Qt::endl
-           << (useStoredTimestamp ? m_headerTimestamp : SystemClock::now().toString(Qt::ISODate)) << Qt::endl;
+           << (useStoredTimestamp               ? m_headerTimestamp
+               : !m_resultSetTimestamp.isEmpty() ? m_resultSetTimestamp
+                                                 : SystemClock::now().toString(Qt::ISODate))
+           << Qt::endl;
     stream << "RESOURCES" << Qt::endl << resourcesLine << Qt::endl;
     stream << "LABEL" << Qt::endl << label << Qt::endl;
     stream << "SERIALNUMBER" << Qt::endl << (deviceDataMgr ? deviceDataMgr->getSerialNumber() : QString()) << Qt::endl;

@@ -84,7 +84,7 @@ public:
     static bool createEncodedFileName(QString &name, int maxChars = maxNumberOfCharacters);
     static bool createDecodedLabelName(QString &name);
     bool isFileNameDataAllowed(QString names, int maxChars);
-    bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
+    static bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
     bool createFileNameList(QString &list, int maxChars = fileNameMaxCharacters);
 
     static QList<QChar> &notAllowedFileNameChars;

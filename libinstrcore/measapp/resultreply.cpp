@@ -147,4 +147,14 @@ QString resultFile(const QString &dir, const QString &label, const QString &numb
     return path;
 }
 
+bool readsBackAsListed(const QString &label)
+{
+    const QString shown = decodedLabel(label);
+    QString asRead = shown;
+    // As a read takes the label: checked and turned into its file-name form.
+    if (shown.isEmpty() || !RemoteCommandParser::createFileNameFromPlwkLabel(asRead, RemoteCommandParser::fileNameMaxCharacters))
+        return false;
+    return asRead == label || (label == shown && decodedLabel(asRead) == shown);
+}
+
 } // namespace ResultReply

@@ -46,6 +46,13 @@ INSTRCORE_EXPORT QString resultFile(const QString &dir, const QString &label, co
 // The label of a result file name's label part, percent-decoded.
 INSTRCORE_EXPORT QString decodedLabel(const QString &label);
 
+// Whether a stored file whose name holds the label part `label` is found again by the label as
+// the stored lists show it (decoded): a read names the label, which is encoded again, and finds
+// the file in that form (or as it was typed, resultFile()). A name in another form (hexadecimal
+// digits in small letters, "%2E%2E", a broken or a control character's escape) would be listed
+// and could not be read.
+INSTRCORE_EXPORT bool readsBackAsListed(const QString &label);
+
 } // namespace ResultReply
 
 #endif

@@ -55,6 +55,15 @@ QVariantMap StoredResultIndex::readHeader(const QString &path)
     return header;
 }
 
+QString StoredResultIndex::wholeTestResult(const QString &a, const QString &b)
+{
+    for (const char *verdict : {"FAIL", "PASS", "INVALID"}) {
+        if (a == QLatin1String(verdict) || b == QLatin1String(verdict))
+            return QLatin1String(verdict);
+    }
+    return a.isEmpty() ? b : a;
+}
+
 bool StoredResultIndex::lists(const QString &entryJson, const QString &appId)
 {
     return JsonFormatter::getSettingsMap(entryJson).value(kAppIds).toStringList().contains(appId);
@@ -98,9 +107,11 @@ bool StoredResultIndex::agrees(const QString &entryJson, const QMap<QString, QVa
             if (t.value(kTimeStamp).toString() != test->timeStamp)
                 return false;
             // No file newer than the default: the entry stays as a new one is made.
+            QString whole;
+            for (const QString &result : test->results)
+                whole = wholeTestResult(whole, result);
             if (test->results.isEmpty() ? !fileName.isEmpty() || !t.value(kResult).toString().isEmpty()
-                                        : !test->results.contains(fileName)
-                                              || test->results.value(fileName) != t.value(kResult).toString())
+                                        : !test->results.contains(fileName) || whole != t.value(kResult).toString())
                 return false;
         }
     }

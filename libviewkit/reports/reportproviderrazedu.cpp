@@ -2,6 +2,7 @@
 
 #include "datetimeformatter.h"
 #include "razeduimageprovider.h"
+#include "remotecommandparser.h"
 
 #include <QUrl>
 
@@ -120,6 +121,11 @@ QString ReportProviderRAZEDU::getImageHeader(QString title, QMap<QString, QStrin
 QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString internalId, QMap<QString, QString> records)
 {
     const QString storageName = fiberId + QLatin1Char('.') + internalId;
+    // The pictures lie next to the page, named like the stored result; a name that holds a "/"
+    // (the label "a/b") names them in its file-name form, as the stored files are named.
+    QString pictureName = storageName;
+    if (pictureName.contains(QLatin1Char('/')))
+        RemoteCommandParser::createEncodedFileName(pictureName, RemoteCommandParser::fileNameMaxCharacters);
     const bool test = lookup(records, QStringLiteral("/MICR_OPER_MODE")) == QLatin1String("Test");
     {
         // The provider answers a failed request with the picture it handed out before: the
@@ -129,7 +135,7 @@ QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString intern
         RAzeduImageProvider analysed(false);
         const auto take = [&](RAzeduImageProvider &provider, const char *magnification, const char *overlay,
                               const char *ending) {
-            m_pictures.insert(storageName + QLatin1String(ending),
+            m_pictures.insert(pictureName + QLatin1String(ending),
                               provider.requestPixmap(RAzeduImageProvider::storedImageId(
                                                          QLatin1String(magnification), QLatin1String(overlay),
                                                          QStringLiteral("VGA"), m_projectName, storageName,
@@ -151,13 +157,13 @@ QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString intern
                                   "  <tbody>\n");
     text += getImageHeader(fiberId, records, test ? QStringLiteral("4") : QStringLiteral("2"));
     text += QStringLiteral("    <tr>\n");
-    text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), storageName + QStringLiteral(".hm.jpg"));
-    text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), storageName + QStringLiteral(".lm.jpg"));
+    text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), pictureName + QStringLiteral(".hm.jpg"));
+    text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), pictureName + QStringLiteral(".lm.jpg"));
     text += QStringLiteral("    </tr>\n");
     if (test && !error) {
         text += QStringLiteral("          <tr>\n");
-        text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), storageName + QStringLiteral(".thm.jpg"));
-        text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), storageName + QStringLiteral(".tlm.jpg"));
+        text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), pictureName + QStringLiteral(".thm.jpg"));
+        text += getImageRowString(QStringLiteral("256"), QStringLiteral("192"), pictureName + QStringLiteral(".tlm.jpg"));
         text += QStringLiteral("          </tr>\n");
     }
     text += QStringLiteral("  </tbody>\n</table>\n</td></tr>\n");

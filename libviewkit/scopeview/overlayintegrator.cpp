@@ -129,7 +129,8 @@ QString OverlayIntegrator::getFullFileName(QString dir, QString suffix, QString 
         dir.chop(1);
     const QString pattern = base + escapePattern(suffix);
     QStringList names;
-    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    // A label that begins with a dot (".x", "..%2Fy") gives its files hidden names.
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         if (globMatch(pattern, 0, name, 0))
             names << name;
     }

@@ -138,6 +138,14 @@ void ProbePeer::notify(const QByteArray &word, const QByteArray &value)
     sendFrame('N', word + " = " + value);
 }
 
+void ProbePeer::pressZoom()
+{
+    // The probe changes its magnification itself and tells the host, then reports the button.
+    m_highMagnification = !m_highMagnification;
+    notify("MAG", m_highMagnification ? "HIGH" : "LOW");
+    notify("BTN", "1");
+}
+
 void ProbePeer::sendFrame(char type, const QByteArray &content)
 {
     sendFrameUnless(type, content, m_stopping);

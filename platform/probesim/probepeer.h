@@ -79,6 +79,9 @@ public:
     int videoFramesSent() const { return m_videoFramesSent; }
     qint64 lastTestSendMs() const { return m_lastTestSendMs; }
     bool isHighMagnification() const { return m_highMagnification; }
+    // The zoom button pressed: the probe switches between its magnifications and says so ("MAG",
+    // then the button in "BTN").
+    void pressZoom();
     int ledLevel() const { return m_led; }
     // End-face pictures drawn from the named face of the analysis library's test faces (with its
     // defects, at the picture's resolution) instead of the plain fiber; "" goes back to the plain

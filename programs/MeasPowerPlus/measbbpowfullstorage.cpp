@@ -92,17 +92,19 @@ void MeasBbpowFull::doDataStoring()
     } else {
         path = m_storeDir + QLatin1Char('/') + m_storeFileName;
     }
-    int failed = 0;
+    QStringList paths;
     const int used = m_wlenNumb->getValue();
     for (int n = 1; n <= used && n <= Channels; ++n) {
         QString digits = QString::number(first + unsigned(n));
         prependLeadingZeros(digits);
-        if (!writeWavelengthResultFile(n, path + QLatin1Char('.') + digits + storSuffix))
-            ++failed;
+        paths << path + QLatin1Char('.') + digits + storSuffix;
     }
-    if (failed)
-        qWarning() << "(ERR) Storing of broadband results failed:" << failed << "of" << used
-                   << "result files could not be written.";
+    // The files of all channels are there or none of them, also after a kill mid-store, and a
+    // store into a project is announced to the system process, which books it.
+    const QStringList stored = storeResultSet(
+        m_storeDir, paths, [this](int n, const QString &file) { return writeWavelengthResultFile(n, file); });
+    if (stored.isEmpty())
+        qWarning() << "(ERR) Storing of broadband results failed:" << paths.size() << "result files not stored.";
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storingInProgress = false;

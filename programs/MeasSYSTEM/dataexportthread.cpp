@@ -342,7 +342,7 @@ void DataExportThread::run()
         tableOut << "sep=,\n";
 
         if (csvOnly) {
-            const QStringList projects = QDir(m_storageRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            const QStringList projects = QDir(m_storageRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
             for (const QString &project : projects)
                 if (writable(inspectFolder + QLatin1Char('/') + project))
                     QDir().mkpath(inspectFolder + QLatin1Char('/') + project);
@@ -350,8 +350,10 @@ void DataExportThread::run()
 
         QMap<QString, QStringList> byApp;
         const QDir storage(m_storageRoot);
-        // The walk does not go into linked folders; a link it meets is no stored result.
-        QDirIterator walk(m_storageRoot, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
+        // The walk does not go into linked folders; a link it meets is no stored result. Names
+        // that begin with a dot (a label ".x", "..y") are results like any other.
+        QDirIterator walk(m_storageRoot, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
         while (walk.hasNext()) {
             const QString path = walk.next();
             const QString name = walk.fileName();

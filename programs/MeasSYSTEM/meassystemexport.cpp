@@ -8,6 +8,7 @@
 #include "instrroot.h"
 #include "nofollowfile.h"
 #include "remotecommandparser.h"
+#include "resultreply.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
@@ -210,25 +211,39 @@ void MeasSystem::storeDataImport()
     }
     for (const char *pattern : inspectionPatterns)
         patterns << QLatin1String(pattern);
-    QList<QRegularExpression> matchers;
+    QList<QPair<QRegularExpression, int>> matchers; // and the length of the pattern's ending
     for (const QString &pattern : patterns)
-        matchers << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                       QRegularExpression::CaseInsensitiveOption);
+        matchers << qMakePair(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                                 QRegularExpression::CaseInsensitiveOption),
+                              pattern.size() - 1);
 
     const QString storage = InstrumentRoot::path(QString::fromLatin1(storageRoot));
     int uncopied = 0;
     int leftOut = 0;
     int keptLocal = 0;
+    int taken = 0; // copied, or there already with the same bytes
     QSet<QString> importedProjects;
     QSet<QString> refusedProjects;
-    QDirIterator walk(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Folders are walked, except a link to one: it leads off the stick and is not imported.
+    QDirIterator walk(source, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
         const QString name = walk.fileName();
-        bool wanted = false;
-        for (const QRegularExpression &m : matchers)
-            wanted = wanted || m.match(name).hasMatch();
         const QString relative = path.mid(source.size() + 1);
+        if (walk.fileInfo().isDir()) {
+            if (walk.fileInfo().isSymLink()) {
+                warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                     QStringLiteral("not imported, a link: \"%1\"").arg(relative));
+                ++uncopied;
+            }
+            continue;
+        }
+        int ending = -1;
+        for (const auto &m : matchers) {
+            if (ending < 0 && m.first.match(name).hasMatch())
+                ending = m.second;
+        }
+        const bool wanted = ending >= 0;
         if (!wanted) {
             for (const QRegularExpression &m : otherResults) {
                 if (m.match(name).hasMatch()) {
@@ -250,6 +265,17 @@ void MeasSystem::storeDataImport()
         if (!stickFile.isValid()) {
             warn(__LINE__, "static void MeasSystem::storeDataImport()",
                  QStringLiteral("not imported: \"%1\"%2").arg(relative, why.isEmpty() ? QString() : QStringLiteral(", ") + why));
+            ++uncopied;
+            continue;
+        }
+        // The stored lists show a result by its decoded label, and a read finds it by that: a
+        // label in any other form would be listed and could not be read.
+        const QString stem = name.left(name.size() - ending);
+        if (stem.contains(QLatin1Char('.'))
+            && !ResultReply::readsBackAsListed(stem.left(stem.lastIndexOf(QLatin1Char('.'))))) {
+            warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                 QStringLiteral("not imported, its label is not in the form of a stored file name: \"%1\"")
+                     .arg(QString::fromLatin1(relative.toUtf8().toPercentEncoding("/ "))));
             ++uncopied;
             continue;
         }
@@ -278,12 +304,15 @@ void MeasSystem::storeDataImport()
                 warn(__LINE__, "static void MeasSystem::storeDataImport()",
                      QStringLiteral("local file kept, not imported: \"%1\"").arg(relative));
                 ++keptLocal;
+            } else {
+                ++taken;
             }
             continue;
         }
         // Written under a temporary name and renamed into place, without execute permissions.
         if (kind == 0 && NoFollowFile::copyTo(stickFile.get(), storage, relative, &why, false)) {
             importedProjects.insert(project);
+            ++taken;
         } else {
             warn(__LINE__, "static void MeasSystem::storeDataImport()",
                  QStringLiteral("not imported: \"%1\"%2")
@@ -306,6 +335,11 @@ void MeasSystem::storeDataImport()
         warn(__LINE__, "static void MeasSystem::storeDataImport()",
              QStringLiteral("Number of local files kept in place of imported ones: %1").arg(keptLocal));
         reply = errorText(createSettingsConflictError);
+    } else if (taken == 0) {
+        // Nothing to import (an empty folder, results of applications that are not running
+        // only): no restart for nothing.
+        warn(__LINE__, "static void MeasSystem::storeDataImport()", QStringLiteral("Nothing imported from %1").arg(source));
+        reply = errorText(createCommandError);
     }
     parser()->reply = reply;
     if (reply.isEmpty()) {

@@ -100,10 +100,16 @@ void StorageManagement::addResultFile(const QString &project, const QString &fil
                            ? app.value(testId).toMap()
                            : QVariantMap{{kIndexResult, QString()}, {kIndexTimeStamp, QStringLiteral("1970")}, {kFileName, QString()}};
     const QString timeStamp = header.value(kIndexTimeStamp).toString();
-    if (test.value(kIndexTimeStamp).toString() < timeStamp) {
+    const QString booked = test.value(kIndexTimeStamp).toString();
+    if (booked < timeStamp) {
         test.insert(kIndexResult, header.value(kIndexResult).toString());
         test.insert(kIndexTimeStamp, timeStamp);
         test.insert(kFileName, fileName);
+    } else if (booked == timeStamp && QLatin1String("1970") < timeStamp) {
+        // Another file of the same test (one per wavelength): the test fails when any of its
+        // files fails, whichever is booked first. The first booked keeps its name in the entry.
+        test.insert(kIndexResult, StoredResultIndex::wholeTestResult(test.value(kIndexResult).toString(),
+                                                                      header.value(kIndexResult).toString()));
     }
     app.insert(testId, test);
     entry.insert(appId, app);

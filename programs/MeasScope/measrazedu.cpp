@@ -242,6 +242,8 @@ void MeasRAzedu::initApp()
 
     printApplInfo();
     createDBusIfcConnections();
+    // After the store journal is settled (createDBusIfcConnections).
+    settleStrayPictures();
     m_hwDriver->setAppInitDone();
     m_status = QStringLiteral("Running");
     // The filter starts anew with every flag off: /MICR_QDBG_FILT is not kept across a start.
@@ -475,6 +477,7 @@ bool MeasRAzedu::updateOffsetCamera(bool isX)
         if (busy.isEmpty()) {
             SetupInt *offset = isX ? m_offsX : m_offsY;
             const int old = offset->getValue();
+            m_probeOffset[isX ? 0 : 1] = value;
             offset->forceSetValue(value);
             const bool changed = offset->getValue() != old;
             logFlag(24, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Offset %1: Just updated: %2 -> %3 px").arg(axis).arg(old).arg(offset->getValue()));
@@ -509,12 +512,24 @@ void MeasRAzedu::handleUpdatingXY()
 
 void MeasRAzedu::syncMag()
 {
+    // A press of the probe's zoom button changed the probe's magnification: its state is read
+    // again. The probe's wide view is its low magnification.
     if (APIIsAppuiBoutonZoom())
-        m_magnHigh->setValue(!m_magnHigh->getValue());
-    const bool high = m_magnHigh->getValue();
-    // The probe's wide view is its low magnification.
-    if (bool(IsModeLarge()) == high)
-        SetModeLarge(high ? 0 : 1);
+        m_EtatMicroscope = GetEtatMicroscope();
+    const bool app = m_magnHigh->getValue();
+    const bool probeHigh = !IsModeLarge();
+    if (app == probeHigh) {
+        logFlag(8, QStringLiteral("syncMag: magnification %1 on both sides").arg(app ? "high" : "low"));
+        m_agreedMagnHigh = app;
+        return;
+    }
+    // One side changed since the last agreement (the setting or the zoom button): the other
+    // follows. Both changed within one tick: they agree already.
+    m_agreedMagnHigh = !m_agreedMagnHigh;
+    logFlag(9, QStringLiteral("syncMag: setting %1, probe %2 => %3 on both sides")
+                   .arg(app ? "high" : "low", probeHigh ? "high" : "low", m_agreedMagnHigh ? "high" : "low"));
+    m_magnHigh->setValue(m_agreedMagnHigh);
+    SetModeLarge(m_agreedMagnHigh ? 0 : 1);
 }
 
 void MeasRAzedu::handleCaptureButton()
@@ -919,8 +934,10 @@ void MeasRAzedu::updateFramePoll()
     if (!m_imageTimer)
         return;
     const bool wanted = m_micrCon->getValue() && !m_micrIdle->getValue() && !m_usbPwrOff->getValue();
-    if (wanted && !m_imageTimer->isActive())
+    if (wanted && !m_imageTimer->isActive()) {
+        restartPollStatistics();
         m_imageTimer->start();
+    }
     else if (!wanted && m_imageTimer->isActive())
         m_imageTimer->stop();
 }
@@ -940,12 +957,24 @@ void MeasRAzedu::checkForNewImage()
         logFlag(21, QStringLiteral("%1: Checking for New image...").arg(m_pollChecks));
     if (CFilterQDebug::flag(21) || CFilterQDebug::flag(22))
         qDebugPollStatistics(QDateTime::currentMSecsSinceEpoch());
+    else
+        restartPollStatistics();
     if (APIIsImageCameraDisponible())
         getNewImage();
 }
 
+void MeasRAzedu::restartPollStatistics()
+{
+    m_pollLastMs = -1;
+    m_pollSecondStartMs = -1;
+}
+
 void MeasRAzedu::qDebugPollStatistics(qint64 nowMs)
 {
+    // The first second counts from now: what came while the statistics were off (or the poll
+    // stood still) is no part of it.
+    if (m_pollSecondStartMs < 0)
+        m_pollFast = m_pollSlow = m_pollTooSlow = m_pollFrames = 0;
     if (m_pollLastMs >= 0) {
         const qint64 interval = nowMs - m_pollLastMs;
         (interval <= 11 ? m_pollFast : interval <= 18 ? m_pollSlow : m_pollTooSlow)++;
@@ -1141,15 +1170,23 @@ void MeasRAzedu::sendOffset(bool isX, int value)
     const QString call = QStringLiteral("MeasRAzedu::setOffs%1(%2").arg(isX ? "X" : "Y").arg(value);
     if (!m_micrCon->getValue())
         return;
+    const int axis = isX ? 0 : 1;
+    // A refused offset does not stay in the setting: it reads what the probe applies.
+    auto refuse = [&](const QString &why) {
+        logFlag(2, call + why);
+        if (value != m_probeOffset[axis])
+            (isX ? m_offsX : m_offsY)->forceSetValue(m_probeOffset[axis]);
+    };
     if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
-        logFlag(2, call + QStringLiteral("): Void outside of LIVE image mode."));
+        refuse(QStringLiteral("): Void outside of LIVE image mode."));
         return;
     }
     if (APIGetCentrageAuto() == 1) {
-        logFlag(2, call + QStringLiteral("): Void while Orbisk FiberTracking is Live."));
+        refuse(QStringLiteral("): Void while Orbisk FiberTracking is Live."));
         return;
     }
     SetOffsetCameraXY(isX ? 1 : 0, value);
+    m_probeOffset[axis] = value;
 }
 
 void MeasRAzedu::setMagnHigh(bool high)
@@ -1196,6 +1233,11 @@ void MeasRAzedu::updateMicrCal(QString tip)
 {
     if (!m_micrCon || !m_micrCon->getValue())
         return;
+    applyTipCalibration(tip);
+}
+
+void MeasRAzedu::applyTipCalibration(const QString &tip)
+{
     if (m_TipPool.contains(tip)) {
         const int index = m_TipPool.value(tip).toInt();
         logFlag(27, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Before APISetCalibrationActive(%1)").arg(index));
@@ -1206,7 +1248,11 @@ void MeasRAzedu::updateMicrCal(QString tip)
     }
     // Without a calibration of its own the probe lights the end face at a third of its power.
     logFlag(14, QStringLiteral("Tip \"%1\" is not in the tip pool: brightness defaults to 33 percent.").arg(tip));
-    SetLuminosite(33);
+    // The setting says what the probe lights with; its change sends it to the probe.
+    if (m_ledBrgh->getValue() != 33)
+        m_ledBrgh->forceSetValue(33);
+    else
+        SetLuminosite(33);
 }
 
 QString MeasRAzedu::micrQModlName()
@@ -1361,12 +1407,14 @@ void MeasRAzedu::applyInitOutcome(int ok, int port, int etat, bool visible)
     fillTipPool();
     updateInspTipNames(m_inspPrfName->getString());
     updateInspTipName();
-    updateMicrCal(m_inspTipName->getString());
+    // Before the light is sent: without a calibration of the tip the probe lights at a third.
+    applyTipCalibration(m_inspTipName->getString());
     m_videoLive = false;
     APISetCentrageAuto(m_autoCntr->getValue() ? 1 : 0);
     SetModeCaptBttn(m_captBttnMode->getValue() == 0 ? 1 : 0);
     SetLuminosite(m_ledBrgh->getValue());
     SetModeLarge(m_magnHigh->getValue() ? 0 : 1);
+    m_agreedMagnHigh = m_magnHigh->getValue();
     m_appVisible = visible;
     m_micrModel = micrQModlName();
     m_micrSerial = micrSerNumLabel();

@@ -24,6 +24,7 @@ class CInitMicrThread;
 class DevDataMgrRAzedu;
 class HWDriverInterfaceRAzedu;
 class LiveImageSegment;
+class QTextStream;
 class QTimer;
 class ResultBool;
 class ResultInt;
@@ -169,8 +170,18 @@ public:
     void saveXml(const char *text, const QString &dir);
     // Any thread: writes the pictures of one capture record.
     void createVolatilePictures(const tSnapshot *record);
-    QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
+    // The one file of the volatile folder named `pattern`, "." and an ending (a packed file wins
+    // over its unpacked twin); empty when there is none or more than one.
+    QString volatileFile(const QString &pattern);
+    // Copies source to target (paths of this machine) through a temporary name; a file of the
+    // target's name is replaced.
+    static bool copyReplacing(const QString &source, const QString &target);
+    // At start: the files of a microscope result (pictures, map, pass/fail text) that no result
+    // file of either microscope program has beside it are removed.
+    void settleStrayPictures();
     bool storeMeasurementFiles(const QString &base, const QString &kind);
+    // The result text file: the common header (RESOURCES `resources`) and the microscope's lines.
+    void writeResultLines(QTextStream &stream, const QString &resources, const PFR_DATA &record);
 
     // Whether a stored result file's format version is the one this process writes ("1.00");
     // another one is logged.
@@ -299,6 +310,10 @@ private:
     void updateFocusMax(int q);
     void qDebugFocusUpdate();
     void qDebugPollStatistics(qint64 nowMs);
+    void restartPollStatistics();
+    // The tip's calibration selected in the probe, or without one the light at 33 percent
+    // (the setting /LED_BRGH too).
+    void applyTipCalibration(const QString &tip);
     void handleAnyBramwickQ7200();
     void HandleFwCrashAssumed();
     void qDebugThreadStatus();
@@ -354,6 +369,10 @@ private:
     int m_xyCalls = 0;
     int m_xyAxis = 0;
     int m_xyLastFrame = -1;
+    // The offsets the probe applies as last sent or read back (X, Y).
+    int m_probeOffset[2] = {0, 0};
+    // The magnification the setting and the probe last agreed on (high).
+    bool m_agreedMagnHigh = false;
     // The focus results: the probe's last water mark, and what the focus log wrote last.
     int m_prevWaterMark = -1;
     int m_focusLoggedQ = -1000;

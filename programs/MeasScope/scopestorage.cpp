@@ -6,6 +6,7 @@
 #include "pfrxmlreader.h"
 #include "remotecommandparser.h"
 #include "resultreply.h"
+#include "resultsetjournal.h"
 #include "resultbool.h"
 #include "resultenum.h"
 #include "resultint.h"
@@ -27,6 +28,8 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -216,7 +219,7 @@ void MeasRAzedu::deleteVolatilePictures()
         QFile::remove(entry.filePath());
 }
 
-QString MeasRAzedu::copyResultFile(const QString &base, const QString &pattern, const QString &suffix)
+QString MeasRAzedu::volatileFile(const QString &pattern)
 {
     QDir dir(real(m_tmpDir));
     QStringList names = dir.entryList({pattern + QStringLiteral(".*")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -225,21 +228,31 @@ QString MeasRAzedu::copyResultFile(const QString &base, const QString &pattern, 
             names.removeAll(name.left(name.size() - 3));
     }
     if (names.size() > 1) {
-        qWarning().noquote() << m_logPrefix << "copyResultFile" << pattern << suffix << ":" << names.size()
+        qWarning().noquote() << m_logPrefix << "Volatile" << pattern << ":" << names.size()
                              << "files found:" << names.join(QLatin1Char(' '));
         return QString();
     }
     if (names.isEmpty()) {
-        logFlag(30, QStringLiteral("copyResultFile: no %1 found").arg(pattern));
+        logFlag(30, QStringLiteral("Volatile file: no %1 found").arg(pattern));
         return QString();
     }
-    QString targetName = names.first();
-    targetName.replace(pattern, suffix);
-    const QString target = base + targetName;
-    const bool ok = QFile::copy(dir.filePath(names.first()), real(target));
-    logFlag(30, QStringLiteral("Copy %1 -> %2: %3").arg(names.first(), target, ok ? "OK" : "FAILED"));
-    // A copy that failed is no part of the stored set.
-    return ok ? target : QString();
+    return names.first();
+}
+
+bool MeasRAzedu::copyReplacing(const QString &source, const QString &target)
+{
+    // Through a temporary name beside the target: a copy cut short leaves no file of its name,
+    // and a file of that name already there (left by a store that did not end) is replaced.
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(65536);
+        if (block.isEmpty() || out.write(block) != block.size())
+            return false;
+    }
+    return out.commit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,14 +272,23 @@ void MeasRAzedu::ExecStorWrite()
     }
     const bool connected = p->m_micrCon->getValue();
     const bool available = p->m_storAvailable->getValue();
-    const bool room = checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize);
-    if (!connected || !p->m_appVisible || !available || !room) {
+    if (!connected || !p->m_appVisible || !available) {
         p->m_storeWritePending = false;
         p->m_storWriteBusy->forceSetValue(false);
         createSettingsConflictError(answer);
         parser->reply = answer;
         return;
     }
+    // No room for the result's files: the user is told the storage is full.
+    if (!checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize)) {
+        p->m_storeWritePending = false;
+        p->m_storWriteBusy->forceSetValue(false);
+        p->m_storFull->forceSetValue(true);
+        createMediaFullError(answer);
+        parser->reply = answer;
+        return;
+    }
+    p->m_storFull->forceSetValue(false);
     p->m_storWriteBusy->forceSetValue(true);
     if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Live) {
         p->m_pendingStoreDir = project;
@@ -426,75 +448,166 @@ bool MeasRAzedu::storeNow()
 
 bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
 {
-    QString names, logText;
-    QStringList list;
-    integrateNewFilename(copyResultFile(base, QStringLiteral("Snapshot.hm"), QStringLiteral(".hm")), names, list, logText);
-    integrateNewFilename(copyResultFile(base, QStringLiteral("Snapshot.lm"), QStringLiteral(".lm")), names, list, logText);
+    // The set is decided before its first file is written: the store journal names every file,
+    // so that a store cut short (a kill) is removed at the next start, and a store is whole or
+    // absent. Each file is written under a temporary name and replaces one of its name.
+    struct Planned
+    {
+        QString path;
+        std::function<bool(const QString &path)> write;
+    };
+    QList<Planned> plan;
+    const QString tmpDir = real(m_tmpDir);
+    auto copyOf = [&](const QString &pattern, const QString &suffix) {
+        const QString name = volatileFile(pattern);
+        if (name.isEmpty())
+            return;
+        QString target = name;
+        target.replace(pattern, suffix);
+        const QString source = tmpDir + name;
+        plan.append({base + target, [this, source](const QString &path) {
+                         const bool ok = copyReplacing(source, real(path));
+                         logFlag(30, QStringLiteral("Copy %1 -> %2: %3").arg(source, path, ok ? "OK" : "FAILED"));
+                         return ok;
+                     }});
+    };
+    copyOf(QStringLiteral("Snapshot.hm"), QStringLiteral(".hm"));
+    copyOf(QStringLiteral("Snapshot.lm"), QStringLiteral(".lm"));
     PFR_DATA record;
     const tSnapshot *snapshot = m_pActSnapshot;
     if (snapshot && snapshot->pszResultatPassFail) {
         const QByteArray text(snapshot->pszResultatPassFail);
         PfrXmlReader reader;
         record = reader.readFromString(QString::fromLatin1(text));
-        QFile xml(real(base + QStringLiteral(".pfr.xml")));
-        if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const bool written = xml.write(text) == text.size() && !text.isEmpty();
-            xml.close();
-            if (written)
-                integrateNewFilename(base + QStringLiteral(".pfr.xml"), names, list, logText);
-            else
-                xml.remove();
-        }
-        integrateNewFilename(copyResultFile(base, QStringLiteral("FeatureMap.fmap"), QStringLiteral(".fmap")), names, list,
-                             logText);
+        if (!text.isEmpty())
+            plan.append({base + QStringLiteral(".pfr.xml"), [text](const QString &path) {
+                             QSaveFile xml(real(path));
+                             return xml.open(QIODevice::WriteOnly) && xml.write(text) == text.size() && xml.commit();
+                         }});
+        copyOf(QStringLiteral("FeatureMap.fmap"), QStringLiteral(".fmap"));
     }
     const QString resultFile = base + storSuffix;
-    integrateNewFilename(resultFile, names, list, logText);
-
-    QSaveFile out(real(resultFile));
-    bool written = out.open(QIODevice::WriteOnly);
-    if (written) {
-        QTextStream stream(&out);
-        stream.setCodec("UTF-8");
-        SetupEnumInterface devType(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/DEV_TYPE"),
-                                   QDBusConnection::sessionBus());
-        const QDBusReply<QString> type = devType.getString();
-        const int mode = m_micrOperMode->getValue();
-        writeResultFileHeader(stream, QStringLiteral("1.00"), names, false);
-        auto line = [&stream](const QString &key, const QString &value) { stream << key << '\n' << value << '\n'; };
-        auto result = [](ResultComponent *r, const QString &text) {
-            return r->getStatus() == ResultComponent::INVALID ? QStringLiteral("--") : text;
-        };
-        line(QStringLiteral("/DEV_TYPE"), type.isValid() ? type.value() : QString());
-        line(QStringLiteral("/MICR_INFO"), micrInfoJson());
-        line(QStringLiteral("/MICR_OPER_MODE"), m_micrOperMode->getString());
-        line(QStringLiteral("/AUTO_CNTR"), m_autoCntr->getValue() ? QStringLiteral("1") : QStringLiteral("0"));
-        line(QStringLiteral("/OFFS_X"), QString::number(m_offsX->getValue()));
-        line(QStringLiteral("/OFFS_Y"), QString::number(m_offsY->getValue()));
-        line(QStringLiteral("/INSP_ERR"), mode == SetupRAzeduOperMode::Test ? m_inspErr->getString() : QStringLiteral("--"));
-        line(QStringLiteral("/INSP_PRF_NAME"), m_inspPrfName->getString());
-        line(QStringLiteral("/INSP_TIP_NAME"), m_inspTipName->getString());
-        line(QStringLiteral("/INSP_ZONE_NUMB"), result(m_inspZoneNumb, QString::number(m_inspZoneNumb->getValue())));
-        line(QStringLiteral("/INSP_PASS"), result(m_inspPass, m_inspPass->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-        for (int i = 0; i < 6; ++i)
-            line(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i),
-                 result(m_inspPassZone[i], m_inspPassZone[i]->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-        for (int i = 0; i < 6; ++i)
-            line(QStringLiteral("/INSP_ZONE_") + QChar('A' + i), zoneInfoJson(record, i));
-        stream.flush();
-        written = stream.status() == QTextStream::Ok && out.commit();
-    }
-    logFlag(30, QStringLiteral("Stored (%1): %2\n%3").arg(kind, list.join(QLatin1Char(' ')), logText));
-    if (!written) {
-        // No result without its result file: the copied pictures go again and nothing is announced.
-        qWarning().noquote() << m_logPrefix << "Result file not written:" << resultFile;
-        for (const QString &name : list)
-            QFile::remove(real(base.left(base.lastIndexOf(QLatin1Char('/')) + 1) + name));
+    QStringList fileNames;
+    for (const Planned &file : qAsConst(plan))
+        fileNames << QFileInfo(file.path).fileName();
+    fileNames << QFileInfo(resultFile).fileName();
+    if (!beginResultSet(m_storeDir, fileNames)) {
+        qWarning().noquote() << m_logPrefix << "Result not stored:" << resultFile;
         return false;
     }
-    measResultsStored(m_appId.toLower(), QStringList{list.last()}, m_storeDir);
+    // A picture that cannot be written is left out of the set and of its list; the result file
+    // names what was written.
+    QString names, logText;
+    QStringList list, written;
+    for (int n = 0; n < plan.size(); ++n) {
+        if (plan.at(n).write(plan.at(n).path)) {
+            integrateNewFilename(plan.at(n).path, names, list, logText);
+            written << fileNames.at(n);
+        } else {
+            qWarning().noquote() << m_logPrefix << "Not written, left out of the result:" << plan.at(n).path;
+        }
+        storeStepReached(QStringLiteral("set file %1").arg(n + 1));
+    }
+    integrateNewFilename(resultFile, names, list, logText);
+    const QStringList whole = QStringList(written) << fileNames.last();
+    if (saveResultFile(resultFile, [&](QTextStream &stream) { writeResultLines(stream, names, record); }))
+        written << fileNames.last();
+    storeStepReached(QStringLiteral("set file %1").arg(plan.size() + 1));
+    const QStringList stored = endResultSet(m_storeDir, whole, written);
+    logFlag(30, QStringLiteral("Stored (%1): %2\n%3").arg(kind, stored.join(QLatin1Char(' ')), logText));
+    if (stored.isEmpty()) {
+        // Nothing of it stays, and nothing was announced.
+        qWarning().noquote() << m_logPrefix << "Result not stored:" << resultFile;
+        return false;
+    }
     m_storNames->updateStorageElemsMap();
     return true;
+}
+
+void MeasRAzedu::writeResultLines(QTextStream &stream, const QString &resources, const PFR_DATA &record)
+{
+    SetupEnumInterface devType(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/DEV_TYPE"),
+                               QDBusConnection::sessionBus());
+    const QDBusReply<QString> type = devType.getString();
+    const int mode = m_micrOperMode->getValue();
+    writeResultFileHeader(stream, QStringLiteral("1.00"), resources, false);
+    auto line = [&stream](const QString &key, const QString &value) { stream << key << '\n' << value << '\n'; };
+    auto result = [](ResultComponent *r, const QString &text) {
+        return r->getStatus() == ResultComponent::INVALID ? QStringLiteral("--") : text;
+    };
+    line(QStringLiteral("/DEV_TYPE"), type.isValid() ? type.value() : QString());
+    line(QStringLiteral("/MICR_INFO"), micrInfoJson());
+    line(QStringLiteral("/MICR_OPER_MODE"), m_micrOperMode->getString());
+    line(QStringLiteral("/AUTO_CNTR"), m_autoCntr->getValue() ? QStringLiteral("1") : QStringLiteral("0"));
+    line(QStringLiteral("/OFFS_X"), QString::number(m_offsX->getValue()));
+    line(QStringLiteral("/OFFS_Y"), QString::number(m_offsY->getValue()));
+    line(QStringLiteral("/INSP_ERR"), mode == SetupRAzeduOperMode::Test ? m_inspErr->getString() : QStringLiteral("--"));
+    line(QStringLiteral("/INSP_PRF_NAME"), m_inspPrfName->getString());
+    line(QStringLiteral("/INSP_TIP_NAME"), m_inspTipName->getString());
+    line(QStringLiteral("/INSP_ZONE_NUMB"), result(m_inspZoneNumb, QString::number(m_inspZoneNumb->getValue())));
+    line(QStringLiteral("/INSP_PASS"), result(m_inspPass, m_inspPass->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    for (int i = 0; i < 6; ++i)
+        line(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i),
+             result(m_inspPassZone[i], m_inspPassZone[i]->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    for (int i = 0; i < 6; ++i)
+        line(QStringLiteral("/INSP_ZONE_") + QChar('A' + i), zoneInfoJson(record, i));
+}
+
+// Pictures, maps and pass/fail documents of a microscope result with no result file of either
+// microscope program beside them (a store of an earlier version cut short by a kill) belong to
+// no result: nobody lists, shows or removes them, and a later store of the label would meet
+// them. They go at start; files a store of the other program is writing now (its journal names
+// them) stay.
+void MeasRAzedu::settleStrayPictures()
+{
+    static const QStringList endings = {QStringLiteral(".hm.jpg"), QStringLiteral(".lm.jpg"), QStringLiteral(".pfr.xml"),
+                                        QStringLiteral(".fmap.pgm.gz"), QStringLiteral(".fmap.pgm")};
+    static const QStringList suffixes = {QStringLiteral(".razedu"), QStringLiteral(".zov")};
+    const QString root = getStoragePath();
+    auto belongs = [&root](const QString &project, const QString &base) {
+        for (const QString &suffix : suffixes)
+            if (QFileInfo::exists(root + project + QLatin1Char('/') + base + suffix))
+                return true;
+        return false;
+    };
+    QMap<QString, QStringList> strays; // by project
+    for (const QString &project : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!isStorageFolder(project))
+            continue;
+        for (const QString &name : QDir(root + project).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            for (const QString &ending : endings) {
+                if (name.size() > ending.size() && name.endsWith(ending)
+                    && !belongs(project, name.left(name.size() - ending.size()))) {
+                    strays[project] << name;
+                    break;
+                }
+            }
+        }
+    }
+    if (strays.isEmpty())
+        return;
+    // Read after the listing: a file of a store that had begun by then is named in it.
+    const QString other = QStringLiteral("/norv/datafs") + (m_isZOV ? QStringLiteral("/external/RAZEDU") : QStringLiteral("/external/ZOV"))
+                          + QStringLiteral("/ResultSet.journal");
+    const ResultSetJournal journal = ResultSetJournal::read(real(other));
+    for (auto it = strays.cbegin(); it != strays.cend(); ++it) {
+        for (const QString &name : it.value()) {
+            if (journal.kind == ResultSetJournal::Set && journal.folder == it.key() && journal.files.contains(name))
+                continue;
+            bool ended = false;
+            for (const QString &ending : endings)
+                ended = ended || (name.endsWith(ending) && belongs(it.key(), name.left(name.size() - ending.size())));
+            if (ended)
+                continue;
+            const QString path = root + it.key() + QLatin1Char('/') + name;
+            const bool removed = QFile::remove(path);
+            // The other program, starting beside this one, may have removed it first.
+            if (!removed && !QFileInfo::exists(path))
+                continue;
+            qWarning().noquote() << m_logPrefix
+                                 << QStringLiteral("\"%1/%2\" belongs to no result: %3").arg(it.key(), name, removed ? "removed" : "NOT removed");
+        }
+    }
 }
 
 QString MeasRAzedu::zoneInfoJson(const PFR_DATA &record, int i)

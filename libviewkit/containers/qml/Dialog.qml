@@ -190,6 +190,7 @@ Rectangle {
             height: 28 * dialog.mag
             color: dialog.guiVersion === 2 ? StyleDefines.dialogHeader : GlobalDefines.palettePrimaryColorDark
             Text {
+                objectName: "dialogTitle"
                 anchors.fill: parent
                 anchors.leftMargin: 10 * dialog.mag
                 verticalAlignment: Text.AlignVCenter

@@ -244,6 +244,23 @@ Item {
         showNextMessage()
     }
 
+    // A message shown or waiting to be shown, given a new text (what it tells changed meanwhile);
+    // false when it is neither.
+    function replaceMessage(oldText, newText) {
+        if (shownMessage === oldText && messageDialog.status === "open") {
+            shownMessage = newText
+            messageDialog.messageText = newText
+            return true
+        }
+        var i = messageQueue.indexOf(oldText)
+        if (i < 0)
+            return false
+        var queue = messageQueue
+        queue[i] = newText
+        messageQueue = queue
+        return true
+    }
+
     function clearAllMessages() {
         messageQueue = []
     }

@@ -144,6 +144,7 @@ Rectangle {
         height: 28 * listMenu.mag
         color: listMenu.guiVersion === 2 ? StyleDefines.dialogHeader : GlobalDefines.palettePrimaryColorDark
         Text {
+            objectName: "listMenuTitle"
             anchors.fill: parent
             anchors.leftMargin: 10 * listMenu.mag
             verticalAlignment: Text.AlignVCenter

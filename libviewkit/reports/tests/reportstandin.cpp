@@ -5,11 +5,14 @@
 //
 // Registers "com.norv.wyx.app.system" with /DEV_DATA_INST_NAME, /DEV_DATA_SER_NUMB and
 // /DEV_DATA_CAL_DATE, and "com.norv.wyx.app.<id in lower case>" for every id with /MEAS_APPL_OBJ,
-// which answers ":STOR:RD?" from the stored result files under the instrument root, read by the
-// measurement base's own reader. Every command is written to standard output, one per line.
+// which answers ":STOR:RD?" from the stored result files under the instrument root, found and
+// read as the measurement base finds and reads them. Every command is written to standard
+// output, one per line.
 
 #include "instrroot.h"
 #include "measapp.h"
+#include "remotecommandparser.h"
+#include "resultreply.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -52,12 +55,17 @@ public slots:
         QTextStream(stdout) << header << '|' << project << '|' << fiberId << '|' << internalId << Qt::endl;
         if (header != QLatin1String(":STOR:RD?"))
             return QStringLiteral("Parser Error: -113");
-        for (const QString &name : {project, fiberId + QLatin1Char('.') + internalId}) {
-            if (name.isEmpty() || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        // As the measurement processes take them: the project and the number as names, the
+        // fiber id as a label, looked up in its file-name form (or as typed, older files).
+        QString label = fiberId;
+        for (const QString &name : {project, internalId}) {
+            if (!RemoteCommandParser::evaluateFileName(name))
                 return QStringLiteral("Parser Error: -220");
         }
-        QString path = InstrumentRoot::path(QStringLiteral("/norv/datafs/external/storage/") + project + QLatin1Char('/')
-                                            + fiberId + QLatin1Char('.') + internalId + m_suffix);
+        if (label.isEmpty() || !RemoteCommandParser::createFileNameFromPlwkLabel(label))
+            return QStringLiteral("Parser Error: -220");
+        QString path = ResultReply::resultFile(InstrumentRoot::path(QStringLiteral("/norv/datafs/external/storage/") + project),
+                                               label, internalId, m_suffix);
         return MeasApp::readResultFile(path);
     }
 
@@ -68,6 +76,7 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const RemoteCommandParser rules; // the file-name rules
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3)
         return 2;

@@ -108,6 +108,8 @@ private slots:
     void microscopePictures_data();
     void microscopePictures();
     void storedImageRequests();
+    void microscopeReportShowsEveryPicture_data();
+    void microscopeReportShowsEveryPicture();
 
     void reportFromStoredFiles_data();
     void reportFromStoredFiles();
@@ -493,6 +495,79 @@ void tst_Reports::storedImageRequests()
     const QImage analysed = images.requestPixmap("storedImage.lowMagn.overlay.VGA.\"Route9\".\"Port #3.000002\".0", nullptr, {}).toImage();
     QCOMPARE(analysed.size(), QSize(640, 480));
     QCOMPARE(analysed.pixelColor(301, 201), QColor(0, 0, 255));
+}
+
+void tst_Reports::microscopeReportShowsEveryPicture_data()
+{
+    QTest::addColumn<QString>("label");    // as typed
+    QTest::addColumn<QString>("fileForm"); // as the microscope names its files
+    QTest::newRow("slash") << "a/b" << "a%2Fb";
+    QTest::newRow("dot dot slash") << "../../x" << "..%2F..%2Fx";
+    QTest::newRow("leading dot") << ".dot" << ".dot";
+    QTest::newRow("double dot") << "..two" << "..two";
+    QTest::newRow("percent") << "50%" << "50%25";
+    QTest::newRow("letters outside ASCII") << QString::fromUtf8("R\xc3\xbc\xe5\x85\x89") << "R%C3%BC%E5%85%89";
+}
+
+// The report of an analysed inspection stored under any label holds its four pictures, the
+// analysed ones with their overlay, and the page shows each: every picture the page names is a
+// file beside it that Python's PIL reads, found by the page's own addresses.
+void tst_Reports::microscopeReportShowsEveryPicture()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, fileForm);
+    const QString stored = "/norv/datafs/external/storage/Names/" + fileForm + ".000007";
+    const QStringList tested{"APPNAME", "RAZEDU", "TIMESTAMP", "2026-03-05T10:11:12", "/MICR_OPER_MODE", "Test",
+                             "/INSP_PASS", "FALSE", "/INSP_ERR", "FALSE"};
+    QVERIFY(m_root.writeFile(stored + ".raz", resultFile(tested)));
+    QVERIFY(m_root.writeFile(stored + ".hm.jpg", jpeg(QColor(40, 40, 90), "high")));
+    QVERIFY(m_root.writeFile(stored + ".lm.jpg", jpeg(QColor(30, 70, 40), "low")));
+    QVERIFY(m_root.writeFile(stored + ".pfr.xml", ScopeFixtures::pfrXml()));
+    QVERIFY(m_root.writeFile(stored + ".fmap.pgm.gz", ScopeFixtures::gzip(ScopeFixtures::featureMap())));
+    const QString folder = generate("RAZEDU", QStringLiteral("Names %1").arg(QTest::currentDataTag()), "Names",
+                                    {label + ".000007"});
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import sys,os,html.parser,urllib.parse\n"
+                        "from PIL import Image\n"
+                        "folder=sys.argv[1]\n"
+                        "class P(html.parser.HTMLParser):\n"
+                        "  def __init__(s):\n"
+                        "    super().__init__(); s.src=[]\n"
+                        "  def handle_starttag(s,t,a):\n"
+                        "    if t=='img': s.src.append(dict(a)['src'])\n"
+                        "p=P(); p.feed(open(os.path.join(folder,'index.html'),encoding='utf-8').read())\n"
+                        "for src in p.src:\n"
+                        "  if src=='NORVLogo.png': continue\n"
+                        "  path=os.path.join(folder,urllib.parse.unquote(src))\n"
+                        "  if os.path.dirname(os.path.abspath(path))!=os.path.abspath(folder) or not os.path.isfile(path):\n"
+                        "    print('missing',src); continue\n"
+                        "  im=Image.open(path); im.load()\n"
+                        "  print(src.split('.')[-2], im.size[0], im.size[1], im.getpixel((320,240)))\n",
+                  folder});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(seen.size(), 4);
+    QStringList kinds;
+    for (const QString &line : seen) {
+        QVERIFY2(!line.startsWith("missing") && line.section(' ', 1, 2) == "640 480", qPrintable(seen.join(" | ")));
+        kinds << line.section(' ', 0, 0);
+    }
+    QCOMPARE(kinds, (QStringList{"hm", "lm", "thm", "tlm"}));
+    // The analysed pictures carry the overlay: not the plain ones again.
+    const QDir pictures(folder);
+    const QStringList files = pictures.entryList({"*.jpg"}, QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(files.size(), 4);
+    QImage plain, analysed;
+    for (const QString &file : files) {
+        if (file.endsWith(".000007.lm.jpg"))
+            plain.load(pictures.filePath(file));
+        if (file.endsWith(".000007.tlm.jpg"))
+            analysed.load(pictures.filePath(file));
+    }
+    QVERIFY(!plain.isNull() && !analysed.isNull());
+    QVERIFY(plain != analysed);
 }
 
 QString tst_Reports::generate(const QString &appId, const QString &name, const QString &project,

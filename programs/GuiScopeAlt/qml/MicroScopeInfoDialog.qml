@@ -6,11 +6,27 @@ Dialog {
     id: infoDialog
     objectName: "scopeInfoDialog"
     titleText: qsTr("Info")
+    // Below the status bar, which shows the dialog's title while it is open: the frame covers
+    // none of it.
+    anchors.fill: undefined
+    x: 0
+    y: GlobalDefines.statusBarHeight * mag
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - y : 0
     property string model: ""
     property string serialNumber: ""
     property string softwareVersion: ""
     readonly property var rows: [[qsTr("Probe Model"), model], [qsTr("Serial Number"), serialNumber],
                                  [qsTr("Software Version"), softwareVersion]]
+
+    // OK by its key, as its button.
+    function keyPressed_(event) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            ok()
+            return true
+        }
+        return false
+    }
 
     function open_() {
         var parts = actioncontainer.RAzeduInfo().split(",")
@@ -23,7 +39,7 @@ Dialog {
 
     Grid {
         width: infoDialog.contentItem.width
-        height: infoDialog.contentSpace - 10
+        height: infoDialog.contentSpace - infoDialog.y - 10
         columns: 2
         Repeater {
             model: 6

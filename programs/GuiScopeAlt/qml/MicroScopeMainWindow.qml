@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import "GlobalDefines.js" as GlobalDefines
+import "ProbeState.js" as ProbeState
 
 // Main window of the microscope: the live, frozen and tested views, following the process's
 // operating mode, and as subviews the stored results, the browser, the reports and the two
@@ -38,10 +39,29 @@ MainWindow {
         // A measurement application that is gone tells so itself.
         if (typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
             return
-        var razedu = setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU
-        var probe = setupcontainer.scopeDetected ? (razedu ? qsTr("Digital Probe does not answer") : qsTr("Microscope module does not answer"))
-                                                 : (razedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
-        showMsg((captureTested ? qsTr("The test was dropped:") : qsTr("The capture was dropped:")) + "\n" + probe)
+        droppedTest = captureTested
+        droppedMessage = droppedText()
+        showMsg(droppedMessage)
+    }
+
+    // The message of a dropped capture names what the probe is doing, as the live view's panel
+    // does, and follows it while it is there (the probe being initialised again, then answering
+    // or not).
+    readonly property string probeState: ProbeState.text(setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU,
+                                                         setupcontainer.scopeConnected, setupcontainer.scopeDetected,
+                                                         setupcontainer.scopeBad, setupcontainer.q7200Detected)
+    property bool droppedTest: false
+    property string droppedMessage: ""
+    function droppedText() {
+        if (probeState === "")
+            return droppedTest ? qsTr("The test was dropped.") : qsTr("The capture was dropped.")
+        return (droppedTest ? qsTr("The test was dropped:") : qsTr("The capture was dropped:")) + "\n" + probeState
+    }
+    onProbeStateChanged: {
+        if (droppedMessage === "")
+            return
+        var text = droppedText()
+        droppedMessage = replaceMessage(droppedMessage, text) ? text : ""
     }
 
     SelectionElement {

@@ -172,7 +172,12 @@ MeasDataView {
                 highlightFollowsCurrentItem: false
                 currentIndex: -1
 
-                onCurrentIndexChanged: storageView.currentRow = currentIndex
+                // The current row stays in view (no highlight moves the list for it).
+                onCurrentIndexChanged: {
+                    storageView.currentRow = currentIndex
+                    if (currentIndex >= 0)
+                        positionViewAtIndex(currentIndex, ListView.Contain)
+                }
                 onModelChanged: {
                     if (!model || model.length === 0)
                         return

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import "GlobalDefines.js" as GlobalDefines
+import "ProbeState.js" as ProbeState
 
 // The live view of the microscope: the probe's live image with the focus bar and the
 // magnification hint, or, while the probe is not connected, its picture and state. Capture,
@@ -18,7 +19,9 @@ MeasurementView {
     // initialised any more, and the user is told so.
     property bool scopeBad: setupcontainer.scopeBad
     readonly property bool scopeInitializing: scopeDetected && !scopeBad
-    readonly property bool scopeNotAnswering: scopeDetected && scopeBad
+    // What the probe is doing while it is not connected: the panel and the dialogs say the same.
+    readonly property string probeStateText: ProbeState.text(isRazedu, false, scopeDetected, scopeBad,
+                                                              setupcontainer.q7200Detected)
     property alias listMenu: listMenuItem
     property int menuId: 0
     readonly property int settingsMenuId: 1
@@ -52,12 +55,12 @@ MeasurementView {
     onButton4Click: openTipMenu()
     onButton5Click: openMoreMenu()
 
-    SelectionElement { id: settingsEntry; selectionName: liveView.isRazedu ? qsTr("Probe Settings") : qsTr("ZOV Settings"); buttonType: "more"; icon: "19-gear.png"; disabled: !liveView.scopeConnected }
+    readonly property string settingsMenuName: isRazedu ? qsTr("Probe Settings") : qsTr("ZOV Settings")
+    SelectionElement { id: settingsEntry; selectionName: liveView.settingsMenuName; buttonType: "more"; icon: "19-gear.png"; disabled: !liveView.scopeConnected }
     SelectionElement { id: storageEntry; selectionName: qsTr("Measurement Data"); buttonType: "more"; icon: "33-cabinet.png" }
     SelectionElement { id: infoEntry; selectionName: qsTr("Info"); buttonType: "more"; icon: "442-information-symbol1.png"; disabled: !liveView.scopeConnected }
     moreMenuModel: [settingsEntry, storageEntry, infoEntry]
     property var moreMenuSelectionModel: moreMenuModel
-    moreMenuTitleText: isRazedu ? qsTr("Probe Settings") : qsTr("ZOV Settings")
 
     SelectionElement { id: autoCenterEntry; selectionName: qsTr("Auto Center"); buttonType: "bool"; icon: "74-location.png"; checked: setupcontainer.autoCenter }
     SelectionElement { id: deviceButtonEntry; selectionName: qsTr("Device Button"); buttonType: "enum"; icon: "86-camera.png"; value: setupcontainer.devButton }
@@ -71,7 +74,30 @@ MeasurementView {
         hideStatusBar(true)
     }
 
-    onScopeConnectedChanged: disableOnScreenMenuProperty = !scopeConnected
+    onScopeConnectedChanged: {
+        disableOnScreenMenuProperty = !scopeConnected
+        // Connected, the probe no longer keeps a capture from being taken.
+        if (scopeConnected)
+            notConnectedDialog.close()
+    }
+
+    // An open dialog of the view keeps the keys when the view gets the focus back (a mode change
+    // of the process brings the view to the front): a key meant for the dialog does nothing else.
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            return
+        var dialogs = [notConnectedDialog, razeduInfoDialog, infoDialog]
+        for (var i = 0; i < dialogs.length; ++i) {
+            if (dialogs[i].visible && dialogs[i].status === "open") {
+                var dialog = dialogs[i]
+                Qt.callLater(function() {
+                    if (dialog.visible)
+                        dialog.forceActiveFocus()
+                })
+                return
+            }
+        }
+    }
 
     onFrameSeqNumbChanged: {
         if (!inSight)
@@ -92,11 +118,13 @@ MeasurementView {
         listMenuItem.previousMenu = previous
         listMenuItem.open()
     }
+    // Each menu is titled after the entry that opened it.
     function openSettingsMenu() {
-        openListMenu(settingsMenuId, "", microscopeSettingsSelectionModel, "", moreMenuView)
+        openListMenu(settingsMenuId, settingsMenuName, microscopeSettingsSelectionModel, "", moreMenuView)
     }
     function openDeviceButtonMenu() {
-        openListMenu(deviceButtonMenuId, "", deviceButtonSelectionModel, setupcontainer.devButton, settingsMenuReopener)
+        openListMenu(deviceButtonMenuId, qsTr("Device Button"), deviceButtonSelectionModel, setupcontainer.devButton,
+                     settingsMenuReopener)
     }
     function openProfileMenu() {
         openListMenu(profileMenuId, qsTr("Profile"), setupcontainer.profileSelectionModel, setupcontainer.profileName, null)
@@ -144,6 +172,9 @@ MeasurementView {
     // Without a connected probe the process takes no capture: the user is told why nothing
     // happens.
     function capture() {
+        // Without its measurement application nothing is taken; its notice says so.
+        if (typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
+            return
         if (!scopeConnected)
             notConnectedDialog.open()
         setupcontainer.operMode = setupcontainer.devButton === "Test" ? "Test" : "Snapshot"
@@ -250,12 +281,7 @@ MeasurementView {
                 wrapMode: Text.WordWrap
                 color: "white"
                 font.pixelSize: 15
-                text: liveView.scopeNotAnswering ? (liveView.isRazedu ? qsTr("Digital Probe does not answer")
-                                                                      : qsTr("Microscope module does not answer"))
-                      : liveView.scopeInitializing ? qsTr("Initializing microscope...")
-                      : liveView.isRazedu ? (setupcontainer.q7200Detected ? qsTr("Q7200 is not supported.") + "\n" + qsTr("Only Q7200i is supported.")
-                                                                          : qsTr("Digital Probe not connected via USB"))
-                      : qsTr("Initializing microscope..")
+                text: liveView.probeStateText
             }
             Image {
                 id: busyIcon
@@ -290,9 +316,7 @@ MeasurementView {
         objectName: "notConnectedDialog"
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
-        infoText: qsTr("No capture:") + "\n"
-                  + (liveView.scopeNotAnswering ? (liveView.isRazedu ? qsTr("Digital Probe does not answer") : qsTr("Microscope module does not answer"))
-                     : liveView.isRazedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
+        infoText: qsTr("No capture:") + "\n" + liveView.probeStateText
     }
     InfoDialog {
         id: infoDialog
@@ -300,6 +324,6 @@ MeasurementView {
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
         infoText: qsTr("Please deactivate Auto-Center in order to navigate in the picture!") + "\n"
-                  + qsTr("Go to \"More\" Menu -> \"Microscope Settings\" -> \"Auto Center\"")
+                  + qsTr("Go to \"More\" Menu -> \"%1\" -> \"Auto Center\"").arg(liveView.settingsMenuName)
     }
 }

@@ -726,7 +726,17 @@ void tst_GuiScope::test_droppedByAnUnplug()
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
     QObject *message = object("messageDialog");
     QTRY_COMPARE(message->property("status").toString(), QStringLiteral("open"));
-    QCOMPARE(message->property("messageText").toString(), QStringLiteral("The test was dropped:\n") + reason);
+    // The message names what the panel says of the probe, also while it is set up again, until
+    // it is found not to answer (or unplugged).
+    QStringList disagreements;
+    QVERIFY2(MeasProcessTest::waitFor([&] {
+        const QString text = message->property("messageText").toString();
+        const QString panel = object("notConnectedText")->property("text").toString();
+        if (text != QStringLiteral("The test was dropped:\n") + panel)
+            disagreements << text + QStringLiteral(" / ") + panel;
+        return text == QStringLiteral("The test was dropped:\n") + reason;
+    }, 60000), qPrintable(message->property("messageText").toString()));
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join('\n')));
     QCOMPARE(object("testErrorDialog")->property("status").toString(), QStringLiteral("closed"));
     grab("16-test-dropped");
     checkTexts();

@@ -513,7 +513,8 @@ void tst_PonProcesses::storage_pmcFilesInProject()
     QCOMPARE(stored.announced.first().value(0).toString().toUpper(), QString("PONCUST"));
     QCOMPARE(stored.announced.first().value(1).toStringList(),
              (QStringList{"Cable7.000004.pmc", "Cable7.000005.pmc", "Cable7.000006.pmc"}));
-    // The system process keeps the label in its stored-result index, with the files' verdict.
+    // The system process keeps the label in its stored-result index, with the verdict of the
+    // whole test: wavelength 3 fails it.
     QVariant index;
     QTRY_VERIFY_WITH_TIMEOUT(!(index = sys("/STOR_TEST_RSLT_INFO", "getValue", {"P1", "Cable7"})).toString().isEmpty(),
                              10000);
@@ -521,7 +522,7 @@ void tst_PonProcesses::storage_pmcFilesInProject()
     QCOMPARE(entry.value("appIds").toVariant().toStringList(), QStringList{"PONCUST"});
     const QJsonObject test = entry.value("PONCUST").toObject().value("").toObject();
     QCOMPARE(test.value("fileName").toString(), QString("Cable7.000004.pmc"));
-    QCOMPARE(test.value("testResult").toString(), QString("PASS")); // wavelength 1 passes
+    QCOMPARE(test.value("testResult").toString(), QString("FAIL"));
     const QStringList names = call("poncust", "/STOR_NAMES", "getValues").toStringList();
     QVERIFY(names.contains("Cable7.000006"));
     // Immediate store: numbers from 1 in /var/tmp.

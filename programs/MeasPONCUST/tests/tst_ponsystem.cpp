@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -32,6 +33,7 @@ private slots:
     void storedResults_reachTheIndex();
     void storedResults_bookedInTheirOwnProject();
     void storedResults_indexAgreesWithTheFilesAtStart();
+    void importedNames_readBackAsListed();
     void killedStores_wholeOrAbsent_data();
     void killedStores_wholeOrAbsent();
     void handOver_followsTheVisibleApplication();
@@ -171,25 +173,29 @@ void tst_PonSystem::startup_claimsHeadThroughSystem()
 
 void tst_PonSystem::storedResults_reachTheIndex_data()
 {
-    QTest::addColumn<double>("power"); // of wavelength 1, dBm
+    QTest::addColumn<QList<double>>("powers"); // of wavelengths 1 to 3, dBm
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("result"); // in the index
-    // Factory set B-PON.FDH.1-32.Vendor.0 of wavelength 1: over -8, pass -24, warn -26 dBm.
-    QTest::newRow("passing") << -20.0 << "Drop 1" << "PASS";
-    QTest::newRow("failing") << -40.0 << "Drop 2" << "FAIL";
+    // Factory set B-PON.FDH.1-32.Vendor.0: over -8 dBm; pass -24, -25, -26 and warn -26, -27,
+    // -28 dBm at wavelengths 1, 2, 3. A store writes one file per wavelength, each with its own
+    // verdict; the test fails when any of them fails.
+    QTest::newRow("passing") << QList<double>{-20, -20, -20} << "Drop 1" << "PASS";
+    QTest::newRow("failing") << QList<double>{-40, -40, -40} << "Drop 2" << "FAIL";
+    QTest::newRow("second wavelength fails") << QList<double>{-20, -40, -20} << "Drop 3" << "FAIL";
+    QTest::newRow("last wavelength fails") << QList<double>{-20, -20, -40} << "Drop 4" << "FAIL";
 }
 
 // A result stored by the customer meter appears in the system process's stored-result index
 // under its project and label, with the application and the verdict of its files.
 void tst_PonSystem::storedResults_reachTheIndex()
 {
-    QFETCH(double, power);
+    QFETCH(QList<double>, powers);
     QFETCH(QString, label);
     QFETCH(QString, result);
     const QString project = call("system", "/PROJ_NAME", "getValue").toString();
     QVERIFY(!project.isEmpty());
     for (int wl = 1; wl <= 3; ++wl)
-        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 %2").arg(wl).arg(power)), QString("OK"));
+        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 %2").arg(wl).arg(powers[wl - 1])), QString("OK"));
     waitTicks(2);
     QCOMPARE(PonBus::command("poncust", ":STOR:WR", {project, label}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
@@ -206,7 +212,8 @@ void tst_PonSystem::storedResults_reachTheIndex()
     const QStringList testIds = app.value("testIds").toVariant().toStringList();
     QCOMPARE(testIds.size(), 1);
     QCOMPARE(app.value(testIds.first()).toObject().value("testResult").toString(), result);
-    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 1 -20"), QString("OK"));
+    for (int wl = 1; wl <= 3; ++wl)
+        QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 -20").arg(wl)), QString("OK"));
 }
 
 // A result stored into a project that is not the active one is booked in its own project's
@@ -254,6 +261,58 @@ void tst_PonSystem::storedResults_indexAgreesWithTheFilesAtStart()
     QVERIFY(restartPoncust());
     QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Added").value("appIds").toArray().contains("PONCUST"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Kept").isEmpty(), 10000);
+}
+
+// Results imported from a stick under labels in their file-name form (what the instrument's
+// export wrote) are listed by the customer meter as typed and read back by that name; a name in
+// any other form, which would be listed under a label that reads nothing, is left on the stick.
+void tst_PonSystem::importedNames_readBackAsListed()
+{
+    QVERIFY(makeProject("PI"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PI"}).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {"PI", "Seed"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(storage("PI/Seed.000001.pmc"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    const QByteArray stored = root.readFile(storage("PI/Seed.000001.pmc"));
+    //                         name on the stick        label as listed (empty: not imported)
+    const QList<QPair<QString, QString>> names{
+        {"..%2F..%2F..%2Fesc", "../../../esc"},
+        {"a%2Fb", "a/b"},
+        {".dot", ".dot"},
+        {"..two", "..two"},
+        {"R%C3%BC%E5%85%89", QString::fromUtf8("R\xc3\xbc\xe5\x85\x89")},
+        {"typed label", "typed label"}, // stored as typed by an older program
+        {"%2E%2E", QString()},          // would be listed as ".."
+        {"..%2f..%2fesc", QString()},    // small letters: "../../esc", found under capitals only
+        {"a%zzb", QString()},
+        {"%0Anl", QString()},
+    };
+    for (const auto &name : names)
+        QVERIFY(root.writeFile("/mnt/usbflash1/imp/PI/" + name.first + ".000001.pmc", stored));
+    QVERIFY(root.mkpath("/var/tmp/sticks"));
+    QVERIFY(root.writeFile("/var/tmp/sticks/usbflash1", "/dev/sda1\n"));
+    auto unplug = qScopeGuard([this] { QFile::remove(root.path("/var/tmp/sticks/usbflash1")); });
+    // The names left on the stick count as not copied: no restart.
+    QCOMPARE(PonBus::command("system", ":STOR:DATA:IMP", {"/imp"}), QString("Parser Error: -290"));
+
+    QStringList expected{"Seed.000001", "Seed.000002", "Seed.000003"};
+    for (const auto &name : names) {
+        QCOMPARE(QFileInfo::exists(root.path(storage("PI/" + name.first + ".000001.pmc"))), !name.second.isEmpty());
+        if (!name.second.isEmpty())
+            expected << name.second + ".000001";
+    }
+    expected.sort();
+    QStringList listed;
+    QTRY_VERIFY_WITH_TIMEOUT((listed = call("poncust", "/STOR_NAMES", "getValues").toStringList(), listed.sort(),
+                              listed == expected),
+                             10000);
+    for (const QString &name : qAsConst(listed)) {
+        const QString label = name.left(name.lastIndexOf('.'));
+        const QString reply = PonBus::command("poncust", ":STOR:RD?", {"PI", label, "000001"});
+        QVERIFY2(reply.startsWith("APPNAME,") && reply.contains(";/POW_DBM_WLEN,"),
+                 qPrintable(name + ": " + reply.left(80)));
+    }
 }
 
 void tst_PonSystem::killedStores_wholeOrAbsent_data()

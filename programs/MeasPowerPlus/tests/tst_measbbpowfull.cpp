@@ -215,10 +215,15 @@ void tst_MeasBbpowFull::store_writesOneFilePerChannel()
     QFile clock(offset);
     QVERIFY(clock.open(QIODevice::WriteOnly) && clock.write(QByteArray::number(ahead) + "\n") > 0);
     clock.close();
+    standIn.clearCalls();
     QCOMPARE(command(":STOR:WR", {"Proj1", "Meter"}), QString());
     const QString dir = meterUnit.root.path() + "/norv/datafs/external/storage/Proj1";
     QVERIFY(waitFor([&] { return QFile::exists(dir + "/Meter.000001.pmf"); }));
     QVERIFY(!QFile::exists(dir + "/Meter.000002.pmf"));
+    // The system process is told, so that it books the result in the project's index.
+    QVERIFY2(waitFor([&] { return !standIn.callsMatching("measResultsStored").filter("Meter.000001.pmf").isEmpty(); }),
+             qPrintable(standIn.calls().join('\n')));
+    QVERIFY2(standIn.callsMatching("measResultsStored").first().contains("Proj1"), qPrintable(standIn.calls().join('\n')));
     QFile file(dir + "/Meter.000001.pmf");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');

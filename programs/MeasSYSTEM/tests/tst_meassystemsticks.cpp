@@ -39,6 +39,7 @@ private slots:
     void exportRefusedWithoutUsableStick();
     void csvExportQuotesAndNumbersTables();
     void csvExportKeepsUserTexts();
+    void csvExportHasARowForEveryName();
     void allExportKeepsTableInsideGeneralFolder();
     void importTakesRunningApplicationsOnly();
     void importStaysOnTheStick_data();
@@ -46,6 +47,8 @@ private slots:
     void importSkipsFoldersThatCannotBeProjects();
     void importKeepsLocalResults();
     void importRestoresEveryExportedKind();
+    void importOfNothingSaysSo_data();
+    void importOfNothingSaysSo();
     void logExportKeepsTheTree();
     void exportsRefusePlantedLinks_data();
     void exportsRefusePlantedLinks();
@@ -69,6 +72,9 @@ private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {}, int timeout = 20000);
     QVariant value(const QString &path);
     QString command(const QString &header, const QString &param = QString());
+    // The import of a stick folder while the PON meter runs (its results are taken), the tool
+    // log cleared before.
+    QString importWithPon(const QString &folder);
     QStringList toolLog() const;
     void clearToolLog() const;
     void insertStick(int slot, const QByteArray &marker);
@@ -114,6 +120,18 @@ QString tst_MeasSystemSticks::command(const QString &header, const QString &para
 {
     return call("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, param, QString(), QString(), QString()})
         .arguments().value(0).toString();
+}
+
+QString tst_MeasSystemSticks::importWithPon(const QString &folder)
+{
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
+    if (!app.registerService("com.norv.wyx.app.pon"))
+        return QStringLiteral("the PON meter's name is not free");
+    clearToolLog();
+    const QString answer = command(":STOR:DATA:IMP", folder);
+    app.unregisterService("com.norv.wyx.app.pon");
+    QDBusConnection::disconnectFromBus("pon");
+    return answer;
 }
 
 QStringList tst_MeasSystemSticks::toolLog() const
@@ -362,6 +380,57 @@ void tst_MeasSystemSticks::csvExportKeepsUserTexts()
     QDir(root.path(storage("Site_A"))).removeRecursively();
 }
 
+// Every result file has its row, whatever its label is (in the file-name form the stores give
+// it): labels that begin with a dot, that hold "/", "%" or letters outside ASCII; the
+// microscope's pictures of such a label go to the inspection folder.
+void tst_MeasSystemSticks::csvExportHasARowForEveryName()
+{
+    //                        label in the file name              label as typed
+    const QList<QPair<QString, QString>> labels{{"plain", "plain"},
+                                                {".dot", ".dot"},
+                                                {"..two", "..two"},
+                                                {"..%2F..%2Fx", "../../x"},
+                                                {"a%2Fb", "a/b"},
+                                                {"%25", "%"},
+                                                {"R%C3%BC%E5%85%89", QString::fromUtf8("R\xc3\xbc\xe5\x85\x89")}};
+    for (const auto &label : labels) {
+        QVERIFY(root.writeFile(storage("Names/" + label.first + ".000001.pnm"), "APPNAME\npon\n/SENS_WLEN\n1490\n"));
+        QVERIFY(root.writeFile(storage("Names/" + label.first + ".000001.razedu"), "APPNAME\nrazedu\n/INSP_PASS\nTRUE\n"));
+        QVERIFY(root.writeFile(storage("Names/" + label.first + ".000001.lm.jpg"), "JPEG"));
+    }
+    auto restore = qScopeGuard([&] { QDir(root.path(storage("Names"))).removeRecursively(); });
+    const QString stick = root.path("/mnt/usbflash1");
+    const QStringList before = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files);
+    QCOMPARE(command(":STOR:DATA:EXP", "CSV"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QStringList tables = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files, QDir::Name);
+    for (const QString &old : before)
+        tables.removeAll(old);
+    QCOMPARE(tables.size(), 1);
+
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv,json,sys\n"
+                                            "f=open(sys.argv[1],newline='',encoding='utf-8')\n"
+                                            "print(json.dumps([r[1]+' '+r[5] for r in csv.reader(f) if r[3:4]==['Names']]))",
+                                      stick + "/" + tables.first()});
+    QVERIFY(python.waitForFinished());
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    QStringList rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        rows << row.toString();
+    QStringList expected;
+    for (const char *app : {"PON", "RAZEDU"})
+        for (const auto &label : labels)
+            expected << QString::fromLatin1(app) + " " + label.second;
+    rows.sort();
+    expected.sort();
+    QCOMPARE(rows, expected);
+    const QString inspect = stick + "/Inspect_" + tables.first().chopped(4) + "/Names/";
+    for (const auto &label : labels)
+        QVERIFY2(QFile::exists(inspect + label.first + ".000001.lm.jpg"), qPrintable(filesBelow(stick).join(' ')));
+}
+
 void tst_MeasSystemSticks::allExportKeepsTableInsideGeneralFolder()
 {
     QVERIFY(root.writeFile(storage(".hidden/x.0001.pow"), "/A\n1\n"));
@@ -496,7 +565,9 @@ void tst_MeasSystemSticks::importRestoresEveryExportedKind()
     QVERIFY(root.writeFile("/mnt/usbflash1/back4/T/Link.000001.t1ngktv", "/A\n1\n"));
     QVERIFY(root.writeFile("/mnt/usbflash1/back4/T/Cust.000001.pmc", "/A\n2\n"));
     clearToolLog();
-    QCOMPARE(command(":STOR:DATA:IMP", "/back4"), QString());
+    // Nothing of it is taken: the import says so and does not restart.
+    QCOMPARE(command(":STOR:DATA:IMP", "/back4"), QString(commandError));
+    QVERIFY(!toolLog().contains("reboot"));
     QVERIFY(!QFile::exists(root.path(storage("T/Link.000001.t1ngktv"))));
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
     QVERIFY(log.contains("not imported, its application is not running: \"T/Link.000001.t1ngktv\""));
@@ -507,6 +578,41 @@ void tst_MeasSystemSticks::importRestoresEveryExportedKind()
     QCOMPARE(root.readFile(storage("T/Link.000001.t1ngktv")), QByteArray("/A\n1\n"));
     app.unregisterService("com.norv.wyx.app.dori1ze");
     QDBusConnection::disconnectFromBus("dori1ze");
+}
+
+void tst_MeasSystemSticks::importOfNothingSaysSo_data()
+{
+    QTest::addColumn<QString>("content"); // of the stick folder /nothing
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("empty folder") << "" << commandError;
+    QTest::newRow("empty project folder") << "empty" << commandError;
+    QTest::newRow("project folder linking out") << "link" << memoryError;
+    QTest::newRow("linked project folder and an empty one") << "link empty" << memoryError;
+}
+
+// An import that copies nothing answers an error and does not restart the instrument; a project
+// folder on the stick that is a link (it leads off the stick) is counted as not copied.
+void tst_MeasSystemSticks::importOfNothingSaysSo()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, answer);
+    const QString folder = "/mnt/usbflash1/nothing";
+    auto restore = qScopeGuard([&] {
+        QDir(root.path(folder)).removeRecursively();
+        QDir(root.path("/mnt/outside")).removeRecursively();
+    });
+    QVERIFY(root.mkpath(folder));
+    if (content.contains("empty"))
+        QVERIFY(root.mkpath(folder + "/PE"));
+    if (content.contains("link")) {
+        QVERIFY(root.writeFile("/mnt/outside/srcdir/Out.000001.pnm", "/POW\n1\n"));
+        QVERIFY(QFile::link(root.path("/mnt/outside/srcdir"), root.path(folder + "/PX")));
+    }
+    QCOMPARE(importWithPon("/nothing"), answer);
+    QVERIFY2(!toolLog().contains("reboot"), qPrintable(toolLog().join('|')));
+    QVERIFY(!QFileInfo::exists(root.path(storage("PX"))));
+    if (content.contains("link"))
+        QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("not imported, a link: \"PX\""));
 }
 
 void tst_MeasSystemSticks::logExportKeepsTheTree()
@@ -748,13 +854,7 @@ void tst_MeasSystemSticks::importWritesNothingThroughLinks()
                  0);
     }
     const QStringList outsideBefore = filesBelow(root.path("/outside"));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
-    QVERIFY(app.registerService("com.norv.wyx.app.pon"));
-    clearToolLog();
-    const QString answer = command(":STOR:DATA:IMP", "/imp");
-    app.unregisterService("com.norv.wyx.app.pon");
-    QDBusConnection::disconnectFromBus("pon");
-    QCOMPARE(answer, QString(memoryError));
+    QCOMPARE(importWithPon("/imp"), QString(memoryError));
     QCOMPARE(filesBelow(root.path("/outside")), outsideBefore);
     QVERIFY(!QFileInfo::exists(root.path(storage("Hrd/Hard.000001.pnm"))));
     QVERIFY(!toolLog().contains("reboot"));

@@ -8,6 +8,7 @@
 #include "setupstring.h"
 #include "setupstringvalidator.h"
 #include "storagemanagement.h"
+#include "storedresultindex.h"
 #include "tempinstrumentroot.h"
 
 #include <QSignalSpy>
@@ -43,6 +44,8 @@ private slots:
     void indexIsBuiltFromTheFolder();
     void indexFollowsStoredAndDeletedResults();
     void indexIsPurgedAndRebuilt();
+    void indexHoldsTheVerdictOfTheWholeTest_data();
+    void indexHoldsTheVerdictOfTheWholeTest();
     void evaluationCountsExpectedTests();
     void evaluationPrefersTheNewerResult_data();
     void evaluationPrefersTheNewerResult();
@@ -522,6 +525,59 @@ void tst_Projects::indexIsPurgedAndRebuilt()
     QVERIFY(writeResult("P", "Imp.000001.exm", "EXMP", "2026-01-01T10:00:00", "1,PASS,1,t"));
     storage->rebuildProjectIndex("P");
     QCOMPARE(storage->index()->getAllKeys("P"), QStringList{"Imp"});
+}
+
+void tst_Projects::indexHoldsTheVerdictOfTheWholeTest_data()
+{
+    // The files of one label, application and test id, in the order of their numbers: time
+    // stamp and /TEST_RSLT of each; the test's verdict in the index.
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("expected");
+    const QString t1 = "2026-01-01T10:00:00", t2 = "2026-01-01T10:00:01";
+    QTest::newRow("second wavelength fails") << QStringList{t1, t1, t1} << QStringList{"1,PASS,1,t", "1,FAIL,1,t", "1,PASS,1,t"}
+                                             << "FAIL";
+    QTest::newRow("last fails") << QStringList{t1, t1} << QStringList{"1,PASS,1,t", "1,FAIL,1,t"} << "FAIL";
+    QTest::newRow("all pass") << QStringList{t1, t1, t1} << QStringList{"1,PASS,1,t", "1,PASS,1,t", "1,PASS,1,t"} << "PASS";
+    QTest::newRow("one not measured") << QStringList{t1, t1} << QStringList{"1,FAIL,0,t", "1,PASS,1,t"} << "PASS";
+    QTest::newRow("none measured") << QStringList{t1, t1} << QStringList{"1,FAIL,0,t", QString()} << "INVALID";
+    QTest::newRow("newer test passes") << QStringList{t1, t2} << QStringList{"1,FAIL,1,t", "1,PASS,1,t"} << "PASS";
+    QTest::newRow("older test passes") << QStringList{t2, t1} << QStringList{"1,FAIL,1,t", "1,PASS,1,t"} << "FAIL";
+}
+
+// A test stored as one file per wavelength: the index books the verdict of the whole test,
+// whichever file is booked first (an announcement in file order, a folder scan in the order of
+// the file system, both orders here); the measuring programs' check of the index at their start
+// agrees with it.
+void tst_Projects::indexHoldsTheVerdictOfTheWholeTest()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QStringList, results);
+    QFETCH(QString, expected);
+    QVERIFY(projects->setValue("P", ProjectMapMap::defaultProjectDetails()));
+    QVERIFY(str("/PROJ_NAME")->setValue("P"));
+    QStringList files;
+    QMap<QString, QVariantMap> headers;
+    for (int n = 0; n < times.size(); ++n) {
+        files << QString("F%201.%1.exm").arg(n + 1, 6, 10, QLatin1Char('0'));
+        QVERIFY(writeResult("P", files.last(), "EXMP", times[n], results[n], "T1"));
+        headers.insert(files.last(), StorageManagement::readResultFileHeader("P", files.last()));
+    }
+    for (const bool reversed : {false, true}) {
+        QStringList order = files;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        storage->index()->removeItem("P", "F%201");
+        storage->newResultsSaved("EXMP", order, "P");
+        const QString entry = storage->index()->getValue("P", "F%201").toString();
+        const QVariantMap test = parsed(entry).value("EXMP").toMap().value("T1").toMap();
+        QCOMPARE(test.value("testResult").toString(), expected);
+        QCOMPARE(test.value("timeStamp").toString(), *std::max_element(times.begin(), times.end()));
+        QVERIFY2(StoredResultIndex::agrees(entry, headers), qPrintable(entry));
+    }
+    storage->rebuildProjectIndex("P");
+    QCOMPARE(parsed(storage->index()->getValue("P", "F%201")).value("EXMP").toMap().value("T1").toMap().value("testResult").toString(),
+             expected);
 }
 
 void tst_Projects::evaluationCountsExpectedTests()

@@ -5,6 +5,7 @@
 #include "liveimagesegment.h"
 #include "tests/iecprofiles.h"
 #include "measprocessfixture.h"
+#include "scopeprocesstest.h"
 #include "probepeer.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
@@ -31,7 +32,6 @@
 using MeasProcessTest::call;
 
 namespace {
-const QString commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
 const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Microscope/profiles/");
 
 // Runs a snippet of the Debian Python on `input` (its standard input); what it printed. The exit
@@ -61,18 +61,11 @@ QString pilOn(const QByteArray &image, const QString &expression)
 }
 } // namespace
 
-class tst_MeasScope : public QObject
+class tst_MeasScope : public ScopeProcessTest
 {
     Q_OBJECT
 public slots:
     void profileAnnounced(const QString &name) { m_profilesAnnounced << name; }
-    // The program's log, kept for the test and passed on.
-    void processOutput()
-    {
-        const QByteArray text = m_process.readAllStandardOutput();
-        m_output += text;
-        fwrite(text.constData(), 1, size_t(text.size()), stderr);
-    }
 
 private slots:
     void init();
@@ -94,6 +87,7 @@ private slots:
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
+    void storedTestFollowsTheInstrumentClock();
     void testWithoutLoadedProfile_data();
     void testWithoutLoadedProfile();
     void standbyWaitsForTheCapture();
@@ -104,6 +98,7 @@ private slots:
     void captureButton();
     void focusMaximumFollowsTheWaterMark();
     void offsetsOnlyInLive();
+    void zoomButtonAndSetting();
     void debugFilterSetting();
     void tipCalibration_data();
     void tipCalibration();
@@ -115,121 +110,33 @@ private slots:
     void startedAfterTheInstrument();
 
 private:
-    bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
-    QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
-    {
-        return call(m_service, path, method, args);
-    }
-    QVariant result(const QString &path) { return get(path, QStringLiteral("getValueComp")); }
-    int resultStatus(const QString &path)
-    {
-        const QVariantList comp = result(path).toList();
-        return comp.size() >= 2 ? comp.at(comp.size() - 2).toInt() : -1;
-    }
-    // A remote command with its first parameter after a blank.
-    QString command(const QString &text)
-    {
-        const int blank = text.indexOf(QLatin1Char(' '));
-        const QString header = blank < 0 ? text : text.left(blank);
-        const QString parameter = blank < 0 ? QString() : text.mid(blank + 1);
-        return command(header, {parameter});
-    }
-    QString command(const QString &header, QStringList parameters)
-    {
-        while (parameters.size() < 4)
-            parameters << QString();
-        return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
-                   {header, parameters[0], parameters[1], parameters[2], parameters[3]})
-            .toString();
-    }
-    QMap<QString, QString> resultLines(const QString &file)
-    {
-        QMap<QString, QString> lines;
-        const QList<QByteArray> all = m_root->readFile(file).split('\n');
-        for (int i = 0; i + 1 < all.size(); i += 2)
-            lines.insert(QString::fromUtf8(all[i]), QString::fromUtf8(all[i + 1]));
-        return lines;
-    }
-    bool waitFor(const std::function<bool()> &condition, int ms = 60000) { return MeasProcessTest::waitFor(condition, ms); }
-    // Keeps what the next program started writes (instead of passing it on) in m_output.
-    void captureOutput() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
-    // Whether the program wrote a line of debug flag `flag` that contains `text` since `from`.
-    bool logged(int flag, const QString &text, int from = 0) const
-    {
-        for (const QByteArray &line : m_output.mid(from).split('\n'))
-            if (line.contains(QStringLiteral("Flag%1: ").arg(flag).toUtf8()) && line.contains(text.toUtf8()))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir m_tmp;
-    std::unique_ptr<TempInstrumentRoot> m_root;
-    std::unique_ptr<StandInClient> m_standIn;
-    std::unique_ptr<ProbePeer> m_peer;
-    QProcess m_process;
-    QString m_service;
+    // The microscope started with the project P1, the probe's face tested (Test mode) without an
+    // analysis error.
+    void testedCapture();
     QStringList m_profilesAnnounced;
-    QByteArray m_output;
-    // The log lines of the program that contain part.
-    QStringList logged(const QString &part)
-    {
-        processOutput();
-        QStringList lines;
-        for (const QByteArray &line : m_output.split('\n'))
-            if (line.contains(part.toUtf8()))
-                lines << QString::fromUtf8(line);
-        return lines;
-    }
-    bool waitForLog(const QString &part, int ms = 30000)
-    {
-        return waitFor([&] { return !logged(part).isEmpty(); }, ms);
-    }
     // While set, a capture with test waits at the probe after its first item.
     std::atomic<bool> m_holdTest{false};
 };
 
 void tst_MeasScope::init()
 {
-    // The segment key lives in the temporary folder: this test's own for it and the programs.
-    QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
-    m_root = std::make_unique<TempInstrumentRoot>();
-    QVERIFY(m_root->mkpath("/dev"));
-    QVERIFY(m_root->mkpath("/sys/bus/platform/devices/wyx-usb"));
-    // The analysis library and its tuning table where the probe library looks for them.
-    QVERIFY(m_root->mkpath("/norv/lib"));
-    QVERIFY(QFile::link(FERRULIX_LIB, m_root->path("/norv/lib/libFerrulix.so")));
-    QVERIFY(m_root->mkpath("/brellis/storage/Scope/PassFail"));
-    QVERIFY(QFile::link(SENSITIVITY_XML, m_root->path("/brellis/storage/Scope/PassFail/Sensitivity.xml")));
-    m_standIn = std::make_unique<StandInClient>();
-    QVERIFY(m_standIn->start());
-    m_peer = std::make_unique<ProbePeer>();
-    QVERIFY(m_peer->start());
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &tst_MeasScope::processOutput, Qt::UniqueConnection);
-    m_output.clear();
-    QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
+    setUpInstrument();
 }
 
 void tst_MeasScope::cleanup()
 {
     m_holdTest = false;
-    MeasProcessTest::stopProgram(m_process);
-    m_peer.reset();
-    m_standIn.reset();
-    m_root.reset();
+    tearDownInstrument();
 }
 
-bool tst_MeasScope::startScope(const QString &program, const QString &appId, const QString &device,
-                               const QString &visible)
+void tst_MeasScope::testedCapture()
 {
-    m_service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
-    m_standIn->setQuiet("/APP_ID_VSBL", QString(), visible);
-    if (!device.isEmpty() && !m_peer->linkAs(device))
-        return false;
-    if (!MeasProcessTest::startProgram(m_process, program))
-        return false;
-    return MeasProcessTest::waitUntilRunning(m_service);
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
 }
 
 void tst_MeasScope::startupLiveViewAndSettings_data()
@@ -891,12 +798,9 @@ void tst_MeasScope::iecVerdicts()
         QVERIFY(m_peer->setDefects(face.mid(8)));
     else
         QVERIFY(m_peer->setFace(face));
-    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
-    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
-    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
-    QVERIFY(!get("/INSP_ERR").toBool());
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
     QStringList verdicts;
     for (const char *zone : {"A", "B", "C", "D"}) {
         const QString path = QStringLiteral("/INSP_PASS_ZONE_") + zone;
@@ -936,6 +840,45 @@ void tst_MeasScope::iecVerdicts()
     const QByteArray pfr = m_root->readFile(stored + ".pfr.xml");
     QVERIFY2(pfr.contains("<Profile_File>/norv/datafs/external/RAZEDU/settings/profiles/"), pfr.left(600).constData());
     QVERIFY(!pfr.contains(QFile::encodeName(m_root->path("/"))));
+}
+
+// With the instrument's clock two years ahead of the PC's, every time a stored test carries
+// follows it: the result file's TIMESTAMP and, in the pass/fail file beside it (read by Python's
+// XML parser), the test date in seconds and as text and the analysis's time stamp.
+void tst_MeasScope::storedTestFollowsTheInstrumentClock()
+{
+    const qint64 ahead = 2 * 365 * 86400;
+    QVERIFY(m_root->writeFile(QStringLiteral("/var/tmp/clock/offset"), QByteArray::number(ahead) + "\n"));
+    QVERIFY(m_peer->setFace("sm-clean"));
+    testedCapture();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(command(":STOR:WR", {"P1", "Clock"}), QString());
+    const QString stored = "/norv/datafs/external/storage/P1/Clock.000001";
+    const QDateTime instrument = QDateTime::currentDateTime().addSecs(ahead);
+    const QDateTime stamp = QDateTime::fromString(resultLines(stored + ".razedu").value("TIMESTAMP"), Qt::ISODate);
+    QVERIFY2(stamp.isValid() && qAbs(stamp.secsTo(instrument)) < 300, qPrintable(stamp.toString(Qt::ISODate)));
+
+    int exitCode = -1;
+    const QByteArray found = pythonOn("import sys,xml.etree.ElementTree as ET\n"
+                                      "root=ET.fromstring(sys.stdin.buffer.read())\n"
+                                      "for tag in ('Test_Date_L','Test_Date_S','TimeStamp'):\n"
+                                      "  for e in root.iter(tag): print(tag+'='+(e.text or '').strip())\n",
+                                      m_root->readFile(stored + ".pfr.xml"), &exitCode);
+    QCOMPARE(exitCode, 0);
+    QMap<QString, QStringList> values;
+    for (const QString &line : QString::fromUtf8(found).split('\n', Qt::SkipEmptyParts))
+        values[line.section('=', 0, 0)] << line.section('=', 1);
+    QVERIFY2(values.value("Test_Date_L").size() == 1 && values.value("Test_Date_S").size() == 1
+                 && !values.value("TimeStamp").isEmpty(),
+             found.constData());
+    QList<QDateTime> times{QDateTime::fromSecsSinceEpoch(values.value("Test_Date_L").first().toLongLong()),
+                           QDateTime::fromString(values.value("Test_Date_S").first(), "yyyy, MM, dd, HH:mm:ss")};
+    for (const QString &text : values.value("TimeStamp"))
+        times << QLocale::c().toDateTime(text, "MMMM d, yyyy, h:mm:ss AP");
+    for (const QDateTime &time : qAsConst(times))
+        QVERIFY2(time.isValid() && qAbs(time.secsTo(stamp)) < 120,
+                 qPrintable(found + " against " + stamp.toString(Qt::ISODate)));
 }
 
 void tst_MeasScope::testWithoutLoadedProfile_data()
@@ -1194,6 +1137,9 @@ void tst_MeasScope::offsetsOnlyInLive()
     QTest::qWait(1500);
     QCOMPARE(m_peer->offset(true), 12);
     QCOMPARE(m_peer->offset(false), 0);
+    // The refused offsets do not stay in the settings: they read what the probe applies.
+    QCOMPARE(get("/OFFS_X").toInt(), 12);
+    QCOMPARE(get("/OFFS_Y").toInt(), 0);
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
 
     // Centring at low magnification: nothing is asked of the probe over several ticks.
@@ -1202,12 +1148,40 @@ void tst_MeasScope::offsetsOnlyInLive()
     const int asked = m_peer->received("PNX") + m_peer->received("PNY");
     QTest::qWait(3000);
     QCOMPARE(m_peer->received("PNX") + m_peer->received("PNY"), asked);
+    // While the probe centres the fiber an offset set is refused, and the setting says so.
+    QVERIFY(get("/OFFS_X", "setValue", {30}).toBool());
+    QCOMPARE(get("/OFFS_X").toInt(), 12);
+    QCOMPARE(m_peer->offset(true), 12);
     // At high magnification the probe's own offsets come back into the settings.
     m_peer->setOffset(true, -25);
     m_peer->setOffset(false, 17);
     QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
     QVERIFY2(waitFor([&] { return get("/OFFS_X").toInt() == -25 && get("/OFFS_Y").toInt() == 17; }, 20000),
              qPrintable(QString("%1 %2").arg(get("/OFFS_X").toInt()).arg(get("/OFFS_Y").toInt())));
+}
+
+// The magnification of the setting and of the probe agree: the probe's zoom button changes the
+// setting, the setting the probe, and both changed within one tick stay as they were changed.
+void tst_MeasScope::zoomButtonAndSetting()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 8) | (1 << 9)}).toBool());
+    QVERIFY(!get("/MAGN_HIGH").toBool());
+    QVERIFY(!m_peer->isHighMagnification());
+    m_peer->pressZoom();
+    QVERIFY(waitFor([&] { return get("/MAGN_HIGH").toBool(); }, 10000));
+    QVERIFY(waitForLog("Flag09: syncMag: setting low, probe high => high on both sides"));
+    QVERIFY(waitForLog("Flag08: syncMag: magnification high on both sides"));
+    QVERIFY(m_peer->isHighMagnification());
+    QVERIFY(get("/MAGN_HIGH", "setValue", {false}).toBool());
+    QVERIFY(waitFor([&] { return !m_peer->isHighMagnification(); }, 10000));
+    // The button and the setting together, both to high: neither undoes the other.
+    m_peer->pressZoom();
+    QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
+    QTest::qWait(2500);
+    QVERIFY(get("/MAGN_HIGH").toBool());
+    QVERIFY(m_peer->isHighMagnification());
 }
 
 // The service filter starts with every flag off, takes -420 and no lower, and logs what it turns on.
@@ -1242,8 +1216,20 @@ void tst_MeasScope::tipCalibration()
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
     if (!calibrations) {
-        QVERIFY2(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000), qPrintable(QString::number(m_peer->ledLevel())));
+        // From the first frame on the setting says what the probe lights with, through a test and
+        // back in Live; a level the user sets reaches the probe.
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
         QVERIFY(get("/INSP_TIP_NAME").toString().isEmpty());
+        QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+        QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Test"; }));
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+        QVERIFY(waitFor([&] { return m_peer->isVideoRunning(); }));
+        QCOMPARE(m_peer->ledLevel(), 33);
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
+        QVERIFY(get("/LED_BRGH", "setValue", {70}).toBool());
+        QVERIFY(waitFor([&] { return m_peer->ledLevel() == 70; }, 10000));
         return;
     }
     const QString known = get("/INSP_TIP_NAME").toString();
@@ -1252,8 +1238,10 @@ void tst_MeasScope::tipCalibration()
     QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
     QVERIFY(m_peer->ledLevel() != 33);
     get("/INSP_TIP_NAME", "setValue", {QString("no such tip")});
-    if (get("/INSP_TIP_NAME").toString() == "no such tip")
+    if (get("/INSP_TIP_NAME").toString() == "no such tip") {
         QVERIFY(waitFor([&] { return m_peer->ledLevel() == 33; }, 10000));
+        QCOMPARE(get("/LED_BRGH").toInt(), 33);
+    }
     QCOMPARE(get("/INSP_TIP_NAME_LAST").toString(), known);
 }
 
@@ -1262,9 +1250,14 @@ void tst_MeasScope::tipCalibration()
 void tst_MeasScope::captureDiagnostics()
 {
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
-    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    // Many frames before the statistics are asked for: the first second counts only its own.
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 60; }));
     QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 12) | (1 << 19) | (1 << 21) | (1 << 22) | (1 << 30)}).toBool());
     QVERIFY(waitForLog("Flag22: Checks in"));
+    const QRegularExpressionMatch rate =
+        QRegularExpression("Flag22: Checks in (\\d+) ms: .* (\\d+) frames per second").match(logged("Flag22: Checks in").first());
+    QVERIFY2(rate.hasMatch() && rate.captured(2).toInt() >= 1 && rate.captured(2).toInt() <= 2 + rate.captured(1).toInt() * 30 / 1000,
+             qPrintable(logged("Flag22: Checks in").first()));
     QVERIFY(waitForLog("Flag19: Calling GetEtatMicroscope()"));
     QVERIFY(waitForLog("Flag19: Skip 5 out of 5"));
     QVERIFY(waitForLog("Flag21: 100 frames"));

@@ -208,6 +208,25 @@ QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const
     return items;
 }
 
+QString indexedVerdict(InstrumentRun &run, const QString &appId, const QString &label, int timeoutMs)
+{
+    QString verdict;
+    InstrumentRun::waitFor([&] {
+        const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+        const QJsonObject entry = QJsonDocument::fromJson(run.call(QStringLiteral("system"), QStringLiteral("/STOR_TEST_RSLT_INFO"),
+                                                                   QStringLiteral("getValue"), {project, label})
+                                                              .value(0).toString().toUtf8())
+                                      .object();
+        const QJsonObject app = entry.value(appId).toObject();
+        const QJsonArray testIds = app.value(QStringLiteral("testIds")).toArray();
+        if (testIds.isEmpty())
+            return false;
+        verdict = app.value(testIds.last().toString()).toObject().value(QStringLiteral("testResult")).toString();
+        return true;
+    }, timeoutMs);
+    return verdict;
+}
+
 bool applicationsAnswer(InstrumentRun &run, const QStringList &apps, int timeoutMs)
 {
     return InstrumentRun::waitFor([&] {

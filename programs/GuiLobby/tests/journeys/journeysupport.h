@@ -91,6 +91,10 @@ QJsonObject workflowRecord(InstrumentRun &run, const QString &name);
 QString workflowEntry(InstrumentRun &run, const QString &suffix, int timeoutMs = 10000);
 // The texts of an application's stored result (":STOR:RD?"), by key: the record without its key.
 QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const QString &project, const QString &file);
+// The verdict the system's stored-result index books for the application's newest test of the
+// label (file-name form) in the active project, once the index has an entry for it; empty when
+// none comes within the time.
+QString indexedVerdict(InstrumentRun &run, const QString &appId, const QString &label, int timeoutMs = 10000);
 // Every application of the list answers on the bus as a started process does ("Running"): a
 // task sent now is checked by each (one still starting may not answer the system in time).
 bool applicationsAnswer(InstrumentRun &run, const QStringList &apps, int timeoutMs = 120000);

@@ -28,6 +28,8 @@ struct GoneJob
     QString busyText;
     // The process is ready for it (empty: once the working text shows).
     std::function<bool(InstrumentRun &, const Journey &)> ready;
+    // What the keys pressed while the process was gone must not have left (empty: nothing to check).
+    std::function<void(InstrumentRun &, const Journey &)> nothingLeft;
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
@@ -55,6 +57,8 @@ struct GoneJob
                  qPrintable(InstrumentRun::joined(run.texts()) + QLatin1Char('\n') + run.logTail(program + QStringLiteral("-again"))));
         if (ready)
             QVERIFY2(InstrumentRun::waitFor([&] { return ready(run, journey); }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
+        if (nothingLeft)
+            nothingLeft(run, journey);
         QVERIFY2(run.logTail(program + QStringLiteral("-again"), 100000)
                      .contains(QLatin1String("The instrument's start-up was complete before this process started")),
                  qPrintable(run.logTail(program + QStringLiteral("-again"))));
@@ -76,13 +80,31 @@ bool probeLive(InstrumentRun &run, const Journey &journey)
            && run.value(journey.app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Live");
 }
 
+// Return while the process was gone asked for no capture: once the probe is back no dialog
+// says it is missing, and the next Return is the live view's own.
+void noCaptureDialogLeft(InstrumentRun &run, const Journey &journey)
+{
+    auto noCapture = [&] {
+        for (const ShownText &t : run.texts())
+            if (t.text.startsWith(QLatin1String("No capture:")))
+                return true;
+        return false;
+    };
+    QVERIFY2(!InstrumentRun::waitFor(noCapture, 3000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(probeLive(run, journey));
+}
+
 } // namespace
 
 QList<Journey> livenessJourneys()
 {
     return {
         {QStringLiteral("gone-containergui"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3,
-         GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), startTest, QStringLiteral("Running Test"), probeLive}},
+         GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), startTest, QStringLiteral("Running Test"), probeLive,
+                 noCaptureDialogLeft}},
+        // Killed in Live: Return then meets the live view, not a capture's.
+        {QStringLiteral("gone-scope-live"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3,
+         GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), {}, QString(), probeLive, noCaptureDialogLeft}},
         {QStringLiteral("gone-viewadaptergui"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2,
          GoneJob{QStringLiteral("MeasEmitter"), QStringLiteral("1310 nm"), {}, QString(), {}}},
     };

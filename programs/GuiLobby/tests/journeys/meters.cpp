@@ -272,6 +272,9 @@ void storeAndReadBack(InstrumentRun &run, const Journey &journey, const QList<do
 {
     storeAndOpenStoredData(run, journey);
     RETURN_IF_FAILED;
+    // The system's index books the test (one file per wavelength) with the verdict of them all.
+    const QString whole = verdicts.contains(QStringLiteral("FAIL")) ? QStringLiteral("FAIL") : QStringLiteral("PASS");
+    QCOMPARE(indexedVerdict(run, journey.app, QStringLiteral("FiberID1")), whole);
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Loss\\n\\[dB\\]$")), 5000).isEmpty());
     QList<ShownText> shown;
     // The verdict column lies right of the window (the table scrolls sideways).
@@ -334,7 +337,7 @@ struct LossJob
 void returnLossJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
-    const QStringList verdicts{QStringLiteral("FAIL"), QStringLiteral("PASS")};
+    const QStringList verdicts{QStringLiteral("PASS"), QStringLiteral("FAIL")};
     laserOn(run, app);
     RETURN_IF_FAILED;
     const QList<double> returnLosses = tilesShowTheResults(run, app);
@@ -343,7 +346,7 @@ void returnLossJob(InstrumentRun &run, const Journey &journey)
              qPrintable(QStringLiteral("%1 / %2 dB for a fiber end of -20 dB").arg(returnLosses[0]).arg(returnLosses[1])));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-measured").arg(journey.tag),
                      QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
-    editWavelengthTable(run, journey, QStringLiteral("Edit Limit"), {}, {25.0, 15.0});
+    editWavelengthTable(run, journey, QStringLiteral("Edit Limit"), {}, {15.0, 25.0});
     RETURN_IF_FAILED;
     tilesShowTheVerdicts(run, app, verdicts);
     RETURN_IF_FAILED;
@@ -771,6 +774,23 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return shownPower(&attenuated) && qAbs(direct - 5.0 - attenuated) < 0.1; }, 20000),
              qPrintable(QStringLiteral("%1 dBm, then %2 dBm; screen: %3").arg(direct).arg(attenuated)
                             .arg(InstrumentRun::joined(run.texts()))));
+
+    // Stored (S, Return on the save page), and by remote command: the system's index books
+    // both, with a verdict.
+    const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 10000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
+    }, 10000), "nothing stored");
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+    QCOMPARE(run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("Remote1")}), QString());
+    for (const QString &label : {QStringLiteral("FiberID1"), QStringLiteral("Remote1")}) {
+        const QString booked = indexedVerdict(run, journey.app, label);
+        QVERIFY2(booked == QLatin1String("PASS") || booked == QLatin1String("FAIL"), qPrintable(label + ": " + booked));
+    }
 }
 
 } // namespace
@@ -805,10 +825,10 @@ QList<Journey> meterJourneys()
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, ponExtendedJob},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0,
          LossJob{{}, {3.0, 3.0}, {QStringLiteral("PASS"), QStringLiteral("PASS")}}},
-        // A fiber of 6.5 dB against the source's known level typed as the reference: over the
-        // limit of 1310 nm, within that of 1550 nm.
+        // A fiber of 6.5 dB against the source's known level typed as the reference: within the
+        // limit of 1310 nm, over that of 1550 nm.
         {QStringLiteral("lossover"), Environment{{"INSTR_CONFIG", "CONFIG_KTV"}, {"MCUSIM_FIBER_LOSS_DB", "6.5"}},
-         QStringLiteral("LOSS"), 0, LossJob{{-3.0, -3.0}, {5.0, 8.0}, {QStringLiteral("FAIL"), QStringLiteral("PASS")}}},
+         QStringLiteral("LOSS"), 0, LossJob{{-3.0, -3.0}, {8.0, 5.0}, {QStringLiteral("PASS"), QStringLiteral("FAIL")}}},
         {QStringLiteral("powermeter"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("BBPOWFULL"), 2, powerMeterJob},
         {QStringLiteral("source"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("LASER"), 3, sourceJob},
         {QStringLiteral("returnloss"),

@@ -401,6 +401,174 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
 }
 
+// The text of the item named so that the focused window shows; empty when none shows.
+QString shownNamed(InstrumentRun &run, const QString &name)
+{
+    for (const ShownText &t : run.texts())
+        if (t.name == name)
+            return t.text;
+    return QString();
+}
+
+bool liveViewShown(InstrumentRun &run)
+{
+    const QString shown = InstrumentRun::joined(run.texts());
+    return shown.contains(QLatin1String("| Freeze |")) && shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty()
+           && shownNamed(run, QStringLiteral("dialogTitle")).isEmpty();
+}
+
+// Back (b) until the live view shows without a menu or dialog over it.
+bool backToLive(InstrumentRun &run)
+{
+    return InstrumentRun::waitFor([&] { return liveViewShown(run) || (run.keys(QStringLiteral("b")) && InstrumentRun::waitFor([&] { return liveViewShown(run); }, 1500)); },
+                                  20000);
+}
+
+// No test, no capture: the mode stays Live for a while.
+bool staysLive(InstrumentRun &run, const QString &app)
+{
+    return !InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() != QLatin1String("Live")
+               || run.value(app, QStringLiteral("/INSP_BUSY")).toBool() || run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
+    }, 2000);
+}
+
+// A menu of the live view opened: its title and rows.
+bool menuShows(InstrumentRun &run, const QString &title, const QStringList &rows)
+{
+    return InstrumentRun::waitFor([&] {
+        if (shownNamed(run, QStringLiteral("listMenuTitle")) != title)
+            return false;
+        const QStringList shown = menuRows(run);
+        for (const QString &row : rows)
+            if (!shown.contains(row))
+                return false;
+        return true;
+    }, 5000);
+}
+
+// The dialogs and menus of the live view: the Auto-Center hint names the menu entry that exists
+// and each menu is titled after the entry that opened it; the Info dialog closes by its key
+// without a test and covers no part of the status bar; the Measurement Data list keeps the row
+// the keys move to in view; while the probe is set up again after a fault, the panel and the
+// No capture dialog say the same.
+void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const bool razedu = app == QLatin1String("RAZEDU");
+    const QString settings = razedu ? QStringLiteral("Probe Settings") : QStringLiteral("ZOV Settings");
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+
+    // An arrow with the centring on: the hint, which OK closes and nothing else.
+    QVERIFY(run.value(app, QStringLiteral("/AUTO_CNTR")).toBool());
+    const int offset = run.value(app, QStringLiteral("/OFFS_X")).toInt();
+    QVERIFY(run.keys(QStringLiteral("Right")));
+    const QString hint = QStringLiteral("Please deactivate Auto-Center in order to navigate in the picture!\nGo to \"More\" Menu -> \"")
+                         + settings + QStringLiteral("\" -> \"Auto Center\"");
+    QVERIFY2(!run.waitForText(exactly(hint), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-autocenter-hint").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(staysLive(run, app));
+    QCOMPARE(run.value(app, QStringLiteral("/OFFS_X")).toInt(), offset);
+    // The way the hint names: More, the settings, Auto Center; the device button's own menu.
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY2(menuShows(run, QStringLiteral("More"), {settings, QStringLiteral("Measurement Data"), QStringLiteral("Info")}),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.tap(settings));
+    QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center"), QStringLiteral("Device Button")}),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-settings-menu").arg(journey.tag),
+                     QStringLiteral("the list menu's highlighted row is white on the palette's primary colour #B968FF (3.2:1)"));
+    QVERIFY(run.tap(QStringLiteral("Device Button")));
+    QVERIFY2(menuShows(run, QStringLiteral("Device Button"), {QStringLiteral("Freeze"), QStringLiteral("Test")}),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(backToLive(run));
+
+    // Info: Return closes it, and takes no test.
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY(menuShows(run, QStringLiteral("More"), {QStringLiteral("Info")}));
+    QVERIFY(run.tap(QStringLiteral("Info")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("dialogTitle")) == QLatin1String("Info")
+                                                  && !shownNamed(run, QStringLiteral("infoCell1")).isEmpty(); }, 5000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    bool statusBarFree = false;
+    for (const ShownText &t : run.texts())
+        if (t.name == QLatin1String("clock"))
+            statusBarFree = !t.covered;
+    QVERIFY2(statusBarFree, qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-info").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("infoCell1")).isEmpty(); }, 5000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(staysLive(run, app));
+    QVERIFY(backToLive(run));
+
+    // Seven results of one capture in Measurement Data: each Down keeps the row it moves to shown.
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot")));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Snapshot")
+               && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
+    }, 30000));
+    for (int i = 1; i <= 7; ++i)
+        QCOMPARE(run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("Row%1").arg(i)}), QString());
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
+    QVERIFY(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 10000));
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY(menuShows(run, QStringLiteral("More"), {QStringLiteral("Measurement Data")}));
+    QVERIFY(run.tap(QStringLiteral("Measurement Data")));
+    // The current row is drawn lit: its texts black.
+    auto currentRow = [&] {
+        QString id;
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("cell_fiberID") && t.color == QColor(Qt::black) && t.box.bottom() < 240)
+                id = t.text;
+        return id;
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] { return !currentRow().isEmpty(); }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+    QStringList visited{currentRow()};
+    for (int i = 1; i < 7; ++i) {
+        QVERIFY(run.keys(QStringLiteral("Down")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return !currentRow().isEmpty() && !visited.contains(currentRow()); }, 5000),
+                 qPrintable(QStringLiteral("after %1 Down: ").arg(i) + InstrumentRun::joined(run.texts())));
+        visited << currentRow();
+    }
+    CHECK_GRAB(run, QStringLiteral("journey-%1-data-scrolled").arg(journey.tag));
+    QVERIFY(backToLive(run));
+
+    // The probe stops answering: while it is set up again, and once it is found not to answer,
+    // the panel and the No capture dialog (Return) say the same.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault silent")), QStringLiteral("OK"));
+    const QString initializing = QStringLiteral("Initializing microscope...");
+    QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("notConnectedText")) == initializing; }, 60000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("No capture:\n") + initializing), 5000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    const QString answerless = razedu ? QStringLiteral("Digital Probe does not answer") : QStringLiteral("Microscope module does not answer");
+    QStringList disagreements;
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        QString panel, dialog;
+        for (const ShownText &t : run.texts()) {
+            if (t.name == QLatin1String("notConnectedText"))
+                panel = t.text;
+            else if (t.text.startsWith(QLatin1String("No capture:\n")))
+                dialog = t.text.mid(12);
+        }
+        if (!dialog.isEmpty() && dialog != panel)
+            disagreements << dialog + QStringLiteral(" / ") + panel;
+        return panel == answerless && dialog == answerless;
+    }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-no-capture").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY(staysLive(run, app));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 60000));
+}
+
 } // namespace
 
 QList<Journey> scopeJourneys()
@@ -408,5 +576,7 @@ QList<Journey> scopeJourneys()
     return {
         {QStringLiteral("scope"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeJob},
         {QStringLiteral("scopealt"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeJob},
+        {QStringLiteral("scope-dialogs"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeDialogsJob},
+        {QStringLiteral("scopealt-dialogs"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeDialogsJob},
     };
 }

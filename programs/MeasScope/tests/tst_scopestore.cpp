@@ -1,0 +1,204 @@
+// The microscope's stores on the real programs against the probe emulator: a store killed at each
+// of its files is whole or absent after the next start, and a later store under the label writes
+// every file of its own; pictures that belong to no result are removed at start; a store without
+// room says the storage is full.
+#include "commandstubs.h"
+#include "scopeprocesstest.h"
+#include "storekill.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+const QString storage = QStringLiteral("/norv/datafs/external/storage/P1/");
+// What one tested capture stores beside its result file, and the volatile file each is made of.
+const QList<QPair<QString, QString>> storedPictures = {{".hm.jpg", "Snapshot.hm.jpg"},
+                                                       {".lm.jpg", "Snapshot.lm.jpg"},
+                                                       {".pfr.xml", "PassFailResult.pfr.xml"},
+                                                       {".fmap.pgm.gz", "FeatureMap.fmap.pgm.gz"}};
+
+QStringList storedSet(const QString &base, const QString &suffix)
+{
+    QStringList names;
+    for (const auto &picture : storedPictures)
+        names << base + picture.first;
+    names << base + suffix;
+    names.sort();
+    return names;
+}
+} // namespace
+
+class tst_ScopeStore : public ScopeProcessTest
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUpInstrument(); }
+    void cleanup() { tearDownInstrument(); }
+
+    void storeKilledAtEachFile_data();
+    void storeKilledAtEachFile();
+    void strayPicturesGoAtStart();
+    void storeWithoutRoom();
+
+private:
+    bool startFor(const QString &program, const QString &appId, const QString &device, const QString &stopAt = QString())
+    {
+        m_process.setProcessEnvironment(StoreKill::stoppingAt(stopAt));
+        const bool started = startScope(program, appId, device, appId);
+        m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        return started && waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; });
+    }
+    // A test of the face under the probe; its verdict.
+    bool test(const QByteArray &face, bool *passes)
+    {
+        if (!m_peer->setFace(face) || !get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool())
+            return false;
+        if (!waitFor([&] { return !get("/INSP_BUSY").toBool() && resultStatus("/INSP_PASS") == 1; }))
+            return false;
+        *passes = result("/INSP_PASS").toList().value(0).toBool();
+        return true;
+    }
+    QStringList labelFiles(const QString &label) { return StoreKill::labelFiles(m_root->path(storage), label); }
+    int listed(const QString &label)
+    {
+        return get("/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^" + label + "\\.")).size();
+    }
+    // The stored result `base` holds the files of the capture on show (the volatile folder of
+    // `appId`), each of them, and names them.
+    void checkOwnFiles(const QString &base, const QString &appId, const QString &suffix)
+    {
+        for (const auto &picture : storedPictures) {
+            const QByteArray made = m_root->readFile("/var/tmp/" + appId.toLower() + "/" + picture.second);
+            QVERIFY2(!made.isEmpty(), qPrintable(picture.second));
+            QVERIFY2(m_root->readFile(storage + base + picture.first) == made, qPrintable(base + picture.first));
+        }
+        const QString resources = resultLines(storage + base + suffix).value("RESOURCES");
+        for (const auto &picture : storedPictures)
+            QVERIFY2(resources.contains("\"" + base + picture.first + "\""), qPrintable(resources));
+    }
+};
+
+void tst_ScopeStore::storeKilledAtEachFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("whole");
+    // The files in the order written: high and low magnification, pass/fail text, feature map,
+    // result file.
+    const QString razedu = QStringLiteral("/dev/ttyACM_RAZEDU_1");
+    QTest::newRow("journal written") << "MeasScope" << "RAZEDU" << razedu << "set journal" << false;
+    for (int n = 1; n <= 4; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("picture %1 written").arg(n))) << "MeasScope" << "RAZEDU" << razedu
+                                                                               << QStringLiteral("set file %1").arg(n) << false;
+    QTest::newRow("result file half written") << "MeasScope" << "RAZEDU" << razedu << "result header" << false;
+    QTest::newRow("result file written") << "MeasScope" << "RAZEDU" << razedu << "set file 5" << true;
+    QTest::newRow("announced") << "MeasScope" << "RAZEDU" << razedu << "set announced" << true;
+    QTest::newRow("ZOV: picture 2 written") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << "set file 2" << false;
+}
+
+// A tested capture stored as "Mix", the program killed at a step of that store and started
+// again: the result is there with all its files or not at all, and nothing of it is left. Then
+// another face, failing, stored as "Mix": every file of that result is its own.
+void tst_ScopeStore::storeKilledAtEachFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device, step));
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    QVERIFY(passes);
+    // Not waited for: the program stops before it answers.
+    QDBusMessage store = QDBusMessage::createMethodCall(m_service, "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
+                                                        "executeRemoteCommand");
+    store.setArguments({":STOR:WR", "P1", "Mix", QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(store);
+    QVERIFY2(StoreKill::waitUntilStopped(m_process), qPrintable("not stopped at " + step));
+    const QStringList atStop = labelFiles("Mix");
+    m_process.kill();
+    QVERIFY(m_process.waitForFinished(10000));
+
+    QVERIFY(startFor(program, appId, QString()));
+    QCOMPARE(labelFiles("Mix"), whole ? storedSet("Mix.000001", suffix) : QStringList());
+    QVERIFY2(!QFile::exists(m_root->path("/norv/datafs/external/" + appId + "/ResultSet.journal")), qPrintable(atStop.join(' ')));
+    QCOMPARE(listed("Mix"), whole ? 1 : 0);
+    if (!whole)
+        QVERIFY(m_standIn->callsMatching("measResultsStored").filter("Mix").isEmpty());
+
+    QVERIFY(test("sm-b-pit-6", &passes));
+    QVERIFY(!passes);
+    QCOMPARE(command(":STOR:WR", {"P1", "Mix"}), QString());
+    const QString id = whole ? "Mix.000002" : "Mix.000001";
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + id + suffix)) && !get("/STOR_WR_BUSY").toBool(); }));
+    checkOwnFiles(id, appId, suffix);
+    QCOMPARE(resultLines(storage + id + suffix).value("/INSP_PASS"), QString("FALSE"));
+    QCOMPARE(labelFiles("Mix"), (whole ? storedSet("Mix.000001", suffix) : QStringList()) + storedSet(id, suffix));
+    QVERIFY(waitFor([&] { return listed("Mix") == (whole ? 2 : 1); }, 10000));
+}
+
+// Pictures of a result whose result file never came (a store of an earlier version killed) go at
+// start; those beside a result of either program, and those a store of the other program is
+// writing (its journal names them), stay. A store under the label then writes its own.
+void tst_ScopeStore::strayPicturesGoAtStart()
+{
+    QVERIFY(m_root->mkpath(storage));
+    const QStringList strays = {"Old.000001.hm.jpg", "Old.000001.lm.jpg", "Old.000001.pfr.xml", "Old.000001.fmap.pgm.gz",
+                                "Old.000001.fmap.pgm"};
+    const QStringList kept = {"Kept.000001.hm.jpg", "Kept.000001.razedu", "Alt.000001.lm.jpg", "Alt.000001.zov",
+                              "Busy.000001.hm.jpg", "notes.txt", "Old.000001.thm.jpg"};
+    for (const QString &name : strays + kept)
+        QVERIFY(m_root->writeFile(storage + name, "stale " + name.toUtf8()));
+    QVERIFY(m_root->writeFile("/norv/datafs/external/ZOV/ResultSet.journal", "P1\nBusy.000001.hm.jpg\nBusy.000001.zov\n"));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1"));
+    QStringList left = QDir(m_root->path(storage)).entryList(QDir::Files, QDir::Name);
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(left, expected);
+
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    QCOMPARE(command(":STOR:WR", {"P1", "Old"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "Old.000001.razedu")) && !get("/STOR_WR_BUSY").toBool(); }));
+    checkOwnFiles("Old.000001", "RAZEDU", ".razedu");
+}
+
+// A store with too little room: the storage is full, and the client is told so.
+void tst_ScopeStore::storeWithoutRoom()
+{
+    CommandStubs stubs;
+    QVERIFY(stubs.isValid());
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1"));
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                    "ubi2:data 100000 99900 100 99% /norv/datafs\n");
+    QCOMPARE(command(":STOR:WR", {"P1", "Full"}), QString("Parser Error: -254"));
+    QVERIFY(get("/STOR_FULL").toBool());
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(labelFiles("Full").isEmpty());
+    // Room again: stored, and the storage is no longer full.
+    stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                    "ubi2:data 100000 1000 99000 1% /norv/datafs\n");
+    QCOMPARE(command(":STOR:WR", {"P1", "Full"}), QString());
+    QVERIFY(!get("/STOR_FULL").toBool());
+    QVERIFY(QFile::exists(m_root->path(storage + "Full.000001.razedu")));
+}
+
+QTEST_GUILESS_MAIN(tst_ScopeStore)
+#include "tst_scopestore.moc"
