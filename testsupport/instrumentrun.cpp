@@ -82,6 +82,7 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
         return false;
     }
     m_rootDir = m_dir.path() + QStringLiteral("/root");
+    m_output.clear();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.insert(QStringLiteral("INSTR_RUN_NO_BUILD"), QStringLiteral("1"));
@@ -158,6 +159,14 @@ bool InstrumentRun::startAgain(const QString &program, const QStringList &argume
     process->start(m_buildDir + QStringLiteral("/bin/") + program, arguments);
     m_startedAgain << process;
     return process->waitForStarted(10000);
+}
+
+int InstrumentRun::waitForEndOfStartedAgain(int timeoutMs)
+{
+    QProcess *process = m_startedAgain.isEmpty() ? nullptr : m_startedAgain.last();
+    if (!process || !process->waitForFinished(timeoutMs) || process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process->exitCode();
 }
 
 void InstrumentRun::stop()
@@ -244,17 +253,31 @@ QVariantList InstrumentRun::call(const QString &app, const QString &path, const 
     return callOn(bus(), app, path, method, args);
 }
 
+QString InstrumentRun::partnerBusAddress() const
+{
+    QFile file(m_rootDir + QStringLiteral("/partner/var/run/bus-address"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+QDBusConnection InstrumentRun::partnerBus()
+{
+    if (m_partnerBusName.isEmpty()) {
+        const QString address = partnerBusAddress();
+        if (address.isEmpty())
+            return QDBusConnection(QString());
+        m_partnerBusName = m_busName + QStringLiteral("partner");
+        QDBusConnection::connectToBus(address, m_partnerBusName);
+    }
+    return QDBusConnection(m_partnerBusName);
+}
+
 QVariantList InstrumentRun::partnerCall(const QString &app, const QString &path, const QString &method,
                                         const QVariantList &args)
 {
-    if (m_partnerBusName.isEmpty()) {
-        QFile file(m_rootDir + QStringLiteral("/partner/var/run/bus-address"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        m_partnerBusName = m_busName + QStringLiteral("partner");
-        QDBusConnection::connectToBus(QString::fromUtf8(file.readAll()).trimmed(), m_partnerBusName);
-    }
-    return callOn(QDBusConnection(m_partnerBusName), app, path, method, args);
+    const QDBusConnection partner = partnerBus();
+    if (!partner.isConnected())
+        return {};
+    return callOn(partner, app, path, method, args);
 }
 
 QVariant InstrumentRun::value(const QString &app, const QString &path, const QString &method) const
@@ -264,9 +287,19 @@ QVariant InstrumentRun::value(const QString &app, const QString &path, const QSt
 
 QString InstrumentRun::drvctl(const QStringList &command) const
 {
+    return drvctlOn(m_rootDir, command);
+}
+
+QString InstrumentRun::partnerDrvctl(const QStringList &command) const
+{
+    return drvctlOn(m_rootDir + QStringLiteral("/partner"), command);
+}
+
+QString InstrumentRun::drvctlOn(const QString &root, const QStringList &command) const
+{
     QProcess tool;
     tool.start(QStringLiteral("/usr/bin/python3"), QStringList{m_sourceDir + QStringLiteral("/scripts/drvctl.py"),
-                                                                QStringLiteral("--root"), m_rootDir} + command);
+                                                                QStringLiteral("--root"), root} + command);
     if (!tool.waitForFinished(10000))
         return QStringLiteral("ERR drvctl did not answer");
     const QString answer = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();

@@ -49,11 +49,17 @@ public:
 
     // Starts the display and the run command with these environment variables (INSTR_CONFIG,
     // INSTR_SERIAL_PEER, ...); true once the run command has printed its bus and started all.
+    // After stop() it starts again in the same root (INSTR_RUN_KEEP_ROOT=1 keeps what it holds).
     bool start(const QMap<QString, QString> &environment, int timeoutMs = 60000);
     void stop();
     QString error() const { return m_error; }
     QString root() const { return m_rootDir; }
     QDBusConnection bus() const;
+    QString busAddress() const { return m_busAddress; }
+    // The partner unit's bus (its root's var/run/bus-address), connected on first use; a
+    // connection that is not connected when the run has no partner.
+    QDBusConnection partnerBus();
+    QString partnerBusAddress() const;
     QString output() const { return m_output; }
     // The loopback port of the run's device description service.
     int devinfodPort() const { return m_devinfodPort; }
@@ -73,6 +79,8 @@ public:
     QVariantList partnerCall(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
     // One command to the simulated kernel drivers (scripts/drvctl.py); its answer, or "ERR ..." on failure.
     QString drvctl(const QStringList &command) const;
+    // The same on the partner unit (its root's simulated kernel drivers).
+    QString partnerDrvctl(const QStringList &command) const;
     // One line to a stream socket of the root's /var/run (the MCU simulators' control sockets); the answer.
     QString socketLine(const QString &socket, const QString &line) const;
     QString remote(const QString &app, const QString &header, const QStringList &parameters = {}) const;
@@ -87,6 +95,9 @@ public:
     // The process id of the program the run command started last under this name (its line
     // "instrument: started <program> (pid N, ..."); 0 when it started none.
     qint64 startedPid(const QString &program) const;
+    // Waits until the program last started again ends by itself; its exit status (-1: it still
+    // runs, or ended by a signal).
+    int waitForEndOfStartedAgain(int timeoutMs);
 
     // The home screen has come up and has the keyboard.
     bool waitForHome(int timeoutMs);
@@ -115,6 +126,7 @@ public:
 
 private:
     QString observerOf(const QString &app) const;
+    QString drvctlOn(const QString &root, const QStringList &command) const;
 
     QString m_sourceDir;
     QString m_buildDir;

@@ -145,6 +145,21 @@ SetupRangeValue::SetupRangeValue(const QString &name, int value, int minimum, in
 bool SetupRangeValue::setValue(int newValue)
 {
     newValue = clampToLimits(newValue, minValue, maxValue);
+    if (refusable) {
+        // The driver gets the range first: one it refuses leaves the setting as it was, and the
+        // refusal is the answer.
+        const int old = value;
+        value = newValue;
+        if (!updateHardware() && hwDriver) {
+            value = old;
+            return false;
+        }
+        if (value != old) {
+            emit setupChanged(value);
+            notifyObservers();
+        }
+        return true;
+    }
     if (newValue != value) {
         value = newValue;
         emit setupChanged(value);

@@ -74,13 +74,19 @@ protected:
 };
 
 // An integer clamped into its limits that the process sets itself (measurement ranges); it
-// ignores lock and relevance gate and never reaches the setup file.
+// ignores lock and relevance gate and never reaches the setup file. By default it takes every
+// value, also one its driver refuses (a meter whose head another program holds hands the value
+// on when it has the head again).
 class INSTRCORE_EXPORT SetupRangeValue : public SetupComponent
 {
     Q_OBJECT
 
 public:
     SetupRangeValue(const QString &name, int value, int minimum, int maximum);
+
+    // A value the registered driver refuses (a fixed range while the hardware ranges itself)
+    // is not taken: setValue answers false and the setting keeps its value.
+    void setRefusable(bool on) { refusable = on; }
 
 public slots:
     virtual bool setValue(int value);
@@ -102,6 +108,7 @@ protected:
     int defaultValue;
     int minValue;
     int maxValue;
+    bool refusable = false;
 };
 
 // Bus adaptor of the three integer kinds.

@@ -30,6 +30,8 @@
 #include <QSettings>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 MeasApp *MeasApp::appInstance = nullptr;
@@ -46,6 +48,28 @@ const char *const storageRoot = "/norv/datafs/external/storage";
 const char *const accessSettingsFile = "/norv/datafs/settings/remote_access.conf";
 
 const EnumStrTable testResultTable[] = {{0, "PASS"}, {1, "FAIL"}};
+
+// A bus name that another process holds belongs to a second instance of this program: the first
+// one drives the devices (serial lines, kernel driver nodes, the optics a partner unit talks to).
+// This one says so and ends at once, before the derived class opens anything. A name refused for
+// another reason (no bus) leaves the process running without it, as before.
+void endIfAnotherInstanceHolds(QDBusConnection bus, const QString &service)
+{
+    QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names)
+        return;
+    const QDBusReply<QString> owner = names->serviceOwner(service);
+    if (!owner.isValid() || owner.value().isEmpty() || owner.value() == bus.baseService())
+        return;
+    const QDBusReply<uint> pid = names->servicePid(service);
+    qCritical().noquote() << QStringLiteral("Another instance is running: the bus name \"%1\" is held by process %2. "
+                                            "This one ends without opening any device.")
+                                 .arg(service, pid.isValid() ? QString::number(pid.value()) : owner.value());
+    std::fflush(stderr);
+    // Nothing of this process is worth tearing down (no device is open, the tick never ran); an
+    // exit that runs the library's destructors could meet Qt's bus thread halfway.
+    std::_Exit(EXIT_FAILURE);
+}
 
 } // namespace
 
@@ -65,8 +89,10 @@ MeasApp::MeasApp(QString appId)
     QDir().mkpath(InstrumentRoot::path(QString::fromLatin1(storageRoot) + QStringLiteral("/default")));
 
     // (registered so that no later call of this process meets Qt's bus thread taking the name in)
-    if (!registerServiceName(QDBusConnection::sessionBus(), m_serviceName))
+    if (!registerServiceName(QDBusConnection::sessionBus(), m_serviceName)) {
         qWarning() << "D-Bus Service Name registration failed for: " << m_serviceName;
+        endIfAnotherInstanceHolds(QDBusConnection::sessionBus(), m_serviceName);
+    }
 
     m_parser = new RemoteCommandParser(m_appId);
 
@@ -574,6 +600,14 @@ void MeasApp::updateFirmware()
 QString MeasApp::getFullInstrumentNumber()
 {
     SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_INST_NUMB"),
+                                QDBusConnection::sessionBus(), nullptr);
+    return proxy.getString();
+}
+
+QString MeasApp::getHardwareVersionNumber()
+{
+    // A device-data setting answers a variant: read through the device-data proxy.
+    SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_HW_VER_NUMB"),
                                 QDBusConnection::sessionBus(), nullptr);
     return proxy.getString();
 }

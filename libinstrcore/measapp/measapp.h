@@ -90,6 +90,12 @@ private:
 // Start-up order of a program: constructor (device-data manager registered) -> initApp()
 // (driver registered, createComponents, setups restored, child maps merged, bus links made,
 // status "Running") -> measInit() (tick started) -> event loop -> destructor (setups stored).
+//
+// The process object's bus interface is named here only. Qt describes each class of the object
+// in an interface of its own, under the name the class declares: a program's class that
+// declared this name again (and overrode a slot of it) made the object's introspection name the
+// interface twice, which the bus tools refuse. A program's own slots answer under this name all
+// the same (Qt looks a call's method up in the whole object).
 class INSTRCORE_EXPORT MeasApp : public QObject
 {
     Q_OBJECT
@@ -156,6 +162,9 @@ public:
     // --- queries of the system process
     static QString getFullInstrumentNumber();
     static QString getBaseInstrumentNumber();
+    // The hardware version of the instrument's optics head (/DEV_DATA_HW_VER_NUMB of the system
+    // process, as text: "4820-7003..." for the newer head); empty when it cannot be read.
+    static QString getHardwareVersionNumber();
     int getDeviceHwRevision(QString &revision);
     static QStringList getRegisteredWyxApps();
     static QString getAvailableZelApplications();

@@ -22,6 +22,7 @@ private slots:
     void limited_emptyList();
     void limited_restore();
     void range_setAndDefault();
+    void range_refusedByTheDriverKeepsItsValue();
     void range_cannotObserve();
     void bus_intAdaptorFamily();
 };
@@ -184,6 +185,32 @@ void tst_SetupInt::range_setAndDefault()
     QCOMPARE(r->getValue(), 3);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(r->getGranularity(), 0);
+}
+
+// A refusable range the driver refuses (a fixed range while auto ranging is on) is not taken:
+// the answer is false, the value stays and no change is signalled. Without the flag the value
+// is taken all the same (it reaches the head later).
+void tst_SetupInt::range_refusedByTheDriverKeepsItsValue()
+{
+    ComponentFixture f;
+    SetupRangeValue *plain = new SetupRangeValue("/RANG_VAL_PLAIN", 2, 1, 4);
+    SetupRangeValue *r = new SetupRangeValue("/RANG_VAL", 2, 1, 4);
+    r->setRefusable(true);
+    QSignalSpy changed(r, &SetupRangeValue::setupChanged);
+    f.driver.answer = false;
+    QVERIFY(plain->setValue(3));
+    QCOMPARE(plain->getValue(), 3);
+    f.driver.updates.clear();
+    QVERIFY(!r->setValue(3));
+    QCOMPARE(f.driver.updates, QStringList() << "3@/RANG_VAL");
+    QCOMPARE(r->getValue(), 2);
+    QCOMPARE(r->getString(), QString("2"));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!r->setValue(2)); // refused as well: the driver did not take it
+    f.driver.answer = true;
+    QVERIFY(r->setValue(3));
+    QCOMPARE(r->getValue(), 3);
+    QCOMPARE(changed.count(), 1);
 }
 
 void tst_SetupInt::range_cannotObserve()

@@ -5,8 +5,9 @@
 
 class QCoreApplication;
 
-// SIGTERM and SIGHUP end the process as a normal end does (the event loop returns, so the
-// process object is destroyed): the handler only writes a byte that the event loop reads.
+// SIGTERM, SIGHUP and SIGINT end the process as a normal end does (the event loop returns, so
+// the process object is destroyed and a measurement program stores its settings): the handler
+// only writes a byte that the event loop reads. Every measurement program calls it first in main.
 INSTRCORE_EXPORT void catchTerminationSignals(QCoreApplication &app);
 
 #endif

@@ -85,6 +85,18 @@ int LaserSourceViewAdapter::activeOutput()
 
 void LaserSourceViewAdapter::setActiveOutput(int output)
 {
+    // No source selected, so no output is active (a one-output source refuses the output
+    // command): the output's first source is selected, and the process makes its output the
+    // active one.
+    if (activeOutput() == 0 && selectedSourceCount() == 0) {
+        const QVariantList outputs = m_sourOutpWlen->getValue(0, -1);
+        for (int i = 0; i < outputs.size(); ++i) {
+            if (outputs.at(i).toInt() == output) {
+                m_sourEnabWlen->setValue(QVariant(true), i, i);
+                return;
+            }
+        }
+    }
     remoteCommandInterfaceApplication()->executeCommand(QStringLiteral(":CHG:ENAB:OUTP"),
                                                         {QString::number(output)});
 }

@@ -12,6 +12,7 @@
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
+#include "wifikeyfile.h"
 
 #include <QDBusConnection>
 #include <QDebug>
@@ -125,6 +126,7 @@ HomeScreenViewAdapter::HomeScreenViewAdapter(const QString &serviceName)
                 &SetupMapMapItemInterface::setupChangedPart),
             this, &HomeScreenViewAdapter::onSetupSystemWifiListChangedPart);
     m_wifiMacAddr = string("/WIFI_MAC_ADDR", &HomeScreenViewAdapter::wifiMacAddressChanged);
+    connect(this, &ViewAdapter::wifiModeChanged, this, &HomeScreenViewAdapter::wifiOwnNetworkKeyChanged);
 
     m_workflowPercentageFailed = 0;
     m_workflowPercentagePassed = 0;
@@ -198,6 +200,14 @@ QString HomeScreenViewAdapter::bluetoothPairingPin() const
         qDebug() << "(WRN) Bluetooth pairing PIN in" << bluetoothPinFile << "is not four digits, using the default";
     }
     return QString::fromLatin1(DEFAULT_BLUETOOTH_PAIRING_PIN);
+}
+
+// The own networks are WPA2-protected with a key of this instrument that the system process
+// makes when one of them first starts and keeps off the bus: it is read where it is kept. Empty
+// until then; the own network's entry appearing in the Wi-Fi list tells that it may be there.
+QString HomeScreenViewAdapter::wifiOwnNetworkKey() const
+{
+    return WifiKeyFile::ownNetworkKey();
 }
 
 // ----- workflow task assignment
@@ -301,6 +311,7 @@ void HomeScreenViewAdapter::updateWifiNetworkModel()
         m_wifiNetworkList.append(item);
     }
     emit wifiNetworkListModelChanged();
+    emit wifiOwnNetworkKeyChanged();
 }
 
 // ----- readiness hooks

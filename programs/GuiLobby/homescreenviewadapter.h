@@ -56,6 +56,8 @@ class HomeScreenViewAdapter : public ViewAdapter
     Q_PROPERTY(QString instrumentSoftwareVersionNumber READ instrumentSoftwareVersionNumber NOTIFY instrumentSoftwareVersionNumberChanged)
     // Bluetooth pairing PIN (a setting of this instrument, see bluetoothPairingPin())
     Q_PROPERTY(QString bluetoothPairingPin READ bluetoothPairingPin CONSTANT)
+    // The key of the instrument's own access-point and ad-hoc networks (see wifiOwnNetworkKey())
+    Q_PROPERTY(QString wifiOwnNetworkKey READ wifiOwnNetworkKey NOTIFY wifiOwnNetworkKeyChanged)
     // Workflow task assignment
     Q_PROPERTY(QVariantMap plwkWrprTaskInfo READ plwkWrprTaskInfo NOTIFY plwkWrprTaskInfoChanged)
     // Models and selections
@@ -119,6 +121,7 @@ public:
     QString instrumentSerialNumber() const;
     QString instrumentSoftwareVersionNumber() const;
     QString bluetoothPairingPin() const;
+    QString wifiOwnNetworkKey() const;
 
     QVariantMap plwkWrprTaskInfo() const;
 
@@ -210,6 +213,7 @@ signals:
     void testProfileListModelChanged();
     void wifiMacAddressChanged();
     void wifiNetworkListModelChanged();
+    void wifiOwnNetworkKeyChanged();
     void activeLabelListNameChanged();
     void activeTestIdChanged();
     void workflowListModelChanged();

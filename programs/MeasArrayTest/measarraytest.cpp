@@ -195,8 +195,9 @@ void MeasArrayTest::createSetupComponents()
     m_pdaTestBusy = new SetupRequestFlag(QStringLiteral("/PDA_TEST_BUSY"), [this] { return requestPdaTest(); });
     new SetupBool(QStringLiteral("/RANG_AUTO"), true, true, false);
     m_pdaTestRslt = new SetupString(QStringLiteral("/PDA_TEST_RSLT"), QString(), false, false);
+    // a fixed range the array refuses while it ranges itself is not taken
     for (int fiber = 1; fiber <= Fibers; ++fiber)
-        new SetupRangeValue(QStringLiteral("/RANG_VAL_FIB%1").arg(fiber), 2, 1, 4);
+        (new SetupRangeValue(QStringLiteral("/RANG_VAL_FIB%1").arg(fiber), 2, 1, 4))->setRefusable(true);
     QStringList current, crosstalk;
     for (int fiber = 1; fiber <= Fibers; ++fiber) {
         current << QString::number(m_pdaThresholds[fiber]);
@@ -312,6 +313,11 @@ void MeasArrayTest::triggerFinished(QString header)
         return;
     }
     m_expected.removeFirst();
+    // A measurement the MCU refused measured nothing: what it would be read now is an earlier one.
+    if (m_driver->mcu() && !m_driver->mcu()->m_ackReceived) {
+        abortProcedure(QStringLiteral("the MCU refused the measurement"));
+        return;
+    }
     if (m_procedure == OffsetRange)
         getOffsetRangeValues();
     else if (m_procedure == PdaTest)

@@ -23,7 +23,6 @@ class QTimer;
 class MeasArrayTest : public MeasApp
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;

@@ -129,6 +129,14 @@ QString Kvx410HandOver::owner()
     return owner;
 }
 
+QString Kvx410HandOver::visibleApp()
+{
+    if (!m_visibleAppIf)
+        return QString();
+    const QDBusReply<QString> reply = m_visibleAppIf->getValue();
+    return reply.isValid() ? reply.value() : QString();
+}
+
 bool Kvx410HandOver::holdsHardware()
 {
     return m_driver->getActiveApplication().toLower() == m_appId;

@@ -62,6 +62,8 @@ public:
 
     // The owner of the group in /SHRD_RSC (logged); empty without the proxies.
     QString owner();
+    // The application the system process shows (/APP_ID_VSBL); empty without the proxies.
+    QString visibleApp();
     // The driver's holder name is this program's.
     bool holdsHardware();
     // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware:

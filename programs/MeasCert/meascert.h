@@ -19,7 +19,6 @@ class SetupLength;
 class MeasCert : public Tier1Process
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;

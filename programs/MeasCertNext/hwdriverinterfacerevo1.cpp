@@ -197,6 +197,10 @@ bool HWDriverInterfaceRevo1::setLaserMux(int position)
 
 bool HWDriverInterfaceRevo1::setLaserOutputs(const QVector<bool> &lasers)
 {
+    if (m_standbyDark && lasers.contains(true)) {
+        qDebug() << "HWDriverInterfaceRevo1::setLaserOutputs(): in standby, the lasers stay off";
+        return switchLasersOff();
+    }
     bool all = true;
     for (int n = 0; n < lasers.size(); ++n)
         all = command(McuInterface::LASER_SET_OUTPUT, McuInterface::MCU_PARAM_INT8, n + 1, {lasers.at(n) ? 'E' : 'A'})

@@ -71,6 +71,10 @@ public:
     int deferredCommands() const { return m_deferred.size(); }
     // Forgets the waiting settings (the optics are given up or go to standby).
     void clearDeferredCommands() { m_deferred.clear(); }
+    // While the unit sleeps its lasers stay dark: a setting of the outputs that would light one
+    // (from a step that was under way when standby came) switches them all off instead.
+    void setStandbyDark(bool dark) { m_standbyDark = dark; }
+    bool standbyDark() const { return m_standbyDark; }
 
 public slots:
     void sendDeferredCommands();
@@ -103,6 +107,7 @@ private:
     int m_wavelengthCount = 0;
     QHash<int, RtimParameters> m_rtim;
     int m_currentRange = -1;
+    bool m_standbyDark = false;
     FiberCommInterface *m_fiberComm = nullptr;
 };
 

@@ -12,7 +12,6 @@
 class MeasCertNext : public Tier1Process
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;

@@ -345,12 +345,14 @@ void Tier1Process::prepareToStandby()
         if (m_driver->fiberComm())
             m_driver->fiberComm()->close();
         stopMeasuring();
+        darkenForStandby();
         m_driver->hwPrepareToStandby();
         return;
     }
     if (!m_inactive) {
         // the head is ours but no link runs: park it all the same
         stopMeasTimer();
+        darkenForStandby();
         m_driver->hwPrepareToStandby();
     }
     storeSetups(m_setupFilePath);
@@ -368,9 +370,20 @@ void Tier1Process::stateMachineReadyForStandby()
     m_status = QStringLiteral("ReadyForStandby");
 }
 
+// A sleeping unit sends no light: a partner that looks for this unit meanwhile (its link timed
+// out, its program started again) would take a lit laser for this unit's answer, or for a signal
+// it cannot place, and start its link again and again instead of waiting with its own tone on.
+void Tier1Process::darkenForStandby()
+{
+    m_driver->setStandbyDark(true);
+    m_driver->switchLasersOff();
+    m_laserAux->controlActiveLed(false);
+}
+
 void Tier1Process::resumeFromStandby()
 {
     qDebug() << "resumeFromStandby()";
+    m_driver->setStandbyDark(false);
     if (m_driver->hwResumeFromStandby()) {
         if (m_driver->isMcuBusy()) {
             qDebug() << "resumeFromStandby(): MCU is still busy, try it later again!";

@@ -592,6 +592,7 @@ private:
     void lightSingleSource(int source, double hertz, bool dacMinimum);
     void readHardwareVersion();
     void parkHardware();
+    void darkenForStandby();
     void release();
     void stopLinkTimers();
     void createStateMachine();

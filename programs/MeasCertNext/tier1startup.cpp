@@ -28,7 +28,6 @@
 #include "testsetupconfigmapmap.h"
 
 #include <QDBusConnection>
-#include <QDBusReply>
 #include <QDebug>
 #include <QSettings>
 #include <QStateMachine>
@@ -41,11 +40,6 @@ namespace {
 
 const QString DefaultSetup = QStringLiteral("default");
 
-QString systemService()
-{
-    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-}
-
 // A comma-separated list of base instrument numbers from the platform settings file.
 QString platformList(const char *key)
 {
@@ -53,13 +47,6 @@ QString platformList(const char *key)
                              QSettings::IniFormat);
     const QVariant value = settings.value(QString::fromLatin1(key));
     return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
-}
-
-QString systemText(const QString &path)
-{
-    SetupStringInterface proxy(systemService(), path, QDBusConnection::sessionBus());
-    const QDBusReply<QString> reply = proxy.getValue();
-    return reply.isValid() ? reply.value() : QString();
 }
 
 double deviceDataValue(const QString &path)
@@ -92,7 +79,7 @@ void Tier1Process::verifyDeviceDriver()
 
 void Tier1Process::readHardwareVersion()
 {
-    if (systemText(QStringLiteral("/DEV_DATA_HW_VER_NUMB")).startsWith(QLatin1String("4820-7003"))) {
+    if (getHardwareVersionNumber().startsWith(QLatin1String("4820-7003"))) {
         qDebug() << "Hardware Version Number =  HW4820_7003";
         m_hwVersion = HW4820_7003;
     } else {
@@ -286,7 +273,7 @@ void Tier1Process::instStartupComplete()
     qDebug() << "Startup complete; Single Application: " << (m_singleApplication ? "true" : "false");
     m_driver->setMcuQueuing(false);
     if (!m_singleApplication)
-        visibleAppHasChanged(systemText(QStringLiteral("/APP_ID_VSBL")));
+        visibleAppHasChanged(m_handOver->visibleApp());
 }
 
 void Tier1Process::beforeStandby()

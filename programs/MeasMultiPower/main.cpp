@@ -1,12 +1,15 @@
 // MeasMultiPower: the per-fiber MPO power meter (application MPOPOW).
 #include "measmultipower.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasMultiPower(QString::fromLatin1(MeasMultiPower::applicationId).toLower());
     process->initApp();

@@ -34,7 +34,6 @@ class QTimer;
 class MeasMultiPower : public MeasApp
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;

@@ -1,6 +1,7 @@
 #include "measngpon2dwdm.h"
 #include "poncommands.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,8 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasNgpon2Dwdm(QStringLiteral("NGPON2DWDM").toLower());
     process->initApp();

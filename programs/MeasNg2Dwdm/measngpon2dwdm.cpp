@@ -283,6 +283,16 @@ void MeasNgpon2Dwdm::evaluateThresholds()
         testResult()->setValue(fail ? 1 : 0);
 }
 
+QString MeasNgpon2Dwdm::calibrationRefusedLine() const
+{
+    return QStringLiteral("(DEV) static void MeasNgpon2Dwdm::calDataAct() : Hardware access is not allowed");
+}
+
+QString MeasNgpon2Dwdm::timerRestartLine() const
+{
+    return QStringLiteral("(DEV) virtual void MeasNgpon2Dwdm::actCalibrationData() : Restart measurement timer.");
+}
+
 QString MeasNgpon2Dwdm::lateCycleMessage(qint64 remainingMs) const
 {
     return QStringLiteral("(WRN) [%1]  > void MeasNgpon2Dwdm::calculateAllResults(): Remaining time: %2 ms is too low!")

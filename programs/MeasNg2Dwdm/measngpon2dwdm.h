@@ -47,6 +47,11 @@ protected:
     void takeStorageSnapshot() override;
     void writeStoredResults(const QString &stem, unsigned int number, QStringList &written) override;
     QString lateCycleMessage(qint64 remainingMs) const override;
+    // The DWDM meter writes "(DEV)" lines of its own operations only: none at start, standby
+    // and resume.
+    bool logsLifecycle() const override { return false; }
+    QString calibrationRefusedLine() const override;
+    QString timerRestartLine() const override;
 
 private:
     double crosstalk[MaxWavelengths + 1][MaxWavelengths + 1] = {}; // linear, lines 2..5

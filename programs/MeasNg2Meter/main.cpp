@@ -1,6 +1,7 @@
 #include "measngpon2.h"
 #include "poncommands.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +23,8 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasNgpon2(QStringLiteral("NGPON2").toLower());
     process->initApp();

@@ -169,10 +169,12 @@ void MeasFiveChannelMeter::startSamplingWorker()
 void MeasFiveChannelMeter::measInit()
 {
     driver->startMeasurement();
-    qDebug().noquote() << QStringLiteral("%1 measurement interval: %2 ms").arg(m_appName).arg(m_measInterval);
+    if (logsLifecycle())
+        qDebug().noquote() << QStringLiteral("%1 measurement interval: %2 ms").arg(m_appName).arg(m_measInterval);
     setMeasTimerInterval(m_measInterval);
     if (driver->getActiveApp() == m_appId) {
-        qDebug().noquote() << QStringLiteral("\"%1\" starts measurement timer.").arg(m_appId);
+        if (logsLifecycle())
+            qDebug().noquote() << QStringLiteral("\"%1\" starts measurement timer.").arg(m_appId);
         startMeasTimer();
     }
 }
@@ -454,7 +456,8 @@ void MeasFiveChannelMeter::correctThrshold(QString path, SetupDouble *over, Setu
 
 void MeasFiveChannelMeter::actCalibrationData()
 {
-    qDebug().noquote() << QStringLiteral("Actualize the calibration data for %1 application.").arg(m_appName);
+    if (logsLifecycle())
+        qDebug().noquote() << QStringLiteral("Actualize the calibration data for %1 application.").arg(m_appName);
     stopMeasTimer();
     for (int n = 1; n <= wavelengthCount; ++n) {
         acf[n] = devDataSetting(QStringLiteral("/DEV_DATA_ACF_WLEN%1").arg(n));
@@ -472,9 +475,14 @@ void MeasFiveChannelMeter::actCalibrationData()
                                              "keeping %3 ms").arg(m_className).arg(interval).arg(m_measInterval);
     setMeasTimerInterval(m_measInterval);
     if (driver->getActiveApp() == m_appId) {
-        qDebug().noquote() << m_appId + QStringLiteral(" restarts measurement timer.");
+        qDebug().noquote() << timerRestartLine();
         startMeasTimer();
     }
+}
+
+QString MeasFiveChannelMeter::timerRestartLine() const
+{
+    return m_appId + QStringLiteral(" restarts measurement timer.");
 }
 
 void MeasFiveChannelMeter::calDataAct()

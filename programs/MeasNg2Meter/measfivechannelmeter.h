@@ -114,6 +114,8 @@ protected:
     virtual void writeStoredResults(const QString &stem, unsigned int number, QStringList &written);
     // The message of a cycle that ends with less than 30 ms of its interval left.
     virtual QString lateCycleMessage(qint64 remainingMs) const;
+    // The line of a calibration update that starts the tick again.
+    virtual QString timerRestartLine() const;
 
     QString headHolder() override;
     void headToStandby() override;

@@ -40,11 +40,13 @@ void HeadMeterApp::prepareToStandby()
 
 void HeadMeterApp::resumeFromStandby()
 {
-    qDebug().noquote() << "resumeFromStandby()";
+    if (logsLifecycle())
+        qDebug().noquote() << "resumeFromStandby()";
     const QString holder = headHolder();
     if (holder == m_appId) {
         headFromStandby();
-        qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(holder);
+        if (logsLifecycle())
+            qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(holder);
         startMeasTimer();
     }
     m_status = QStringLiteral("Running");
@@ -74,7 +76,7 @@ void HeadMeterApp::calibrationDataCommand()
         syncData();
         actCalibrationData();
     } else {
-        qDebug().noquote() << "Hardware access is not allowed";
+        qDebug().noquote() << calibrationRefusedLine();
         createCommandError(reply);
     }
     getParser()->reply = reply;

@@ -48,6 +48,11 @@ protected:
     void calibrationDataCommand();
     // Deletes the program's device-data manager, unregistered first when it is the registered one.
     static void deleteDeviceData(DevDataMgr *manager);
+    // The meter logs its start, standby and resume (the plain lines of the PON and five-channel
+    // meters); a meter that writes only "(DEV)" lines of its own operations says false.
+    virtual bool logsLifecycle() const { return true; }
+    // The line of a ":CAL:DATA:ACT" refused while another meter holds the head.
+    virtual QString calibrationRefusedLine() const { return QStringLiteral("Hardware access is not allowed"); }
 
     QString m_className;
     SetupBoolMeasStat *measAct = nullptr;

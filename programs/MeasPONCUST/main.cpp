@@ -1,5 +1,6 @@
 #include "measponcust.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasPonCust(QStringLiteral("PONCUST").toLower());
     process->initApp();

@@ -1,5 +1,6 @@
 #include "measponplus.h"
 #include "poncommands.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
 {
     const QString appId = QStringLiteral("PONEXTENDED").toLower();
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     int result = 0;
     {

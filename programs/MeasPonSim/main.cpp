@@ -1,12 +1,15 @@
 // MeasPonSim: the PON emulator (application PONEMU).
 #include "measponsim.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasPonSim(QString::fromLatin1(MeasPonSim::applicationId).toLower());
     process->initApp();

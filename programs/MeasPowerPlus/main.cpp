@@ -1,12 +1,15 @@
 // MeasPowerPlus: the broadband power meter with multi-wavelength mode (application BBPOWFULL).
 #include "measbbpowfull.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM ends the event loop: the process object stores the settings on its way out
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasBbpowFull(QString::fromLatin1(MeasBbpowFull::applicationId).toLower());
     process->initApp();

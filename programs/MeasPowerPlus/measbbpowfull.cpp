@@ -14,11 +14,9 @@
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
-#include "setupstringinterface.h"
 #include "storageelemsmap.h"
 
 #include <QDBusConnection>
-#include <QDBusReply>
 #include <QDebug>
 #include <QTimer>
 
@@ -38,20 +36,6 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };
-
-namespace {
-QString systemService()
-{
-    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-}
-
-QString systemText(const QString &path)
-{
-    SetupStringInterface proxy(systemService(), path, QDBusConnection::sessionBus());
-    const QDBusReply<QString> reply = proxy.getValue();
-    return reply.isValid() ? reply.value() : QString();
-}
-} // namespace
 
 MeasBbpowFull::MeasBbpowFull(const QString &appId)
     : Kvx410MeterApp(appId)
@@ -99,7 +83,7 @@ void MeasBbpowFull::verifyDeviceDriver()
 void MeasBbpowFull::initApp()
 {
     m_driver = new HWDriverInterfaceBbpowFull(QStringLiteral("HWDriverInterface.") + m_appId);
-    if (systemText(QStringLiteral("/DEV_DATA_HW_VER_NUMB")).startsWith(QLatin1String("4820-7003"))) {
+    if (getHardwareVersionNumber().startsWith(QLatin1String("4820-7003"))) {
         qDebug() << "(DEV)" << "virtual void MeasBbpowFull::initApp()" << ":" << "Hardware Version Number =  HW4820_7003";
         m_driver->setHwVerNumb(HW4820_7003);
         registerDevDataManager(m_devData2);

@@ -29,7 +29,6 @@ class ResultDbReturnLoss;
 class MeasReflect : public Kvx410LossMeterApp
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;

@@ -11,6 +11,7 @@
 #include "setupmapmapitem.h"
 #include "setupstring.h"
 #include "systemtime.h"
+#include "wifikeyfile.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -25,6 +26,7 @@
 SystemNetworkControl *SystemNetworkControl::instance = nullptr;
 const char *const SystemNetworkControl::keyMask = "********";
 
+using MeasSystemPrivate::errorText;
 using MeasSystemPrivate::parameter;
 using MeasSystemPrivate::parser;
 using MeasSystemPrivate::setup;
@@ -33,7 +35,6 @@ namespace {
 
 const QString Secured = QStringLiteral("WPA/WPA2 PSK");
 const QString WirelessSecurity = QStringLiteral("802-11-wireless-security");
-const char *const keyFilePath = "/norv/datafs/settings/wifi_keys.conf";
 
 void setFlag(const char *path, bool value)
 {
@@ -66,6 +67,22 @@ void setText(const char *path, const QString &value, bool forced = true)
 QString field(const SettingsMap &entry, const char *name)
 {
     return entry.value(QLatin1String(name)).toString();
+}
+
+// Whether a name can be a network's: an SSID holds 1 to 32 bytes, and a control character or
+// a line break is nothing a device that joins could be given (nor the setup file keep on its
+// line). "default-wired" is the wired connection's profile, which no Wi-Fi profile may replace.
+bool isNetworkName(const QString &ssid)
+{
+    if (ssid.isEmpty() || ssid.toUtf8().size() > 32 || ssid == QLatin1String("default-wired"))
+        return false;
+    for (const QChar c : ssid) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return false;
+    }
+    return true;
 }
 
 void dev(const char *signature, const QString &message)
@@ -117,7 +134,7 @@ static const SystemNetworkControl::OwnNetwork *apNetwork();
 
 SystemNetworkControl::SystemNetworkControl(QObject *parent)
     : QObject(parent)
-    , m_keyFile(InstrumentRoot::path(QString::fromLatin1(keyFilePath)))
+    , m_keyFile(WifiKeyFile::path())
 {
     instance = this;
 }
@@ -160,24 +177,15 @@ void SystemNetworkControl::forgetKey(const QString &ssid)
 
 QString SystemNetworkControl::ownNetworkKey()
 {
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        const QString key = keys.value(QStringLiteral("own/networkKey")).toString();
-        if (key.size() >= 8)
-            return key;
-    }
+    const QString kept = WifiKeyFile::ownNetworkKey(m_keyFile);
+    if (!kept.isEmpty())
+        return kept;
     // A key of this instrument, made once and kept in the key file.
     static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString key;
     for (int i = 0; i < 16; ++i)
         key += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        keys.setValue(QStringLiteral("own/networkKey"), key);
-        keys.sync();
-    }
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WifiKeyFile::setOwnNetworkKey(key, m_keyFile);
     return key;
 }
 
@@ -584,37 +592,47 @@ void SystemNetworkControl::wifiCnctUp()
 void SystemNetworkControl::wifiAdd()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiAdd ausgefuehrt");
+    const QString ssid = parameter().toString();
+    // Answered done only when the network was added: not while Wi-Fi is off or has no network
+    // manager, nor for a name that cannot be a network or is one of the instrument's own.
+    if (!isNetworkName(ssid)) {
+        qDebug().noquote() << "MeasSystem::wifiAdd(): not a network name, nothing added (" << ssid.size()
+                           << "characters )";
+        parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         return;
     }
-    const QString ssid = parameter().toString();
-    if (self->m_enabled->getValue() && !ssid.isEmpty()) {
-        SettingsMap entry{{QStringLiteral("Saved"), QStringLiteral("true")},
-                          {QStringLiteral("Visible"), QStringLiteral("false")},
-                          {QStringLiteral("Connected"), QStringLiteral("false")},
-                          {QStringLiteral("Method"), QStringLiteral("DHCP")},
-                          {QStringLiteral("IpAddress"), QStringLiteral("10.49.2.10")},
-                          {QStringLiteral("Netmask"), QStringLiteral("255.255.255.0")},
-                          {QStringLiteral("Gateway"), QStringLiteral("10.49.2.1")},
-                          {QStringLiteral("Security"), QStringLiteral("None")},
-                          {QStringLiteral("Psk"), QString()},
-                          {QStringLiteral("Strength"), QStringLiteral("0")},
-                          {QStringLiteral("AutoConnect"), QStringLiteral("false")}};
-        self->m_list->setValue(ssid, entry);
-        self->m_prfList->setValue(ssid, entry);
-        const QMap<QString, QString> profile{{QStringLiteral("Ssid"), ssid},
-                                             {QStringLiteral("Method"), QStringLiteral("Automatic")},
-                                             {QStringLiteral("IpAddress"), QStringLiteral("10.49.2.10")},
-                                             {QStringLiteral("Netmask"), QStringLiteral("255.255.255.0")},
-                                             {QStringLiteral("Gateway"), QStringLiteral("10.49.2.1")},
-                                             {QStringLiteral("Security"), QString()},
-                                             {QStringLiteral("KeyMgmt"), QStringLiteral("Unknown")},
-                                             {QStringLiteral("Psk"), QString()},
-                                             {QStringLiteral("AuthAlg"), QStringLiteral("None")},
-                                             {QStringLiteral("Mode"), QStringLiteral("Infrastructure")}};
-        self->createProfile(ssid, profile);
+    if (!self || !self->m_nm || !self->m_enabled->getValue() || ssid == text("/WIFI_AP_UNIQ_SSID")
+        || ssid == text("/WIFI_IBSS_UNIQ_SSID")) {
+        qDebug() << "MeasSystem::wifiAdd(): Wi-Fi is off or the name is the instrument's own network, nothing added";
+        parser()->reply = errorText(MeasApp::createSettingsConflictError);
+        return;
     }
+    SettingsMap entry{{QStringLiteral("Saved"), QStringLiteral("true")},
+                      {QStringLiteral("Visible"), QStringLiteral("false")},
+                      {QStringLiteral("Connected"), QStringLiteral("false")},
+                      {QStringLiteral("Method"), QStringLiteral("DHCP")},
+                      {QStringLiteral("IpAddress"), QStringLiteral("10.49.2.10")},
+                      {QStringLiteral("Netmask"), QStringLiteral("255.255.255.0")},
+                      {QStringLiteral("Gateway"), QStringLiteral("10.49.2.1")},
+                      {QStringLiteral("Security"), QStringLiteral("None")},
+                      {QStringLiteral("Psk"), QString()},
+                      {QStringLiteral("Strength"), QStringLiteral("0")},
+                      {QStringLiteral("AutoConnect"), QStringLiteral("false")}};
+    if (!self->m_list->setValue(ssid, entry) || !self->m_prfList->setValue(ssid, entry)) {
+        parser()->reply = errorText(MeasApp::createIllegalParamValueError);
+        return;
+    }
+    const QMap<QString, QString> profile{{QStringLiteral("Ssid"), ssid},
+                                         {QStringLiteral("Method"), QStringLiteral("Automatic")},
+                                         {QStringLiteral("IpAddress"), QStringLiteral("10.49.2.10")},
+                                         {QStringLiteral("Netmask"), QStringLiteral("255.255.255.0")},
+                                         {QStringLiteral("Gateway"), QStringLiteral("10.49.2.1")},
+                                         {QStringLiteral("Security"), QString()},
+                                         {QStringLiteral("KeyMgmt"), QStringLiteral("Unknown")},
+                                         {QStringLiteral("Psk"), QString()},
+                                         {QStringLiteral("AuthAlg"), QStringLiteral("None")},
+                                         {QStringLiteral("Mode"), QStringLiteral("Infrastructure")}};
+    self->createProfile(ssid, profile);
     parser()->reply = QStringLiteral("wifiAdd ausgefuehrt");
 }
 

@@ -54,7 +54,6 @@ struct MicrInitOutcome
 class MeasRAzedu : public MeasApp
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static constexpr int FrameBytes = 320 * 240;

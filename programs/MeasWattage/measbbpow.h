@@ -19,7 +19,6 @@ class MeterHandOver;
 class MeasBbPow : public HeadMeterApp
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     // Frequencies that lie this close (Hz) to a table entry match it.

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 
-// The sources of the active output with a selection switch each.
+// The sources of the active output with a selection switch each; with none selected (no output
+// active) those of the first output, so that one can be chosen here.
 Page {
     id: page
     pageId: "main.sourceselection"
@@ -11,8 +12,8 @@ Page {
     defaultFocusItem: list
 
     readonly property int activeOutput: viewAdapter.activeOutput
-    readonly property var sources: activeOutput === 1 ? viewAdapter.lightSourceListModelOutput1
-                                                      : viewAdapter.lightSourceListModelOutput2
+    readonly property var sources: activeOutput === 2 ? viewAdapter.lightSourceListModelOutput2
+                                                      : viewAdapter.lightSourceListModelOutput1
 
     Rectangle {
         anchors.fill: parent
@@ -37,8 +38,6 @@ Page {
     }
 
     function toggle(row) {
-        if (activeOutput !== 1 && activeOutput !== 2)
-            return
         var item = sources[row]
         if (item)
             viewAdapter.toggleLightSourceSelection(item.index)

@@ -3,7 +3,7 @@ import Quolm.Zel.Framework.Components 1.0
 import "Texts.js" as Texts
 
 // Wi-Fi: on and off, the mode (access point or ad-hoc; client when the system reports it), the
-// client network and the addresses of this device.
+// client network and the addresses of this device; in the own network's modes its name and key.
 Page {
     id: page
     pageId: "home.wifisettings"
@@ -138,6 +138,19 @@ Page {
             visible: !page.client
             disabled: !page.enabled
             text: Texts.plain(page.mode === "ADHOC" ? viewAdapter.wifiIbssSsid : viewAdapter.wifiApSsid)
+        },
+        // The own network is protected: a device joins it with this key (made when the network
+        // first starts, a few seconds after the mode is chosen).
+        ModelItem {
+            section: qsTr("This Device")
+            caption: qsTr("Key")
+            iconFile: "icon_circle_26x26.png"
+            iconText: "K"
+            type: ModelItem.InfoItem
+            visible: !page.client
+            disabled: !page.enabled
+            text: viewAdapter.wifiOwnNetworkKey !== "" ? Texts.plain(viewAdapter.wifiOwnNetworkKey)
+                                                      : page.enabled ? qsTr("Starting ...") : ""
         },
         ModelItem {
             section: qsTr("This Device")

@@ -72,6 +72,7 @@ private slots:
     void wifiRowsFollowMode();
     void wifiNetworkListShowsNamesAsWritten();
     void wifiClientConnectionIsShownAndTheKeyAsked();
+    void wifiOwnNetworkKeyIsShownWhereItsModeIsChosen();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
     void bluetoothSwitchesBackOnWithTheDongle();
@@ -1069,6 +1070,46 @@ void tst_GuiLobby::wifiNetworkListShowsNamesAsWritten()
     QCOMPARE(item->property("text").toString(), QStringLiteral("<span>&lt;i&gt;Lab&lt;/i&gt; net</span>"));
     QCOMPARE(item->property("description").toString(),
              QStringLiteral("Signal: <strong>Excellent</strong>   Security: <strong>&lt;b&gt;WPA2&lt;/b&gt; &amp; more</strong>"));
+}
+
+// The own access point is protected: choosing its mode on the page shows, beside its name, the
+// key its connection profile carries, which a device needs to join it; a client has no such row.
+void tst_GuiLobby::wifiOwnNetworkKeyIsShownWhereItsModeIsChosen()
+{
+    const QString wlan = nm.addWifi("wlan");
+    const QVariant modeBefore = value("/WIFI_MODE");
+    auto restore = qScopeGuard([&] {
+        setValue("/WIFI_MODE", modeBefore);
+        nm.removeDevice(wlan);
+    });
+    QVERIFY(setValue("/WIFI_MODE", 0));
+    QVERIFY(setValue("/WIFI_ENAB", true));
+    QTRY_COMPARE_WITH_TIMEOUT(value("/WIFI_ADPT_AVLB").toBool(), true, 15000);
+    const QString own = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!own.isEmpty());
+    openPageFromSettingsTab(0, "home.wifisettings");
+    QTRY_VERIFY(!row("Key")->property("visible").toBool());
+    // Mode (second row), its dialog: Access Point (AP) first
+    item("wifiList")->setProperty("currentIndex", 1);
+    key(Qt::Key_Return);
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("selectionDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("WIFI_MODE"));
+    // (client is none of its two: nothing is selected, the first key goes to the first)
+    QCOMPARE(dialog->property("selectedIndex").toInt(), -1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_COMPARE(value("/WIFI_MODE").toInt(), 2);
+    QTRY_VERIFY(row("Key")->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(nm.connectionsWithId(own).size(), 1, 20000);
+    const QString psk = nm.onlyConnectionSettings(own).value("802-11-wireless-security").value("psk").toString();
+    QVERIFY(psk.size() >= 8);
+    QTRY_COMPARE_WITH_TIMEOUT(row("Key")->property("text").toString(), QStringLiteral("<span>%1</span>").arg(psk), 10000);
+    QCOMPARE(row("Key")->property("disabled").toBool(), false);
+    grab("wifi-ap-key");
+    QVERIFY(setValue("/WIFI_MODE", 0));
+    QTRY_VERIFY(!row("Key")->property("visible").toBool());
 }
 
 void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting_data()

@@ -4,16 +4,226 @@
 // its own; the device description service and "*IDN?" give the same maker, model and serial.
 // And the programs without a screen as a station reaches them on the bus: the PON emulator
 // drives the FPGA on its line, the MPO polarity source on one unit is mapped by the polarity
-// receiver on the other (also when their MPO MCUs pause, and when the lit source is killed), the
-// photodiode-array test goes on testing once its MCU is back.
+// receiver on the other (also when their MPO MCUs pause, and when the lit source is killed), and
+// the photodiode-array test goes on testing once its MCU is back. The first-generation Tier 1
+// pair on the fiber bench: a second instance of the Local unit's program ends at once and the
+// pair holds; the Remote unit asleep while the Local unit's program is killed and started again
+// twice, the pair links again once it wakes.
+// The instrument's own access point, switched on from the home screen's Wi-Fi page, shows the
+// key a device joins it with. Every measurement program, started while another process holds
+// its bus name, says so and ends before it opens a device. And every program of the run command
+// as a station and the bus tools meet it: each object of each service introspects as gdbus and
+// busctl read it, the hardware version of the system picks each branch of the programs that
+// read it, and each program keeps its settings when the run command stops it (SIGTERM).
 #include "instrumentrun.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The faults of one object's introspection that the bus tools refuse: XML that is not well
+// formed, an interface named twice, a method or signal of one name and arguments, or a
+// property, twice in an interface.
+QString introspectionFault(const QString &xml)
+{
+    QXmlStreamReader reader(xml);
+    QSet<QString> interfaces;
+    QSet<QString> members;
+    QString interface;
+    QString member;
+    int depth = 0;
+    const auto closeMember = [&]() -> QString {
+        if (member.isEmpty())
+            return QString();
+        const QString seen = member;
+        member.clear();
+        if (members.contains(seen))
+            return QStringLiteral("%1 twice in %2").arg(seen, interface);
+        members.insert(seen);
+        return QString();
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            const QString name = reader.attributes().value(QLatin1String("name")).toString();
+            if (depth == 2 && reader.name() == QLatin1String("interface")) {
+                if (interfaces.contains(name))
+                    return QStringLiteral("interface %1 twice").arg(name);
+                interfaces.insert(name);
+                interface = name;
+                members.clear();
+            } else if (depth == 3 && !interface.isEmpty()) {
+                member = reader.name().toString() + QLatin1Char(' ') + name + QLatin1Char('(');
+            } else if (depth == 4 && !member.isEmpty() && reader.name() == QLatin1String("arg")) {
+                // a method's replies do not tell two of one name apart; a signal's arguments do
+                if (!member.startsWith(QLatin1String("method ")) || reader.attributes().value(QLatin1String("direction")) != QLatin1String("out"))
+                    member += reader.attributes().value(QLatin1String("type")).toString() + QLatin1Char(' ');
+            }
+        } else if (reader.isEndElement()) {
+            if (depth == 3) {
+                const QString fault = closeMember();
+                if (!fault.isEmpty())
+                    return fault;
+            }
+            if (depth == 2)
+                interface.clear();
+            --depth;
+        }
+    }
+    return reader.hasError() ? QStringLiteral("not well-formed: ") + reader.errorString() : QString();
+}
+
+QString introspect(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                             QStringLiteral("Introspect"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+}
+
+// A tool's complaint about an object (its exit code and error output); empty when it read it.
+QString toolComplaint(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000))
+        return program + QStringLiteral(" did not finish");
+    const QString errors = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0 || !errors.isEmpty())
+        return QStringLiteral("%1 (exit %2): %3").arg(program).arg(tool.exitCode()).arg(errors);
+    return QString();
+}
+
+// Every object of every service of ours on a bus, walked from "/" through the introspection
+// children: one line per fault. An object whose introspection text another object already gave
+// is read by the tools once.
+QStringList busFaults(const QDBusConnection &bus, const QString &address, int *objects)
+{
+    QStringList faults;
+    QSet<QString> toolChecked;
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    for (const QString &service : names) {
+        if (!service.startsWith(QLatin1String("com.norv.")))
+            continue;
+        QStringList pending{QStringLiteral("/")};
+        while (!pending.isEmpty()) {
+            const QString path = pending.takeFirst();
+            const QString xml = introspect(bus, service, path);
+            if (xml.isEmpty()) {
+                faults << QStringLiteral("%1 %2: no introspection").arg(service, path);
+                continue;
+            }
+            ++*objects;
+            const QString fault = introspectionFault(xml);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1 %2: %3").arg(service, path, fault);
+            QXmlStreamReader reader(xml);
+            int depth = 0;
+            while (!reader.atEnd()) {
+                reader.readNext();
+                if (reader.isStartElement() && ++depth == 2 && reader.name() == QLatin1String("node")) {
+                    const QString child = reader.attributes().value(QLatin1String("name")).toString();
+                    pending << (path == QLatin1String("/") ? path + child : path + QLatin1Char('/') + child);
+                } else if (reader.isEndElement()) {
+                    --depth;
+                }
+            }
+            // the same text (every setting of a kind gives one) needs no second look by the tools
+            QString kind = xml;
+            kind.remove(QRegularExpression(QStringLiteral("<node name=\"[^\"]*\"/>")));
+            if (toolChecked.contains(kind))
+                continue;
+            toolChecked.insert(kind);
+            for (const QString &complaint :
+                 {toolComplaint(QStringLiteral("busctl"), {QStringLiteral("--address=") + address, QStringLiteral("introspect"),
+                                                           service, path}),
+                  toolComplaint(QStringLiteral("gdbus"), {QStringLiteral("introspect"), QStringLiteral("--address"), address,
+                                                          QStringLiteral("--dest"), service, QStringLiteral("--object-path"), path})})
+                if (!complaint.isEmpty())
+                    faults << QStringLiteral("%1 %2: %3").arg(service, path, complaint);
+        }
+    }
+    return faults;
+}
+
+// The measurement programs on a bus (the services of application ids, without the
+// power-management stand-in of the platform).
+QStringList applicationsOn(const QDBusConnection &bus)
+{
+    QStringList apps;
+    const QString prefix = QStringLiteral("com.norv.wyx.app.");
+    for (const QString &service : bus.interface()->registeredServiceNames().value())
+        if (service.startsWith(prefix) && service != prefix + QLatin1String("pmgnt"))
+            apps << service.mid(prefix.size());
+    apps.sort();
+    return apps;
+}
+
+bool running(const QDBusConnection &bus, const QString &app)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app, QStringLiteral("/MEAS_APPL_OBJ"),
+                                                       QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                       QStringLiteral("getMeasApplicationStatus"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toString() == QLatin1String("Running");
+}
+
+// The setup file a program stores its settings in (SetupStoreFile_<app>.txt below the root).
+QString setupFileText(const QString &root, const QString &app)
+{
+    QDirIterator files(root + QStringLiteral("/norv/datafs"), {QStringLiteral("SetupStoreFile_%1.txt").arg(app)}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QString text;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+// The hardware branch a program's log names last: 2 (HW4820_7002), 3 (HW4820_7003) or 0. The
+// MCU link's own line is not the program's choice: it reads the file the system process writes
+// when it reads its calibration data again.
+int hardwareBranch(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("(?:Hardware Version Number =  |getHwVerNumb\\(\\) == )HW4820_700([23])"));
+    int branch = 0;
+    for (const QString &text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && !text.contains(QLatin1String("McuInterface::")))
+            branch = match.captured(1).toInt();
+    }
+    return branch;
+}
+
+QString logText(const QString &file)
+{
+    QFile log(file);
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+} // namespace
 
 #include <csignal>
 
@@ -28,11 +238,22 @@ private slots:
     void polarityPair_sourceOnOneUnitMeterOnTheOther();
     void polarityPair_pausedMcusAndKilledSource();
     void arrayTest_afterItsMcuReturns();
+    void revo1Pair_secondInstanceEndsAndThePairHolds();
+    void revo1Pair_linksAgainAfterTheRemoteUnitsStandby();
+    void ownAccessPoint_keyShownWhereItIsSwitchedOn();
+    void secondInstance_endsBeforeItOpensAnyDevice_data();
+    void secondInstance_endsBeforeItOpensAnyDevice();
+    void everyProgram_busHardwareBranchAndStop_data();
+    void everyProgram_busHardwareBranchAndStop();
 
 private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
     // source, the partner's to the polarity receiver; what failed, empty when it came up.
     static QString startPolarityPair(InstrumentRun &run);
+    // Starts the bench's first-generation Tier 1 pair, this unit the Local one, and waits until
+    // both sit synchronised in the idle state.
+    bool startRevo1Pair(InstrumentRun &run);
+    static bool revo1PairSynchronised(InstrumentRun &run);
 };
 
 QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
@@ -73,6 +294,47 @@ QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
         return QStringLiteral("the polarity source refused its light:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"));
     return QString();
 }
+
+
+namespace {
+const char *const secondInstanceText = "Another instance is running";
+
+// One call to the run's simulated NetworkManager (its system bus), the reply as JSON (busctl's).
+QJsonValue networkManager(const InstrumentRun &run, const QStringList &call)
+{
+    QFile address(run.root() + QStringLiteral("/var/tmp/nmsim.address"));
+    if (!address.open(QIODevice::ReadOnly))
+        return QJsonValue();
+    QProcess busctl;
+    busctl.start(QStringLiteral("busctl"), QStringList{QStringLiteral("--address=") + QString::fromUtf8(address.readAll()).trimmed(),
+                                                        QStringLiteral("--json=short"), QStringLiteral("call"),
+                                                        QStringLiteral("org.freedesktop.NetworkManager")} + call);
+    if (!busctl.waitForFinished(10000) || busctl.exitCode() != 0)
+        return QJsonValue();
+    return QJsonDocument::fromJson(busctl.readAllStandardOutput()).object().value(QStringLiteral("data"));
+}
+
+// The pre-shared key of NetworkManager's profile named id; empty when there is none.
+QString profileKey(const InstrumentRun &run, const QString &id)
+{
+    const QJsonValue paths = networkManager(run, {QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
+                                                  QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+                                                  QStringLiteral("ListConnections")});
+    for (const QJsonValue &path : paths.toArray().at(0).toArray()) {
+        const QJsonObject settings = networkManager(run, {path.toString(),
+                                                          QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                                                          QStringLiteral("GetSettings")})
+                                         .toArray().at(0).toObject();
+        const auto field = [&settings](const char *group, const char *name) {
+            return settings.value(QLatin1String(group)).toObject().value(QLatin1String(name)).toObject()
+                .value(QStringLiteral("data")).toString();
+        };
+        if (field("connection", "id") == id)
+            return field("802-11-wireless-security", "psk");
+    }
+    return QString();
+}
+} // namespace
 
 void RunConfigurationsTest::startsComplete_data()
 {
@@ -296,6 +558,375 @@ void RunConfigurationsTest::arrayTest_afterItsMcuReturns()
                  qPrintable(QStringLiteral("test %1 after the MCU's return: \"%2\"\n").arg(round).arg(result)
                             + run.logTail(QStringLiteral("MeasArrayTest"))));
     }
+}
+
+bool RunConfigurationsTest::revo1PairSynchronised(InstrumentRun &run)
+{
+    const auto partner = [&run](const char *path, const char *method) {
+        return run.partnerCall(QStringLiteral("revo1"), QString::fromLatin1(path), QString::fromLatin1(method)).value(0);
+    };
+    return run.call(QStringLiteral("revo1"), QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus"))
+               .value(0).toString() == QLatin1String("MeasIdle")
+        && run.value(QStringLiteral("revo1"), QStringLiteral("/INST_SYNC")).toBool()
+        && partner("/REVO1_OBJECT", "getStateMachineStatus").toString() == QLatin1String("MeasIdle")
+        && partner("/INST_SYNC", "getValue").toBool();
+}
+
+bool RunConfigurationsTest::startRevo1Pair(InstrumentRun &run)
+{
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1")},
+                    {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}})) {
+        qWarning().noquote() << run.error();
+        return false;
+    }
+    const bool up = InstrumentRun::waitFor([&] {
+        return run.value(QStringLiteral("revo1"), QStringLiteral("/DEV_TYPE")).isValid()
+            && run.setValue(QStringLiteral("revo1"), QStringLiteral("/DEV_TYPE"), 0);
+    }, 60000);
+    if (!up || !InstrumentRun::waitFor([&] { return revo1PairSynchronised(run); }, 120000)) {
+        qWarning().noquote() << "the pair did not synchronise\n" << run.logTail(QStringLiteral("MeasCert"), 60);
+        return false;
+    }
+    return true;
+}
+
+// Two processes of one program on one unit drive one head: a second one, started while the
+// first runs, ends with a message before it touches the optics, and the pair stays linked.
+void RunConfigurationsTest::revo1Pair_secondInstanceEndsAndThePairHolds()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY(startRevo1Pair(run));
+    const uint first = run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.app.revo1")).value();
+    QVERIFY(run.startAgain(QStringLiteral("MeasCert")));
+    const int status = run.waitForEndOfStartedAgain(30000);
+    QFile log(run.root() + QStringLiteral("/var/log/MeasCert-again.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString output = QString::fromUtf8(log.readAll());
+    QVERIFY2(status > 0, qPrintable(QStringLiteral("status %1\n").arg(status) + output.right(2000)));
+    QVERIFY2(output.contains(QLatin1String(secondInstanceText)) && output.contains(QString::number(first)),
+             qPrintable(output.right(2000)));
+    // nothing of the head was opened: neither the driver nor a serial line
+    QVERIFY2(!output.contains(QLatin1String("registerDriver")) && !output.contains(QLatin1String("ttymxc")),
+             qPrintable(output.right(2000)));
+    QCOMPARE(run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.app.revo1")).value(), first);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 5000) {
+        QVERIFY2(revo1PairSynchronised(run), qPrintable(run.logTail(QStringLiteral("MeasCert"), 40)));
+        QTest::qWait(250);
+    }
+}
+
+// The Remote unit goes to standby (as its auto-off sends it) and the Local unit's program is
+// killed and started again twice meanwhile: each time the Local unit calls with its tone and
+// keeps calling, for a sleeping unit shows it nothing to link with; woken, the Remote unit
+// links again within seconds.
+void RunConfigurationsTest::revo1Pair_linksAgainAfterTheRemoteUnitsStandby()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY(startRevo1Pair(run));
+    const auto localState = [&run] {
+        return run.call(QStringLiteral("revo1"), QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus"))
+            .value(0).toString();
+    };
+    const auto remoteState = [&run] {
+        return run.partnerCall(QStringLiteral("revo1"), QStringLiteral("/REVO1_OBJECT"),
+                               QStringLiteral("getStateMachineStatus")).value(0).toString();
+    };
+    // (a process still starting would miss the request, and the unit would wait for it)
+    QVERIFY(InstrumentRun::waitFor([&] {
+        for (const char *app : {"system", "revo1", "laser", "bbpowfull"})
+            if (run.partnerCall(QString::fromLatin1(app), QStringLiteral("/MEAS_APPL_OBJ"),
+                                QStringLiteral("getMeasApplicationStatus")).value(0).toString() != QLatin1String("Running"))
+                return false;
+        return true;
+    }, 60000));
+    QCOMPARE(run.partnerCall(QStringLiteral("system"), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
+                             {QStringLiteral(":STBY"), QString(), QString(), QString(), QString()}).value(0).toString(),
+             QString());
+    QVERIFY2(InstrumentRun::waitFor([&] { return remoteState() == QLatin1String("Stopped"); }, 30000),
+             qPrintable(remoteState()));
+    QFile log(run.root() + QStringLiteral("/var/log/MeasCert-again.log"));
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(run.killProcess(QStringLiteral("revo1")));
+        const qint64 from = QFileInfo(log.fileName()).size();
+        QVERIFY(run.startAgain(QStringLiteral("MeasCert")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return localState() == QLatin1String("LocalRequestLink"); }, 60000),
+                 qPrintable(localState()));
+        QElapsedTimer calling;
+        calling.start();
+        while (calling.elapsed() < 8000) {
+            const QString state = localState();
+            QVERIFY2(state == QLatin1String("LocalRequestLink") && !run.value(QStringLiteral("revo1"), QStringLiteral("/INST_CNCT")).toBool(),
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(state)));
+            QTest::qWait(200);
+        }
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(from);
+        const QByteArray since = log.readAll();
+        log.close();
+        QVERIFY2(!since.contains("State SignalReceived"), since.right(3000).constData());
+        QCOMPARE(remoteState(), QStringLiteral("Stopped"));
+    }
+    // the power key ends the standby
+    QCOMPARE(run.partnerDrvctl({QStringLiteral("input/event2"), QStringLiteral("key"), QStringLiteral("116"), QStringLiteral("1")}),
+             QStringLiteral("OK"));
+    QCOMPARE(run.partnerDrvctl({QStringLiteral("input/event2"), QStringLiteral("key"), QStringLiteral("116"), QStringLiteral("0")}),
+             QStringLiteral("OK"));
+    QElapsedTimer woken;
+    woken.start();
+    QVERIFY2(InstrumentRun::waitFor([&] { return remoteState() != QLatin1String("Stopped"); }, 30000), "still asleep");
+    QVERIFY2(InstrumentRun::waitFor([&] { return revo1PairSynchronised(run); }, 30000),
+             qPrintable(localState() + QStringLiteral(" / ") + remoteState()));
+    qInfo("linked again %.1f s after the wake", woken.elapsed() / 1000.0);
+}
+
+// From the home screen, as a user: Menu, Settings, the WiFi tile; Wi-Fi on, Mode: Access Point.
+// The page shows the access point's name and, once it is up, its key: the one a device must give
+// to join it (NetworkManager's profile of the access point holds it).
+void RunConfigurationsTest::ownAccessPoint_keyShownWhereItIsSwitchedOn()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({}), qPrintable(run.error()));
+    QVERIFY2(run.waitForHome(60000), qPrintable(run.logTail(QStringLiteral("GuiLobby"))));
+    const QString ssid = run.value(QStringLiteral("system"), QStringLiteral("/WIFI_AP_UNIQ_SSID")).toString();
+    QVERIFY(!ssid.isEmpty());
+    QVERIFY(run.keys(QStringLiteral("m Right Right Return")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Bluetooth$")), 15000).isEmpty());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Mode$")), 15000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    // the first row switches Wi-Fi on
+    if (!run.value(QStringLiteral("system"), QStringLiteral("/WIFI_ENAB")).toBool())
+        QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("system"), QStringLiteral("/WIFI_ENAB")).toBool(); },
+                                   10000));
+    QVERIFY(run.keys(QStringLiteral("Down Return")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Set WiFi mode$")), 10000).isEmpty());
+    QVERIFY(run.keys(QStringLiteral("Down Return")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("system"), QStringLiteral("/WIFI_MODE")).toInt() == 2; },
+                                   10000));
+    QVERIFY(!run.waitForText(QRegularExpression(QRegularExpression::escape(ssid)), 10000).isEmpty());
+    // off, on 5 s later, the access point 5 s after that
+    QString key;
+    QVERIFY2(InstrumentRun::waitFor([&] { return !(key = profileKey(run, ssid)).isEmpty(); }, 40000),
+             qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"))));
+    QVERIFY(key.size() >= 8);
+    // (shown as plain text: the rich text of the row holds it in a span)
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^(<span>)?") + QRegularExpression::escape(key)
+                                                 + QStringLiteral("(</span>)?$")), 15000)
+                  .isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Key$")), 1000).isEmpty());
+    const QStringList faults = run.grabAndCheck(QStringLiteral("wifi-own-access-point-key"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // it stays off the bus and out of the logs
+    for (const char *log : {"MeasSYSTEM", "GuiLobby"})
+        QVERIFY(!run.logTail(QString::fromLatin1(log), 5000).contains(key));
+}
+
+void RunConfigurationsTest::secondInstance_endsBeforeItOpensAnyDevice_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("app");
+    const char *const programs[][2] = {
+        {"MeasArrayTest", "pda12test"}, {"MeasAttenuation", "loss"},      {"MeasCert", "revo1"},
+        {"MeasCertMulti", "revo1mfr"},  {"MeasCertMultiSrc", "revo1mfs"}, {"MeasCertNext", "dori1ze"},
+        {"MeasEmitter", "laser"},       {"MeasMultiPolMeter", "mfrpol"},  {"MeasMultiPolSource", "mfspol"},
+        {"MeasMultiPower", "mpopow"},   {"MeasMultiSource", "mposource"}, {"MeasNg2Dwdm", "ngpon2dwdm"},
+        {"MeasNg2Meter", "ngpon2"},     {"MeasPonCustom", "poncust"},     {"MeasPonPlus", "ponextended"},
+        {"MeasPonSim", "ponemu"},       {"MeasPonWatt", "pon"},           {"MeasPowerPlus", "bbpowfull"},
+        {"MeasReflect", "returnloss"},  {"MeasSYSTEM", "system"},         {"MeasScope", "razedu"},
+        {"MeasScopeAlt", "zov"},        {"MeasWattage", "bbpow"},         {"MeasXgsMeter", "xgpon"}};
+    for (const auto &row : programs)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+// Every measurement program (and the system process) started while another process holds its
+// bus name: it says so, naming that process, and ends before it makes its driver or opens a
+// line; the holder keeps the name.
+void RunConfigurationsTest::secondInstance_endsBeforeItOpensAnyDevice()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, app);
+    const QString service = QStringLiteral("com.norv.wyx.app.") + app;
+    QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holder"));
+    auto release = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("holder")); });
+    QVERIFY(holder.registerService(service));
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("INSTR_ROOT"), root.path());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(root.path());
+    process.start(qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)) + QStringLiteral("/bin/") + program,
+                  QStringList());
+    QVERIFY(process.waitForStarted(10000));
+    const bool ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    const QString output = QString::fromUtf8(process.readAll());
+    QVERIFY2(ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0, qPrintable(output.right(1500)));
+    QVERIFY2(output.contains(QLatin1String(secondInstanceText)) && output.contains(service)
+                 && output.contains(QString::number(QCoreApplication::applicationPid())),
+             qPrintable(output.right(1500)));
+    QVERIFY2(!output.contains(QLatin1String("registerDriver")) && !output.contains(QLatin1String("tty")),
+             qPrintable(output.right(1500)));
+    QCOMPARE(holder.interface()->serviceOwner(service).value(), holder.baseService());
+}
+
+void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QStringList>("extra");    // further environment, NAME=value
+    QTest::addColumn<QStringList>("apps");     // the measurement programs of this unit
+    QTest::addColumn<QStringList>("partner");  // those of the partner unit
+    QTest::addColumn<QStringList>("hardware"); // app=Program: the programs that read the hardware version
+    // app/PATH=number: settings changed before the stop that the next start (root kept) gives back
+    QTest::addColumn<QStringList>("kept");
+    const QStringList meters{"bbpow", "bbpowfull", "ngpon2", "ngpon2dwdm", "pon", "poncust", "razedu", "system", "xgpon", "zov"};
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "mcu" << QStringList()
+                           << meters + QStringList{"laser", "loss", "returnloss", "revo1"} << QStringList()
+                           << QStringList{"revo1=MeasCert", "bbpowfull=MeasPowerPlus"} << QStringList();
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << QStringList()
+                             << meters + QStringList{"dori1ze", "laser", "loss", "returnloss"} << QStringList()
+                             << QStringList{"dori1ze=MeasCertNext"} << QStringList();
+    QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "mpomcu" << QStringList()
+                         << QStringList{"bbpow", "mfspol", "mposource", "ngpon2", "ngpon2dwdm", "pon", "poncust", "razedu",
+                                        "revo1mfs", "system", "xgpon", "zov"}
+                         << QStringList{"mfrpol", "mpopow", "revo1mfr", "system"} << QStringList() << QStringList();
+    QTest::newRow("arraytest") << "CONFIG_KTV" << "mpomcu" << QStringList{"MPOMCUSIM_PDA12=1"}
+                               << QStringList{"bbpow", "ngpon2", "ngpon2dwdm", "pda12test", "pon", "poncust", "razedu", "system",
+                                              "xgpon", "zov"}
+                               << QStringList() << QStringList() << QStringList();
+    QTest::newRow("ponemulator") << "CONFIG_PONEMU" << "fpga" << QStringList()
+                                 << QStringList{"bbpow", "ngpon2", "ngpon2dwdm", "pon", "poncust", "ponemu", "razedu", "system",
+                                                "xgpon", "zov"}
+                                 << QStringList() << QStringList() << QStringList{"ponemu/SOUR_GPON_GTC_PCBD_PLOAM_CNT=22"};
+    QTest::newRow("ponextended") << "CONFIG_KTV" << "fpga" << QStringList()
+                                 << QStringList{"bbpow", "ngpon2", "ngpon2dwdm", "pon", "poncust", "ponextended", "razedu",
+                                                "system", "xgpon", "zov"}
+                                 << QStringList() << QStringList() << QStringList();
+}
+
+void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, peer);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, apps);
+    QFETCH(QStringList, partner);
+    QFETCH(QStringList, hardware);
+    QFETCH(QStringList, kept);
+    apps.sort();
+    partner.sort();
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QMap<QString, QString> environment{{QStringLiteral("INSTR_CONFIG"), configuration},
+                                       {QStringLiteral("INSTR_SERIAL_PEER"), peer}};
+    for (const QString &setting : qAsConst(extra))
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QVERIFY2(run.start(environment), qPrintable(run.error()));
+    const auto allRunning = [&](QDBusConnection bus, const QStringList &expected) {
+        return InstrumentRun::waitFor([&] {
+            for (const QString &app : expected)
+                if (!running(bus, app))
+                    return false;
+            return true;
+        }, 120000);
+    };
+    QVERIFY2(allRunning(run.bus(), apps), qPrintable(applicationsOn(run.bus()).join(QLatin1Char(' '))));
+    QCOMPARE(applicationsOn(run.bus()), apps);
+    if (!partner.isEmpty()) {
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.partnerBus().isConnected(); }, 30000), "no partner bus");
+        QVERIFY2(allRunning(run.partnerBus(), partner), qPrintable(applicationsOn(run.partnerBus()).join(QLatin1Char(' '))));
+        QCOMPARE(applicationsOn(run.partnerBus()), partner);
+    }
+
+    // every object of every service reads as the bus tools read it
+    int objects = 0;
+    QStringList faults = busFaults(run.bus(), run.busAddress(), &objects);
+    if (!partner.isEmpty())
+        faults += busFaults(run.partnerBus(), run.partnerBusAddress(), &objects);
+    qInfo("%d objects introspected", objects);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    // The programs read the hardware version the system holds when they start: the older head
+    // as the instrument comes up, the newer one once the system names it (as service does).
+    for (const QString &entry : qAsConst(hardware)) {
+        const QString program = entry.section(QLatin1Char('='), 1);
+        QCOMPARE(hardwareBranch(run.logTail(program, 100000)), 2);
+    }
+    if (!hardware.isEmpty()) {
+        QVERIFY(run.call(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("setValue"),
+                         {QVariant::fromValue(QDBusVariant(QStringLiteral("4820-7003-A1")))})
+                    .value(0).toBool());
+        QCOMPARE(run.value(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("getString")).toString(),
+                 QStringLiteral("4820-7003-A1"));
+    }
+    for (const QString &entry : qAsConst(hardware)) {
+        const QString app = entry.section(QLatin1Char('='), 0, 0);
+        const QString program = entry.section(QLatin1Char('='), 1);
+        QVERIFY(run.killProcess(app));
+        QVERIFY(run.startAgain(program));
+        const QString again = run.root() + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log");
+        QVERIFY2(InstrumentRun::waitFor([&] { return hardwareBranch(logText(again)) != 0 && running(run.bus(), app); }, 60000),
+                 qPrintable(logText(again).right(900)));
+        QVERIFY2(hardwareBranch(logText(again)) == 3,
+                 qPrintable(program + QStringLiteral(": ") + logText(again).split(QLatin1Char('\n')).filter(QStringLiteral("HW4820")).join(QLatin1Char('\n'))));
+    }
+
+    // a setting of every program, then the run command stopped as a user stops it (SIGTERM)
+    const QString marker = QStringLiteral("kept%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const auto mark = [&](QDBusConnection bus, const QStringList &list) {
+        for (const QString &app : list) {
+            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app, QStringLiteral("/SETT_UI"),
+                                                               QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                               QStringLiteral("setValue"));
+            call.setArguments({QStringLiteral("stopTest"), QStringLiteral("marker"), marker + app});
+            const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+            QVERIFY2(reply.arguments().value(0).toBool(), qPrintable(app + QLatin1Char(' ') + reply.errorMessage()));
+        }
+    };
+    mark(run.bus(), apps);
+    if (!partner.isEmpty())
+        mark(run.partnerBus(), partner);
+    const auto keptSetting = [](const QString &entry) {
+        return std::make_pair(entry.section(QLatin1Char('/'), 0, 0), QLatin1Char('/') + entry.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0));
+    };
+    for (const QString &entry : qAsConst(kept)) {
+        const auto setting = keptSetting(entry);
+        QVERIFY(run.call(setting.first, setting.second, QStringLiteral("setValue"), {entry.section(QLatin1Char('='), 1).toInt()})
+                    .value(0).toBool());
+    }
+    run.stop();
+    QStringList lost;
+    for (const QString &app : qAsConst(apps))
+        if (!setupFileText(run.root(), app).contains(marker + app))
+            lost << app;
+    for (const QString &app : qAsConst(partner))
+        if (!setupFileText(run.root() + QStringLiteral("/partner"), app).contains(marker + app))
+            lost << QStringLiteral("partner ") + app;
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("settings not stored at the stop: ") + lost.join(QLatin1Char(' '))));
+    if (kept.isEmpty())
+        return;
+
+    // started again with the root kept: the settings are back
+    environment.insert(QStringLiteral("INSTR_RUN_KEEP_ROOT"), QStringLiteral("1"));
+    QVERIFY2(run.start(environment), qPrintable(run.error()));
+    QVERIFY2(allRunning(run.bus(), apps), qPrintable(applicationsOn(run.bus()).join(QLatin1Char(' '))));
+    for (const QString &entry : qAsConst(kept)) {
+        const auto setting = keptSetting(entry);
+        QCOMPARE(run.value(setting.first, setting.second).toInt(), entry.section(QLatin1Char('='), 1).toInt());
+    }
+    for (const QString &app : qAsConst(apps))
+        QCOMPARE(run.call(app, QStringLiteral("/SETT_UI"), QStringLiteral("getStringValue"), {QStringLiteral("stopTest"), QStringLiteral("marker")})
+                     .value(0).toString(),
+                 marker + app);
 }
 
 int main(int argc, char *argv[])

@@ -20,7 +20,7 @@ Page {
 
     // [caption, frequency, wavelength, limits] of GUI channels 1 to 5
     readonly property var channels: [
-        [qsTr("US ONT @ "), "195.3 THz", "1535.00 nm", viewAdapter.inputSettingsChannel1],
+        [qsTr("US ONT @ "), "195.3 THz", "1535.04 nm", viewAdapter.inputSettingsChannel1],
         [qsTr("DS OLT 1 @ "), "187.8 THz", "1596.34 nm", viewAdapter.inputSettingsChannel2],
         [qsTr("DS OLT 2 @ "), "187.7 THz", "1597.19 nm", viewAdapter.inputSettingsChannel3],
         [qsTr("DS OLT 3 @ "), "187.6 THz", "1598.04 nm", viewAdapter.inputSettingsChannel4],

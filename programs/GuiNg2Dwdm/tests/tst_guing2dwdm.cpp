@@ -257,9 +257,16 @@ void tst_GuiNg2Dwdm::showFrequency_switchesRowsAndLimits()
     QVERIFY(third);
     QCOMPARE(third->property("caption").toString(), QString(before ? "DS OLT 2 @ 1597.19 nm" : "DS OLT 2 @ 187.7 THz"));
     QCOMPARE(third->property("text").toString(), QString("Lower: <strong>-26.0</strong> dBm | Upper: <strong>-8.0</strong> dBm"));
+    // the upstream channel is the one the process measures, named as the other channels are
+    QObject *upstream = list->property("model").toList().value(0).value<QObject *>();
+    QVERIFY(upstream);
+    const QString upstreamThz = QStringLiteral("US ONT @ ") + QString::number(299792458.0 / upstreamNm / 1e3, 'f', 1) + " THz";
+    const QString upstreamInNm = QStringLiteral("US ONT @ ") + QString::number(upstreamNm, 'f', 2) + " nm";
+    QCOMPARE(upstream->property("caption").toString(), before ? upstreamInNm : upstreamThz);
     grabChecked("limits");
     m_adapter->setGuiPreferences("showFrequency", before ? "true" : "false");
     QTRY_COMPARE(third->property("caption").toString(), QString(before ? "DS OLT 2 @ 187.7 THz" : "DS OLT 2 @ 1597.19 nm"));
+    QCOMPARE(upstream->property("caption").toString(), before ? upstreamThz : upstreamInNm);
     toMainPage();
 }
 

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QTest>
 
@@ -34,6 +35,8 @@ private slots:
     void faultsAndRequestsAtOnce_leaveNothingBehind();
     void mcuGoneInATest_endsIt_andTheMcuBackIsCalibratedFirst();
     void busFlags_askForTheProcedures();
+    void fixedRange_refusedWhileAutoRanging();
+    void refusedMeasurement_isGivenUpAndLogged();
     void end_restoresThePowerSettings();
 
 private:
@@ -49,6 +52,7 @@ private:
         const QString reply = remote.executeCommand(text, params, &ok, &error);
         return ok ? reply : QStringLiteral("Parser Error: ") + error;
     }
+    QString log() const { return QString::fromUtf8(root.readFile("/var/log/MeasArrayTest.log")); }
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const
     {
         return MeasProcessTest::waitFor(condition, timeoutMs);
@@ -94,6 +98,15 @@ private:
         return get("/PDA_TEST_RSLT").toString();
     }
 
+    // The fixed-range commands the MCU received: fiber and range.
+    QVector<QPair<int, int>> rangeCommands()
+    {
+        QMutexLocker lock(&rangeMutex);
+        return ranges;
+    }
+
+    QMutex rangeMutex;
+    QVector<QPair<int, int>> ranges;
     TempInstrumentRoot root;
     CommandStubs stubs;
     KernelDriverSimulatorProcess sim;
@@ -116,13 +129,21 @@ void tst_MeasArrayTest::initTestCase()
         devData.setValue("fib7or3", 733);
     }
     QVERIFY(sim.start());
-    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) { return array.respond(line, answer); });
+    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) {
+        MpoMcuPeer::Command c;
+        if (MpoMcuPeer::parseCommand(line, c) && c.object == 'P' && c.command == 'R') {
+            QMutexLocker lock(&rangeMutex);
+            ranges.append({c.id, c.params.value(0)});
+        }
+        return array.respond(line, answer);
+    });
     QVERIFY(mcu.start());
     QVERIFY(mcu.linkAs("/dev/ttymxc1"));
     QVERIFY(standIn.start());
     standIn.setQuiet("/DISP_OFF", "", 1);
     standIn.setQuiet("/AUTO_OFF", "", 2);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(root.path("/var/log/MeasArrayTest.log"));
     QVERIFY(MeasProcessTest::startProgram(process, "MeasArrayTest"));
     QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.pda12test"));
 }
@@ -375,6 +396,51 @@ void tst_MeasArrayTest::busFlags_askForTheProcedures()
     QVERIFY(idle());
     QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
     QVERIFY(!get("/PDA_TEST_BUSY", "setValue", {false}).toBool());
+}
+
+// A fixed range is refused while auto ranging is on: the answer is false, the range stays and
+// nothing reaches the MCU. With auto ranging off it is taken and sent for that fiber.
+void tst_MeasArrayTest::fixedRange_refusedWhileAutoRanging()
+{
+    QVERIFY(get("/RANG_AUTO").toBool());
+    QVERIFY(!get("/RANG_VAL_FIB7", "setValue", {3}).toBool());
+    QCOMPARE(get("/RANG_VAL_FIB7").toInt(), 2);
+    QVERIFY(get("/RANG_AUTO", "setValue", {false}).toBool());
+    QVERIFY(get("/RANG_VAL_FIB7", "setValue", {3}).toBool());
+    QCOMPARE(get("/RANG_VAL_FIB7").toInt(), 3);
+    QVERIFY(waitFor([this] { return !rangeCommands().isEmpty(); }));
+    // the refused range never went out (it would have been the first)
+    QCOMPARE(rangeCommands(), (QVector<QPair<int, int>>{{7, 3}}));
+    QVERIFY(get("/RANG_AUTO", "setValue", {true}).toBool());
+}
+
+// The MCU refuses the measurement itself (its trigger): nothing was measured, so no offsets are
+// stored and the test has no result ("64"), never one read from an earlier run; the log says why.
+void tst_MeasArrayTest::refusedMeasurement_isGivenUpAndLogged()
+{
+    healthyArray();
+    QVERIFY(idle());
+    const QString stored = command(":OFFS:RANG:VAL?");
+    const QVector<int> offsets = offsetPattern(7000);
+    array.setOffsets(offsets);
+    const QString givenUp("(ERR) Photodiode-array procedure given up: \"the MCU refused the measurement\"");
+    int from = log().size();
+    array.setNack('K', true);
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), stored);
+    QVERIFY(waitFor([&] { return log().mid(from).contains(givenUp); }, 5000));
+    array.setNack('K', false);
+    from = log().size();
+    array.setNack('C', true);
+    QCOMPARE(runTest(), QString("64"));
+    QVERIFY(waitFor([&] { return log().mid(from).contains(givenUp); }, 5000));
+    array.setNack('C', false);
+    // both run again
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    QVERIFY(idle());
+    QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
+    QVERIFY(runTest().startsWith("0,1,2,3"));
 }
 
 void tst_MeasArrayTest::end_restoresThePowerSettings()

@@ -196,6 +196,20 @@ void tst_MeasLoss::passFail_againstThreshold()
     QVERIFY(get("/SENS_WLEN_TBL_LMT", "setValue", {"1550", QVariant::fromValue(QDBusVariant(3.25))}).toBool());
     QVERIFY(waitFor([this] { return get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble() == 3.25; }));
     QVERIFY(waitFor([this] { return comp("/POW_THRS_EVAL_WLEN2").value(1).toString() == "FAIL"; }));
+
+    // A loss equal to its threshold fails (the simulated fiber gives the same loss every cycle).
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {8.0}).toBool());
+    QVERIFY(waitFor([this] { return comp("/POW_THRS_EVAL_WLEN1").value(1).toString() == "PASS"; }));
+    const double loss = get("/POW_DB_WLEN1", "getValue").toDouble();
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {loss}).toBool());
+    QCOMPARE(get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble(), loss);
+    QVERIFY2(waitFor([&] {
+                 return comp("/POW_THRS_EVAL_WLEN1").value(1).toString() == "FAIL"
+                        && get("/POW_DB_WLEN1", "getValue").toDouble() == loss;
+             }),
+             qPrintable(QString("%1 against %2: %3").arg(get("/POW_DB_WLEN1", "getValue").toDouble(), 0, 'g', 17)
+                            .arg(loss, 0, 'g', 17).arg(comp("/POW_THRS_EVAL_WLEN1").value(1).toString())));
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {5.0}).toBool());
 }
 
 void tst_MeasLoss::store_writesOneFilePerWavelength()

@@ -115,8 +115,22 @@ void tst_MeasCertPair::linkUp_checksumsBothWays_andTheDisconnectSignal()
 void tst_MeasCertPair::disconnectSignal_followsThePartner()
 {
     QVERIFY(waitFor([this] { return idle(); }, 10000));
+    const int mark = b.log.size();
     QVERIFY(a.call("/REM_DCON_OUTP_SIG", "setValue", {0}).toBool());
     QVERIFY2(waitFor([this] { return b.value("/REM_DCON_OUTP_SIG").toInt() == 0; }, 8000), logs().constData());
+    // The Remote unit takes the Local unit's value and sends nothing back: up to the next message
+    // it receives (an echo would have gone out before it; a changed configuration is sent it
+    // now) it sent no disconnect signal.
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", dbus(1500.0)}).toBool());
+    const QByteArray received = "RECEIVE Message ID:  \"REM_DCON_SIG\"";
+    int next = -1;
+    QVERIFY2(waitFor([&] {
+                 const int at = b.log.indexOf(received, mark);
+                 next = at < 0 ? -1 : b.log.indexOf("RECEIVE Message ID:", at + received.size());
+                 return next >= 0;
+             }, 15000),
+             logs().constData());
+    QVERIFY2(b.log.mid(mark, next - mark).count("SEND Message ID:  \"REM_DCON_SIG\"") == 0, logs().constData());
     QVERIFY(b.call("/REM_DCON_OUTP_SIG", "setValue", {1}).toBool());
     QVERIFY2(waitFor([this] { return a.value("/REM_DCON_OUTP_SIG").toInt() == 1; }, 8000), logs().constData());
     // changes in quick succession on both units, crossing on the link: they end equal on both,
@@ -181,7 +195,10 @@ void tst_MeasCertPair::bidirectionalTest_lossesAndLengthAreTheBenchs()
     // the swap shows as the partner reachable again
     QCOMPARE(bench.command("swap on"), QString("OK"));
     QVERIFY2(waitFor([this] { return a.value("/INST_CNCT_SWAP").toBool(); }, 15000), logs().constData());
-    // the second direction, asked for on the Remote unit
+    // the second direction, asked for on the Remote unit once it is back in the idle state: the
+    // swap wait is its status before it has left PrepareMeasIdle, where a step is refused (and the
+    // Local unit's observe messages are answered there too)
+    QVERIFY2(waitFor([this] { return idle(); }, 10000), logs().constData());
     QCOMPARE(b.command(":AUTO:TEST:STEP"), QString());
     QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && b.value("/AUTO_TEST_RSLT_AVLB").toBool(); },
                      40000),

@@ -33,6 +33,7 @@ private slots:
     void allocation_data();
     void allocation();
     void storage_oneFileWithEveryLine();
+    void log_onlyTheMetersOwnLines();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {})
@@ -118,6 +119,33 @@ void tst_Ng2DwdmProcess::initTestCase()
     program.setStandardOutputFile(root.path("/var/log/MeasNg2Dwdm.log"));
     QVERIFY(MeasProcessTest::startProgram(program, "MeasNg2Dwdm"));
     QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.ngpon2dwdm"));
+}
+
+// The DWDM meter writes its own "(DEV)" lines, none of the NG-PON2 meter's: nothing at start,
+// standby and resume; a calibration update that starts the tick again, and one refused while
+// another meter holds the head, name the operation.
+void tst_Ng2DwdmProcess::log_onlyTheMetersOwnLines()
+{
+    const auto status = [this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(); };
+    standIn.emitSystemSignal("standbyRequested");
+    QVERIFY(MeasProcessTest::waitFor([&] { return status() == "ReadyForStandby"; }, 10000));
+    standIn.emitSystemSignal("resumeFromStandby");
+    QVERIFY(MeasProcessTest::waitFor([&] { return status() == "Running"; }, 10000));
+    waitCycles(1);
+    int from = log().size();
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QVERIFY2(log().mid(from).contains("(DEV) virtual void MeasNgpon2Dwdm::actCalibrationData() : Restart measurement timer."),
+             qPrintable(log().mid(from)));
+    QCOMPARE(control("set holder ngpon2"), QString("OK"));
+    from = log().size();
+    QCOMPARE(command(":CAL:DATA:ACT"), QString("Parser Error: -100"));
+    QVERIFY2(log().mid(from).contains("(DEV) static void MeasNgpon2Dwdm::calDataAct() : Hardware access is not allowed"),
+             qPrintable(log().mid(from)));
+    QCOMPARE(control("set holder ngpon2dwdm"), QString("OK"));
+    const QString whole = log();
+    for (const char *line : {"measurement interval:", "starts measurement timer.", "Actualize the calibration data",
+                             "resumeFromStandby()", "\nHardware access is not allowed"})
+        QVERIFY2(!whole.contains(line), line);
 }
 
 void tst_Ng2DwdmProcess::cleanupTestCase()

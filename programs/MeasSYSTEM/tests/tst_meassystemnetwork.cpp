@@ -26,6 +26,8 @@ private slots:
     void wiredFollowsModeAndCarrier();
     void wifiListsShowNetworksInRange();
     void addedNetworkIsSavedAndDeleted();
+    void addRefusesWhatCannotBeANetwork_data();
+    void addRefusesWhatCannotBeANetwork();
     void connectAsksForKeyAndKeepsItOffTheBus();
     void accessPointModeStartsProtectedOwnNetwork();
     void adhocCommandCreatesThenConnects();
@@ -216,6 +218,62 @@ void tst_MeasSystemNetwork::addedNetworkIsSavedAndDeleted()
     QVERIFY(entry("/WIFI_PRF_LIST", "Hidden").isEmpty());
     QCOMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QString());
     QCOMPARE(value("/WIFI_CLNT_AUTO_CNCT").toBool(), false);
+}
+
+void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork_data()
+{
+    // ssid: "<own AP>" stands for the instrument's own access point's
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<bool>("wifiOn");
+    QTest::addColumn<QString>("answer");
+    const QString done = "wifiAdd ausgefuehrt", illegal = "Parser Error: -224", conflict = "Parser Error: -221";
+    const QString e = QString::fromUtf8("\xc3\xa9"); // two bytes in UTF-8
+    QTest::newRow("32 bytes") << QString(32, 'n') << true << done;
+    QTest::newRow("32 bytes in 16 characters") << e.repeated(16) << true << done;
+    QTest::newRow("blank inside") << "Lab Net" << true << done;
+    QTest::newRow("33 bytes") << QString(33, 'n') << true << illegal;
+    QTest::newRow("34 bytes in 17 characters") << e.repeated(17) << true << illegal;
+    QTest::newRow("102,400 characters") << QString(102400, 'n') << true << illegal;
+    QTest::newRow("empty") << QString() << true << illegal;
+    QTest::newRow("line feed") << "Lab\nNet" << true << illegal;
+    QTest::newRow("carriage return") << "Lab\rNet" << true << illegal;
+    QTest::newRow("tab") << "Lab\tNet" << true << illegal;
+    QTest::newRow("escape") << "Lab\x1b[2J" << true << illegal;
+    QTest::newRow("line separator") << QString("Lab") + QChar(0x2028) + "Net" << true << illegal;
+    QTest::newRow("the wired profile's name") << "default-wired" << true << illegal;
+    QTest::newRow("the own access point") << "<own AP>" << true << conflict;
+    QTest::newRow("Wi-Fi off") << "Lab Net" << false << conflict;
+}
+
+// A network is added, and the command answers done, only when it can be one; otherwise the
+// answer is an error and no list or profile holds the name.
+void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork()
+{
+    QFETCH(QString, ssid);
+    QFETCH(bool, wifiOn);
+    QFETCH(QString, answer);
+    if (ssid == "<own AP>")
+        ssid = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!ssid.startsWith('<'));
+    const QVariantMap ownBefore = entry("/WIFI_PRF_LIST", ssid);
+    QVERIFY(set("/WIFI_ENAB", wifiOn));
+    auto restore = qScopeGuard([this] { set("/WIFI_ENAB", true); });
+    QCOMPARE(command(":WIFI:ADD", ssid), answer);
+    if (answer == "wifiAdd ausgefuehrt") {
+        QCOMPARE(entry("/WIFI_PRF_LIST", ssid).value("Saved").toString(), QString("true"));
+        QTRY_COMPARE(sim.connectionsWithId(ssid).size(), 1);
+        QCOMPARE(command(":WIFI:DEL", ssid), QString("wifiDel ausgefuehrt"));
+        QTRY_VERIFY(sim.connectionsWithId(ssid).isEmpty());
+        return;
+    }
+    // (a profile would have been asked for at once: a moment is enough to see none come)
+    QTest::qWait(300);
+    QCOMPARE(entry("/WIFI_PRF_LIST", ssid), ownBefore);
+    if (ownBefore.isEmpty()) {
+        QVERIFY(entry("/WIFI_LIST", ssid).isEmpty());
+        if (ssid != "default-wired")
+            QVERIFY(sim.connectionsWithId(ssid).isEmpty());
+    }
 }
 
 void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()

@@ -709,6 +709,44 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
         reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
         return reading.size() >= 2 && reading[1].toInt() == 2;
     }, 20000), qPrintable(QVariant(reading).toStringList().join(QLatin1Char(' '))));
+
+    // No source left selected (a station may clear them all while wavelength identification is
+    // on): no output is active and the screen says so. The user gets a source back from the
+    // screen, by tapping the output and from the source selection page.
+    const auto selectedCount = [&] { return run.value(app, QStringLiteral("/SOUR_ENAB_WLEN_NUMB")).toInt(); };
+    const auto clearSources = [&] {
+        QVERIFY2(run.call(app, QStringLiteral("/SOUR_ENAB_WLEN"), QStringLiteral("setValue"), {QVariant(QVariantList{false, false})})
+                     .value(0).toBool(),
+                 qPrintable(QStringLiteral("identification %1, changeable %2")
+                                .arg(run.value(app, QStringLiteral("/AUTO_LMBD")).toBool())
+                                .arg(run.value(app, QStringLiteral("/SOUR_ENAB_WLEN"), QStringLiteral("isChangeable")).toBool())));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^No Output Selected$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QCOMPARE(run.value(app, QStringLiteral("/SOUR_ENAB_OUTP")).toInt(), 0);
+    };
+    const auto sourceBack = [&](const QString &where) {
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            return selectedCount() == 1 && run.value(app, QStringLiteral("/SOUR_ENAB_OUTP")).toInt() == 1;
+        }, 10000), qPrintable(where + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    };
+    clearSources();
+    RETURN_IF_FAILED;
+    CHECK_GRAB(run, QStringLiteral("journey-%1-no-output").arg(journey.tag));
+    QVERIFY(tapShown(run, run.value(app, QStringLiteral("/SOUR_NAME_OUTP1")).toString()));
+    sourceBack(QStringLiteral("the output tapped"));
+    RETURN_IF_FAILED;
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^1310 nm$")), 10000).isEmpty()
+                 && run.waitForText(QRegularExpression(QStringLiteral("^No Output Selected$")), 500).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    clearSources();
+    RETURN_IF_FAILED;
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY(tapShown(run, QStringLiteral("Source Selection")));
+    QVERIFY(tapShown(run, QStringLiteral("Source - 1550 nm")));
+    sourceBack(QStringLiteral("the source selection page"));
+    RETURN_IF_FAILED;
+    QVERIFY(variantsOf(run.value(app, QStringLiteral("/SOUR_ENAB_WLEN"))).value(1).toBool());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-source-selection").arg(journey.tag));
 }
 
 // The power meter of the loss set's optics on the bench. With no light at its port the process
