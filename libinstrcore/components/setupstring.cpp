@@ -167,9 +167,15 @@ bool SetupListedString::listIsEmpty()
 
 QString SetupListedString::closestMatch(QString text)
 {
-    if (!listMap || text.isEmpty())
+    if (!listMap)
         return QString();
-    const QStringList keys = listMap->getAllKeys();
+    return closestMatch(text, listMap->getAllKeys());
+}
+
+QString SetupListedString::closestMatch(const QString &text, const QStringList &keys)
+{
+    if (text.isEmpty())
+        return QString();
     const QString upper = text.toUpper();
     for (const QString &key : keys)
         if (key == text)

@@ -66,6 +66,9 @@ public:
 
     bool listIsEmpty();
     QString closestMatch(QString text);
+    // The name that matches the text best: the same name, the same but for case, the first that
+    // holds it, the first that holds it but for case; empty when none does.
+    static QString closestMatch(const QString &text, const QStringList &names);
     bool setValue(QString value) override;
     bool forceSetValue(QString value) override;
 

@@ -5,7 +5,7 @@
 QList<QChar> FileNameRules::notAllowedFileNameChars;
 QStringList FileNameRules::reservedWindowsFileNames;
 
-bool FileNameRules::evaluateFileName(QString name, int maxChars)
+QStringList FileNameRules::fileNameErrors(const QString &name, int maxChars)
 {
     QStringList errors;
 
@@ -39,6 +39,12 @@ bool FileNameRules::evaluateFileName(QString name, int maxChars)
     if (reservedWindowsFileNames.contains(name.toUpper()))
         errors << name + QStringLiteral(" is reserved name!");
 
+    return errors;
+}
+
+bool FileNameRules::evaluateFileName(QString name, int maxChars)
+{
+    const QStringList errors = fileNameErrors(name, maxChars);
     if (errors.isEmpty())
         return true;
 

@@ -20,6 +20,8 @@ public:
     // True when the name is not empty, not longer than maxChars, not "~", "." or "..", has no
     // space at its beginning or end, no forbidden or control character and is no reserved name.
     static bool evaluateFileName(QString name, int maxChars = maxNumberOfCharacters);
+    // What evaluateFileName finds wrong with the name, one text a rule; empty for a good name.
+    static QStringList fileNameErrors(const QString &name, int maxChars = maxNumberOfCharacters);
 
     static QList<QChar> notAllowedFileNameChars;
     static QStringList reservedWindowsFileNames;

@@ -4,6 +4,7 @@ target_sources(instrcore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/commandrunner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filenamerules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminationsignals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/systemclock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/instrumentapplications.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wifikeyfile.cpp)
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

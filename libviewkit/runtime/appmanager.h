@@ -48,8 +48,6 @@ private:
     QString m_instrumentNumber;
     QString m_instrumentConfiguration;
     bool m_calModeEnab = false;
-    QMap<QString, QString> m_instrumentNumbers;
-    QMap<QString, QString> m_configurations;
     QMap<QString, AppStarter *> m_appStarters;
     AppStarter *m_bulletin;
     AppStarter *m_tuneboard;

@@ -24,7 +24,7 @@ const int MaxDescriptionChars = 1000;
 // are kept; this bounds how many.
 const int MaxItems = 40;
 
-enum class Kind { Text, Name, FreeText, Choice, Floating, FiberSelection, Budget };
+enum class Kind { Text, Name, FreeText, Choice, Listed, Floating, FiberSelection, Budget };
 
 struct Property {
     const char *key;
@@ -32,11 +32,12 @@ struct Property {
 };
 
 // The properties of a configuration of /TEST_CFG_LIST. The link-budget values are needed only
-// for limits of the category "Cabling"; the limit name and connector type are judged by the
-// active configuration's own check (a limit without a standard row is a configuration error).
+// for limits of the category "Cabling"; the limit name is judged by the active configuration's
+// own check (a limit without a standard row is a configuration error). The connector type is
+// one of the list's, as the text names it.
 const Property Properties[] = {
     {"cableFiberType", Kind::Choice},    {"cableManufacturer", Kind::Name},  {"cableName", Kind::Name},
-    {"expectedPolarity", Kind::Choice},  {"lengthLimit", Kind::Floating},    {"connectorType", Kind::Text},
+    {"expectedPolarity", Kind::Choice},  {"lengthLimit", Kind::Floating},    {"connectorType", Kind::Listed},
     {"lossEvalSelection", Kind::FiberSelection},                             {"lossLimitWlen1", Kind::Floating},
     {"lossLimitWlen2", Kind::Floating},  {"limitName", Kind::Text},          {"limitType", Kind::Choice},
     {"limitCategory", Kind::Choice},     {"referenceMethod", Kind::Choice},  {"description", Kind::FreeText},
@@ -96,6 +97,41 @@ QString quoted(const QVariant &v)
 {
     const QString text = v.toString();
     return QLatin1Char('"') + (text.size() > 40 ? text.left(40) + QStringLiteral("...") : text) + QLatin1Char('"');
+}
+
+QString lettersAndDigits(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toUpper();
+    return out;
+}
+
+// The listed name a text stands for: the closest one (as the microscope takes a profile's name),
+// else the first whose letters and digits hold the text's ("MPO12" is "MTP/MPO-12"); empty
+// when none does.
+QString listedName(const QString &text, const QList<QVariant> &allowed)
+{
+    QStringList names;
+    for (const QVariant &v : allowed)
+        names << v.toString();
+    const QString closest = SetupListedString::closestMatch(text, names);
+    if (!closest.isEmpty())
+        return closest;
+    const QString bare = lettersAndDigits(text);
+    for (const QString &name : qAsConst(names))
+        if (!bare.isEmpty() && lettersAndDigits(name).contains(bare))
+            return name;
+    return QString();
+}
+
+QString quotedList(const QList<QVariant> &allowed)
+{
+    QStringList names;
+    for (const QVariant &v : allowed)
+        names << quoted(v);
+    return names.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -157,6 +193,8 @@ QString MeasCertMulti::testConfigImportError(const QVariantMap &config) const
             if (!allowed.contains(QVariant(text)) && !tsrn)
                 return QStringLiteral("%1 %2 is not allowed for %3").arg(key, quoted(text), fiberType);
         }
+        if (p.kind == Kind::Listed && listedName(text, bounds->value(key)).isEmpty())
+            return QStringLiteral("%1 %2 is not one of %3").arg(key, quoted(text), quotedList(bounds->value(key)));
         if (p.kind == Kind::FiberSelection) {
             const QStringList fibers = text.split(QLatin1Char(','));
             if (fibers.size() != 12)
@@ -239,6 +277,17 @@ bool MeasCertMulti::importTestConfig(QVariantMap settings)
         return false;
     }
     qDebug() << "(DEV)" << "virtual bool MeasCertMulti::importTestConfig(SettingsMap)" << ":" << settings;
+
+    // The connector type as the list names it.
+    const QString connector = settings.value(QStringLiteral("connectorType")).toString();
+    const QString listedConnector = listedName(
+        connector, testConfigs->propertyMapOfFiberType(settings.value(QStringLiteral("cableFiberType")).toString())
+                       ->value(QStringLiteral("connectorType")));
+    if (listedConnector != connector) {
+        qDebug() << "(DEV)" << "virtual bool MeasCertMulti::importTestConfig(SettingsMap)" << ":"
+                 << "connectorType " << connector << " taken as " << listedConnector;
+        settings.insert(QStringLiteral("connectorType"), listedConnector);
+    }
 
     const QString maker = settings.value(QStringLiteral("cableManufacturer")).toString();
     const QString name = settings.value(QStringLiteral("cableName")).toString();

@@ -276,10 +276,16 @@ QString MeasCertMulti::evaluateTest(const QString &delayText)
             lengthResult->setValue(MpoLossEvaluation::roundHalfAway(gross, 1));
         bool limitOk = false;
         const double lengthLimit = activeConfigValue(QStringLiteral("lengthLimit")).toDouble(&limitOk);
-        if (lengthMargin && lengthResult)
+        // A length below zero (the link shorter than the reference cords) is no length the
+        // limit could be measured against: it has no margin and does not pass.
+        const bool underRange = lengthResult && lengthResult->getStatus() == ResultComponent::UNDER_RANGE;
+        if (lengthMargin && lengthResult) {
             lengthMargin->setValue(MpoLossEvaluation::roundHalfAway(lengthLimit, 1) - lengthResult->getValue());
-        if (limitOk && lengthEval) {
-            lengthFailed = gross > lengthLimit;
+            if (underRange)
+                lengthMargin->setResultStatus(ResultComponent::INVALID);
+        }
+        if ((limitOk || underRange) && lengthEval) {
+            lengthFailed = underRange || gross > lengthLimit;
             lengthEval->setValue(lengthFailed ? 1 : 0);
         }
     }

@@ -4,6 +4,7 @@
 #include "hwdriverinterface.h"
 #include "measapp.h"
 
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QMap>
 #include <QStringList>
@@ -40,7 +41,7 @@ class PlwkWrapper;
 class ProjectMapMap;
 class StorageManagement;
 
-class MeasSystem : public MeasApp
+class MeasSystem : public MeasApp, protected QDBusContext
 {
     Q_OBJECT
 
@@ -69,6 +70,10 @@ public:
     static QString getConfigFileName(QString appId);
     QString getInstrumentName();
     QString getDeviceUniqueId();
+    // The bus call of the remote command that runs now, to be answered later by its handler
+    // (QDBusConnection::send of a reply to it); an empty message when the command did not come
+    // over the bus, and the handler answers as usual.
+    QDBusMessage answerLater();
     QString getExportBaseName();
     void writeHwVersionInfoFile();
     static QString readEth0MacAddress();

@@ -91,6 +91,14 @@ QString MeasSystem::getDeviceUniqueId()
     return number.left(qMax(0, number.size() - 3)) + QLatin1Char('-') + devDataText("/DEV_DATA_SER_NUMB");
 }
 
+QDBusMessage MeasSystem::answerLater()
+{
+    if (!calledFromDBus())
+        return QDBusMessage();
+    setDelayedReply(true);
+    return message();
+}
+
 QString MeasSystem::getExportBaseName()
 {
     return QStringLiteral("/!1@_") + devDataText("/DEV_DATA_INST_NAME") + QLatin1Char('_')

@@ -11,11 +11,17 @@
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
 #include "settingstypes.h"
+#include "filenamerules.h"
+#include "instrumentapplications.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -53,95 +59,378 @@ void logProfile(const QVariantMap &map)
 }
 } // namespace
 
+// One import of a task: its text, what the text holds, and the answers of the applications asked
+// about it.
+struct PlwkWrapper::TaskImport
+{
+    QString json;
+    QDBusMessage call; // the service's command, answered when the import ends (empty: at once)
+    bool read = false;
+    bool isTask = false; // the text holds a task (an id and a name the instrument can keep)
+    bool projectOk = false; // its project name is a folder name
+    qulonglong workflowId = 0;
+    QString id;
+    QString name;
+    QString projectName;
+    int projectId = 0;
+    QVariantMap info;
+    QString profileName;
+    QVariantList endFaces;
+    SettingsMap profileEntry;
+    QStringList errors; // why it is refused, or what the technician has to know: errMsg
+
+    // An application of the profile that is on the bus, asked whether it takes its configuration.
+    struct Question
+    {
+        QString appId;
+        QVariantMap config;
+        QDBusMessage refusal;    // its answer to testConfigRefusal
+        QDBusMessage deviceType; // Tier 1: the answer of /DEV_TYPE (0 Local, 1 Remote)
+        int open = 0;            // calls not answered yet
+        bool done = false;
+    };
+    QList<Question> questions;
+    int timeoutMs = 0;
+    QElapsedTimer started;
+};
+
+namespace {
+// The applications' names in the notices of the home screen.
+QString testName(const QString &appId)
+{
+    if (appId == QLatin1String("REVO1"))
+        return QStringLiteral("Loss / Length");
+    if (appId == QLatin1String("REVO1MFR"))
+        return QStringLiteral("MPO Loss / Length");
+    if (appId == QLatin1String("RAZEDU"))
+        return QStringLiteral("Inspection");
+    return appId;
+}
+
+// A text from outside shown as one short line.
+QString noticeText(QString text, int maxChars = 200)
+{
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    return text.size() > maxChars ? text.left(maxChars) + QStringLiteral("...") : text;
+}
+
+QString serviceOf(const QString &appId)
+{
+    return QLatin1String(MeasSystemPrivate::appPrefix) + appId.toLower();
+}
+
+bool onBus(const QString &appId)
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(serviceOf(appId));
+}
+
+QDBusPendingCall ask(const QString &appId, const QString &path, const QString &method, const QVariantList &args,
+                     int timeoutMs)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceOf(appId), path,
+                                                       QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
+    call.setArguments(args);
+    return QDBusConnection::sessionBus().asyncCall(call, timeoutMs);
+}
+
+// An application that has taken its bus name but not made its objects yet is starting.
+bool stillStarting(const QDBusMessage &answer)
+{
+    return answer.type() == QDBusMessage::ErrorMessage
+           && (answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+               || answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"));
+}
+
+// Whether the instrument has an application that runs the tests of this entry of a profile
+// (the MPO source side runs the receiver's); true when its configuration is not known.
+bool instrumentRuns(const QString &appId, const QStringList &apps, bool known)
+{
+    return !known || apps.contains(appId)
+           || (appId == QLatin1String("REVO1MFR") && apps.contains(QStringLiteral("REVO1MFS")));
+}
+
+// Why a site name cannot be the name of a project folder.
+QString projectNameReason(const QString &projectName)
+{
+    QStringList errors = FileNameRules::fileNameErrors(projectName);
+    for (QString &e : errors)
+        while (e.endsWith(QLatin1Char('!')))
+            e.chop(1);
+    return QStringLiteral("The site name \"%1\" cannot be a project name: %2.")
+        .arg(noticeText(projectName, 60), noticeText(errors.join(QStringLiteral(", "))));
+}
+} // namespace
+
 QString PlwkWrapper::setPlwkTaskAssignment(QString json)
 {
-    QString reply;
-    QString status = QStringLiteral("failed");
+    TaskImport task;
+    task.json = json;
+    readTaskAssignment(task);
+    if (task.isTask && task.projectOk)
+        askApplications(task, MeasSystemPrivate::peerCallTimeoutMs);
+    return finishTaskAssignment(task);
+}
+
+bool PlwkWrapper::startTaskAssignment(const QString &json)
+{
+    const QDBusMessage call = s_system ? s_system->answerLater() : QDBusMessage();
+    if (call.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    auto *task = new TaskImport;
+    task->json = json;
+    task->call = call;
+    m_imports << task;
+    if (m_imports.size() == 1)
+        runNextTaskAssignment();
+    return true;
+}
+
+void PlwkWrapper::runNextTaskAssignment()
+{
+    while (!m_imports.isEmpty()) {
+        TaskImport *task = m_imports.first();
+        if (!task->read) {
+            task->read = true;
+            readTaskAssignment(*task);
+            if (task->isTask && task->projectOk)
+                askApplications(*task, applicationCheckTimeoutMs);
+        }
+        for (const TaskImport::Question &q : qAsConst(task->questions))
+            if (!q.done)
+                return; // on with the next once the applications have answered
+        const QString reply = finishTaskAssignment(*task);
+        storeSettingsNow();
+        QDBusConnection::sessionBus().send(task->call.createReply(QVariant(reply)));
+        m_imports.removeFirst();
+        delete task;
+    }
+}
+
+void PlwkWrapper::readTaskAssignment(TaskImport &task)
+{
+    const QString &json = task.json;
     qDebug().noquote() << "PlwkWrapper::setPlwkTaskAssignment(taskAssignmentJSON)" << ('"' + json.left(4096) + '"');
-    m_importErrors.clear();
     if (json.size() > maxTaskBytes || (json.size() * 3 > maxTaskBytes && json.toUtf8().size() > maxTaskBytes)) {
         qDebug().noquote() << "(DEV)" << importSig << ": task text over the limit of" << maxTaskBytes << "bytes";
-        return refuseTaskAssignment();
+        task.errors << QStringLiteral("The task is larger than %1 MiB.").arg(maxTaskBytes / (1024 * 1024));
+        return;
     }
 
     // The outside formatter keeps 64-bit ids as integers (no detour through a double).
-    const QVariantMap task = JsonFormatter::getSettingsMap(json);
-    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap:" << task.keys().size() << "members";
-    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap keys:" << task.keys();
+    const QVariantMap map = JsonFormatter::getSettingsMap(json);
+    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap:" << map.keys().size() << "members";
+    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap keys:" << map.keys();
 
     // A text that is no task at all (empty, not JSON, an empty object) is refused: it would
     // otherwise land as task 0 in "Project 0". A task id that is not a non-negative integer is
     // refused too; an absent one stays 0.
-    const QVariant idValue = task.value(QStringLiteral("workflowId"));
-    bool idOk = !task.isEmpty();
-    qulonglong workflowId = 0;
-    if (idOk && task.contains(QStringLiteral("workflowId"))) {
+    if (map.isEmpty()) {
+        qDebug().noquote() << "(DEV)" << importSig << ": no task assignment in the text";
+        task.errors << (json.trimmed().isEmpty() ? QStringLiteral("The task is empty.")
+                                                 : QStringLiteral("The task is no JSON object with members."));
+        return;
+    }
+    bool idOk = true;
+    if (map.contains(QStringLiteral("workflowId"))) {
+        const QVariant idValue = map.value(QStringLiteral("workflowId"));
         const int type = idValue.userType();
         if (type == QMetaType::ULongLong || type == QMetaType::UInt) {
-            workflowId = idValue.toULongLong();
+            task.workflowId = idValue.toULongLong();
         } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
             idOk = idValue.toLongLong() >= 0;
-            workflowId = qulonglong(idValue.toLongLong());
+            task.workflowId = qulonglong(idValue.toLongLong());
         } else {
             idOk = false;
         }
     }
     if (!idOk) {
-        qDebug().noquote() << "(DEV)" << importSig << ": no task assignment in the text (no workflowId)";
-        return refuseTaskAssignment();
+        qDebug().noquote() << "(DEV)" << importSig << ": workflowId is no task id";
+        task.errors << QStringLiteral("The task's workflowId is no whole number of 0 or more.");
+        return;
     }
-    const QString id = QString::number(workflowId);
-    const QString name = task.value(QStringLiteral("name")).toString();
+    task.id = QString::number(task.workflowId);
+    task.name = map.value(QStringLiteral("name")).toString();
     // The name becomes the cable set's and the label list's: a control character in it would
     // not come back from the setup file.
-    if (!SettingsTypes::isPlainKey(name)) {
+    if (!SettingsTypes::isPlainKey(task.name)) {
         qDebug().noquote() << "(DEV)" << importSig << ": task name holds a control character";
-        return refuseTaskAssignment();
+        task.errors << QStringLiteral("The task's name holds a control character.");
+        return;
     }
-    const QVariantMap info = task.value(QStringLiteral("info")).toMap();
-    const int projectId = info.value(QStringLiteral("projectId")).toInt();
-    const QString projectName = info.contains(QStringLiteral("site"))
-                                    ? info.value(QStringLiteral("site")).toMap().value(QStringLiteral("name")).toString()
-                                    : QStringLiteral("Project ") + QString::number(projectId);
+    task.isTask = true;
+    task.info = map.value(QStringLiteral("info")).toMap();
+    task.projectId = task.info.value(QStringLiteral("projectId")).toInt();
+    task.projectName = task.info.contains(QStringLiteral("site"))
+                           ? task.info.value(QStringLiteral("site")).toMap().value(QStringLiteral("name")).toString()
+                           : QStringLiteral("Project ") + QString::number(task.projectId);
+    task.profileEntry = convertTestProfile(task.info.value(QStringLiteral("testProfile")).toMap(), task.profileName,
+                                           task.endFaces);
+    task.projectOk = RemoteCommandParser::evaluateFileName(task.projectName);
+    if (!task.projectOk)
+        task.errors << projectNameReason(task.projectName);
+}
 
+// Every application of the converted profile that is on the bus is asked whether it takes its
+// configuration; one that is not running checks it when it fetches it. A test the instrument has
+// no application for is noted.
+void PlwkWrapper::askApplications(TaskImport &task, int timeoutMs)
+{
+    const QString configuration =
+        InstrumentApplications::configurationOf(setupText("/DEV_DATA_INST_NUMB"), setupText("/DEV_DATA_INST_CFG"));
+    bool known = false;
+    const QStringList apps = InstrumentApplications::appIdsOf(configuration, &known);
+    task.timeoutMs = timeoutMs;
+    task.started.start();
+    for (auto it = task.profileEntry.constBegin(); it != task.profileEntry.constEnd(); ++it) {
+        const QString appId = it.key();
+        if (appId == QLatin1String("description"))
+            continue;
+        if (onBus(appId)) {
+            TaskImport::Question q;
+            q.appId = appId;
+            q.config = JsonFormatter::getSettingsMap(it.value().toString());
+            task.questions << q;
+        } else if (!instrumentRuns(appId, apps, known)) {
+            qDebug().noquote() << "(DEV)" << importSig << ": the instrument" << configuration << "has no application for"
+                               << appId;
+            task.errors << testName(appId) + QStringLiteral(": this instrument cannot run this test.");
+        } else {
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
+                               << "not checked: the application is not running";
+        }
+    }
+    for (int i = 0; i < task.questions.size(); ++i)
+        askApplication(task, i);
+}
+
+void PlwkWrapper::askApplication(TaskImport &task, int index)
+{
+    TaskImport::Question &q = task.questions[index];
+    const int left = qMax(1000, task.timeoutMs - int(task.started.elapsed()));
+    QList<QPair<QDBusPendingCall, QDBusMessage *>> calls;
+    calls << qMakePair(ask(q.appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"),
+                           {QVariant(q.config)}, left),
+                       &q.refusal);
+    // A Tier 1 unit that is the Remote one takes its test setup from the Local unit, not from
+    // the task.
+    if (q.appId == QLatin1String("REVO1"))
+        calls << qMakePair(ask(q.appId, QStringLiteral("/DEV_TYPE"), QStringLiteral("getValue"), {}, left), &q.deviceType);
+    q.open = calls.size();
+    TaskImport *running = &task;
+    for (const auto &c : calls) {
+        if (task.call.type() != QDBusMessage::MethodCallMessage) {
+            // answered at once: the process waits for each answer
+            QDBusPendingCall pending = c.first;
+            pending.waitForFinished();
+            *c.second = pending.reply();
+            --q.open;
+            continue;
+        }
+        auto *watcher = new QDBusPendingCallWatcher(c.first, this);
+        QDBusMessage *target = c.second;
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, running, index, target] {
+            *target = watcher->reply();
+            watcher->deleteLater();
+            TaskImport::Question &question = running->questions[index];
+            if (--question.open == 0)
+                applicationAnswered(running, index);
+        });
+    }
+    if (q.open == 0)
+        q.done = true;
+}
+
+void PlwkWrapper::applicationAnswered(TaskImport *task, int index)
+{
+    TaskImport::Question &q = task->questions[index];
+    const bool starting = stillStarting(q.refusal) || stillStarting(q.deviceType);
+    if (starting && task->started.elapsed() + 250 < task->timeoutMs) {
+        QTimer::singleShot(250, this, [this, task, index] { askApplication(*task, index); });
+        return;
+    }
+    q.done = true;
+    runNextTaskAssignment();
+}
+
+bool PlwkWrapper::evaluateAnswers(TaskImport &task)
+{
+    bool runnable = true;
+    for (const TaskImport::Question &q : qAsConst(task.questions)) {
+        if (q.refusal.type() != QDBusMessage::ReplyMessage) {
+            // No answer in time (still starting, or waiting for this process itself): it checks
+            // the configuration when it fetches it; the technician learns that it was not
+            // checked here.
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << q.appId
+                               << "not checked: the application does not answer" << q.refusal.errorMessage();
+            task.errors << testName(q.appId) + QStringLiteral(": the test settings could not be checked yet.");
+            continue;
+        }
+        const QString refusal = q.refusal.arguments().value(0).toString();
+        if (!refusal.isEmpty()) {
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << q.appId << "refused:" << refusal;
+            task.errors << testName(q.appId) + QStringLiteral(": ") + noticeText(refusal);
+            runnable = false;
+            continue;
+        }
+        if (q.deviceType.type() == QDBusMessage::ReplyMessage
+            && plainValue(q.deviceType.arguments().value(0)).toInt() == 1)
+            task.errors << testName(q.appId)
+                               + QStringLiteral(": this unit is the Remote one. Switch it to Local, then start the test from the label list.");
+    }
+    return runnable;
+}
+
+QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
+{
+    QString reply;
+    QString status = QStringLiteral("failed");
+    if (!task.isTask) {
+        const QString reason = task.errors.value(0);
+        return refuseTaskAssignment(reason);
+    }
     // A task is taken only when the instrument can run it: its project name is a folder name
     // and every application that is there takes its test configuration.
-    QString profileName;
-    QVariantList endFaces;
-    const SettingsMap profileEntry = convertTestProfile(info.value(QStringLiteral("testProfile")).toMap(), profileName, endFaces);
-    const bool projectOk = RemoteCommandParser::evaluateFileName(projectName) && checkTestConfigurations(profileEntry);
+    const bool projectOk = task.projectOk && evaluateAnswers(task);
+    m_importErrors = task.errors;
+    const QString &name = task.name;
+    const QString &projectName = task.projectName;
+    const QString &id = task.id;
     if (!projectOk) {
         reply = commandError();
     } else {
         addWorkflowProject(projectName);
         if (SetupMapMapItem *profiles = mapMap("/TEST_PRF_LIST"))
-            profiles->setValue(profileName, profileEntry);
+            profiles->setValue(task.profileName, task.profileEntry);
         QString firstLabel;
-        const bool labelOk = setPlwkLabelList(projectName, name, info.value(QStringLiteral("labels")).toList(), firstLabel);
+        const bool labelOk = setPlwkLabelList(projectName, name, task.info.value(QStringLiteral("labels")).toList(), firstLabel);
         if (labelOk) {
             status = m_taskList->getAllKeys().contains(id) ? QStringLiteral("changed") : QStringLiteral("created");
             // Raw line breaks can only be white space between JSON tokens (inside strings they
             // are escaped); the setup file keeps a value on one line, so they become blanks.
-            QString oneLine = json;
+            QString oneLine = task.json;
             oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             m_taskList->setValue(id, oneLine);
             QVariantMap cableSet{{QStringLiteral("label"), firstLabel},
                                  {QStringLiteral("labelList"), name},
-                                 {QStringLiteral("testProfile"), profileName}};
-            if (endFaces.isEmpty()) {
+                                 {QStringLiteral("testProfile"), task.profileName}};
+            if (task.endFaces.isEmpty()) {
                 qDebug().noquote() << "(DEV)" << importSig << ": No pictures in TestProfile";
             } else {
-                const QString testIds = JsonFormatter::getJson(QVariantMap{{QStringLiteral("RAZEDU"), endFaces}});
+                const QString testIds = JsonFormatter::getJson(QVariantMap{{QStringLiteral("RAZEDU"), task.endFaces}});
                 cableSet.insert(QStringLiteral("testIds"), testIds);
                 qDebug().noquote() << "(DEV)" << importSig << ": testIdsJson" << testIds;
             }
             mapMap("/CBL_SET_LISTS")->setValue(projectName, name, JsonFormatter::getJson(cableSet));
         } else {
+            m_importErrors << QStringLiteral("The label list could not be written.");
             reply = commandError();
         }
     }
 
-    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(workflowId)},
+    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(task.workflowId)},
                                     {QStringLiteral("projectName"), projectName},
                                     {QStringLiteral("cableSetName"), name},
                                     {QStringLiteral("status"), status},
@@ -152,20 +441,22 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
     if (projectOk) {
         m_cableSetToTask->setValue(projectName, name, QVariant(id));
         m_taskInfo->setValue(id, QStringLiteral("project"), QVariant(projectName));
-        m_taskInfo->setValue(id, QStringLiteral("projectId"), QVariant(projectId));
+        m_taskInfo->setValue(id, QStringLiteral("projectId"), QVariant(task.projectId));
         m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
     }
     return reply;
 }
 
-QString PlwkWrapper::refuseTaskAssignment()
+QString PlwkWrapper::refuseTaskAssignment(const QString &reason)
 {
+    m_importErrors = QStringList{reason};
     QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
                                     {QStringLiteral("projectName"), QString()},
                                     {QStringLiteral("cableSetName"), QString()},
                                     {QStringLiteral("status"), QStringLiteral("failed")},
-                                    {QStringLiteral("errMsg"), QString()}};
+                                    {QStringLiteral("errMsg"), reason}};
     m_currentTaskInfo->forceSetMap(outcome);
+    qDebug().noquote() << "Status: \"failed\" / error Message:" << m_importErrors;
     return commandError();
 }
 
@@ -206,87 +497,6 @@ SettingsMap PlwkWrapper::convertTestProfile(const QVariantMap &testProfile, QStr
             entry.insert(QStringLiteral("REVO1MFR"), parseRevo1MpoConfig(test, cable, connector));
     }
     return entry;
-}
-
-namespace {
-// The applications' names in the notices of the home screen.
-QString testName(const QString &appId)
-{
-    if (appId == QLatin1String("REVO1"))
-        return QStringLiteral("Loss / Length");
-    if (appId == QLatin1String("REVO1MFR"))
-        return QStringLiteral("MPO Loss / Length");
-    if (appId == QLatin1String("RAZEDU"))
-        return QStringLiteral("Inspection");
-    return appId;
-}
-
-// An application's answer shown as one short line.
-QString noticeText(QString text)
-{
-    for (QChar &c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char(' ');
-    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
-}
-
-// A call of an application's object that waits a bounded time: an invalid message when the
-// application is not on the bus, an error message when it does not answer in time.
-QDBusMessage callApplication(const QString &appId, const QString &path, const QString &method, const QVariantList &args)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QLatin1String(MeasSystemPrivate::appPrefix) + appId.toLower();
-    if (!bus.interface() || !bus.interface()->isServiceRegistered(service))
-        return QDBusMessage();
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
-    call.setArguments(args);
-    return bus.call(call, QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
-}
-} // namespace
-
-// Asks every application of the converted test profile that runs on this instrument whether it
-// takes its configuration; a refusal goes into the import error list with the application's
-// reason. An application that is not running checks its configuration when it fetches it.
-bool PlwkWrapper::checkTestConfigurations(const SettingsMap &profileEntry)
-{
-    bool runnable = true;
-    for (auto it = profileEntry.constBegin(); it != profileEntry.constEnd(); ++it) {
-        const QString appId = it.key();
-        if (appId == QLatin1String("description"))
-            continue;
-        const QVariantMap config = JsonFormatter::getSettingsMap(it.value().toString());
-        const QDBusMessage reply = callApplication(appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"),
-                                                   {QVariant(config)});
-        if (reply.type() == QDBusMessage::InvalidMessage) {
-            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
-                               << "not checked: the application is not running";
-            continue;
-        }
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            // Busy (starting, or waiting for this process itself): it checks the configuration
-            // when it fetches it; the technician learns that it was not checked here.
-            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
-                               << "not checked: the application does not answer" << reply.errorMessage();
-            m_importErrors << testName(appId) + QStringLiteral(": the test settings could not be checked yet.");
-            continue;
-        }
-        const QString refusal = reply.arguments().value(0).toString();
-        if (!refusal.isEmpty()) {
-            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId << "refused:" << refusal;
-            m_importErrors << testName(appId) + QStringLiteral(": ") + noticeText(refusal);
-            runnable = false;
-            continue;
-        }
-        // A Tier 1 unit that is the Remote one takes its test setup from the Local unit, not from
-        // the task: the technician has to make it the Local one first.
-        if (appId == QLatin1String("REVO1")) {
-            const QDBusMessage type = callApplication(appId, QStringLiteral("/DEV_TYPE"), QStringLiteral("getValue"), {});
-            if (type.type() == QDBusMessage::ReplyMessage && plainValue(type.arguments().value(0)).toInt() == 1)
-                m_importErrors << testName(appId)
-                                      + QStringLiteral(": this unit is the Remote one. Switch it to Local, then start the test from the label list.");
-        }
-    }
-    return runnable;
 }
 
 QString PlwkWrapper::parseEndFaceConfig(QVariantMap test, QVariantList &endFaces)

@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -299,6 +300,32 @@ const Path rlFib1{"Ref-RL-", "R->L", "/POW_DB_RL_FIB1_WLEN", "/POW_THRS_EVAL_MRG
 const Path rlFib2{"Ref-RL-", "R->L", "/POW_DB_RL_FIB2_WLEN", "/POW_THRS_EVAL_MRGN_RL_FIB2_WLEN", "/POW_DB_RL_FIB2_WLEN_EVAL"};
 const Path lrFib2{"Ref-LR-", "L->R", "/POW_DB_LR_FIB2_WLEN", "/POW_THRS_EVAL_MRGN_LR_FIB2_WLEN", "/POW_DB_LR_FIB2_WLEN_EVAL"};
 
+// Metres to feet: the length result's factor and the test setups' one.
+const double feetPerMetreOfLength = 3.2808399;
+const double feetPerMetreOfLimit = 3.2808;
+
+// A number of a stored file to so many decimals; one beyond any length (or no number) as it is.
+double rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    if (!std::isfinite(value) || std::fabs(value) * scale > 1e15)
+        return value;
+    return qRound64(value * scale) / scale;
+}
+
+// The test setup's length limit in metres, to its two decimals: "LengthLimit" is held in the
+// unit the screen showed, "LengthLimitMeter" beside it in metres.
+double setupLengthLimitMetres(const QString &setup, bool feet)
+{
+    const QString metres = PlwkWrapper::getTestSetupValue(QStringLiteral("LengthLimitMeter"), setup);
+    double limit = 0;
+    if (!metres.isEmpty())
+        limit = metres.toDouble();
+    else
+        limit = PlwkWrapper::getTestSetupValue(QStringLiteral("LengthLimit"), setup).toDouble() / (feet ? feetPerMetreOfLimit : 1.0);
+    return std::isfinite(limit) ? rounded(limit, 2) : 0.0;
+}
+
 double referenceValue(const Items &items, const QString &name)
 {
     if (!has(items, "/SENS_REF_LIST"))
@@ -357,8 +384,12 @@ bool PlwkWrapper::branchTier1(QVariantMap &record, Items &items, QVariantList &t
                               QVariantMap &connector, bool &modified, const QVariantMap &entry, const QString &fileName)
 {
     addRemoteInstrument(record, items);
+    // The task's lengths are metres; the application stores its length in the unit its screen
+    // showed (/LNGT_UNIT), one decimal as it shows it.
+    const bool feet = text(items, QStringLiteral("/LNGT_UNIT")) == QLatin1String("ft");
+    const double length = number(items, QStringLiteral("/FIB_LNGT"));
     record.insert(QStringLiteral("propagationDelay"), number(items, QStringLiteral("/FIB_PRPG_DLY")));
-    record.insert(QStringLiteral("length"), number(items, QStringLiteral("/FIB_LNGT")));
+    record.insert(QStringLiteral("length"), feet ? rounded(length / feetPerMetreOfLength, 1) : length);
     record.insert(QStringLiteral("lengthPassed"), pass(items, QStringLiteral("/FIB_LNGT_THRS_EVAL")));
     record.insert(QStringLiteral("lossPassed"), pass(items, QStringLiteral("/POW_THRS_EVAL")));
     record.insert(QStringLiteral("overallTestPassed"), pass(items, QStringLiteral("/THRS_EVAL")));
@@ -398,7 +429,7 @@ bool PlwkWrapper::branchTier1(QVariantMap &record, Items &items, QVariantList &t
         }
     }
     {
-        const double result = value("LengthLimit").toDouble();
+        const double result = setupLengthLimitMetres(setup, feet);
         const double task = test.value(QStringLiteral("lengthLimit")).toDouble();
         noteDifference(modified, first, result != task);
         if (result != task) {

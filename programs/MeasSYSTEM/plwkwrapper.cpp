@@ -35,13 +35,11 @@ void answerWhileRunning(const QString &text)
         MeasSystemPrivate::answer(text);
 }
 
-// A task or an acknowledgement the service was answered for is in the setup file already: an
-// end of the process right after the answer loses nothing (the settings are otherwise stored
-// a few seconds after a change).
+// A task, its activation or an acknowledgement the service is answered for is in the setup
+// file before the answer.
 void answerStored(const QString &text)
 {
-    if (PlwkWrapper::instance() && MeasSystem::instance)
-        MeasSystem::instance->storeSetups(QString());
+    PlwkWrapper::storeSettingsNow();
     answerWhileRunning(text);
 }
 
@@ -82,9 +80,21 @@ PlwkWrapper::PlwkWrapper(MeasSystem *system)
         connect(m_cableSetName, SIGNAL(setupChanged(QString)), this, SLOT(cableSetNameChanged(QString)));
 }
 
+// The settings are otherwise stored a few seconds after a change: what the service is told, and
+// a result the instrument books for a task, is in the setup file at once, so an end of the
+// process right after it loses nothing.
+void PlwkWrapper::storeSettingsNow()
+{
+    if (s_instance && MeasSystem::instance)
+        MeasSystem::instance->storeSetups(QString());
+}
+
 PlwkWrapper::~PlwkWrapper()
 {
     m_importErrors.clear();
+    // imports still waiting for the applications end unanswered with the process
+    qDeleteAll(m_imports);
+    m_imports.clear();
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -201,14 +211,21 @@ void PlwkWrapper::newResultsSaved(QString appId, QStringList storedFiles)
         first.insert(QStringLiteral("labelResFile"), second.value(QStringLiteral("label")));
         first.insert(QStringLiteral("internalIdResFile"), second.value(QStringLiteral("internalId")));
         m_resultList->setValue(project + QLatin1Char('_') + storedFiles.at(0), SettingsMap(first));
+        storeSettingsNow();
         return;
     }
+    bool booked = false;
     for (const QString &file : storedFiles) {
         const QVariantMap entry = createResultEntry(appId, file, project, cableSet);
         if (!entry.contains(QStringLiteral("taskId")))
-            return;
+            break;
         m_resultList->setValue(project + QLatin1Char('_') + file, SettingsMap(entry));
+        booked = true;
     }
+    // Before the storage management books the files (and the home screen marks the label as
+    // tested): the entry the service collects outlives an end of the process from here on.
+    if (booked)
+        storeSettingsNow();
 }
 
 QVariantMap PlwkWrapper::createResultEntry(QString appId, QString fileName, QString project, QString cableSet)
@@ -376,42 +393,59 @@ void PlwkWrapper::plwkReadStorage()
         answerWhileRunning(s_instance->getStorageReadAnswer(parameter().toString()));
 }
 
+namespace {
+// The import of a task text the service sent: answered when the import ends.
+void importTask(PlwkWrapper *wrapper, const QString &text)
+{
+    if (!wrapper->startTaskAssignment(text))
+        answerStored(wrapper->setPlwkTaskAssignment(text));
+}
+} // namespace
+
 void PlwkWrapper::plwkWriteTaskAssignment()
 {
     qDebug() << "PlwkWrapper::plwkWriteTaskAssignment()";
     if (s_instance)
-        answerStored(s_instance->setPlwkTaskAssignment(parameter().toString()));
+        importTask(s_instance, parameter().toString());
 }
 
 void PlwkWrapper::plwkImportFileTaskAssignment()
 {
+    const char *sig = "static void PlwkWrapper::plwkImportFileTaskAssignment()";
     qDebug() << "PlwkWrapper::plwkImportFileTaskAssignment()";
     if (!s_instance)
         return;
     QString text;
     QFile file(InstrumentRoot::path(QStringLiteral("/task.json")));
-    if (file.size() > maxTaskBytes) {
-        qDebug().noquote() << "(DEV) static void PlwkWrapper::plwkImportFileTaskAssignment() : task file of" << file.size()
-                           << "bytes is over the limit of" << maxTaskBytes;
-        answerWhileRunning(s_instance->refuseTaskAssignment());
+    if (!file.exists()) {
+        qDebug().noquote() << "(DEV)" << sig << ": no task file";
+        answerWhileRunning(s_instance->refuseTaskAssignment(QStringLiteral("There is no task file /task.json.")));
         return;
     }
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        QString line;
-        while (stream.readLineInto(&line))
-            text += line;
+    if (file.size() > maxTaskBytes) {
+        qDebug().noquote() << "(DEV)" << sig << ": task file of" << file.size() << "bytes is over the limit of" << maxTaskBytes;
+        answerWhileRunning(s_instance->refuseTaskAssignment(
+            QStringLiteral("The task file /task.json is larger than %1 MiB.").arg(maxTaskBytes / (1024 * 1024))));
+        return;
     }
-    qDebug().noquote() << "(DEV) static void PlwkWrapper::plwkImportFileTaskAssignment() : task json that has been read:"
-                       << ('"' + text.left(4096) + '"');
-    answerStored(s_instance->setPlwkTaskAssignment(text));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << "(DEV)" << sig << ": task file cannot be read:" << file.errorString();
+        answerWhileRunning(s_instance->refuseTaskAssignment(QStringLiteral("The task file /task.json cannot be read.")));
+        return;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    QString line;
+    while (stream.readLineInto(&line))
+        text += line;
+    qDebug().noquote() << "(DEV)" << sig << ": task json that has been read:" << ('"' + text.left(4096) + '"');
+    importTask(s_instance, text);
 }
 
 void PlwkWrapper::plwkSetTaskActive()
 {
     if (s_instance)
-        answerWhileRunning(s_instance->setPlwkTaskActive(parameter().toULongLong()));
+        answerStored(s_instance->setPlwkTaskActive(parameter().toULongLong()));
 }
 
 void PlwkWrapper::plwkQueryTaskActive()

@@ -26,6 +26,8 @@ public:
     ~PlwkWrapper() override;
 
     static PlwkWrapper *instance();
+    // Stores the settings now, not a few seconds after the change.
+    static void storeSettingsNow();
     // Largest task text (UTF-8 bytes) an import takes: a task far larger would hold the main
     // thread for seconds at every later store and start.
     static constexpr qint64 maxTaskBytes = 4 * 1024 * 1024;
@@ -36,10 +38,17 @@ public:
     QVariantMap createResultEntry(QString appId, QString fileName, QString project, QString cableSet);
     static QString getTestSetupValue(QString key, QString setupText);
 
-    // task import
+    // task import: the whole import at once, the applications asked with a short bound
     QString setPlwkTaskAssignment(QString json);
-    // Records a refused import (status "failed") and answers the command error.
-    QString refuseTaskAssignment();
+    // The import of a remote command that came over the bus: applications that are starting
+    // are waited for, and the command is answered when the import ends; one import runs at a
+    // time, in order. False when the command did not come over the bus (nothing started).
+    bool startTaskAssignment(const QString &json);
+    // How long an import waits for the applications' answers: one that is starting answers once
+    // its objects are there. The service's call waits 25 s (the bus's default): less than that.
+    static constexpr int applicationCheckTimeoutMs = 20000;
+    // Records a refused import (status "failed", the reason in errMsg) and answers the command error.
+    QString refuseTaskAssignment(const QString &reason);
     bool addWorkflowProject(QString projectName);
     bool setPlwkTestProfile(QVariantMap testProfile, QString &profileName, QVariantList &endFaces);
     bool setPlwkLabelList(QString projectName, QString labelListName, QVariantList labels, QString &firstLabel);
@@ -79,6 +88,18 @@ public slots:
     virtual void newResultsSaved(QString appId, QStringList storedFiles);
 
 private:
+    struct TaskImport;
+    // Reads the task text and converts its profile; TaskImport::refusal tells why it is no task.
+    void readTaskAssignment(TaskImport &task);
+    // Asks the applications of the task's profile whether they take their configuration.
+    void askApplications(TaskImport &task, int timeoutMs);
+    void askApplication(TaskImport &task, int index);
+    void applicationAnswered(TaskImport *task, int index);
+    // What the applications said: refusals and notes in the import error list; false when one
+    // refused its configuration.
+    bool evaluateAnswers(TaskImport &task);
+    QString finishTaskAssignment(TaskImport &task);
+    void runNextTaskAssignment();
     struct StoredTest;
     QString readStoredTest(const QString &appId, const QStringList &args, bool *gone);
     QVariantMap instrumentObject();
@@ -93,7 +114,6 @@ private:
     // The test profile's entry of the test-profile list: its description and one converted test
     // configuration per application.
     SettingsMap convertTestProfile(const QVariantMap &testProfile, QString &profileName, QVariantList &endFaces);
-    bool checkTestConfigurations(const SettingsMap &profileEntry);
 
     static PlwkWrapper *s_instance;
     static MeasSystem *s_system;
@@ -108,6 +128,8 @@ private:
     SetupString *m_projectName = nullptr;
     SetupString *m_cableSetName = nullptr;
     QStringList m_importErrors;
+    // Imports of remote commands not answered yet; the first one runs.
+    QList<TaskImport *> m_imports;
 };
 
 #endif

@@ -20,6 +20,12 @@ Page {
     readonly property bool showNegativeLossWarning: viewAdapter.guiPreferences.showNegativeLossWarning === "true"
     readonly property bool firstGeneration: Texts.isFirstGeneration(viewAdapter)
     readonly property bool showReferenceOldWarning: viewAdapter.guiPreferences.showReferenceOldWarning === "true"
+    // GuiCert on the screen in a workflow task as the Remote unit: the task's test setup is the
+    // Local unit's (the Remote one takes none from the task), so the technician is told so
+    readonly property bool remoteInTask: firstGeneration && viewAdapter.deviceType === "Remote"
+                                         && viewAdapter.activeProjectType === "WORKFLOW"
+                                         && (!ApplicationWindow.window || ApplicationWindow.window.isVisibleApp)
+    property bool remoteNoticeShown: false
     // tests, not records: a test is stored as one record per wavelength
     readonly property int storedCount: Texts.storedTestCount(viewAdapter.storageMapDataModel)
     readonly property int cableCount: viewAdapter.cableManagement.cableListModel.length
@@ -60,6 +66,9 @@ Page {
             return
         if (!viewAdapter.hasPairingError) {
             popup.hide()
+            // the word on the Remote unit of a task, when that is what stands
+            mainPage.remoteNoticeShown = false
+            mainPage.showRemoteNotice()
             return
         }
         var texts = {
@@ -107,8 +116,33 @@ Page {
         selectionDialog.open({ "dialogId": dialogId, "titleText": title, "value": value, "selectionModel": model })
     }
 
+    function showRemoteNotice() {
+        var popup = ApplicationWindow.notificationPopup
+        if (!popup)
+            return
+        if (remoteInTask) {
+            popup.show(qsTr("<strong>This unit is the Remote one.</strong><br>The task's test is run from the Local unit: switch this one to Local (Device Type), then start the test from the label list again."),
+                       mainPage.style.colorRedMedium, 0, true)
+            remoteNoticeShown = true
+        } else if (remoteNoticeShown) {
+            popup.hide()
+            remoteNoticeShown = false
+        }
+    }
+
+    onRemoteInTaskChanged: showRemoteNotice()
+    // the technician acts on it: the notice leaves the menu and its dialogs free
+    onIsMenuOpenChanged: {
+        if (isMenuOpen && remoteNoticeShown && ApplicationWindow.notificationPopup) {
+            ApplicationWindow.notificationPopup.hide()
+            remoteNoticeShown = false
+        }
+    }
     onUpdateResultData: refreshResults()
-    Component.onCompleted: refreshResults()
+    Component.onCompleted: {
+        refreshResults()
+        showRemoteNotice()
+    }
 
     Connections {
         target: viewAdapter

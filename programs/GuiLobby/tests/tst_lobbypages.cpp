@@ -625,11 +625,13 @@ QString taskText(int id, const QString &name, const QStringList &labelNames)
 
 void tst_LobbyPages::workflowTaskOnListAndDashboard()
 {
-    // A task whose cable-set name carries markup: the notice shows it as written.
+    // A task whose cable-set name carries markup: the notice shows it as written, and that this
+    // MPO instrument cannot run the task's Tier 1 test.
     const QString cableSet = "Cable <b>1</b> & Co";
     toMainPage();
     QCOMPARE(command(":PLWK:TASK:WR", {taskText(7, cableSet, {"F3", "F1", "F2"})}), QString());
-    QTRY_COMPARE(popupText(), QString("Received <b>new</b> label list <b>Cable &lt;b&gt;1&lt;/b&gt; &amp; Co</b>"));
+    QTRY_COMPARE(popupText(), QString("Received <b>new</b> label list <b>Cable &lt;b&gt;1&lt;/b&gt; &amp; Co</b>"
+                                      "<br>Loss / Length: this instrument cannot run this test."));
     QCOMPARE(m_adapter->plwkWrprTaskInfo().value("workflowId").toString(), QString("7"));
     QCOMPARE(command(":PLWK:TASK:ACT", {"7"}), QString());
     QTRY_COMPARE(m_adapter->activeProjectType(), QString("WORKFLOW"));

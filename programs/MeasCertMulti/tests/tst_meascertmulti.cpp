@@ -274,6 +274,10 @@ void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold_data()
     QTest::newRow("refractive index") << "refractiveIndex" << QVariant(1.7) << "refractiveIndex 1.7 is outside 1.4 to 1.6 for MMF";
     QTest::newRow("polarity D") << "expectedPolarity" << QVariant("D") << "expectedPolarity \"D\" is not allowed for MMF";
     QTest::newRow("limit category") << "limitCategory" << QVariant("Channel") << "limitCategory \"Channel\" is not allowed for MMF";
+    QTest::newRow("connector not listed") << "connectorType" << QVariant("LC") << "connectorType \"LC\" is not one of \"MTP/MPO-12\"";
+    QTest::newRow("connector of 24 fibers") << "connectorType" << QVariant("MPO24")
+                                            << "connectorType \"MPO24\" is not one of \"MTP/MPO-12\"";
+    QTest::newRow("no connector") << "connectorType" << QVariant("") << "connectorType \"\" is not one of \"MTP/MPO-12\"";
     QTest::newRow("manufacturer with a line break") << "cableManufacturer" << QVariant("Work\nflow")
                                                     << "cableManufacturer holds a control character";
     QTest::newRow("cable name of 61 characters") << "cableName" << QVariant(QString(61, 'c')) << "cableName longer than 60 characters";
@@ -329,10 +333,19 @@ void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(property("expectedPolarity").toString(), QStringLiteral("B"));
     QCOMPARE(property("lengthLimit").toDouble(), 120.0);
+    QCOMPARE(property("connectorType").toString(), QStringLiteral("MTP/MPO-12"));
     QVERIFY(unit.call(app, "/CBL_LIST", "getAllKeys", {"Workflow"}).toStringList().contains("Trunk 12"));
     QCOMPARE(unit.command(app, ":TEST:CFG:FTCH"), QString());
     QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString::fromUtf8(QJsonDocument::fromVariant(config).toJson())}),
              QStringLiteral("VALID"));
+
+    // A connector the list names otherwise is taken as the list names it.
+    config.insert("connectorType", "mpo-12");
+    QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString::fromUtf8(QJsonDocument::fromVariant(config).toJson())}),
+             QStringLiteral("VALID"));
+    config.insert("connectorType", "MPO12");
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "importTestConfig", {config}).toBool(), true);
+    QCOMPARE(property("connectorType").toString(), QStringLiteral("MTP/MPO-12"));
 
     // An update to single-mode resets the configuration to the SMF defaults first: what the
     // project gives still ends in it, also where it equals the multimode value it had.

@@ -391,6 +391,21 @@ void tst_MeasCertMultiLink::lengthVerdict_judgesThisTestOnly()
     QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 0);
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
 
+    // A link no longer than the reference set-up: less the 2 m trace cord it is -2 m, below
+    // the range, with no margin to its limit and no pass.
+    configure("lengthLimit", 100.0);
+    const QString delay = partner->with([](ScriptedPartner &p) { return p.delay; });
+    partner->with([](ScriptedPartner &p) { p.delay = QStringLiteral("500"); });
+    step = runTest();
+    partner->with([&](ScriptedPartner &p) { p.delay = delay; });
+    QVERIFY2(step.isEmpty(), qPrintable(step));
+    const QVariantList length = unit.call(linkApp, "/FIB_LNGT", "getValueComp").toList();
+    QCOMPARE(length.value(0).toDouble(), -2.0);
+    QCOMPARE(length.value(1).toInt(), 2); // under range
+    QCOMPARE(unit.call(linkApp, "/FIB_LNGT_MRGN", "getValueComp").toList().value(1).toInt(), 0); // invalid
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 1);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+
     // A cable of refractive index 0 gives no length; the earlier length does not judge this test.
     QCOMPARE(unit.command(linkApp, ":CBL:LIST:CREA", {"Zero Maker", "Zero", "MMF"}), QString());
     unit.call(linkApp, "/CBL_LIST", "setValue", {"Zero Maker", "Zero", "refractiveIndex:0"});

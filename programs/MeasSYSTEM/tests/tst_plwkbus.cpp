@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QSignalSpy>
 
 // The workflow commands of the system process on the test's bus: tasks imported from a file and
@@ -44,6 +45,12 @@ public:
     // What the application answers when the system process checks a task's configuration.
     void refuseWith(const QString &reason) { m_refusal = reason; }
     void answerLate() { m_busy = true; }
+    // Started as an application is: its bus name first, its objects a while later.
+    void startLate()
+    {
+        m_connection.unregisterObject("/MEAS_APPL_OBJ");
+        QTimer::singleShot(1500, this, [this] { m_connection.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots); });
+    }
     QDBusConnection connection() const { return m_connection; }
     void stored(const QString &appId, const QStringList &files)
     {
@@ -112,7 +119,10 @@ private slots:
     void importFromFileAndCommand();
     void refusedImports_data();
     void refusedImports();
+    void oversizedTaskByCommand();
     void tier1Record();
+    void tier1RecordInTheTaskUnit_data();
+    void tier1RecordInTheTaskUnit();
     void mpoRecord();
     void remoteInstrument_data();
     void remoteInstrument();
@@ -157,11 +167,11 @@ QString tst_PlwkBus::command(const QString &header, const QStringList &params)
     for (int i = 0; i < 4; ++i)
         args << params.value(i);
     m.setArguments(args);
-    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(m, 20000);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(m, 30000);
     QDBusPendingCallWatcher watcher(pending);
     QSignalSpy done(&watcher, &QDBusPendingCallWatcher::finished);
     if (!watcher.isFinished())
-        done.wait(20000);
+        done.wait(30000);
     return watcher.reply().arguments().value(0).toString();
 }
 
@@ -287,8 +297,9 @@ void tst_PlwkBus::initTestCase()
         QVERIFY(root.mkpath(dir));
     QVERIFY(root.writeFile("/dev/mtd1", ""));
     QProcess factory;
+    // A Tier 1 instrument: it has no MPO Tier 1 application.
     factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                       root.path("/norv/calibfs/ConfigFile_system.dat")});
+                                       root.path("/norv/calibfs/ConfigFile_system.dat"), "config=CONFIG_REVO1"});
     QVERIFY(factory.waitForFinished());
     QCOMPARE(factory.exitCode(), 0);
     startSystem();
@@ -374,6 +385,9 @@ void tst_PlwkBus::importFromFileAndCommand()
     QCOMPARE(JsonFormatter::getSettingsMap(cableSet.value("testIds").toString()).value("RAZEDU").toStringList(),
              (QStringList{"A-end", "B-end"}));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("created"));
+    // Taken, with a word on the test this instrument has no application for.
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(),
+             QString("MPO Loss / Length: this instrument cannot run this test."));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"workflowId"}).toULongLong(), bigId);
     QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {QString::number(bigId), "project"}).toString(), QString("Site North"));
     QCOMPARE(value("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", {"Site North", "Cable North"}).toString(), QString::number(bigId));
@@ -436,23 +450,40 @@ void tst_PlwkBus::importFromFileAndCommand()
 
 void tst_PlwkBus::refusedImports_data()
 {
+    // The task file, and what the refusal says (errMsg, the home screen's notice).
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("no file") << QByteArray();
-    QTest::newRow("empty") << QByteArray("\n");
-    QTest::newRow("not JSON") << QByteArray("{\"workflowId\": 5, ");
-    QTest::newRow("empty object") << QByteArray("{}");
-    QTest::newRow("id not a number") << QByteArray("{\"workflowId\": \"7\", \"name\": \"x\", \"info\": {}}");
-    QTest::newRow("negative id") << QByteArray("{\"workflowId\": -5, \"name\": \"x\", \"info\": {}}");
-    QTest::newRow("site outside the storage") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"../evil\"}}}");
-    QTest::newRow("empty site name") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"\"}}}");
-    QTest::newRow("NUL in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\u0000b\", \"info\": {}}");
-    QTest::newRow("line feed in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\nb\", \"info\": {}}");
-    QTest::newRow("task over 4 MiB") << "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"pad\": \"" + QByteArray(4 * 1024 * 1024, 'p') + "\"}}";
+    QTest::addColumn<QString>("reason");
+    const QByteArray noSite = "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"";
+    QTest::newRow("no file") << QByteArray() << "There is no task file /task.json.";
+    QTest::newRow("empty") << QByteArray("\n") << "The task is empty.";
+    QTest::newRow("not JSON") << QByteArray("{\"workflowId\": 5, ") << "The task is no JSON object with members.";
+    QTest::newRow("empty object") << QByteArray("{}") << "The task is no JSON object with members.";
+    QTest::newRow("deep nesting") << QByteArray(100000, '[') << "The task is no JSON object with members.";
+    QTest::newRow("id not a number") << QByteArray("{\"workflowId\": \"7\", \"name\": \"x\", \"info\": {}}")
+                                     << "The task's workflowId is no whole number of 0 or more.";
+    QTest::newRow("negative id") << QByteArray("{\"workflowId\": -5, \"name\": \"x\", \"info\": {}}")
+                                 << "The task's workflowId is no whole number of 0 or more.";
+    QTest::newRow("site outside the storage") << noSite + "../evil\"}}}"
+                                              << "The site name \"../evil\" cannot be a project name: Invalid characters detected /.";
+    QTest::newRow("site with a slash") << noSite + "a/b\"}}}"
+                                       << "The site name \"a/b\" cannot be a project name: Invalid characters detected /.";
+    QTest::newRow("site ..") << noSite + "..\"}}}"
+                             << "The site name \"..\" cannot be a project name: Name not allowed.";
+    QTest::newRow("site ../../etc") << noSite + "../../etc\"}}}"
+                                    << "The site name \"../../etc\" cannot be a project name: Invalid characters detected /.";
+    QTest::newRow("empty site name") << noSite + "\"}}}" << "The site name \"\" cannot be a project name: Name is empty.";
+    QTest::newRow("NUL in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\u0000b\", \"info\": {}}")
+                                     << "The task's name holds a control character.";
+    QTest::newRow("line feed in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\nb\", \"info\": {}}")
+                                           << "The task's name holds a control character.";
+    QTest::newRow("task over 4 MiB") << "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"pad\": \"" + QByteArray(4 * 1024 * 1024, 'p') + "\"}}"
+                                     << "The task file /task.json is larger than 4 MiB.";
 }
 
 void tst_PlwkBus::refusedImports()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
     QFile::remove(root.path("/task.json"));
     if (!file.isEmpty())
         QVERIFY(root.writeFile("/task.json", file));
@@ -460,10 +491,20 @@ void tst_PlwkBus::refusedImports()
     const QStringList tasks = call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList();
     QCOMPARE(command(":PLWK:TASK:IMP:FILE"), QString("Parser Error: -100"));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), reason);
     QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), projects);
     QCOMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), tasks);
     QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("7"));
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/evil")));
+    QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/storage/a")));
+}
+
+// A task sent by command that is over the size limit is refused with its reason too.
+void tst_PlwkBus::oversizedTaskByCommand()
+{
+    const QString task = "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"pad\": \"" + QString(10 * 1024 * 1024, 'p') + "\"}}";
+    QCOMPARE(command(":PLWK:TASK:WR", {task}), QString("Parser Error: -100"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), QString("The task is larger than 4 MiB."));
 }
 
 void tst_PlwkBus::tier1Record()
@@ -551,6 +592,63 @@ void tst_PlwkBus::tier1Record()
     QCOMPARE(test.value("testLimitCategory").toString(), QString("Cabling"));
     QCOMPARE(r.value("testProfile").toObject().value("cableInfo").toObject().value("performanceGrade").toString(), QString("G1"));
     QCOMPARE(r.value("testProfile").toObject().value("connectorInfo").toObject().value("name").toString(), QString("LC"));
+}
+
+void tst_PlwkBus::tier1RecordInTheTaskUnit_data()
+{
+    // The unit the application's screen showed, the stored length and limit in it, and the
+    // test setup's limit in metres; the record holds the task's metres either way.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("limitMetres");
+    QTest::addColumn<double>("recordLength");
+    QTest::addColumn<double>("recordLimit");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("metres") << "LenM" << "m" << "117.8" << "500" << "500" << 117.8 << 500.0 << false;
+    QTest::newRow("feet") << "LenFt" << "ft" << "386.5" << "1640.4" << "500" << 117.8 << 500.0 << false;
+    // a limit the screen wrote in feet, stored as text: 1640.4 ft are 500 m
+    QTest::newRow("feet, limit typed in feet") << "LenTyped" << "ft" << "386.5" << "\"1640.4\"" << "\"500.00000000000006\"" << 117.8 << 500.0 << false;
+    QTest::newRow("feet, limit changed") << "LenChanged" << "ft" << "975.7" << "1312" << "399.9" << 297.4 << 399.9 << true;
+}
+
+// The task's lengths are metres: a record of a test shown in feet carries metres, and the limit
+// the application held in feet is no change of the task's.
+void tst_PlwkBus::tier1RecordInTheTaskUnit()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, unit);
+    QFETCH(QString, length);
+    QFETCH(QString, limit);
+    QFETCH(QString, limitMetres);
+    QFETCH(double, recordLength);
+    QFETCH(double, recordLimit);
+    QFETCH(bool, modified);
+    activate(bigId);
+    AppStandIn revo1("revo1", root.path(storeDir));
+    // The task's own test (tier1Test()) in the application's test setup.
+    const QString setup = "{\"MeasType\",\"SM/Remote\"},{\"Direction\",\"Bi\"},{\"CableManufacturer\",\"Acme\"},"
+                          "{\"CableName\",\"OS2\"},{\"CablePerformanceGrade\",\"G1\"},{\"RefractionIndex\",\"1.4682\"},"
+                          "{\"ConnectorName\",\"SM LC\"},{\"LengthLimit\"," + limit + "},{\"LengthLimitMeter\"," + limitMetres + "},"
+                          "{\"RefMethod\",\"1-Cord\"},{\"LimitCategory\",\"Cabling\"},{\"Standard\",\"TIA 568.3\"},"
+                          "{\"CableLossWlen1\",0.4},{\"CableLossWlen2\",0.3},{\"ConnectorLoss\",0.75},{\"ConnectorNumb\",2},"
+                          "{\"SpliceLoss\",0.3},{\"SpliceNumb\",1}";
+    for (int n = 1; n <= 2; ++n)
+        writeResult("Site North", QString("%1.00000%2.rv1").arg(label).arg(n),
+                    {{"TIMESTAMP", "2026-03-05T10:00:00"}, {"WLENSUFFIX", QString::number(n)},
+                     {"/SENS_WLEN", n == 1 ? "1310" : "1550"}, {"/LNGT_UNIT", unit}, {"/FIB_LNGT", length + ",1,0"},
+                     {"/TEST_STP_LIST_DATA", setup}});
+    revo1.stored("revo1", {label + ".000001.rv1", label + ".000002.rv1"});
+    const QString name = "Site North_" + label + ".000001.rv1";
+    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QJsonObject answer;
+    const QJsonObject r = readRecord(name, &answer);
+    QCOMPARE(r.value("length").toDouble(), recordLength);
+    QCOMPARE(answer.value("modified").toBool(!modified), modified);
+    const QJsonObject test = r.value("testProfile").toObject().value("testsInfo").toArray().at(1).toObject();
+    QCOMPARE(test.value("lengthLimit").toDouble(), recordLimit);
+    QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
 }
 
 void tst_PlwkBus::mpoRecord()
@@ -725,34 +823,41 @@ void tst_PlwkBus::removingTheProjectDropsItsTask()
 
 void tst_PlwkBus::tasksTheApplicationsRefuse_data()
 {
-    // Which application refuses (none: all take it), with what reason, the Tier 1 unit's type,
-    // and what the import outcome then holds.
+    // Which application refuses (none: all take it), with what reason, how it answers (at once,
+    // after 4 s of work, or starting: its objects come 1.5 s after its bus name), the Tier 1
+    // unit's type, and what the import outcome then holds.
     QTest::addColumn<QString>("refusing");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("answers");
     QTest::addColumn<int>("deviceType");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("errMsg");
-    QTest::newRow("Tier 1 refuses") << "revo1" << "\"refMethod\" value \"1-Cord\" is out of range!" << 0 << "failed"
+    QTest::newRow("Tier 1 refuses") << "revo1" << "\"refMethod\" value \"1-Cord\" is out of range!" << "" << 0 << "failed"
                                     << "Loss / Length: \"refMethod\" value \"1-Cord\" is out of range!";
-    QTest::newRow("MPO refuses") << "revo1mfr" << "expectedPolarity \"Type A\" is not allowed for MMF" << 0 << "failed"
+    QTest::newRow("MPO refuses") << "revo1mfr" << "expectedPolarity \"Type A\" is not allowed for MMF" << "" << 0 << "failed"
                                  << "MPO Loss / Length: expectedPolarity \"Type A\" is not allowed for MMF";
-    QTest::newRow("microscope refuses") << "razedu" << "Profile not found" << 0 << "failed"
+    QTest::newRow("microscope refuses") << "razedu" << "Profile not found" << "" << 0 << "failed"
                                         << "Inspection: Profile not found";
-    QTest::newRow("reason with a line break") << "razedu" << "Profile\nnot found" << 0 << "failed"
+    QTest::newRow("reason with a line break") << "razedu" << "Profile\nnot found" << "" << 0 << "failed"
                                               << "Inspection: Profile not found";
-    QTest::newRow("all take it") << "" << "" << 0 << "created" << "";
-    QTest::newRow("microscope busy") << "razedu" << "(late)" << 0 << "created"
-                                     << "Inspection: the test settings could not be checked yet.";
-    QTest::newRow("all take it, Remote unit") << "" << "" << 1 << "created"
+    QTest::newRow("all take it") << "" << "" << "" << 0 << "created" << "";
+    QTest::newRow("microscope busy") << "razedu" << "" << "late" << 0 << "created" << "";
+    QTest::newRow("Tier 1 starting, refuses") << "revo1" << "\"refMethod\" value \"1-Cord\" is out of range!" << "starting"
+                                              << 0 << "failed" << "Loss / Length: \"refMethod\" value \"1-Cord\" is out of range!";
+    QTest::newRow("Tier 1 starting, Remote unit") << "revo1" << "" << "starting" << 1 << "created"
+                                                  << "Loss / Length: this unit is the Remote one. Switch it to Local, then start the test from the label list.";
+    QTest::newRow("all take it, Remote unit") << "" << "" << "" << 1 << "created"
                                               << "Loss / Length: this unit is the Remote one. Switch it to Local, then start the test from the label list.";
 }
 
 // The import asks each running application of the task's profile whether it takes its
-// configuration: a refused task creates nothing and says why.
+// configuration, waiting for one that is busy or starting: a refused task creates nothing and
+// says why.
 void tst_PlwkBus::tasksTheApplicationsRefuse()
 {
     QFETCH(QString, refusing);
     QFETCH(QString, reason);
+    QFETCH(QString, answers);
     QFETCH(int, deviceType);
     QFETCH(QString, status);
     QFETCH(QString, errMsg);
@@ -761,10 +866,11 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     for (AppStandIn *app : {&revo1, &mfr, &razedu}) {
         if (!app->connection().name().endsWith(refusing) || refusing.isEmpty())
             continue;
-        if (reason == "(late)")
+        app->refuseWith(reason);
+        if (answers == "late")
             app->answerLate();
-        else
-            app->refuseWith(reason);
+        else if (answers == "starting")
+            app->startLate();
     }
     const QString site = "Site Check " + QString(QTest::currentDataTag()).replace(',', ' ');
     const QJsonObject info{{"projectId", 5}, {"site", QJsonObject{{"name", site}}}, {"labels", labels({"C1"}, 70)},
@@ -788,33 +894,45 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("77"));
 }
 
-// A task the service was answered for, and an acknowledged result, are in the setup file before
-// the answer: the system process killed right after it (a pulled battery) keeps them.
+// What the service was answered for (a task, its activation, an acknowledgement) and the entry
+// of a result stored for a task are in the setup file at once: the system process killed right
+// after it (a pulled battery), without a wait, keeps them.
 void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
 {
     AppStandIn razedu("razedu", root.path(storeDir));
     const QJsonObject info{{"projectId", 8}, {"site", QJsonObject{{"name", "Site Kill"}}}, {"labels", labels({"K1"}, 80)},
                            {"testProfile", profile("ProfKill", {endFaceTest()})}};
     const QString text = taskText(88, "Kill", info);
+    auto killAndRestart = [&] {
+        system.kill();
+        QVERIFY(system.waitForFinished(5000));
+        startSystem();
+    };
     QCOMPARE(command(":PLWK:TASK:WR", {text}), QString());
-    system.kill();
-    QVERIFY(system.waitForFinished(5000));
-    startSystem();
+    killAndRestart();
     QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
     QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"88", "project"}).toString(), QString("Site Kill"));
 
-    // A result of the task, stored long enough ago to be in the setup file; acknowledged, then
-    // the kill.
-    activate(88);
+    // The activation: the task's project and cable set with it.
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
+    QCOMPARE(command(":PLWK:TASK:ACT", {"88"}), QString());
+    killAndRestart();
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("88"));
+    QCOMPARE(value("/PROJ_NAME").toString(), QString("Site Kill"));
+    QCOMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("Kill"));
+
+    // A result of the task, killed as soon as the system process has booked it.
     writeResult("Site Kill", "K1.000001.ins", {{"TIMESTAMP", "2026-03-04T09:00:00"}});
     razedu.stored("razedu", {"K1.000001.ins"});
     const QString name = "Site Kill_K1.000001.ins";
     QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
-    QCOMPARE(command(":SAVE:CFG"), QString());
+    killAndRestart();
+    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QCOMPARE(py(command(":PLWK:STOR:LIST?")).value("fileList").toArray().at(0).toObject().value("name").toString(), name);
+
+    // Acknowledged, then the kill.
     QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
-    system.kill();
-    QVERIFY(system.waitForFinished(5000));
-    startSystem();
+    killAndRestart();
     QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
     QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
 }

@@ -785,6 +785,12 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(notice.startsWith(QLatin1String("Received <b>invalid</b> label list")) && notice.contains(QLatin1String("has no limits")),
              qPrintable(notice));
 
+    // A connector the receiver does not list: refused, and why.
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(53, QStringLiteral("Trunk West"), {mpo}, cable, QJsonObject{{"name", "LC"}})}),
+             QStringLiteral("Parser Error: -100"));
+    QCOMPARE(taskInfo(QStringLiteral("errMsg")), QStringLiteral("MPO Loss / Length: connectorType \"LC\" is not one of \"MTP/MPO-12\""));
+
     QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
                         {workflowTask(52, QStringLiteral("Trunk North"), {mpo}, cable, connector)}),
              QString());
@@ -835,12 +841,18 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(length.value(1).toInt(), 2);
     QVERIFY2(showsText(run, QStringLiteral("^LOW$"), 20000), qPrintable(shown(run)));
     QVERIFY2(!shown(run).contains(QLatin1String("LOW ft")), qPrintable(shown(run)));
+    // no margin to the limit and no pass
+    QCOMPARE(run.value(app, QStringLiteral("/FIB_LNGT_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
+    QVERIFY2(!named(run.texts(), QStringLiteral("lengthMarginText")).text.contains(QRegularExpression(QStringLiteral("[0-9]"))),
+             qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
     QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("lengthText")).text.startsWith(QLatin1String("Length: LOW ")); }, 10000),
              qPrintable(shown(run)));
     QVERIFY(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QLatin1String("LOW ft")));
+    QVERIFY2(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QRegularExpression(QStringLiteral("Margin: [0-9]"))),
+             qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // Stored under the task's label.
@@ -863,6 +875,8 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("lengthText")).text.startsWith(QLatin1String("Length: LOW ")); }, 10000),
              qPrintable(shown(run)));
     QVERIFY(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QLatin1String("LOW ft")));
+    QVERIFY2(!named(run.texts(), QStringLiteral("lengthText")).text.contains(QRegularExpression(QStringLiteral("Margin: [0-9]"))),
+             qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-length").arg(journey.tag), "the passed length's green on white has a contrast of 2.7:1");
 
     // The service's record against what the receiver stored.
@@ -882,6 +896,8 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(record.value("measuredPolarity").toString(), fields(QStringLiteral("/FIB_POL")).value(1));
     QCOMPARE(record.value("polarityPassed").toBool(), fields(QStringLiteral("/FIB_POL_EVAL")).value(1) == QLatin1String("PASS"));
     QCOMPARE(record.value("length").toDouble(), fields(QStringLiteral("/FIB_LNGT")).value(0).toDouble());
+    QCOMPARE(fields(QStringLiteral("/FIB_LNGT_EVAL")).value(1), QStringLiteral("FAIL"));
+    QCOMPARE(record.value("lengthPassed").toBool(true), false);
     for (int n = 1; n <= 2; ++n) {
         const QJsonObject w = record.value(QStringLiteral("wavelength%1").arg(n)).toObject();
         QCOMPARE(w.value("wavelength").toString(), fields(QStringLiteral("/SENS_WLEN%1").arg(n)).value(0));

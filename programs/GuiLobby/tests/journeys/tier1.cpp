@@ -519,6 +519,21 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY(!run.call(QStringLiteral("system"), QStringLiteral("/PROJ_LIST"), QStringLiteral("getAllKeys")).value(0).toStringList()
                  .contains(QStringLiteral("Site North")));
 
+    // A task with an MPO test, which this instrument has no application for: taken, with a word on it.
+    QJsonArray selector;
+    for (int i = 0; i < 12; ++i)
+        selector.append(true);
+    const QJsonObject mpo{{"testType", "scMPOLossCertification"}, {"referenceMethod", "1-Cord"},
+                          {"testLimitCategory", "Application"}, {"testLimit", "Link Validation"}, {"expectedPolarity", "A"},
+                          {"wavelength1", "1310"}, {"wavelength2", "1550"}, {"channelSelector", selector},
+                          {"thresholds", QJsonObject{{"lengthLimit", limit(100)}, {"lossLimitAtWavelength1", limit(2.0)},
+                                                     {"lossLimitAtWavelength2", limit(1.5)}}}};
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
+                        {workflowTask(43, QStringLiteral("Trunk East"), {mpo}, cable, QJsonObject{{"name", "MTP/MPO-12"}})}),
+             QString());
+    QCOMPARE(taskInfo(QStringLiteral("status")), QStringLiteral("created"));
+    QCOMPARE(taskInfo(QStringLiteral("errMsg")), QStringLiteral("MPO Loss / Length: this instrument cannot run this test."));
+
     // The task as it should be: created; the unit, the Remote one, is told what to do.
     QVERIFY(InstrumentRun::waitFor([&] { return taskNotice(run, 0).isEmpty(); }, 20000));
     QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:WR"),
@@ -533,9 +548,16 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(!run.waitForText(exactly(QStringLiteral("START TEST")), 20000, QStringLiteral("SYSTEM")).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))));
 
-    // Loss / Length (the label's second test): Local from the menu, then from the list again.
+    // Loss / Length (the label's second test): its screen says that the task needs the Local
+    // unit; Local from the menu, then from the list again.
     QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started from the list")).constData());
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("This unit is the Remote one")), 10000, app).isEmpty(),
+             fail(QStringLiteral("no word on the Remote unit")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-remote-unit").arg(journey.tag));
     STEP_LOCAL(run, app, fail);
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.waitForText(QRegularExpression(QStringLiteral("This unit is the Remote one")), 0, app).isEmpty();
+    }, 10000), fail(QStringLiteral("the word on the Remote unit stays")).constData());
     QVERIFY(run.keys(QStringLiteral("h")));
     QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started again")).constData());
     const QString setup = QStringLiteral("Active Test Profile");
@@ -544,6 +566,12 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     }, 10000), fail(QStringLiteral("the task's test setup is not active")).constData());
     QCOMPARE(setupItem(run, app, setup, QStringLiteral("LimitCategory")), QStringLiteral("Cabling"));
     QCOMPARE(setupItem(run, app, setup, QStringLiteral("RefMethod")), QStringLiteral("1 Jumper"));
+    // The technician reads lengths in feet: the task's metres still hold.
+    QVERIFY2(menuItem(run, QStringLiteral("Length Unit")), fail(QStringLiteral("menu")).constData());
+    QVERIFY2(tapShown(run, QStringLiteral("Feet (ft)")), fail(QStringLiteral("length units")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/LNGT_UNIT"), QStringLiteral("getString")).toString() == QLatin1String("ft");
+    }, 10000), fail(QStringLiteral("the length unit is not feet")).constData());
 
     // reference and a passing test over 120 m
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_SYNC")).toBool(); }, 120000),
@@ -615,7 +643,12 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
             QCOMPARE(p.value("passed").toBool(), true);
         }
         if (file == first) {
-            QCOMPARE(record.value("length").toDouble(), field(items, QStringLiteral("/FIB_LNGT"), 1).toDouble());
+            // stored in feet, as the screen showed it; the record in the task's metres
+            QCOMPARE(field(items, QStringLiteral("/LNGT_UNIT"), 1), QStringLiteral("ft"));
+            const double feet = field(items, QStringLiteral("/FIB_LNGT"), 1).toDouble();
+            QVERIFY2(qAbs(record.value("length").toDouble() - feet / 3.2808399) <= 0.05,
+                     qPrintable(QStringLiteral("%1 ft in the record as %2").arg(feet).arg(record.value("length").toDouble())));
+            QCOMPARE(task.value("lengthLimit").toDouble(), 500.0);
             QCOMPARE(record.value("lengthPassed").toBool(), field(items, QStringLiteral("/FIB_LNGT_THRS_EVAL"), 2) == QLatin1String("PASS"));
             QCOMPARE(record.value("overallTestPassed").toBool(), true);
             QCOMPARE(record.value("lossPassed").toBool(), true);

@@ -13,7 +13,7 @@ AbstractUiItem {
     width: parent ? parent.width : 320
     height: 28
     background: Rectangle { color: root.pass ? root.style.colorGreenMedium : root.style.colorRedMedium; opacity: 0.15 }
-    readonly property color textColor: root.pass ? root.style.primaryTextColor : root.style.colorRedMedium
+    readonly property color textColor: root.pass ? root.style.primaryTextColor : root.style.colorRedDark
     Row {
         anchors.fill: parent
         anchors.leftMargin: 8
