@@ -359,8 +359,7 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program, 60)));
     QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("polarityValue")).text == QStringLiteral("Pol. ") + polarity; }, 15000),
              qPrintable(shown(run)));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-new-link-%2").arg(app.toLower(), polarity),
-                     "the failed length's medium red on its row's light red (3.1:1)");
+    CHECK_GRAB(run, QStringLiteral("journey-%1-new-link-%2").arg(app.toLower(), polarity));
 }
 
 // MPO Tier 1 at the receiver with the source side at the far end of the link model: a
