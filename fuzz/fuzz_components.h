@@ -3,6 +3,9 @@
 #pragma once
 
 #include "hwdriverinterface.h"
+#include "setupcomponent.h"
+
+#include <QTextStream>
 
 class FuzzDriver : public HWDriverInterface
 {
@@ -16,3 +19,13 @@ public:
     QList<QVariant> getRawResult(QString) override { return {}; }
     void setDeviceData() override {}
 };
+
+// What a setting writes into the setup file after its name: its value line.
+inline QString fuzzStoredEntry(SetupComponent &setting)
+{
+    QString text;
+    QTextStream stream(&text);
+    setting.store(stream);
+    stream.flush();
+    return text.section(QLatin1Char('\n'), 1, 1);
+}

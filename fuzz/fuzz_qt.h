@@ -38,6 +38,16 @@ inline QTemporaryDir &fuzzFolder(const char *name)
     return folder;
 }
 
+// The target's private folder, also its instrument root (INSTR_ROOT), with the folder `dir` in it.
+inline QTemporaryDir &fuzzRoot(const char *name, const char *dir)
+{
+    QTemporaryDir &folder = fuzzFolder(name);
+    qputenv("INSTR_ROOT", QFile::encodeName(folder.path()));
+    if (!QDir().mkpath(folder.filePath(QString::fromLatin1(dir))))
+        __builtin_trap();
+    return folder;
+}
+
 // Writes the file whole, replacing what it held.
 inline void fuzzWriteFile(const QString &path, const QByteArray &bytes)
 {

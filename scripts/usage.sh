@@ -6,7 +6,8 @@
 # blanks; "*" where the arguments go on to ctest or ninja, which judge them) is refused with the
 # usage on standard error and the exit status 2, so that a mistyped option never becomes a name.
 script_usage() { sed -n '2,/^[^#]/{/^#/{s/^# \{0,1\}//;p}}' "$0"; }
-_usage_options="$1"
+# The patterns are split on blanks only: never expanded against the files of the current folder.
+read -r -a _usage_patterns <<<"$1"
 shift
 for _usage_arg in "$@"; do
   case "$_usage_arg" in
@@ -14,7 +15,7 @@ for _usage_arg in "$@"; do
     --) break ;;
     -?*)
       _usage_known=0
-      for _usage_pattern in $_usage_options; do
+      for _usage_pattern in "${_usage_patterns[@]}"; do
         # shellcheck disable=SC2053
         [[ "$_usage_arg" == $_usage_pattern ]] && _usage_known=1
       done
@@ -25,4 +26,4 @@ for _usage_arg in "$@"; do
       fi ;;
   esac
 done
-unset _usage_options _usage_arg _usage_known _usage_pattern
+unset _usage_patterns _usage_arg _usage_known _usage_pattern

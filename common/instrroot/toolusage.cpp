@@ -6,6 +6,19 @@
 
 namespace ToolUsage {
 
+namespace {
+std::string &pendingRefusal()
+{
+    static std::string refusal;
+    return refusal;
+}
+} // namespace
+
+void refuseAfterUsage(const std::string &refusal)
+{
+    pendingRefusal() = refusal;
+}
+
 int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +51,10 @@ int check(int argc, char **argv, const char *usage, std::initializer_list<const 
             std::fputs(usage, stderr);
             return 2;
         }
+    }
+    if (!pendingRefusal().empty()) {
+        std::fputs(pendingRefusal().c_str(), stderr);
+        return 2;
     }
     return GoOn;
 }

@@ -2,6 +2,7 @@
 #define TOOLUSAGE_H
 
 #include <initializer_list>
+#include <string>
 
 // The command line of the project's tools (simulators, generators, the analysis tools). Each
 // tool calls check() first, before it acts on anything: "--help" (or "-h") prints its usage on
@@ -16,6 +17,11 @@ constexpr int GoOn = -1;
 
 // GoOn when the tool goes on, else the exit code to end with.
 int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options = {});
+
+// Called by the start check of a tool that may not run here (outside the instrument without an
+// instrument root) when its command line asks for the usage: check() still prints the usage,
+// but where the tool would go on it prints `refusal` on standard error and answers 2.
+void refuseAfterUsage(const std::string &refusal);
 
 } // namespace ToolUsage
 

@@ -9,6 +9,7 @@ over every input of zeros and ones.
 
     /usr/bin/python3 make_median_networks.py > mediannetworks.h
 """
+import argparse
 import sys
 
 import numpy as np
@@ -91,6 +92,7 @@ def emit(n, name):
     print()
 
 
+argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
 print('// Written by make_median_networks.py; do not edit.')
 print('#pragma once')
 print()

@@ -20,6 +20,12 @@ INSTRCORE_EXPORT QString ownNetworkKey(const QString &file = path());
 // Keeps the own networks' key; the file stays readable and writable by its owner only.
 INSTRCORE_EXPORT void setOwnNetworkKey(const QString &key, const QString &file = path());
 
+// The pre-shared key kept for a saved network (under "keys/" and its SSID's UTF-8 bytes in hex),
+// empty when there is none; keeping one, and forgetting it.
+INSTRCORE_EXPORT QString storedKey(const QString &ssid, const QString &file = path());
+INSTRCORE_EXPORT void storeKey(const QString &ssid, const QString &key, const QString &file = path());
+INSTRCORE_EXPORT void forgetKey(const QString &ssid, const QString &file = path());
+
 } // namespace WifiKeyFile
 
 #endif

@@ -5,7 +5,8 @@
 
 // Every simulator of the platform, started by hand on a PC without an instrument root, refuses
 // to start (exit status 2 and a message) before it touches a path: otherwise it would serve,
-// remove or write the PC's own /dev, /var/run and /var/log.
+// remove or write the PC's own /dev, /var/run and /var/log. Only its usage (--help) is answered
+// without a root (tst_toolusage).
 class tst_PlatformRoot : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,11 @@ void tst_PlatformRoot::refusesWithoutRoot_data()
     QTest::newRow("pmgntsim") << QString(PMGNTSIM_PROGRAM) << QStringList() << false;
     QTest::newRow("probesim") << QString(PROBESIM_PROGRAM) << QStringList() << false;
     QTest::newRow("fiberbench") << QString(FIBERBENCH_PROGRAM) << QStringList() << false;
+    // The usage needs no root; "-h" as an option's value or after "--" asks for none.
+    QTest::newRow("mpomcusim --partner -h")
+        << QString(MPOMCUSIM_PROGRAM) << QStringList{QStringLiteral("--partner"), QStringLiteral("-h")} << false;
+    QTest::newRow("probesim -- --help")
+        << QString(PROBESIM_PROGRAM) << QStringList{QStringLiteral("--"), QStringLiteral("--help")} << false;
     QTest::newRow("systemtools reboot") << tools + QStringLiteral("/reboot") << QStringList() << false;
     QTest::newRow("systemtools mount") << tools + QStringLiteral("/mount") << QStringList() << false;
     QTest::newRow("systemtools flash_erase")

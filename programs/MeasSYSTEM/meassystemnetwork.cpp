@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
 
 SystemNetworkControl *SystemNetworkControl::instance = nullptr;
@@ -151,28 +150,17 @@ SystemNetworkControl::~SystemNetworkControl()
 
 QString SystemNetworkControl::storedKey(const QString &ssid) const
 {
-    QSettings keys(m_keyFile, QSettings::IniFormat);
-    return keys.value(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex())).toString();
+    return WifiKeyFile::storedKey(ssid, m_keyFile);
 }
 
 void SystemNetworkControl::storeKey(const QString &ssid, const QString &key)
 {
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-    {
-        QSettings keys(m_keyFile, QSettings::IniFormat);
-        keys.setValue(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex()), key);
-        keys.sync();
-    }
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WifiKeyFile::storeKey(ssid, key, m_keyFile);
 }
 
 void SystemNetworkControl::forgetKey(const QString &ssid)
 {
-    if (!QFile::exists(m_keyFile))
-        return;
-    QSettings keys(m_keyFile, QSettings::IniFormat);
-    keys.remove(QStringLiteral("keys/") + QString::fromLatin1(ssid.toUtf8().toHex()));
-    keys.sync();
+    WifiKeyFile::forgetKey(ssid, m_keyFile);
 }
 
 QString SystemNetworkControl::ownNetworkKey()

@@ -297,12 +297,6 @@ bool MeasSystem::isAppReadyForStandby(const QString &service)
 }
 
 namespace {
-qint64 readRtcSeconds(QFile &file)
-{
-    file.seek(0);
-    return QString::fromLatin1(file.readLine()).trimmed().toLongLong();
-}
-
 void writeAlarm(QFile &file, const QByteArray &text)
 {
     file.seek(0);
@@ -341,7 +335,7 @@ bool MeasSystem::simulatedSuspend(const QByteArray &alarm, bool *powerKey)
     // The simulated RTC (a plain file) moves on by the time slept, on the process's time base,
     // as the instrument's does while it sleeps.
     const QString rtcPath = QStringLiteral("/sys/class/rtc/rtc0/since_epoch");
-    const qint64 before = Sysfs::readLine(rtcPath).trimmed().toLongLong();
+    const qint64 before = Sysfs::rtcSeconds(Sysfs::readLine(rtcPath).toLatin1());
     auto advanceRtc = [&] {
         const qint64 slept = asleep.elapsed() * SystemTime::divisor() / 1000;
         Sysfs::write(rtcPath, QByteArray::number(before + slept));
@@ -430,7 +424,7 @@ void MeasSystem::prepareToStandby()
         qint64 standbyTime = 0;
         qint64 chargeTimerTime = 0;
 
-        qint64 enterTime = readRtcSeconds(rtc);
+        qint64 enterTime = Sysfs::rtcSeconds(rtc);
         qDebug() << "First entering of standby mode at epoch time: " << enterTime;
         writeAlarm(wakeAlarm, alarm);
         m_monitor->grabInputDevices(true);
@@ -442,7 +436,7 @@ void MeasSystem::prepareToStandby()
         while (true) {
             if (!waitServingBus(100))
                 return;
-            const qint64 now = readRtcSeconds(rtc);
+            const qint64 now = Sysfs::rtcSeconds(rtc);
             const qint64 difference = now - enterTime;
             qDebug() << "Leaving standby mode at epoch time: " << now;
             qDebug() << "Time difference = " << difference;
@@ -512,7 +506,7 @@ void MeasSystem::prepareToStandby()
             if (callPmgnt(QStringLiteral("refreshPmgntLeds")).type() == QDBusMessage::ErrorMessage)
                 qDebug() << "Failed to refresh Power Management LEDs!";
 
-            enterTime = readRtcSeconds(rtc);
+            enterTime = Sysfs::rtcSeconds(rtc);
             qDebug() << "Re-Entering standby mode at epoch time: " << enterTime;
             if (!waitServingBus(50))
                 return;

@@ -27,4 +27,26 @@ QString readLine(const QString &instrumentPath, bool *ok)
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
+qint64 rtcSeconds(const QByteArray &text)
+{
+    const QByteArray digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 13)
+        return 0;
+    qint64 seconds = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return 0;
+        seconds = seconds * 10 + (c - '0');
+    }
+    return seconds <= RtcSecondsLimit ? seconds : 0;
+}
+
+qint64 rtcSeconds(QFile &file)
+{
+    if (!file.seek(0))
+        return 0;
+    // The attribute is one short line: more is no count of seconds.
+    return rtcSeconds(file.readLine(64));
+}
+
 } // namespace Sysfs

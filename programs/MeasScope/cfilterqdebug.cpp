@@ -31,7 +31,7 @@ quint32 CFilterQDebug::activeFlags(int value)
     if (v <= 30)
         return quint32(1) << v;
     if (v >= 101 && v <= 129)
-        return bits({30, v - 100});
+        return bits({30, int(v - 100)});
     switch (v) {
     case 130:
     case 201:

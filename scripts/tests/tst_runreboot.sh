@@ -8,6 +8,7 @@
 #   bash scripts/tests/tst_runreboot.sh            (INSTR_BUILD_DIR: the build, default build/)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 work="$(mktemp -d)"
 run_pid=""

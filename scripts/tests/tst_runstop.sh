@@ -5,6 +5,7 @@
 #   bash scripts/tests/tst_runstop.sh            (INSTR_BUILD_DIR: the build, default build/)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 real="${INSTR_BUILD_DIR:-$top/build}"
 work="$(mktemp -d)"
 run_pid=""

@@ -6,14 +6,16 @@ For every case NAME the folder gets NAME.png or NAME.bmp and NAME.expected: a fi
 "width height bands bytes-per-sample" and then the samples, row by row, pixel by pixel, band by
 band, as decimal numbers. A list of the cases is written to cases.txt.
 """
+import argparse
 import random
 import subprocess
-import sys
 from pathlib import Path
 
 from PIL import Image
 
-out = Path(sys.argv[1])
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("folder", help="where the files go (made when missing)")
+out = Path(parser.parse_args().folder)
 out.mkdir(parents=True, exist_ok=True)
 cases = []
 rng = random.Random(1234)

@@ -1,6 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks the flash tool stand-ins: accepted argument lists succeed, anything else fails.
-dir="$1"
+#   bash platform/flashtools/tests/tst_flashtools.sh <folder of the stand-ins>
+. "$(dirname "$0")/../../../scripts/usage.sh" "" "$@"
+dir="${1:?the folder of the stand-ins}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 echo ":00000001FF" > "$tmp/fw.hex"

@@ -2,6 +2,7 @@
 # The system tool stand-ins: the environment round trip through the boot-loader tool and the
 # flash tools, the call log, and the factory's device-data file.
 set -euo pipefail
+. "$(dirname "$0")/../../../scripts/usage.sh" "" "$@"
 tools="$(cd "$(dirname "$0")/.." && pwd)"
 export INSTR_ROOT="$(mktemp -d)"
 trap 'rm -rf "$INSTR_ROOT"' EXIT

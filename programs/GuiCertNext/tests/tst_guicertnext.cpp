@@ -378,7 +378,8 @@ void tst_GuiCertNext::bidirectionalTest_fromTaps()
     QCOMPARE(find("emptyState")->property("messageText").toString(), QString("Please swap cables."));
     grabChecked("main-swap");
     QCOMPARE(bench("swap on"), QString("OK"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->hasConnectionWhileSwappingCables(), 15000);
+    // (A few milliseconds; when the pair's link drops meanwhile, the logs show it.)
+    QTRY_VERIFY2_WITH_TIMEOUT(m_adapter->hasConnectionWhileSwappingCables(), logs().constData(), 15000);
     QTRY_VERIFY(m_adapter->enableTestButton());
     pressTestButton();
     QTRY_VERIFY2_WITH_TIMEOUT(m_adapter->hasTestResults() && !m_adapter->isTesting(),

@@ -2,9 +2,9 @@
 """Draws the two Wi-Fi help pictures of the home screen (320 x 218): the instrument in the
 middle, mobile devices around it, lines for the radio links (several devices for the access
 point mode, one for the ad-hoc mode). Usage: makepictures.py <output folder>"""
+import argparse
 import math
 import struct
-import sys
 import zlib
 
 W, H = 320, 218
@@ -49,7 +49,9 @@ def save(img, path):
 
 
 def main():
-    folder = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("folder", help="the output folder")
+    folder = parser.parse_args().folder
     ap = canvas()
     cx, cy = W // 2, H // 2
     for k in range(5):

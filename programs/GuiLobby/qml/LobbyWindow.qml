@@ -3,9 +3,10 @@ import Quolm.Zel.Framework.Components 1.0
 
 // The home window: the page stack with the main page at its bottom. When it is complete it
 // starts the message screen and every application GUI, waits for the GUIs that are installed and
-// then reports the end of the instrument start-up. An application that is not ready within
-// readyWaitLimit ticks (60 s) does not hold up the others: the start-up ends without it, the
-// wait is logged and its tile says "Not ready" until its GUI reports ready after all.
+// then reports the end of the instrument start-up. An application that is not ready when the
+// wait gives up (on the tick after readyWaitLimit ticks not all ready, about 245 s: four minutes
+// and the last look) does not hold up the others: the start-up ends without it, the wait is
+// logged and its tile says "Not ready" until its GUI reports ready after all.
 ZelApplicationWindow {
     id: lobbyWindow
     width: 320
@@ -13,7 +14,7 @@ ZelApplicationWindow {
     initialPageSource: "qrc:/MainPage.qml"
 
     property int retries: 0
-    property int readyWaitLimit: 12
+    property int readyWaitLimit: 48
     // Set when the start-up ended with applications not ready.
     property bool readyWaitTimedOut: false
     property alias measAppsReadyObeservationTimer: measAppsReadyObeservationTimer

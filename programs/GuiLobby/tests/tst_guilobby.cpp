@@ -536,8 +536,10 @@ void tst_GuiLobby::stuckApplicationDoesNotHoldUpStartup()
     window->setProperty("readyWaitTimedOut", false);
     timer->setProperty("interval", 20);
     QMetaObject::invokeMethod(timer, "start");
-    QTRY_VERIFY_WITH_TIMEOUT(!timer->property("running").toBool(), 10000);
-    QVERIFY(window->property("retries").toInt() <= 12);
+    // It gives up on the 49th tick: 48 ticks not all ready, four minutes of 5 s ticks.
+    QCOMPARE(window->property("readyWaitLimit").toInt(), 48);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->property("running").toBool(), 20000);
+    QCOMPARE(window->property("retries").toInt(), 48);
     QTRY_VERIFY(value("/INST_STRT_CMPL").toBool());
     QVERIFY(loss->property("isDisabled").toBool());
     QVERIFY(!loss->property("isLoading").toBool());

@@ -359,7 +359,7 @@ void RunConfigurationsTest::startsComplete()
     clock.start();
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
-    // The home screen waits for every application it started (5 s a look, a minute at most):
+    // The home screen waits for every application it started (5 s a look, about four minutes at most):
     // with all of them up it reports the start complete at one of its first looks.
     const bool complete = InstrumentRun::waitFor([&] {
         return run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool();

@@ -489,8 +489,12 @@ void tst_GuiWattage::infoPage_showsTheRanges()
 
 void tst_GuiWattage::evaluation_passFailAndFourSteps()
 {
-    // The meter gone: every read gives its default, the results "--" with their error block.
+    // The meter gone: the window is covered by the notice, every read gives its default, the
+    // results "--" with their error block.
+    QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
+    QVERIFY(notice);
     MeasProcessTest::stopProgram(process);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
     QCOMPARE(m_setup->measMode(), QString());
     QCOMPARE(m_setup->wlen(), 0);
     QCOMPARE(m_setup->reference(), QString("+00.00"));
@@ -500,8 +504,11 @@ void tst_GuiWattage::evaluation_passFailAndFourSteps()
     QCOMPARE(m_results->powerLevel(), QString("--"));
     QCOMPARE(m_results->tone(), QString("--"));
     QVERIFY(m_capture->contains("PowerMeterResultContainer::tone()"));
-    // The variant with the evaluation: the meter tells it at its start.
+    // The variant with the evaluation: the meter tells it at its start. Its values can be read
+    // before it reports that it runs; the notice goes only then, and with it the screen is the
+    // meter's again (a slow start keeps the notice up for a while).
     QVERIFY(startMeter(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->enableEvaluation(), 10000);
     // The restarted meter announced the flag before this GUI followed its new owner of the
     // service: the view is told as the meter's announcement would.

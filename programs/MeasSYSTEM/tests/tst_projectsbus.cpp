@@ -194,10 +194,21 @@ void tst_ProjectsBus::storedResultReachesIndexAndEvaluation()
         QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.exmp", "/STOR_AVLB", iface, "getValue");
         return plain(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0)).toBool();
     };
+    // Its settings answer on the bus before it takes commands: it is ready once it reports that it
+    // runs (as every client of a measuring program waits for it).
+    auto status = [] {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.exmp", "/MEAS_APPL_OBJ", iface,
+                                                        "getMeasApplicationStatus");
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Running"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(available(), 10000);
+    // An answer that never came reads "" too: each command must have been answered.
     QCOMPARE(exmp.executeCommand(":STOR:IMM", {}, &ok), QString());
+    QVERIFY(ok);
     QCOMPARE(exmp.executeCommand(":STOR:IMM:REN", {"Alpha", "Fiber 1"}, &ok), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(QString(storeDir) + "/Alpha/Fiber%201.000001.exm")), 10000);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(QString(storeDir) + "/Alpha/Fiber%201.000001.exm")), 10000);
 
     // The index books it under the label in its file-name form ...
     QTRY_VERIFY_WITH_TIMEOUT(call("/STOR_TEST_RSLT_INFO", "getAllKeys", {"Alpha"}).arguments().value(0).toStringList().contains("Fiber%201"), 10000);

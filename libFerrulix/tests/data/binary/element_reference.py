@@ -6,8 +6,12 @@ block two lines: the erosion (pixel set when every point (x, y) hits a set pixel
 each as the rows' characters joined by "/". Outside the bitmap counts as clear; both are built
 from numpy shifts of the whole array.
 """
-import sys
+import argparse
 import numpy as np
+
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("input", help="the file of blocks")
+ARGS = parser.parse_args()
 
 
 def shifted(image, dx, dy):
@@ -25,7 +29,7 @@ def text(image):
     return "/".join("".join("1" if v else "." for v in row) for row in image)
 
 
-for block in open(sys.argv[1]).read().strip("\n").split("\n\n"):
+for block in open(ARGS.input).read().strip("\n").split("\n\n"):
     lines = block.split("\n")
     points = [tuple(int(v) for v in p.split(",")) for p in lines[0].split()[1:]]
     image = np.array([[c == "1" for c in row] for row in lines[1:]], dtype=bool)

@@ -5,11 +5,15 @@ characters (a blank line after each), labels each with scipy.ndimage.label for 8
 first pixel in raster order:
   area left top right bottom xcentroid ycentroid varx vary covxy
 """
-import sys
+import argparse
 import numpy as np
 from scipy import ndimage
 
-text = open(sys.argv[1]).read().strip("\n").split("\n\n")
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("input", help="the file of bitmaps")
+ARGS = parser.parse_args()
+
+text = open(ARGS.input).read().strip("\n").split("\n\n")
 for block in text:
     image = np.array([[c == "1" for c in row] for row in block.split("\n")], dtype=bool)
     for structure in (np.ones((3, 3), dtype=int), ndimage.generate_binary_structure(2, 1)):

@@ -13,9 +13,13 @@ result rows of each block, a blank line after each.
   reconstruct               scipy.ndimage.binary_propagation of seed AND mask inside the mask,
                             8-connected
 """
-import sys
+import argparse
 import numpy as np
 from scipy import ndimage
+
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("input", help="the file of blocks")
+ARGS = parser.parse_args()
 
 
 def parse(rows):
@@ -37,7 +41,7 @@ def rectangle(image, w, h, ox, oy, erode):
     return out
 
 
-blocks = open(sys.argv[1]).read().strip("\n").split("\n\n")
+blocks = open(ARGS.input).read().strip("\n").split("\n\n")
 square = np.ones((3, 3), dtype=bool)
 for block in blocks:
     lines = block.split("\n")

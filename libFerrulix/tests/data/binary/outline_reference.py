@@ -6,11 +6,15 @@ order: the blob's area with its holes filled (scipy.ndimage.binary_fill_holes, b
 4-connected for 8-connected blobs and 8-connected for 4-connected ones), which is the area the
 blob's outer outline encloses.
 """
-import sys
+import argparse
 import numpy as np
 from scipy import ndimage
 
-text = open(sys.argv[1]).read().strip("\n").split("\n\n")
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("input", help="the file of bitmaps")
+ARGS = parser.parse_args()
+
+text = open(ARGS.input).read().strip("\n").split("\n\n")
 eight = np.ones((3, 3), dtype=int)
 four = ndimage.generate_binary_structure(2, 1)
 for block in text:

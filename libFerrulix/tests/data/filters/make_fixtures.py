@@ -10,6 +10,7 @@ pixel: scipy's mode='mirror'. The morphology repeats the edge pixels: mode='near
 opening and closing keep their first pass on an image extended without limit, so they are
 computed here on an input padded far enough with its edge values and cropped back.
 """
+import argparse
 import os
 import numpy as np
 from scipy import ndimage
@@ -86,4 +87,5 @@ def main():
 
 
 if __name__ == "__main__":
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     main()

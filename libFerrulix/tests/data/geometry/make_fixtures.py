@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-# Reference values for tst_linearalgebra and tst_surfacefits, computed with numpy.
-# Run with /usr/bin/python3 from this folder; the output (linalg.txt) is committed.
-# Each line: <name> <rows> <columns> <values in row-major order>.
+"""Reference values for tst_linearalgebra and tst_surfacefits, computed with numpy.
+Run with /usr/bin/python3 from this folder; the output (linalg.txt) is committed.
+Each line: <name> <rows> <columns> <values in row-major order>."""
+import argparse
+
 import numpy as np
+
+argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
 
 rng = np.random.default_rng(20261216)
 out = []
