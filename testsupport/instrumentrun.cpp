@@ -133,7 +133,17 @@ bool InstrumentRun::killProcess(const QString &app, int timeoutMs)
     }, timeoutMs);
 }
 
-bool InstrumentRun::startAgain(const QString &program)
+qint64 InstrumentRun::startedPid(const QString &program) const
+{
+    const QRegularExpression line(QStringLiteral("instrument: started (?:\\S*/)?") + QRegularExpression::escape(program)
+                                  + QStringLiteral(" \\(pid (\\d+),"));
+    qint64 pid = 0;
+    for (QRegularExpressionMatchIterator it = line.globalMatch(m_output); it.hasNext();)
+        pid = it.next().captured(1).toLongLong();
+    return pid;
+}
+
+bool InstrumentRun::startAgain(const QString &program, const QStringList &arguments)
 {
     auto *process = new QProcess;
     QProcessEnvironment env = m_run.processEnvironment();
@@ -146,7 +156,7 @@ bool InstrumentRun::startAgain(const QString &program)
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log"),
                                    QIODevice::Append);
-    process->start(m_buildDir + QStringLiteral("/bin/") + program, QStringList());
+    process->start(m_buildDir + QStringLiteral("/bin/") + program, arguments);
     m_startedAgain << process;
     return process->waitForStarted(10000);
 }

@@ -91,7 +91,10 @@ public:
     // Starts a program of the build again in the run's environment (root, bus), as a user would
     // by hand once the run command's own has ended; its output goes to the root's
     // /var/log/<program>-again.log. It is stopped with the run.
-    bool startAgain(const QString &program);
+    bool startAgain(const QString &program, const QStringList &arguments = {});
+    // The process id of the program the run command started last under this name (its line
+    // "instrument: started <program> (pid N, ..."); 0 when it started none.
+    qint64 startedPid(const QString &program) const;
     // Waits until the program last started again ends by itself; its exit status (-1: it still
     // runs, or ended by a signal).
     int waitForEndOfStartedAgain(int timeoutMs);

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+#include <poll.h>
+
 namespace {
 
 const char *const PortName = "ttymxc1";
@@ -82,6 +84,7 @@ MpoMcuInterface::MpoMcuInterface(QString deviceDriver, QString applicationId, mp
                            {QStringLiteral("-F"), device, QStringLiteral("921600"), QStringLiteral("-echo")}, 5000);
         m_mcuPort = new QSerialPort(this);
         m_mcuPort->setPortName(device);
+        connect(m_mcuPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) { portError(int(error)); });
     } else {
         qDebug() << "Serial device " << serialDevice() << "doesn't exist!";
     }
@@ -153,18 +156,72 @@ void MpoMcuInterface::closeMcuPort()
     m_portClosedByCaller = true;
 }
 
+namespace {
+bool isLineError(int error)
+{
+    return error == QSerialPort::ResourceError || error == QSerialPort::WriteError || error == QSerialPort::ReadError;
+}
+} // namespace
+
 bool MpoMcuInterface::lineLost()
 {
     if (!m_mcuPort || !m_mcuPort->isOpen())
         return false;
-    const QSerialPort::SerialPortError error = m_mcuPort->error();
-    if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
+    if (!isLineError(m_mcuPort->error()))
         return false;
     // The MCU's end of the line is gone: the line is closed and opened again by the next command.
     qWarning().noquote() << "MpoMcuInterface: " << PortName << " lost (" << m_mcuPort->errorString()
                          << ") at command " << m_cmdHeader << ": the line is opened again for the next one.";
-    m_mcuPort->close();
+    closeLostLine();
     return true;
+}
+
+void MpoMcuInterface::closeLostLine()
+{
+    // what was queued was meant for the MCU that went away: one that starts afresh gets only what
+    // is given from now on
+    if (!m_cmdQueue.isEmpty())
+        qWarning().noquote() << "MpoMcuInterface: " << m_cmdQueue.size() << " queued commands dropped with the line.";
+    m_cmdQueue.clear();
+    m_mcuPort->close();
+    ++m_lineGeneration;
+}
+
+void MpoMcuInterface::portError(int error)
+{
+    // Reported from inside the port's own calls (a read of a line whose other end hung up): the
+    // line is looked at once they are over. A later line (closed and opened again) is not this one.
+    if (!isLineError(error) || !isMcuPortOpen())
+        return;
+    const quint32 generation = m_lineGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_lineGeneration && isMcuPortOpen() && lineHungUp())
+            dropLostLine();
+    });
+}
+
+bool MpoMcuInterface::lineHungUp() const
+{
+    if (!isMcuPortOpen())
+        return false;
+    pollfd line{int(m_mcuPort->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void MpoMcuInterface::dropLostLine()
+{
+    qWarning().noquote() << "MpoMcuInterface: " << PortName << " lost (" << m_mcuPort->errorString()
+                         << "): the line is closed and opened again by the next command.";
+    closeLostLine();
+    if (m_watching && m_cmdTypeId == QLatin1Char('%')) {
+        // its answer cannot come any more
+        finishInFlight(true);
+    } else {
+        m_busyLineTimer->stop();
+        m_watching = false;
+        m_answerAwaited = false;
+    }
+    emit lineDropped();
 }
 
 bool MpoMcuInterface::ensurePortOpen()
@@ -194,6 +251,7 @@ void MpoMcuInterface::prepareToStandby()
     qDebug() << "MpoMcuInterface::prepareToStandby()";
     m_busyLineTimer->stop();
     m_answerAwaited = false;
+    m_watching = false;
     m_cmdQueue.clear();
     closeMcuPort();
 }
@@ -328,6 +386,7 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
 
     if (m_cmdTypeId == QLatin1Char('%')) {
         m_answerAwaited = true;
+        m_watching = true;
         m_busyLineTimer->start();
         return true;
     }
@@ -343,6 +402,7 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
         }
         if (lineLost())
             return false;
+        m_watching = true;
         m_busyLineTimer->start();
         if (!accepted) {
             qDebug() << "Trigger command response error!";
@@ -410,6 +470,7 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
 {
     m_busyLineTimer->stop();
     m_answerAwaited = false;
+    m_watching = false;
     if (m_cmdTypeId == QLatin1Char('%')) {
         if (timedOut || !processResponse()) {
             if (timedOut) {
@@ -430,6 +491,9 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
 
 void MpoMcuInterface::observeBusyLine()
 {
+    // (a retry of a command that has ended meanwhile: the line was dropped)
+    if (!m_watching)
+        return;
     const bool timedOut = m_inFlight.isValid() && m_inFlight.elapsed() > m_busyLineTimeoutMs;
     if (isBusyLineActive() && !timedOut) {
         // A retry found the MCU busy again (it raised the line after the first look): follow the

@@ -99,6 +99,10 @@ public slots:
 signals:
     // The line was opened again after its MCU end had gone away: the MCU may have started afresh.
     void lineRestored();
+    // The line's MCU end went away while no answer was awaited over it (between commands, or while a
+    // trigger command ran): the line is closed, the queued commands and the running trigger are
+    // dropped (its end is not reported). An atomic command under way ends as an unanswered one.
+    void lineDropped();
     void atomicCommandFinished(QString header);
     void triggerCommandFinished(QString header);
     void commandQueueIsEmpty();
@@ -114,6 +118,12 @@ private:
     // The line reported that its other end is gone (it is closed then).
     bool lineLost();
     void finishInFlight(bool timedOut);
+    // A read or write error reported by the port outside a command: the line is looked at once the
+    // current call is over, and dropped when its other end has hung up.
+    void portError(int error);
+    bool lineHungUp() const;
+    void dropLostLine();
+    void closeLostLine();
 
     QSerialPort *m_mcuPort = nullptr;
 
@@ -147,6 +157,10 @@ private:
     QElapsedTimer m_inFlight;
     // An atomic command went out and its answer has not been handed on yet.
     bool m_answerAwaited = false;
+    // A command went out and is followed on the busy line.
+    bool m_watching = false;
+    // Counts the lines closed because their MCU end went away.
+    quint32 m_lineGeneration = 0;
     // Closed by closeMcuPort() (or never opened): commands do not open the line again.
     bool m_portClosedByCaller = true;
     int m_lineRetries = 0;

@@ -33,6 +33,8 @@ private slots:
     void responses_data();
     void responses();
     void stuckBusyLine_endsWithTimeout();
+    void lostMcu_lineDroppedAndOpenedForTheNext_data();
+    void lostMcu_lineDroppedAndOpenedForTheNext();
     void testCommands();
     void standbyAndResume();
     void missingNodes();
@@ -287,6 +289,72 @@ void tst_MpoMcuInterface::stuckBusyLine_endsWithTimeout()
     QVERIFY(capture.contains("Atomic command response error!"));
     // the test command's busy wait is bounded the same way
     QCOMPARE(link->processTestCommand("help"), QStringLiteral("Error: MCU is BUSY!"));
+}
+
+void tst_MpoMcuInterface::lostMcu_lineDroppedAndOpenedForTheNext_data()
+{
+    // what the link was doing when the MCU at the line's other end went away
+    QTest::addColumn<QString>("doing");
+    QTest::newRow("between commands") << "idle";
+    QTest::newRow("awaiting an atomic answer") << "atomic";
+    QTest::newRow("following a trigger") << "trigger";
+}
+
+// The MCU's program ends (its end of the line hangs up) and starts again on a new line at the same
+// path: the link closes the old line as soon as reading it fails, without waiting for a command,
+// gives up what it held for that MCU, and opens the new line for the next command.
+void tst_MpoMcuInterface::lostMcu_lineDroppedAndOpenedForTheNext()
+{
+    QFETCH(QString, doing);
+    makeLink();
+    QSignalSpy dropped(link, &Mpo::lineDropped);
+    QSignalSpy restored(link, &Mpo::lineRestored);
+    QSignalSpy atomicEnd(link, &Mpo::atomicCommandFinished);
+    QSignalSpy triggerEnd(link, &Mpo::triggerCommandFinished);
+    if (doing == QLatin1String("atomic")) {
+        // the MCU takes the command and never answers
+        peer->setResponder([](const QByteArray &line, QByteArray &answer) {
+            answer.clear();
+            return line.startsWith("P01D");
+        });
+        QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
+        QVERIFY(peer->waitForLines(1));
+    } else if (doing == QLatin1String("trigger")) {
+        // the trigger is taken, and the MCU stays busy with it
+        peer->setHangBusy(true);
+        QVERIFY(link->sendCommand(Mpo::MPO_P_G, {}, 0));
+        QVERIFY(link->isMcuBusy());
+    }
+    if (doing != QLatin1String("idle")) {
+        // a command given meanwhile waits for the MCU that goes away
+        QVERIFY(link->sendCommand(Mpo::MPO_P_N, {}, 3));
+        QCOMPARE(link->queuedCommandCount(), 1);
+    }
+    delete peer;
+    peer = nullptr;
+    if (doing == QLatin1String("atomic")) {
+        QVERIFY(atomicEnd.wait(5000));
+        QVERIFY(!link->m_ackReceived);
+    } else {
+        QVERIFY(dropped.wait(5000));
+    }
+    QVERIFY(!link->isMcuPortOpen());
+    QCOMPARE(link->queuedCommandCount(), 0);
+
+    // the MCU again, on a new line at the same path, its busy line down as a starting MCU has it
+    peer = new MpoMcuPeer;
+    QVERIFY(peer->start());
+    QVERIFY(peer->linkAs("/dev/ttymxc1"));
+    KernelDriverSimulator::control("mtv410_drv set busy 0");
+    QTRY_VERIFY(!link->isMcuBusy());
+    QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
+    QCOMPARE(restored.count(), 1);
+    QVERIFY(atomicEnd.wait(3000));
+    QCOMPARE(atomicEnd.last().at(0).toString(), QStringLiteral("P01D000"));
+    QVERIFY(link->m_ackReceived);
+    // the new MCU got the new command alone, and a trigger the old one held never ended
+    QCOMPARE(peer->receivedLines(), QList<QByteArray>{"P01D000"});
+    QCOMPARE(triggerEnd.count(), 0);
 }
 
 void tst_MpoMcuInterface::testCommands()

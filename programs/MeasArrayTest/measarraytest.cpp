@@ -122,6 +122,11 @@ void MeasArrayTest::initApp()
     m_driver->initHardware();
     connect(m_driver, &HWDriverInterfacePda12Test::atomicResultAvailable, this, &MeasArrayTest::evaluateMcuResponses);
     connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::triggerFinished);
+    if (MpoMcuInterface *mcu = m_driver->mcu()) {
+        connect(mcu, &MpoMcuInterface::lineDropped, this, &MeasArrayTest::mcuLineDropped);
+        // direct: the calibration goes to the MCU before the command that found it again
+        connect(mcu, &MpoMcuInterface::lineRestored, this, &MeasArrayTest::mcuLineRestored);
+    }
     m_clock.start();
 
     createComponents(QStringLiteral(".pda12"), 0, false);
@@ -468,11 +473,28 @@ void MeasArrayTest::endProcedure()
 
 void MeasArrayTest::releaseRequests()
 {
-    // what has not gone out is taken back; the answer of what is on its way is dropped
+    // what has not gone out is taken back; the answer of what is on its way is dropped. Over a
+    // line that is closed nothing is on its way: an MCU found again starts afresh.
+    const bool lineOpen = m_driver->mcu() && m_driver->mcu()->isMcuPortOpen();
     for (const Request &r : qAsConst(m_expected))
-        if (!m_driver->dropQueuedCommand(r.command, r.params, r.object))
+        if (!m_driver->dropQueuedCommand(r.command, r.params, r.object) && lineOpen)
             m_leftovers.append({r.header, m_clock.elapsed()});
     m_expected.clear();
+}
+
+void MeasArrayTest::mcuLineDropped()
+{
+    // the MCU went away: nothing asked of it will answer, and nothing it still had to answer will
+    m_leftovers.clear();
+    abortProcedure(QStringLiteral("the MCU went away"));
+}
+
+void MeasArrayTest::mcuLineRestored()
+{
+    // an MCU found again on its line has started afresh: it gets the calibration as at the start
+    qWarning().noquote() << "(WRN) MPO MCU reached again: calibration sent again.";
+    m_leftovers.clear();
+    m_driver->sendCalibrationData();
 }
 
 void MeasArrayTest::abortProcedure(const QString &why)

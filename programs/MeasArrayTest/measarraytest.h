@@ -95,6 +95,8 @@ private:
     // An answer to a request of a given-up procedure: dropped (true).
     bool takeLeftover(const QString &header);
     void releaseRequests();
+    void mcuLineDropped();
+    void mcuLineRestored();
     void storeOffsetRanges(const QList<QVariant> &values);
     void endProcedure();
     void abortProcedure(const QString &why);

@@ -558,6 +558,7 @@ void MeasCertMulti::finishMeasurementDeactivation()
         QTimer::singleShot(3, this, &MeasCertMulti::finishMeasurementDeactivation);
         return;
     }
+    measAwaitingLink = false;
     if (m_instSyncSetup)
         m_instSyncSetup->forceSetValue(false);
     sensAbsToRefBusy->forceSetValue(false);
@@ -582,6 +583,7 @@ void MeasCertMulti::finishMeasurementDeactivation()
 void MeasCertMulti::prepareToStandby()
 {
     qDebug() << "prepareToStandby()";
+    measAwaitingLink = false;
     if (!deactivated) {
         stopMeasTimer();
         m_qsmTimeoutTimer->stop();

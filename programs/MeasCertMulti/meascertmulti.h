@@ -269,6 +269,10 @@ private:
     bool calibrationMode = false;
     measType_t measType = MEAS_LOSS_LENGTH;
     bool measRequested = false;
+    // A test or reference asked for in MeasIdle that the lost link did not start: it starts once
+    // the pair is synchronised again, if what the command needs still holds then.
+    bool measAwaitingLink = false;
+    measType_t measTypeAwaitingLink = MEAS_LOSS_LENGTH;
     QVector<fiberChannelResult_t> fiberChannelResults;
     QVector<double> powerLevels;
     double rangeCalibrations[12][4] = {};

@@ -79,6 +79,7 @@ bool MeasCertMulti::setCalibrationMode(bool enable)
     hwDriver->writePcf8574(0);
     setLaserLed(false);
     if (enable) {
+        measAwaitingLink = false;
         m_stateMachine->stop();
         // The test mode ends; its end does not start the link while the calibration mode comes.
         enteringCalibration = true;

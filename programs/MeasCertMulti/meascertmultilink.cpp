@@ -205,6 +205,22 @@ void MeasCertMulti::MeasIdleEntered()
     // has set its own interval over it.
     m_qsmTimeoutTimer->setInterval(m_enhIdleTmoActive ? EnhancedTimeoutMs : IdleTimeoutMs);
     evaluateReference();
+    if (measAwaitingLink) {
+        measAwaitingLink = false;
+        // the command's conditions (its answer was given when it was asked for)
+        const bool ready = m_instSyncSetup && m_instSyncSetup->getValue() && !sensAbsToRefBusy->getValue() &&
+                           testCfgErr->getValue() == 0 && autoTestStat->getValue() == 0 &&
+                           (measTypeAwaitingLink == MEAS_REFERENCE || !sensRefInvl->getValue());
+        const char *what = measTypeAwaitingLink == MEAS_REFERENCE ? "reference" : "test";
+        if (ready) {
+            qWarning().noquote() << "(WRN) The" << what << "asked for when the link was lost starts now.";
+            if (measTypeAwaitingLink == MEAS_REFERENCE)
+                sensAbsToRefBusy->forceSetValue(true);
+            prepareLossMeasurement(measTypeAwaitingLink);
+        } else {
+            qWarning().noquote() << "(WRN) The" << what << "asked for when the link was lost is dropped, its conditions no longer hold.";
+        }
+    }
     sendIdleMessage();
 }
 
@@ -212,6 +228,12 @@ void MeasCertMulti::MeasIdleExited()
 {
     printStateBanner(QStringLiteral("State - MeasIdleExited"));
     cycleStartTime = QDateTime::currentMSecsSinceEpoch();
+    // Left with a test or reference asked for and not started: the link was lost (one that
+    // starts takes it back in LossMeasurement).
+    if (measRequested) {
+        measAwaitingLink = true;
+        measTypeAwaitingLink = measType;
+    }
 }
 
 void MeasCertMulti::LossMeasurementEntered()
@@ -222,6 +244,7 @@ void MeasCertMulti::LossMeasurementEntered()
     statusText = QStringLiteral("Performing Loss Measurement");
     m_qsmTimeoutTimer->start(MeasurementTimeoutMs);
     lossActionIndex = 0;
+    measAwaitingLink = false;
 }
 
 void MeasCertMulti::LossMeasurementExited()

@@ -1,5 +1,7 @@
 #include "mpodriverbase.h"
 
+#include "mpoplatformdriver.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -9,12 +11,12 @@ namespace {
 // Requests of the MPO driver node (type 'm').
 const unsigned long ReqInit = 0x6d01;
 const unsigned long ReqStandby = 0x6d03;
-const unsigned long ReqGetHolder = 0x80206d06;
+const unsigned long ReqGetHolder = MpoPlatformDriver::GetHolderRequest;
 const unsigned long ReqSetHolder = 0x40206d07;
 const unsigned long ReqPrepareStandby = 0x6d0c;
 const unsigned long ReqDac7571 = 0x40046d0d;
-const unsigned long ReqSetPort = 0x40046d0e;
-const unsigned long ReqGetPort = 0x80046d0f;
+const unsigned long ReqSetPort = MpoPlatformDriver::SetPortRequest;
+const unsigned long ReqGetPort = MpoPlatformDriver::GetPortRequest;
 const unsigned long ReqSetOperationPointStored[2] = {0x40046d10, 0x40046d11};
 const unsigned long ReqGetOperationPointStored[2] = {0x80046d12, 0x80046d13};
 const unsigned long ReqSetOutputPowerStored[2] = {0x40046d14, 0x40046d15};
@@ -26,7 +28,7 @@ const unsigned long ReqGetOperationPoint[2] = {0xc0046d1c, 0xc0046d1d};
 const unsigned long ReqSetOutputPower[2] = {0x40046d1e, 0x40046d1f};
 const unsigned long ReqGetOutputPower[2] = {0xc0046d20, 0xc0046d21};
 
-const int HolderSize = 32;
+const int HolderSize = MpoPlatformDriver::HolderSize;
 
 QString quoted(const QString &text)
 {
@@ -88,7 +90,9 @@ void MpoDriverBase::writeInt(unsigned long code, int value)
 bool MpoDriverBase::send(int command, const QVector<int> &parameters, uchar object)
 {
     m_mcuParams = parameters;
-    return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), m_mcuParams, object);
+    // (a copy: a command sent from within this one, when the line is found again, sets the member)
+    const QVector<int> params = parameters;
+    return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), params, object);
 }
 
 bool MpoDriverBase::dropQueuedCommand(int command, const QVector<int> &parameters, uchar object)

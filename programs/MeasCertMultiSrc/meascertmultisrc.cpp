@@ -520,6 +520,7 @@ void MeasCertMultiSrc::finishMeasurementDeactivation()
     // Once per deactivation: the MCU's answer, or the end of the wait for it.
     if (!m_handOver->suspendAnswered())
         return;
+    m_requestAwaitingLink.clear();
     if (m_instSyncSetup)
         m_instSyncSetup->forceSetValue(false);
     m_sensAbsToRefBusy->forceSetValue(false);
@@ -548,6 +549,7 @@ void MeasCertMultiSrc::finishMeasurementDeactivation()
 void MeasCertMultiSrc::prepareToStandby()
 {
     qDebug().noquote() << "(DBG) prepareToStandby()";
+    m_requestAwaitingLink.clear();
     if (!m_measDeactivated) {
         stopMeasTimer();
         m_qsmTimer->stop();

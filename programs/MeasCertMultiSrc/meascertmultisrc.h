@@ -66,6 +66,9 @@ public:
     bool setLaserEnable(int wavelength, bool on);
     bool setSourceMux(int selection);
     bool setCalibrationMode(bool enable);
+    // The conditions under which the partner is asked for a command of a request ("Command"
+    // of its JSON text), without the state of the link.
+    bool requestAllowed(const QString &command) const;
     bool selectCalibrationChannel(int fiber);
     QString getTempCorrectionText();
     QString getTiaInputValuesText() const;
@@ -200,6 +203,9 @@ private:
     unsigned m_tiaFiberPosition[3] = {0, 0, 0};
     QString m_srcOutpName = QStringLiteral("SM");
     QString m_pendingRequest;
+    // A request the link was lost with before it went out: it goes out once the pair is
+    // synchronised again (in MeasIdle), if the command's conditions still hold then.
+    QString m_requestAwaitingLink;
     int m_tiaInputValues[3] = {0, 0, 0};
     int m_tiaChannel = -1;
     int m_dacThrsValue = -1;

@@ -139,6 +139,7 @@ bool MeasCertMultiSrc::setCalibrationMode(bool enable)
         return false;
     m_hWDriverIf->writePcf8574(0);
     if (enable) {
+        m_requestAwaitingLink.clear();
         m_stateMachine->stop();
         m_qsmTimer->stop();
         m_testMode->setValue(false);
@@ -291,10 +292,23 @@ void MeasCertMultiSrc::wrI2cDvc()
     setReply(reply);
 }
 
+bool MeasCertMultiSrc::requestAllowed(const QString &command) const
+{
+    if (command == QLatin1String("STORE_IMMEDIATE"))
+        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/STOR_AVLB") && setupTrue("/INST_SYNC");
+    if (command == QLatin1String("STORE_IMM_RENAME"))
+        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/INST_SYNC");
+    const bool ready = setupTrue("/INST_SYNC") && !setupTrue("/SENS_ABS_TO_REF_BUSY") && setupInt("/TEST_CFG_ERR") == 0
+                       && setupInt("/AUTO_TEST_STAT") == 0;
+    if (command == QLatin1String("REFERENCE_MEAS"))
+        return ready;
+    return command == QLatin1String("LOSS_LENGTH_MEAS") && ready && !setupTrue("/SENS_REF_INVL");
+}
+
 void MeasCertMultiSrc::storImm()
 {
     QString reply;
-    const bool needs = !setupTrue("/STOR_WR_BUSY") && setupTrue("/STOR_AVLB") && setupTrue("/INST_SYNC");
+    const bool needs = theInstance && theInstance->requestAllowed(QStringLiteral("STORE_IMMEDIATE"));
     if (MeasCertMultiSrc *self = checked(reply, needs)) {
         QMap<QString, QVariant> request;
         request.insert(QStringLiteral("Command"), QStringLiteral("STORE_IMMEDIATE"));
@@ -306,7 +320,7 @@ void MeasCertMultiSrc::storImm()
 void MeasCertMultiSrc::storImmRen()
 {
     QString reply;
-    const bool needs = !setupTrue("/STOR_WR_BUSY") && setupTrue("/INST_SYNC");
+    const bool needs = theInstance && theInstance->requestAllowed(QStringLiteral("STORE_IMM_RENAME"));
     if (MeasCertMultiSrc *self = checked(reply, needs)) {
         QMap<QString, QVariant> request;
         request.insert(QStringLiteral("Command"), QStringLiteral("STORE_IMM_RENAME"));
@@ -320,8 +334,7 @@ void MeasCertMultiSrc::storImmRen()
 void MeasCertMultiSrc::sensAbsToRef()
 {
     QString reply;
-    const bool needs = setupTrue("/INST_SYNC") && !setupTrue("/SENS_ABS_TO_REF_BUSY") && setupInt("/TEST_CFG_ERR") == 0
-                       && setupInt("/AUTO_TEST_STAT") == 0;
+    const bool needs = theInstance && theInstance->requestAllowed(QStringLiteral("REFERENCE_MEAS"));
     if (MeasCertMultiSrc *self = checked(reply, needs))
         self->prepareLossMeasurement(QStringLiteral("REFERENCE_MEAS"));
     setReply(reply);
@@ -343,8 +356,7 @@ void MeasCertMultiSrc::tiaInpVal()
 void MeasCertMultiSrc::autoTestStep()
 {
     QString reply;
-    const bool needs = setupTrue("/INST_SYNC") && !setupTrue("/SENS_REF_INVL") && !setupTrue("/SENS_ABS_TO_REF_BUSY")
-                       && setupInt("/TEST_CFG_ERR") == 0 && setupInt("/AUTO_TEST_STAT") == 0 && theInstance
+    const bool needs = theInstance && theInstance->requestAllowed(QStringLiteral("LOSS_LENGTH_MEAS"))
                        && theInstance->getStateMachineStatus() == QLatin1String("MeasIdle");
     if (MeasCertMultiSrc *self = checked(reply, needs))
         self->prepareLossMeasurement(QStringLiteral("LOSS_LENGTH_MEAS"));

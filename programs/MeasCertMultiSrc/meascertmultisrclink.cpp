@@ -202,6 +202,19 @@ void MeasCertMultiSrc::MeasIdleEntered()
     writeStateInfo(QStringLiteral("MeasIdle"));
     m_stateInfoText = QStringLiteral("Wait for IDLE message");
     m_pendingRequest.clear();
+    // A request the link was lost with goes out now that the pair is back, unless what it needs
+    // no longer holds (its answer, "", was given when it was asked for).
+    if (!m_requestAwaitingLink.isEmpty()) {
+        const QString command = JsonFormatter::getSettingsMap(m_requestAwaitingLink).value(QStringLiteral("Command")).toString();
+        if (requestAllowed(command)) {
+            qWarning().noquote() << "(WRN) The request the link was lost with goes out now:" << m_requestAwaitingLink;
+            m_pendingRequest = m_requestAwaitingLink;
+        } else {
+            qWarning().noquote() << "(WRN) The request the link was lost with is dropped, its conditions no longer hold:"
+                                 << m_requestAwaitingLink;
+        }
+        m_requestAwaitingLink.clear();
+    }
     // While the partner's longer time-out holds, the idle state keeps it rather than the
     // shorter interval the result transfer started.
     startStateTimer(m_enhIdleTmoActive ? EnhancedTimeoutMs : IdleTimeoutMs);
@@ -210,11 +223,16 @@ void MeasCertMultiSrc::MeasIdleEntered()
 void MeasCertMultiSrc::MeasIdleExited()
 {
     printStateBanner(QStringLiteral("State - MeasIdleExited"));
+    // Left with a request not yet sent: the link was lost (a measurement the partner starts takes
+    // it back below).
+    if (!m_pendingRequest.isEmpty())
+        m_requestAwaitingLink = m_pendingRequest;
 }
 
 void MeasCertMultiSrc::LossMeasurementEntered()
 {
     writeStateInfo(QStringLiteral("LossMeasurement"));
+    m_requestAwaitingLink.clear();
     startStateTimer(MeasurementTimeoutMs);
 }
 

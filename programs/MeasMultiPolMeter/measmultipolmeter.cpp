@@ -345,6 +345,7 @@ void MeasMultiPolMeter::updateResults()
     m_testTimeout->start();
     if (!m_hwDriver->sendPolarityTrigger()) {
         qDebug() << "Polarity trigger not accepted by the MCU";
+        mcuDisturbed("refused the polarity trigger");
         // the line to the MCU is gone: nothing of this test will come
         if (!m_hwDriver->mcu() || !m_hwDriver->mcu()->isMcuPortOpen())
             endTestWithoutResults();
@@ -369,9 +370,33 @@ void MeasMultiPolMeter::endTestWithoutResults()
 {
     // The MCU did not answer: the results shown are no longer what the link carries, and none is
     // there to store until a test ends with its results again.
+    mcuDisturbed("did not answer a polarity test");
     m_storAvailable->forceSetValue(false);
     makeResultsInvalid();
     endPolarityTest();
+}
+
+void MeasMultiPolMeter::mcuDisturbed(const char *what)
+{
+    if (m_settlingTests < 0)
+        qWarning().noquote() << "(WRN) The MPO MCU" << what << ": fiber maps are offered for storing again once"
+                             << SettledMapTests << "tests in a row give the same.";
+    m_settlingTests = 0;
+    m_settlingMap.clear();
+}
+
+bool MeasMultiPolMeter::mapSettled(const QVector<int> &map)
+{
+    if (m_settlingTests < 0)
+        return true;
+    m_settlingTests = map == m_settlingMap ? m_settlingTests + 1 : 1;
+    m_settlingMap = map;
+    if (m_settlingTests < SettledMapTests)
+        return false;
+    qDebug() << "Fiber map settled after the MCU's fault:" << map;
+    m_settlingTests = -1;
+    m_settlingMap.clear();
+    return true;
 }
 
 void MeasMultiPolMeter::mcuLineRestored()
@@ -380,6 +405,7 @@ void MeasMultiPolMeter::mcuLineRestored()
     if (m_measDeactivated)
         return;
     qWarning().noquote() << "(WRN) MPO MCU reached again: calibration and start-up commands sent again.";
+    mcuDisturbed("was reached again");
     m_hwDriver->setAdapterCableType(m_cableType);
     m_hwDriver->transferCalibrationDataToMcu();
 }
@@ -399,6 +425,9 @@ void MeasMultiPolMeter::evaluateMcuResponses(QList<QVariant> list)
         return;
     }
     const QString key = list.first().toString();
+    // a refused or lost answer of a test: the test's map is not what the link carried
+    if (key == QLatin1String("NACK") && m_polTestStat->getValue() == 1)
+        mcuDisturbed("refused or lost an answer of a polarity test");
     int expected = -1;
     if (key == QLatin1String("NACK") || key == QLatin1String("S01E001") || key == QLatin1String("P00q000"))
         expected = 2;
@@ -523,6 +552,10 @@ void MeasMultiPolMeter::createPolarityResults(int count)
         qDebug() << "No available fiber data";
         m_storAvailable->forceSetValue(false);
         makeResultsInvalid();
+        if (m_settlingTests >= 0) {
+            m_settlingTests = 0;
+            m_settlingMap.clear();
+        }
     } else {
         QVector<int> map(12);
         for (int i = 0; i < 12; ++i)
@@ -532,7 +565,7 @@ void MeasMultiPolMeter::createPolarityResults(int count)
         createFiberMapInfo(map);
         m_fibPol->setValue(getPolarityType(map, true));
         m_testResult->setValue(m_fibPol->getValue() != PolarityNA ? 0 : 1);
-        m_storAvailable->forceSetValue(true);
+        m_storAvailable->forceSetValue(mapSettled(map));
     }
     emit updateResultsFinished();
     endPolarityTest();

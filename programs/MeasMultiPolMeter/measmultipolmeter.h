@@ -42,6 +42,10 @@ public:
     static const char *const OverrideMarker;
     // A test whose results have not come within this time ends without them.
     static constexpr int PolarityTestTimeoutMs = 5000;
+    // After the MCU failed a test (no answer, a refusal, its line lost or found again) the link it
+    // measured was disturbed, and the maps of the tests after it may still carry that: a map is
+    // offered for storing again once this many tests in a row have given it.
+    static constexpr int SettledMapTests = 3;
 
     explicit MeasMultiPolMeter(const QString &appId);
     ~MeasMultiPolMeter() override;
@@ -93,6 +97,9 @@ public slots:
 private:
     void polarityTestTimedOut();
     void endTestWithoutResults();
+    void mcuDisturbed(const char *what);
+    // Whether the map of the test just ended may be stored (counts the tests that gave it).
+    bool mapSettled(const QVector<int> &map);
     void mcuLineRestored();
     void endPolarityTest();
     // The measurement cycle time from the device data: 750 to 2000 ms, 950 otherwise.
@@ -126,6 +133,10 @@ private:
     QMetaObject::Connection m_triggerConnection;
     QTimer *m_testTimeout = nullptr;
     bool m_storing = false;
+    // Tests in a row that gave m_settlingMap since the MCU's last fault; -1: no fault since the
+    // maps settled.
+    int m_settlingTests = -1;
+    QVector<int> m_settlingMap;
     // The last store wrote its file.
     bool m_stored = false;
 };

@@ -1,6 +1,7 @@
 #include "mpohandover.h"
 
 #include "mpodriverbase.h"
+#include "mpoplatformdriver.h"
 #include "setupmapiteminterface.h"
 #include "setupstringinterface.h"
 
@@ -147,6 +148,13 @@ void MpoHandOver::waitForFreeHolder()
     if (!waitUntil([this] { return m_driver->getActiveApp().isEmpty(); }, HolderStepMs, HolderLimitMs))
         qWarning().noquote() << "Hardware still held by" << m_driver->getActiveApp() << "after" << HolderLimitMs
                              << "ms: taking it over as the system process decided.";
+    // A holder that gives the optics up switches its light off first; one killed could not.
+    const int port = m_driver->readPcf8574();
+    if (port & MpoPlatformDriver::LightBits) {
+        qWarning().noquote() << "(WRN) Light left on by the last holder of the optics (port"
+                             << QStringLiteral("0x%1").arg(port, 2, 16, QLatin1Char('0')) << "): switched off.";
+        m_driver->writePcf8574(port & ~MpoPlatformDriver::LightBits);
+    }
 }
 
 bool MpoHandOver::reopenMcuPort()

@@ -67,6 +67,8 @@ public:
     void waitForStartAccess();
     // Waits (5 ms steps) until the node names no holder. When the limit runs out the previous
     // holder is taken to be gone: the system process has named this program, so it goes on.
+    // Light a holder left on (one that ended without giving the optics up) is put out: the
+    // program that takes them lights what it reports lit, and nothing else.
     void waitForFreeHolder();
     // Opens the MCU port again (37 ms between tries); false when it stayed closed.
     bool reopenMcuPort();

@@ -434,6 +434,7 @@ void MeasSystem::onSetLaserLed(const QDBusMessage &message)
     if (args.size() != 2 || !isInstrumentApplication(message.service()))
         return;
     setLaserLed(args.at(0).toString(), args.at(1).toInt());
+    followLitApplication(args.at(0).toString(), args.at(1).toInt(), message.service());
 }
 
 void MeasSystem::onRstInstrument(const QDBusMessage &message)

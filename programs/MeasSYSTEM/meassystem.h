@@ -234,6 +234,7 @@ private slots:
     void onMeasResultsDeleted(const QDBusMessage &message);
     void rstWatchdogExpired();
     void rstServiceGone(const QString &service);
+    void litApplicationGone(const QString &sender);
 
 private:
     void broadcast(const QString &member, const QVariantList &args = QVariantList());
@@ -278,6 +279,11 @@ private:
 
     // LEDs
     QMap<QString, int> activeLedRequests;
+    // The applications whose light is on (laser LED asked for), with the bus connection that
+    // asked: one that goes away without switching it off is looked after.
+    QMap<QString, QString> m_litApplications;
+    QDBusServiceWatcher *m_litWatcher = nullptr;
+    void followLitApplication(const QString &appName, int mode, const QString &sender);
 
     // application coordination
     qint64 rstStartTime = 0;

@@ -5,6 +5,7 @@
 #include "hwdriverinterfacesystem.h"
 #include "meassystem_p.h"
 #include "instrroot.h"
+#include "mpoplatformdriver.h"
 #include "setupboolinterface.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
@@ -106,6 +107,52 @@ void MeasSystem::setLaserLed(QString appName, int mode)
 {
     updateActiveLed(appName, mode);
     m_sourceLaserEnabled->forceSetValue(mode == 1 || mode == 2);
+}
+
+void MeasSystem::followLitApplication(const QString &appName, int mode, const QString &sender)
+{
+    if (!m_litWatcher) {
+        m_litWatcher = new QDBusServiceWatcher(this);
+        m_litWatcher->setConnection(QDBusConnection::sessionBus());
+        m_litWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_litWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &MeasSystem::litApplicationGone);
+    }
+    const QString before = m_litApplications.value(appName);
+    if (mode != 0)
+        m_litApplications.insert(appName, sender);
+    else
+        m_litApplications.remove(appName);
+    if (!before.isEmpty() && !m_litApplications.values().contains(before))
+        m_litWatcher->removeWatchedService(before);
+    if (mode != 0)
+        m_litWatcher->addWatchedService(sender);
+}
+
+void MeasSystem::litApplicationGone(const QString &sender)
+{
+    m_litWatcher->removeWatchedService(sender);
+    const QString group = QStringLiteral("MTV_410");
+    auto *shared = qobject_cast<SetupMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SHRD_RSC")));
+    for (const QString &app : m_litApplications.keys(sender)) {
+        m_litApplications.remove(app);
+        // The MPO optics' light is switched by the port of their driver: that of the program the
+        // system named for them, gone without switching it off, is put out here. Other light
+        // this process cannot reach: its lamp stays on.
+        if (!shared || shared->getValue(group).toString().toLower() != app.toLower())
+            continue;
+        MpoPlatformDriver optics(QStringLiteral("/dev/mtv410_drv"));
+        int port = 0;
+        if (!optics.open() || !optics.readPort(port))
+            continue;
+        if (port & MpoPlatformDriver::LightBits)
+            optics.writePort(port & ~MpoPlatformDriver::LightBits);
+        qWarning().noquote() << "(WRN) The holder of the MPO optics" << app << "is gone with its light on: switched off.";
+        setLaserLed(app, 0);
+        bool lit = false;
+        for (const QString &other : m_litApplications.keys())
+            lit = lit || activeLedRequests.value(other) != 0;
+        m_sourceLaserEnabled->forceSetValue(lit);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // its own; the device description service and "*IDN?" give the same maker, model and serial.
 // And the programs without a screen as a station reaches them on the bus: the PON emulator
 // drives the FPGA on its line, the MPO polarity source on one unit is mapped by the polarity
-// receiver on the other. The first-generation Tier 1 pair on the fiber bench: a second instance
-// of the Local unit's program ends at once and the pair holds; the Remote unit asleep while the
-// Local unit's program is killed and started again twice, the pair links again once it wakes.
+// receiver on the other (also when their MPO MCUs pause, and when the lit source is killed), and
+// the photodiode-array test goes on testing once its MCU is back. The first-generation Tier 1
+// pair on the fiber bench: a second instance of the Local unit's program ends at once and the
+// pair holds; the Remote unit asleep while the Local unit's program is killed and started again
+// twice, the pair links again once it wakes.
 // The instrument's own access point, switched on from the home screen's Wi-Fi page, shows the
 // key a device joins it with. Every measurement program, started while another process holds
 // its bus name, says so and ends before it opens a device. And every program of the run command
@@ -223,6 +225,8 @@ QString logText(const QString &file)
 
 } // namespace
 
+#include <csignal>
+
 class RunConfigurationsTest : public QObject
 {
     Q_OBJECT
@@ -232,6 +236,8 @@ private slots:
     void startsComplete();
     void ponEmulator_drivesItsFpga();
     void polarityPair_sourceOnOneUnitMeterOnTheOther();
+    void polarityPair_pausedMcusAndKilledSource();
+    void arrayTest_afterItsMcuReturns();
     void revo1Pair_secondInstanceEndsAndThePairHolds();
     void revo1Pair_linksAgainAfterTheRemoteUnitsStandby();
     void ownAccessPoint_keyShownWhereItIsSwitchedOn();
@@ -241,11 +247,54 @@ private slots:
     void everyProgram_busHardwareBranchAndStop();
 
 private:
+    // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
+    // source, the partner's to the polarity receiver; what failed, empty when it came up.
+    static QString startPolarityPair(InstrumentRun &run);
     // Starts the bench's first-generation Tier 1 pair, this unit the Local one, and waits until
     // both sit synchronised in the idle state.
     bool startRevo1Pair(InstrumentRun &run);
     static bool revo1PairSynchronised(InstrumentRun &run);
 };
+
+QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
+{
+    const QString group = QStringLiteral("MTV_410");
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFS")},
+                    {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}))
+        return run.error();
+    const auto owner = [](const QString &app) { return QVariant::fromValue(QDBusVariant(app)); };
+    // once the run command has handed the partner's optics to its MPO Tier 1 receiver
+    if (!InstrumentRun::waitFor([&] {
+            return !run.call(QStringLiteral("mfspol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                             QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                   && !run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_APPL_OBJ"),
+                                       QStringLiteral("getMeasApplicationStatus")).isEmpty()
+                   && run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
+                                      {group}).value(0).toString() == QLatin1String("revo1mfr");
+        }, 60000))
+        return QStringLiteral("the polarity programs did not come up:\n") + run.output().right(900);
+    // (the MPO Tier 1 source claims the optics when the instrument's start is complete and the
+    // home screen shows: after that)
+    if (!InstrumentRun::waitFor([&] {
+            return run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool()
+                   && run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group})
+                          .value(0).toString() == QLatin1String("revo1mfs");
+        }, 60000))
+        return QStringLiteral("the MPO Tier 1 source did not take the optics at the end of the start");
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, owner(QStringLiteral("mfspol"))});
+    run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+                    {group, owner(QStringLiteral("mfrpol"))});
+    if (!InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000))
+        return QStringLiteral("the polarity source did not take the optics:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"));
+    if (!InstrumentRun::waitFor([&] {
+            return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_ACT"), QStringLiteral("getValue")).value(0).toBool();
+        }, 20000))
+        return QStringLiteral("the polarity receiver did not take the partner's optics");
+    if (!run.call(QStringLiteral("mfspol"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true}).value(0).toBool())
+        return QStringLiteral("the polarity source refused its light:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"));
+    return QString();
+}
+
 
 namespace {
 const char *const secondInstanceText = "Another instance is running";
@@ -384,30 +433,8 @@ void RunConfigurationsTest::ponEmulator_drivesItsFpga()
 void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
 {
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
-    const QString group = QStringLiteral("MTV_410");
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFS")},
-                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
-             qPrintable(run.error()));
-    const auto owner = [](const QString &app) { return QVariant::fromValue(QDBusVariant(app)); };
-    // this unit's optics to the polarity source, the partner's to the polarity receiver, once the
-    // run command has handed the partner's to its MPO Tier 1 receiver
-    QVERIFY2(InstrumentRun::waitFor([&] {
-                 return !run.call(QStringLiteral("mfspol"), QStringLiteral("/MEAS_APPL_OBJ"),
-                                  QStringLiteral("getMeasApplicationStatus")).isEmpty()
-                        && !run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_APPL_OBJ"),
-                                            QStringLiteral("getMeasApplicationStatus")).isEmpty()
-                        && run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
-                                           {group}).value(0).toString() == QLatin1String("revo1mfr");
-             }, 60000),
-             qPrintable(run.output()));
-    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, owner(QStringLiteral("mfspol"))});
-    run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
-                    {group, owner(QStringLiteral("mfrpol"))});
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000));
-    QVERIFY(InstrumentRun::waitFor([&] {
-        return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/MEAS_ACT"), QStringLiteral("getValue")).value(0).toBool();
-    }, 20000));
-    QVERIFY(run.call(QStringLiteral("mfspol"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true}).value(0).toBool());
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const auto polarity = [&] {
         return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/FIB_POL"), QStringLiteral("getValue")).value(0).toInt();
     };
@@ -419,6 +446,118 @@ void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
     QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("polarity B")), QStringLiteral("OK"));
     // what the receiver saw before ages out of its window
     QVERIFY(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000));
+}
+
+// The polarity pair under faults. Both units' MPO MCUs (one simulator) stop for a few seconds
+// and go on: the maps measured meanwhile and after it are shown, but a map is offered for
+// storing only when it is what the link carries. Then the lit polarity source is killed: its
+// light goes out and the instrument's laser lamp with it, and the plain MPO source that takes the
+// optics next lights nothing it does not report.
+void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString receiver = QStringLiteral("mfrpol");
+    // the source fiber found on each receive fiber, "1,2,...,12" on a straight link
+    const auto map = [&] {
+        return run.partnerCall(receiver, QStringLiteral("/FIB_MAP"), QStringLiteral("getString")).value(0).toString();
+    };
+    const auto offered = [&] {
+        return run.partnerCall(receiver, QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).value(0).toBool();
+    };
+    const QString straight = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
+    QVERIFY2(InstrumentRun::waitFor([&] { return map() == straight && offered(); }, 30000),
+             qPrintable(run.logTail(QStringLiteral("MeasMultiPolSource"))));
+
+    // the MCUs stop and go on: while the maps are not the link's, none is offered
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
+    QVERIFY(mcu > 0);
+    ::kill(pid_t(mcu), SIGSTOP);
+    QTest::qWait(5000);
+    ::kill(pid_t(mcu), SIGCONT);
+    QElapsedTimer clock;
+    clock.start();
+    int offeredRight = 0;
+    while (clock.elapsed() < 15000) {
+        const QString before = map();
+        const bool storable = offered();
+        if (storable && map() == before) {
+            QVERIFY2(before == straight, qPrintable(QStringLiteral("a map offered for storing %1 s after the MCUs went on: ")
+                                                        .arg(clock.elapsed() / 1000.0) + before));
+            ++offeredRight;
+        }
+        QTest::qWait(100);
+    }
+    QVERIFY2(offeredRight > 0, "the link's map was not offered again");
+
+    // the lit source killed: its light goes out with it, and the lamp that tells it
+    const auto port = [&] {
+        const QString state = run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")});
+        return state.section(QLatin1String(" port="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    QVERIFY2(port() & 0x0f, qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
+    QVERIFY(run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+    QVERIFY(run.killProcess(QStringLiteral("mfspol")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return (port() & 0x0f) == 0; }, 10000),
+             qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
+    // the receiver maps no fiber of it any more and offers nothing
+    QVERIFY2(InstrumentRun::waitFor([&] { return !offered() && map().section(QLatin1Char(','), 6, 6) != QLatin1String("7"); }, 15000),
+             qPrintable(run.logTail(QStringLiteral("MeasMultiPolMeter"))));
+
+    // light a holder left on, as one ended without giving the optics up leaves it: the plain MPO
+    // source that takes the optics puts it out, its own light staying off as it reports
+    QVERIFY(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("port"), QStringLiteral("36")})
+                .startsWith(QLatin1String("OK")));
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+             {QStringLiteral("MTV_410"), QVariant::fromValue(QDBusVariant(QStringLiteral("mposource")))});
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("mposource"), QStringLiteral("/MEAS_ACT")).toBool(); }, 20000));
+    QVERIFY(!run.value(QStringLiteral("mposource"), QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+    QCOMPARE(port() & 0x0f, 0);
+}
+
+// The MPO MCU simulator killed while the array is idle and started again by hand: every test after
+// it runs as on a fresh start, a healthy array passing in the time a test takes.
+void RunConfigurationsTest::arrayTest_afterItsMcuReturns()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_PDA12TEST")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")},
+                        {QStringLiteral("MPOMCUSIM_PDA12"), QStringLiteral("1")}}),
+             qPrintable(run.error()));
+    const QString app = QStringLiteral("pda12test");
+    // one test: its result once its flag is back to false (empty: no end within the time)
+    const auto test = [&] {
+        if (!run.remote(app, QStringLiteral(":FETC:PDA:RSLT")).isEmpty())
+            return QStringLiteral("(refused)");
+        // (the flag rises on the next tick of the process)
+        InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 1000);
+        if (!InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000))
+            return QString();
+        return run.value(app, QStringLiteral("/PDA_TEST_RSLT")).toString();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0)
+                        == QLatin1String("Running");
+             }, 60000),
+             qPrintable(run.output()));
+    QString result = test();
+    QVERIFY2(result.startsWith(QLatin1String("0,")), qPrintable(result + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasArrayTest"))));
+
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
+    QVERIFY(mcu > 0);
+    ::kill(pid_t(mcu), SIGKILL);
+    QVERIFY(InstrumentRun::waitFor([&] { return ::kill(pid_t(mcu), 0) != 0; }, 10000));
+    QVERIFY(run.startAgain(QStringLiteral("mpomcusim"), {QStringLiteral("ttymxc1")}));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("pda state")).startsWith(QLatin1String("OK")); }, 10000),
+             "the MCU simulator did not come back");
+    for (int round = 1; round <= 3; ++round) {
+        result = test();
+        QVERIFY2(result.startsWith(QLatin1String("0,")),
+                 qPrintable(QStringLiteral("test %1 after the MCU's return: \"%2\"\n").arg(round).arg(result)
+                            + run.logTail(QStringLiteral("MeasArrayTest"))));
+    }
 }
 
 bool RunConfigurationsTest::revo1PairSynchronised(InstrumentRun &run)

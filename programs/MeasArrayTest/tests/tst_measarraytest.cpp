@@ -33,6 +33,7 @@ private slots:
     void pdaTest_silentOrRefusingMcu_endsTheProcedure();
     void givenUpTest_gives64AndTheOffsetsAskedMeanwhileStillRun();
     void faultsAndRequestsAtOnce_leaveNothingBehind();
+    void mcuGoneInATest_endsIt_andTheMcuBackIsCalibratedFirst();
     void busFlags_askForTheProcedures();
     void fixedRange_refusedWhileAutoRanging();
     void refusedMeasurement_isGivenUpAndLogged();
@@ -345,6 +346,37 @@ void tst_MeasArrayTest::faultsAndRequestsAtOnce_leaveNothingBehind()
         QCOMPARE(command(":OFFS:RANG:VAL?"), offsetsText(offsets));
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
+}
+
+// The MCU's program ends while a test waits on it (its end of the line hangs up): the test ends
+// at once with "64". The MCU found again on its line has started afresh: it gets the calibration
+// again, as at the start, before the next test, which runs as on a fresh start.
+void tst_MeasArrayTest::mcuGoneInATest_endsIt_andTheMcuBackIsCalibratedFirst()
+{
+    healthyArray();
+    // the test's trigger is taken, and the MCU stays busy with it
+    mcu.setHangBusy(true);
+    QCOMPARE(command(":FETC:PDA:RSLT"), QString());
+    QVERIFY(waitFor([this] { return mcu.receivedLines().contains("P00C000"); }));
+    mcu.stop();
+    // (not after the ten seconds the MCU link waits on a busy line)
+    QVERIFY(waitFor([this] { return !get("/PDA_TEST_BUSY").toBool(); }, 5000));
+    QCOMPARE(get("/PDA_TEST_RSLT").toString(), QString("64"));
+
+    mcu.setHangBusy(false);
+    mcu.clearReceived();
+    QVERIFY(mcu.start());
+    QVERIFY(mcu.linkAs("/dev/ttymxc1"));
+    // a starting MCU holds its busy line low
+    KernelDriverSimulator::control("mtv410_drv set busy 0");
+    QVERIFY(runTest().startsWith("0,1,2,3,4,5,6,7,8,9,10,11,12,400,40,40,"));
+    // the ADC limits, the twelve fibers' offsets and the end marker, then the test
+    const QList<QByteArray> lines = mcu.receivedLines();
+    QVERIFY2(lines.size() > 14, qPrintable(QString::number(lines.size())));
+    QCOMPARE(lines.first(), QByteArray("P00T002,ea60,c"));
+    QCOMPARE(lines.at(7), QByteArray("P07O004,0,0,2dd,0"));
+    QCOMPARE(lines.at(13), QByteArray("S01E001,1"));
+    QCOMPARE(lines.at(14), QByteArray("P00C000"));
 }
 
 // The two busy flags are also the requests: a client sets one on the bus and watches it fall

@@ -25,6 +25,8 @@ private slots:
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
     void anotherCable_isFoundByItsLight();
+    void testAskedForAsTheLinkGoes_runsOnceItIsBack_data();
+    void testAskedForAsTheLinkGoes_runsOnceItIsBack();
     void killedPartner_resyncsAfterItsRestart();
 
 private:
@@ -149,6 +151,49 @@ void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
     QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
+}
+
+void tst_MpoTier1Pair::testAskedForAsTheLinkGoes_runsOnceItIsBack_data()
+{
+    QTest::addColumn<bool>("atSource");
+    QTest::addColumn<QString>("polarity"); // of the link the pair finds again
+    QTest::addColumn<int>("measured");     // /FIB_POL of it
+    QTest::newRow("asked at the source side") << true << "C" << 3;
+    QTest::newRow("asked at the receiver") << false << "A" << 1;
+}
+
+// A test asked for in the moment the link goes (the fibers changed under the pair: the unit asked
+// still shows the pair idle, its partner's messages no longer come) is taken, and it runs once
+// the pair has found itself again: the results are the new link's, not the last test's.
+void tst_MpoTier1Pair::testAskedForAsTheLinkGoes_runsOnceItIsBack()
+{
+    QFETCH(bool, atSource);
+    QFETCH(QString, polarity);
+    QFETCH(int, measured);
+    QString state = bothIn("MeasIdle", 60000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(!receiver.value(receiverApp, "/SENS_REF_INVL").toBool());
+    QVERIFY(receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool());
+    MpoUnit &unit = atSource ? source : receiver;
+    const QString app = atSource ? sourceApp : receiverApp;
+    QVERIFY(link->setPolarity(polarity));
+    QCOMPARE(unit.value(app, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
+    QCOMPARE(unit.command(app, ":AUTO:TEST:STEP"), QString());
+    // the receiver's results go (the test starts) and come again
+    bool started = false;
+    QVERIFY2(waitFor(
+                 [&] {
+                     const bool available = receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
+                     started = started || !available;
+                     return started && available;
+                 },
+                 90000),
+             qPrintable(QStringLiteral("started: %1\n").arg(started) + unit.log(app).right(6000)));
+    QCOMPARE(receiver.value(receiverApp, "/FIB_POL").toInt(), measured);
+    QVERIFY2(waitFor([&] {
+                 return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool() && source.value(sourceApp, "/FIB_POL").toInt() == measured;
+             }, 20000),
+             qPrintable(source.log(sourceApp).right(4000)));
 }
 
 // Either program killed in the middle of a test or a reference: restarted, it is still the one

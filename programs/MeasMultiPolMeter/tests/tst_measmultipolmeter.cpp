@@ -310,10 +310,12 @@ void tst_MeasMultiPolMeter::lostOrMalformedFiberData_endsTheTest()
     QVERIFY(!unit.value(meter, "/STOR_AVLB").toBool());
     QCOMPARE(unit.call(meter, "/FIB_POL", "getValueComp").toList().value(2).toInt(), 0); // invalid
     QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "nothing"}), commandError);
-    // and the next one runs
+    // and the next one runs; after the MCU's fault its map is offered for storing once it has
+    // held over tests in a row
     answerFrequencies(frequenciesOf(mapOf(typeC)));
     QVERIFY(nextEvaluation());
     QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 3);
+    QVERIFY(waitFor([&] { return unit.value(meter, "/STOR_AVLB").toBool(); }, 10000));
 }
 
 void tst_MeasMultiPolMeter::storedResult_isReadBack()

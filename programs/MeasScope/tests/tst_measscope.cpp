@@ -1292,14 +1292,15 @@ void tst_MeasScope::captureDiagnostics()
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Snapshot")}).toBool());
     QVERIFY(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Snapshot" && !get("/FRZE_BUSY").toBool(); }, 60000));
     QVERIFY(waitForLog("Flag12: Snapshot High Mag: "));
-    QVERIFY(!logged("Flag12: Snapshot Low  Mag: ").isEmpty());
-    QVERIFY(!logged("Flag12: Overlay  High Mag: NULL").isEmpty());
+    QVERIFY(waitForLog("Flag12: Snapshot Low  Mag: "));
+    QVERIFY(waitForLog("Flag12: Overlay  High Mag: NULL"));
     // A capture only keeps no display pictures.
-    QVERIFY(!logged("Flag12: Display  High Mag: NULL").isEmpty());
-    QVERIFY(!logged("Flag30: Time stamp: ").isEmpty());
-    QVERIFY(!logged("Flag12: Snapshot Low  Mag (every fifth pixel):").isEmpty());
-    // The cladding's disc, brighter than the ferrule, shows in the picture.
-    QVERIFY(logged("Flag12: |").filter(QRegularExpression("\\.{10}i{20}")).size() > 5);
+    QVERIFY(waitForLog("Flag12: Display  High Mag: NULL"));
+    QVERIFY(waitForLog("Flag30: Time stamp: "));
+    QVERIFY(waitForLog("Flag12: Snapshot Low  Mag (every fifth pixel):"));
+    // The cladding's disc, brighter than the ferrule, shows in the picture (its lines may still be
+    // on their way from the program when the header is read).
+    QVERIFY(waitFor([&] { return logged("Flag12: |").filter(QRegularExpression("\\.{10}i{20}")).size() > 5; }, 30000));
 }
 
 // A probe that stops answering stays the chosen one: a second probe plugged in meanwhile is not

@@ -317,6 +317,51 @@ void autoTest(InstrumentRun &run, const QString &app, const QString &program)
     QVERIFY2(done, qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
 }
 
+// The fibers changed under the pair (the link model's polarity line) while its screen still shows
+// it idle: the test key pressed then, on the main page, and with an unsaved result "No" on the
+// question whether to save it, is taken; the test runs once the pair has found itself again, and
+// the screen shows the new link's polarity, not the last test's.
+void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &program, const QString &polarityLine,
+                       const QString &polarity, bool unsaved)
+{
+    const auto mcu = [&] {
+        const QString answer = run.socketLine(mcuSocket, polarityLine);
+        QVERIFY2(answer.startsWith(QLatin1String("OK")), qPrintable(polarityLine + QStringLiteral(": ") + answer));
+    };
+    // the main page (its limit in the top panel), its test button having the keys
+    const auto onMainPage = [&] {
+        const QList<ShownText> texts = run.texts();
+        return !named(texts, QStringLiteral("limitNameText")).text.isEmpty() || !named(texts, QStringLiteral("limitText")).text.isEmpty();
+    };
+    for (int step = 0; step < 4 && !onMainPage(); ++step) {
+        QVERIFY(run.keys(QStringLiteral("b")));
+        InstrumentRun::waitFor(onMainPage, 2000);
+    }
+    QVERIFY2(onMainPage(), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 60000),
+             qPrintable(run.logTail(program)));
+    if (unsaved) {
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(showsText(run, QStringLiteral("^Save test result\\?$")), qPrintable(shown(run)));
+        STEP(mcu());
+        QVERIFY2(press(run, QStringLiteral("No"), QStringLiteral("Save test result?"), 3000), qPrintable(shown(run)));
+    } else {
+        STEP(mcu());
+        QVERIFY(run.keys(QStringLiteral("Return")));
+    }
+    // the test starts after the pair's new start, and ends
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() == 1; }, 60000),
+             qPrintable(QStringLiteral("no test after the link came back\n") + run.logTail(program, 60)));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() == 0
+                        && run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool();
+             }, 60000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program, 60)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return named(run.texts(), QStringLiteral("polarityValue")).text == QStringLiteral("Pol. ") + polarity; }, 15000),
+             qPrintable(shown(run)));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-new-link-%2").arg(app.toLower(), polarity));
+}
+
 // MPO Tier 1 at the receiver with the source side at the far end of the link model: a
 // configuration of its own made through the configuration pages (limits, cable, connector),
 // a reference, a test with one fiber over its limit (60 dB at 1300 nm), every fiber's result on
@@ -461,6 +506,11 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     STEP(checkLossTab(run, app, 2, QStringLiteral("stored, 1300 nm")));
     QVERIFY2(press(run, QStringLiteral("Pol.")), qPrintable(shown(run)));
     STEP(checkPolarityTab(run, app, QStringLiteral("journey-%1-stored-polarity").arg(journey.tag)));
+
+    // Tests asked for as the fibers change under the pair: after the stored result, and with the
+    // new one unsaved (its question answered "No").
+    STEP(testAsTheLinkGoes(run, app, QStringLiteral("MeasCertMulti"), QStringLiteral("polarity B"), QStringLiteral("B"), false));
+    STEP(testAsTheLinkGoes(run, app, QStringLiteral("MeasCertMulti"), QStringLiteral("polarity A"), QStringLiteral("A"), true));
 }
 
 // What the partner unit's process holds (the Tier 1 partner instrument on its own bus).
@@ -577,6 +627,9 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     const QStringList stored = run.partnerCall(receiver, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).value(0).toStringList();
     QVERIFY2(stored.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral("\\."))).size() == 1,
              qPrintable(label + QStringLiteral(" is not stored at the receiver: ") + stored.join(QLatin1Char(' '))));
+
+    // A test asked for from the source side as the fibers change under the pair.
+    STEP(testAsTheLinkGoes(run, app, QStringLiteral("MeasCertMultiSrc"), QStringLiteral("polarity B"), QStringLiteral("B"), false));
 }
 
 // The MPO source: a wavelength chosen and the light switched on from the screen, read by the
