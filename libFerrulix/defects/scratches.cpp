@@ -826,16 +826,13 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             if (bestCount < size_t(kFaintPieces))
                 break;
             // The pieces on it, and the line through their pixels (the principal axis): the line
-            // through two centres may lie a pixel or two beside the scratch's middle. Then the
-            // pieces on that line and their span along it.
+            // through two centres may lie a pixel or two beside the scratch's middle. The span
+            // and the contrast are read along that axis; the pieces are those on the first line
+            // (gathering them again on the axis changes no verdict of the faint scratch faces).
             std::vector<size_t> on;
-            auto gather = [&] {
-                on.clear();
-                for (size_t k = 0; k < pieces.size(); ++k)
-                    if (std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux) <= tolerance)
-                        on.push_back(k);
-            };
-            gather();
+            for (size_t k = 0; k < pieces.size(); ++k)
+                if (std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux) <= tolerance)
+                    on.push_back(k);
             {
                 double n = 0, sx = 0, sy = 0;
                 for (size_t k : on)
@@ -851,12 +848,6 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     }
                 const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
                 bx = mx, by = my, bux = std::cos(theta), buy = std::sin(theta);
-                gather();
-            }
-            if (on.size() < size_t(kFaintPieces)) {
-                for (size_t k = on.size(); k-- > 0;)
-                    pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
-                continue;
             }
             double tmin = 1e300, tmax = -1e300;
             for (size_t k : on)

@@ -192,21 +192,91 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
     }
 }
 
-// The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
-// three levels; false when the profile shows no such edge. With `known`, the search starts from
-// the spread and edges given instead of a coarse grid.
-bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
-             double *edge1, double *edge2, double *levelsOut, bool known = false)
+// The sum of the squares of a profile's values about their mean.
+double SquaresAboutMean(const std::vector<double> &p)
 {
-    const std::vector<double> weight(d.size(), 1.0);
-    if (d.size() < minimum)
-        return false;
     double mean = 0.0, total = 0.0;
     for (double v : p)
         mean += v;
     mean /= double(p.size());
     for (double v : p)
         total += (v - mean) * (v - mean);
+    return total;
+}
+
+// Levenberg-Marquardt on n parameters (at most 7), the derivatives by steps of 1e-3:
+// `residuals(t, r)` gives the residual sum of squares at t and its residuals in r, `clamp(t)`
+// keeps a trial in range, `solve(n, M, v, step)` solves the damped normal equations M step = v
+// (false when singular). theta ends at the best point found; returns its residual sum.
+template <class Residuals, class Clamp, class Solve>
+double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clamp clamp, Solve solve)
+{
+    std::vector<double> r0, rk;
+    double current = residuals(theta, &r0), lambda = 1e-3;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        std::vector<std::vector<double>> columns(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            double t[7];
+            std::copy(theta, theta + n, t);
+            t[k] += 1e-3;
+            residuals(t, &rk);
+            columns[size_t(k)].assign(r0.size(), 0.0);
+            if (rk.size() == r0.size())
+                for (size_t i = 0; i < r0.size(); ++i)
+                    columns[size_t(k)][i] = (rk[i] - r0[i]) / 1e-3;
+        }
+        double A[7][7] = {}, g[7] = {};
+        for (int a = 0; a < n; ++a) {
+            for (size_t i = 0; i < r0.size(); ++i)
+                g[a] += columns[size_t(a)][i] * r0[i];
+            for (int b = 0; b < n; ++b)
+                for (size_t i = 0; i < r0.size(); ++i)
+                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
+        }
+        bool improved = false, converged = false;
+        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
+            double M[7][7], v[7], step[7];
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b)
+                    M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
+                v[a] = -g[a];
+            }
+            if (!solve(n, M, v, step)) {
+                lambda *= 10;
+                continue;
+            }
+            double t[7];
+            for (int k = 0; k < n; ++k)
+                t[k] = theta[k] + step[k];
+            clamp(t);
+            const double trial = residuals(t, &rk);
+            if (trial < current) {
+                std::copy(t, t + n, theta);
+                r0 = rk;
+                improved = true;
+                converged = current - trial < 1e-10 * current;
+                current = trial;
+                lambda = std::max(lambda / 10, 1e-9);
+            } else {
+                lambda *= 10;
+            }
+        }
+        if (!improved || converged)
+            break;
+    }
+    return current;
+}
+
+// The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
+// three levels; false when the profile shows no such edge. With `known`, the search starts from
+// the spread and edges given instead of a coarse grid.
+bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
+             double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr)
+{
+    const std::vector<double> weight(d.size(), 1.0);
+    if (d.size() < minimum)
+        return false;
+    const double total = SquaresAboutMean(p);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
     // Levenberg-Marquardt from the best.
     double best = 1e300, bs = 1.5, b1 = 0, b2 = 0, levels[3] = {};
@@ -232,63 +302,22 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         }
     }
     // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step.
-    double theta[3] = {bs, b1, b2}, lambda = 1e-3;
-    std::vector<double> r0, rk;
-    auto clampTheta = [](double *t) {
-        t[0] = std::min(std::max(t[0], 0.25), 8.0);
-        t[2] = std::max(t[2], t[1]);
-    };
-    double l[3];
-    double current = FitLevels(d, p, weight, theta[1], theta[2], theta[0], l, &r0);
-    bool converged = false;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        std::vector<std::vector<double>> columns(3);
-        for (int k = 0; k < 3; ++k) {
-            double t[3] = {theta[0], theta[1], theta[2]};
-            const double hstep = 1e-3;
-            t[k] += hstep;
-            FitLevels(d, p, weight, t[1], std::max(t[1], t[2]), t[0], l, &rk);
-            columns[size_t(k)].resize(r0.size());
-            for (size_t i = 0; i < r0.size(); ++i)
-                columns[size_t(k)][i] = (rk[i] - r0[i]) / hstep;
-        }
-        double A[3][3] = {}, g[3] = {};
-        for (int a = 0; a < 3; ++a) {
-            for (size_t i = 0; i < r0.size(); ++i)
-                g[a] += columns[size_t(a)][i] * r0[i];
-            for (int b = 0; b < 3; ++b)
-                for (size_t i = 0; i < r0.size(); ++i)
-                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
-        }
-        bool improved = false;
-        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
-            double M[3][3], v[3];
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b)
-                    M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
-                v[a] = -g[a];
-            }
-            double step[3];
-            if (!SolveCramer3(M, v, 1e-300, step)) {
-                lambda *= 10;
-                continue;
-            }
-            double t[3] = {theta[0] + step[0], theta[1] + step[1], theta[2] + step[2]};
-            clampTheta(t);
-            const double trial = FitLevels(d, p, weight, t[1], t[2], t[0], l, &rk);
-            if (trial < current) {
-                std::copy(t, t + 3, theta);
-                r0 = rk;
-                improved = true;
-                converged = current - trial < 1e-10 * current;
-                current = trial;
-                lambda = std::max(lambda / 10, 1e-9);
-            } else {
-                lambda *= 10;
-            }
-        }
-        if (!improved || converged)
-            break;
+    double theta[3] = {bs, b1, b2};
+    {
+        double l[3];
+        Marquardt(
+            3, theta, 30,
+            [&](const double *t, std::vector<double> *r) {
+                return FitLevels(d, p, weight, t[1], std::max(t[1], t[2]), t[0], l, r);
+            },
+            [](double *t) {
+                t[0] = std::min(std::max(t[0], 0.25), 8.0);
+                t[2] = std::max(t[2], t[1]);
+            },
+            [](int, const double M[7][7], const double *v, double *step) {
+                const double m3[3][3] = {{M[0][0], M[0][1], M[0][2]}, {M[1][0], M[1][1], M[1][2]}, {M[2][0], M[2][1], M[2][2]}};
+                return SolveCramer3(m3, v, 1e-300, step);
+            });
     }
     best = FitLevels(d, p, weight, theta[1], theta[2], theta[0], levels);
     bs = theta[0], b1 = theta[1], b2 = theta[2];
@@ -299,10 +328,326 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     const double step = tight ? whole : std::max(first, std::fabs(levels[2] - levels[1]));
     if (!(total > 0.0) || best > 0.05 * total || step < CMeasureEdgeBlur::kMinimumStep)
         return false;
+    if (share)
+        *share = best / total;
     *sigmaOut = bs;
     *edge1 = b1;
     *edge2 = b2;
     std::copy(levels, levels + 3, levelsOut);
+    return true;
+}
+
+// Solves the n x n system m x = v (n at most 7) by elimination with partial pivoting; false when
+// it is singular.
+bool SolveSmall(int n, double m[7][8], double *x)
+{
+    for (int k = 0; k < n; ++k) {
+        int best = k;
+        for (int r = k + 1; r < n; ++r)
+            if (std::fabs(m[r][k]) > std::fabs(m[best][k]))
+                best = r;
+        for (int c = 0; c <= n; ++c)
+            std::swap(m[k][c], m[best][c]);
+        if (!(std::fabs(m[k][k]) > 1e-300))
+            return false;
+        for (int r = k + 1; r < n; ++r) {
+            const double f = m[r][k] / m[k][k];
+            for (int c = k; c <= n; ++c)
+                m[r][c] -= f * m[k][c];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double sum = m[k][n];
+        for (int c = k + 1; c < n; ++c)
+            sum -= m[k][c] * x[c];
+        x[k] = sum / m[k][k];
+    }
+    return true;
+}
+
+// The bands of a rim: a halo on the glass, a band of Gaussian profile about `middle`, `width`
+// wide (sigma), that ends with the glass at its blurred edge; and a ring on the ferrule, the same
+// beyond the bore's blurred edge.
+// (The band cut at the edge and then blurred: a Gaussian of the two widths together times the
+// share of the blurred point's spread that lies on the band's side of the edge.)
+double BlurredBand(double d, double edge, double sigma, double middle, double width, bool inner)
+{
+    const double w2 = width * width, s2 = sigma * sigma, z = d - middle;
+    const double centre = (middle * s2 + d * w2) / (w2 + s2), spread = width * sigma / std::sqrt(w2 + s2);
+    const double side = inner ? edge - centre : centre - edge;
+    return std::exp(-0.5 * z * z / (w2 + s2)) * 0.5 * std::erfc(-side / (spread * 1.4142135623730951));
+}
+double InnerBand(double d, double edge, double sigma, double middle, double width)
+{
+    return BlurredBand(d, edge, sigma, middle, width, true);
+}
+double OuterBand(double d, double edge, double sigma, double middle, double width)
+{
+    return BlurredBand(d, edge, sigma, middle, width, false);
+}
+
+// The least squares of the levels against the bases (1 and `count` more, at most 4: step 1,
+// step 2, the halo's band, the ring's band); the residual sum of squares, or a huge value when
+// the system is singular or a plateau's level lies beyond the profile's range as FitLevels
+// refuses it (a band's height may reach twice the range). levels: the three plateaus, then the
+// bands' heights.
+double FitBandLevels(const std::vector<double> &p, const double *const *bases, int count, double *levels,
+                     std::vector<double> *residuals = nullptr)
+{
+    const int n = count + 1;
+    double m[7][8] = {};
+    const size_t size = p.size();
+    for (size_t i = 0; i < size; ++i) {
+        double f[5] = {1.0};
+        for (int k = 0; k < count; ++k)
+            f[k + 1] = bases[k][i];
+        for (int r = 0; r < n; ++r) {
+            m[r][n] += f[r] * p[i];
+            for (int c = 0; c < n; ++c)
+                m[r][c] += f[r] * f[c];
+        }
+    }
+    double x[5] = {};
+    if (!SolveSmall(n, m, x))
+        return 1e300;
+    double residual = 0.0;
+    if (residuals)
+        residuals->resize(size);
+    for (size_t i = 0; i < size; ++i) {
+        double e = p[i] - x[0];
+        for (int k = 0; k < count; ++k)
+            e -= x[k + 1] * bases[k][i];
+        residual += e * e;
+        if (residuals)
+            (*residuals)[i] = e;
+    }
+    levels[0] = x[0];
+    levels[1] = x[0] + x[1];
+    levels[2] = x[0] + x[1] + x[2];
+    for (int k = 3; k < n; ++k)
+        levels[k] = x[k];
+    const auto range = std::minmax_element(p.begin(), p.end());
+    const double spread = *range.second - *range.first;
+    for (int k = 0; k < 3; ++k)
+        if (levels[k] < *range.first - kLevelReach * spread || levels[k] > *range.second + kLevelReach * spread)
+            return 1e300;
+    for (int k = 3; k < n; ++k)
+        if (std::fabs(levels[k]) > 2.0 * spread)
+            return 1e300;
+    return residual;
+}
+
+// The rim's model: theta holds spread, the two edges, then per band its middle and width: the
+// halo's (bands 1 and 2), the ring's (band 2).
+struct SRimModel
+{
+    double theta[7] = {1.5, 0.0, 0.0, -3.0, 2.0, 6.0, 2.0};
+    int bands = 1;
+    int Parameters() const { return 3 + 2 * bands; }
+    // The bases at the distances d into the given arrays.
+    void Bases(const std::vector<double> &d, std::vector<double> *b) const
+    {
+        for (int k = 0; k < 2 + bands; ++k)
+            b[k].resize(d.size());
+        for (size_t i = 0; i < d.size(); ++i) {
+            b[0][i] = Step(d[i], theta[1], theta[0]);
+            b[1][i] = Step(d[i], theta[2], theta[0]);
+            b[2][i] = InnerBand(d[i], theta[1], theta[0], theta[3], theta[4]);
+            if (bands > 1)
+                b[3][i] = OuterBand(d[i], theta[2], theta[0], theta[5], theta[6]);
+        }
+    }
+    double Fit(const std::vector<double> &d, const std::vector<double> &p, double *levels,
+               std::vector<double> *residuals = nullptr) const
+    {
+        std::vector<double> b[4];
+        Bases(d, b);
+        const double *bases[4] = {b[0].data(), b[1].data(), b[2].data(), b[3].data()};
+        return FitBandLevels(p, bases, 2 + bands, levels, residuals);
+    }
+    void Clamp()
+    {
+        theta[0] = std::min(std::max(theta[0], 0.25), 8.0);
+        theta[2] = std::max(theta[2], theta[1]);
+        theta[3] = std::min(theta[3], theta[1]);
+        theta[4] = std::min(std::max(theta[4], 0.5), 12.0);
+        theta[5] = std::max(theta[5], theta[2]);
+        theta[6] = std::min(std::max(theta[6], 0.5), 12.0);
+    }
+};
+
+// Levenberg-Marquardt on the model's parameters, the levels solved for at each step; the residual.
+double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRimModel *model)
+{
+    double l[5];
+    if (!(model->Fit(d, p, l) < 1e300))
+        return 1e300;
+    SRimModel u = *model;
+    const double residual = Marquardt(
+        model->Parameters(), u.theta, 40,
+        [&](const double *t, std::vector<double> *r) {
+            SRimModel m = *model;
+            std::copy(t, t + m.Parameters(), m.theta);
+            return m.Fit(d, p, l, r);
+        },
+        [&](double *t) {
+            SRimModel m = *model;
+            std::copy(t, t + m.Parameters(), m.theta);
+            m.Clamp();
+            std::copy(m.theta, m.theta + m.Parameters(), t);
+        },
+        [](int n, const double M[7][7], const double *v, double *step) {
+            double m[7][8];
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b)
+                    m[a][b] = M[a][b];
+                m[a][n] = v[a];
+            }
+            return SolveSmall(n, m, step);
+        });
+    std::copy(u.theta, u.theta + u.Parameters(), model->theta);
+    return residual;
+}
+
+// The two blurred steps of FitEdge with a halo along the glass's rim before the first of them,
+// and, when that is not enough, a bright ring on the ferrule beyond the second: the profile of a
+// rim that the steps alone leave unexplained. A coarse grid (spread, edges, the halo's distance
+// inside the edge and its width), Levenberg-Marquardt on all of them, then the ring's band from
+// a few starts; false when the fit explains no more than FitEdge asks. With `known`, the model
+// given is refined.
+bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, SRimModel *model,
+                double *levelsOut, bool known = false)
+{
+    if (d.size() < minimum)
+        return false;
+    const double total = SquaresAboutMean(p);
+    if (!(total > 0.0))
+        return false;
+    double l[5];
+    SRimModel m = known ? *model : SRimModel();
+    if (!known) {
+        // the grid's bases made once: the steps at whole-pixel edges from -6 to 16, the halo's
+        // bands per edge (every other pixel), distance inside it and width, for each spread
+        const size_t n = d.size();
+        const double gaps[] = {0.0, 3.0, 6.0, 10.0}, insides[] = {1.0, 4.0, 7.0, 10.0}, widths[] = {1.5, 3.0, 5.0};
+        std::vector<double> steps(25 * n), bands(13 * 4 * 3 * n);
+        double best = 1e300;
+        for (double sigma : {0.8, 1.5, 2.5}) {
+            for (int32_t k = 0; k < 25; ++k)
+                for (size_t i = 0; i < n; ++i)
+                    steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+            for (int32_t k = 0; k < 13; k += 2)
+                for (int32_t a = 0; a < 4; ++a)
+                    for (int32_t b = 0; b < 3; ++b)
+                        for (size_t i = 0; i < n; ++i)
+                            bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n + i] =
+                                InnerBand(d[i], -6.0 + k, sigma, -6.0 + k - insides[a], widths[b]);
+            for (int32_t k = 0; k < 13; k += 2)
+                for (double gap : gaps)
+                    for (int32_t a = 0; a < 4; ++a)
+                        for (int32_t b = 0; b < 3; ++b) {
+                            const double *bases[3] = {&steps[size_t(k) * n], &steps[size_t(k + int32_t(gap)) * n],
+                                                      &bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n]};
+                            const double r = FitBandLevels(p, bases, 3, l);
+                            if (r < best) {
+                                best = r;
+                                const double t[5] = {sigma, -6.0 + k, -6.0 + k + gap, -6.0 + k - insides[a], widths[b]};
+                                std::copy(t, t + 5, m.theta);
+                                m.bands = 1;
+                            }
+                        }
+        }
+        if (!(best < 1e300))
+            return false;
+    }
+    double residual = RefineRim(d, p, &m);
+    if (!known && residual > 0.05 * total) {
+        // a ring on the ferrule besides
+        SRimModel best = m;
+        double bestResidual = residual;
+        for (double beyond : {1.0, 3.0, 5.0, 8.0})
+            for (double width : {1.5, 3.0}) {
+                SRimModel u = m;
+                u.bands = 2;
+                u.theta[5] = u.theta[2] + beyond;
+                u.theta[6] = width;
+                const double r = RefineRim(d, p, &u);
+                if (r < bestResidual)
+                    bestResidual = r, best = u;
+            }
+        m = best;
+        residual = bestResidual;
+    }
+    m.Fit(d, p, l);
+    const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
+    const double step = m.theta[2] - m.theta[1] < m.theta[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
+    if (!(residual <= 0.05 * total) || step < CMeasureEdgeBlur::kMinimumStep)
+        return false;
+    *model = m;
+    std::copy(l, l + 5, levelsOut);
+    return true;
+}
+
+// The step of the disc of a defocused lens of standard deviation `spread` along one axis (its
+// radius twice that): the share of the disc beyond a straight edge.
+double DiscStep(double d, double edge, double spread)
+{
+    const double u = std::min(1.0, std::max(-1.0, (d - edge) / (2.0 * spread)));
+    return 0.5 + (std::asin(u) + u * std::sqrt(1.0 - u * u)) / 3.141592653589793;
+}
+
+// The spread of the two blurred steps over a wide profile, for a Gaussian and for a disc kernel:
+// a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
+// by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
+// neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
+bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut)
+{
+    if (d.size() < 40)
+        return false;
+    const std::vector<double> weight(d.size(), 1.0);
+    const double total = SquaresAboutMean(p);
+    if (!(total > 0.0))
+        return false;
+    std::vector<double> s1(d.size()), s2(d.size());
+    double l[3];
+    auto fit = [&](bool disc, double spread, double e1, double e2, double *levels) {
+        for (size_t i = 0; i < d.size(); ++i) {
+            s1[i] = disc ? DiscStep(d[i], e1, spread) : Step(d[i], e1, spread);
+            s2[i] = disc ? DiscStep(d[i], e2, spread) : Step(d[i], e2, spread);
+        }
+        return FitLevels(d, p, weight, s1.data(), s2.data(), levels);
+    };
+    double best = 1e300, bestSpread = 0.0;
+    for (bool disc : {false, true}) {
+        double r = 1e300, t[3] = {1.0, 0.0, 0.0};
+        for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0})
+            for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0)
+                for (double gap = 0.0; gap <= 16.0; gap += 2.0) {
+                    const double trial = fit(disc, spread, e1, e1 + gap, l);
+                    if (trial < r)
+                        r = trial, t[0] = spread, t[1] = e1, t[2] = e1 + gap;
+                }
+        for (double h = 1.0; h > 0.02; h /= 2.0)
+            for (int pass = 0; pass < 2; ++pass)
+                for (int k = 0; k < 3; ++k)
+                    for (double sign : {-1.0, 1.0}) {
+                        double u[3] = {t[0], t[1], t[2]};
+                        u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * t[0]) : 1.0);
+                        if (!(u[0] >= 0.3) || u[2] < u[1])
+                            continue;
+                        const double trial = fit(disc, u[0], u[1], u[2], l);
+                        if (trial < r)
+                            r = trial, std::copy(u, u + 3, t);
+                    }
+        fit(disc, t[0], t[1], t[2], l);
+        const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
+        const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
+        if (r < best && r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep)
+            best = r, bestSpread = t[0];
+    }
+    if (!(bestSpread > 0.0))
+        return false;
+    *spreadOut = bestSpread;
     return true;
 }
 
@@ -312,6 +657,31 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
 {
     m_x = gx;
     m_y = gy;
+    Measure(image, gx, gy, gr);
+    m_spread = m_sigma;
+    if (m_sigma > 0.0 && m_sigma < kWideFrom)
+        return;
+    // A face far out of focus, or one whose edge the window above did not show: the wide window
+    // (two steps that explain all but a hundredth of its profile: a face whose rim a halo
+    // brightens is no such face).
+    try {
+        if (!image || !(gr > 70.0))
+            return;
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        CImageVPA<unsigned char> pixels(image, 0);
+        std::vector<double> d, p;
+        RadialProfile(pixels, w, h, m_x, m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
+        double spread = 0.0;
+        if (FitWideSpread(d, p, &spread))
+            m_spread = spread;
+    } catch (int32_t) {
+        m_spread = m_sigma;
+    }
+}
+
+void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr)
+{
     try {
         if (!image || !(gr > 20.0))
             return;
@@ -322,9 +692,25 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         const int32_t bins = int32_t((to - from) / bin), sectors = 24;
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;
-        double sigma = 0, e1 = 0, e2 = 0, levels[3] = {};
+        double sigma = 0, e1 = 0, e2 = 0, levels[5] = {};
         RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means);
-        if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels))
+        // A halo along the rim (and a ring on the ferrule), which the two steps alone leave
+        // unexplained: the steps and the bands together, the bands' places and widths kept in
+        // the sectors as the steps' are.
+        // (The steps alone leave a hundredth of the profile's variance unexplained, or less, on
+        // every face without a halo; a halo the steps take for a wide blur leaves more, and the
+        // bands then explain much of it.)
+        SRimModel rim;
+        bool haloed = false;
+        double share = 1.0, rimLevels[5];
+        const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
+        if ((!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
+            const double total = SquaresAboutMean(p);
+            haloed = !plain || rim.Fit(d, p, rimLevels) < 0.5 * share * total;
+        }
+        if (haloed)
+            sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
+        else if (!plain)
             return;
         // The edge in each sector: the profile's two steps moved along the radius, their spread
         // and distance kept, the sector's levels its own (a ramp lights the sectors apart).
@@ -332,15 +718,20 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         const double grid = 0.1, reach = 6.0;
         const int32_t shifts = int32_t(2 * reach / grid) + 1, perBin = int32_t(bin / grid + 0.5);
         const int32_t table = (bins - 1) * perBin + shifts;
-        std::vector<double> t1(static_cast<size_t>(table)), t2(t1.size());
+        std::vector<double> t1(static_cast<size_t>(table)), t2(t1.size()), t3(haloed ? t1.size() : 0),
+            t4(haloed && rim.bands > 1 ? t1.size() : 0);
         // entry j holds the step at the distance from + bin / 2 + (j - (shifts - 1)) * grid + reach
         for (int32_t j = 0; j < table; ++j) {
             const double x = from + 0.5 * bin + (j - (shifts - 1)) * grid + reach;
             t1[size_t(j)] = Step(x, e1, sigma);
             t2[size_t(j)] = Step(x, e2, sigma);
+            if (!t3.empty())
+                t3[size_t(j)] = InnerBand(x, e1, sigma, rim.theta[3], rim.theta[4]);
+            if (!t4.empty())
+                t4[size_t(j)] = OuterBand(x, e2, sigma, rim.theta[5], rim.theta[6]);
         }
         std::vector<double> radius(static_cast<size_t>(sectors), std::nan(""));
-        std::vector<double> sd, sp, s1, s2;
+        std::vector<double> sd, sp, s1, s2, s3, s4;
         std::vector<int32_t> index;
         for (int32_t k = 0; k < sectors; ++k) {
             sd.clear();
@@ -359,7 +750,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const std::vector<double> weight(sd.size(), 1.0);
             s1.resize(sd.size());
             s2.resize(sd.size());
-            double bestError = 1e300, l[3];
+            s3.resize(t3.empty() ? 0 : sd.size());
+            s4.resize(t4.empty() ? 0 : sd.size());
+            double bestError = 1e300, l[5];
             int32_t bestM = 0;
             // the step at d - shift, shift = -reach + m * grid: every fifth shift, then each one
             // around the best
@@ -368,8 +761,14 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     const size_t j = size_t(index[i] * perBin + (shifts - 1 - m));
                     s1[i] = t1[j];
                     s2[i] = t2[j];
+                    if (!t3.empty())
+                        s3[i] = t3[j];
+                    if (!t4.empty())
+                        s4[i] = t4[j];
                 }
-                const double r = FitLevels(sd, sp, weight, s1.data(), s2.data(), l);
+                const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
+                const double r = haloed ? FitBandLevels(sp, bases, 2 + rim.bands, l)
+                                        : FitLevels(sd, sp, weight, s1.data(), s2.data(), l);
                 if (r < bestError)
                     bestError = r, bestM = m;
             };
@@ -423,14 +822,20 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     kept.push_back(used[i]);
             used.swap(kept);
         }
+        m_seen = true;
         if (moved && std::hypot(dx, dy) <= kMaximumShift) {
             m_x = gx + dx;
             m_y = gy + dy;
             // a centre more than half a pixel off spread the profile: the blur is read again
             if (std::hypot(dx, dy) > 0.5) {
                 RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr);
-                if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true))
+                if (haloed) {
+                    if (!FitRimEdge(d, p, minimum, &rim, levels, true))
+                        return;
+                    sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
+                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true)) {
                     return;
+                }
             }
         }
         m_sigma = sigma;

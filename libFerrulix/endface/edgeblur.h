@@ -25,8 +25,25 @@ public:
 
     static constexpr double kMinimumStep = 10.0;
     static constexpr double kMaximumShift = 8.0;
+    // From this spread on, or when no spread was read, the blur is read again over a window wide
+    // enough for a face far out of focus: m_spread.
+    static constexpr double kWideFrom = 2.0;
+    // The two steps that leave more than this share of the profile's variance unexplained are
+    // tried against the steps with a halo along the rim (and a ring on the ferrule).
+    static constexpr double kPlainShare = 0.01;
     double m_sigma = 0.0;
+    // The blur's spread, pixels: the standard deviation along one axis of its kernel, a Gaussian
+    // or the disc of a defocused lens, whichever fits the edge better, read from 60 pixels inside
+    // the edge to 60 outside, when two steps explain all but kPlainShare of it; else m_sigma (0
+    // when no spread was read).
+    // What a defect of a given size keeps of its contrast under the blur follows from it.
+    double m_spread = 0.0;
     // The glass's edge found by the fit, pixels from the centre.
     double m_edge = 0.0;
     double m_x = 0.0, m_y = 0.0;
+    // True once the edge was seen: (m_x, m_y) is the circle through the sectors' edges.
+    bool m_seen = false;
+
+private:
+    void Measure(IImageVPA *image, double gx, double gy, double gr);
 };

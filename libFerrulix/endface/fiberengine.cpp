@@ -485,19 +485,39 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CAverageToEightBit eight(image, frames, false);
         if (!eight.m_image)
             return E_FAIL;
+        // A frame of the probe's own 8 bits, its sensor's row and column pattern taken out: every
+        // step below sees the frame without it.
+        int32_t type = 0;
+        const bool eightBit = image->DataType(0, &type) == S_OK && type == 8;
+        const CRemoveSensorPattern pattern(eightBit ? static_cast<IImageVPA *>(eight.m_image) : nullptr);
+        if (pattern.m_removed)
+            eight.m_image = pattern.m_image;
+        IImageVPA *frame = pattern.m_removed ? static_cast<IImageVPA *>(eight.m_image) : image;
         double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;
         if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
             return S_FALSE;
+        const double foundX = gx, foundY = gy;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
         // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
         // every detail of the image has (once rounded to whole grey levels: in a frame without
         // noise the rounding of the filtered image too would bias the edge).
-        const CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
-        CFindGlass::AdjustGlassLocation(hx, hy, hr, edge.m_x, edge.m_y, R, &gx, &gy);
+        CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
+        // The centre read from the glass's own edge all round outweighs the hole's circle, which
+        // a halo along the rim or a bright ring on the ferrule can mislead (found no wider than
+        // the glass inside the halo, or pixels off): the hole grows to hold the glass, the glass
+        // stays where its edge is. A glass moved far into such a hole is read again from where
+        // it was found.
+        if (!edge.m_seen && FastHypot(gx - foundX, gy - foundY) > 1.0)
+            edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
+        if (edge.m_seen) {
+            gx = edge.m_x;
+            gy = edge.m_y;
+            hr = std::max(hr, FastHypot(gx - hx, gy - hy) + R);
+        }
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
@@ -593,9 +613,16 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(combination.Zero(masks[0]));
         else if (!std::strcmp(Magnification, "High"))
             Check(combination.Zero(masks[10]));
+        // The scratches are looked for on the frame with the glass's rim at the cladding's level
+        // too: a band that follows the edge all round (a halo) is no scratch, and its chords
+        // would be found as scratches along it. (An 8-bit frame: the levelled copy is of its
+        // type.)
+        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel);
+        if (eightBit && scratchRim.m_image)
+            frame = scratchRim.m_image;
         CMakeClutterMask clutter(WithoutElongated(dark), tuning.ClutterDilationSize,
                                  tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
-        CFindScratches scratches(image, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
+        CFindScratches scratches(frame, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
                                  tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
                                  tuning.OrganizationalAgreement,
                                  std::max(tuning.DensityWindowLength, tuning.DensityWindowLengthUM / m_umPerPixel),
@@ -604,9 +631,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  m_display);
         // Scratches too wide for the ridge search are among the particles of their polarity.
         if (m_findScratches)
-            scratches.AddWideScratches(light, image, false, tuning.RequiredDensity, m_maximumScratches);
+            scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches);
         if (m_findDarkScratches)
-            scratches.AddWideScratches(dark, image, true, tuning.RequiredDensity, m_maximumScratches);
+            scratches.AddWideScratches(dark, frame, true, tuning.RequiredDensity, m_maximumScratches);
         // Scratches too faint for the ridge search fall apart into pieces among the particles:
         // pieces along one line are one scratch, and no particles.
         // Their pieces are looked for at half the particle contrast: the line they lie on must then
@@ -616,14 +643,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             IBitmap *raw = nullptr;
             Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
             BitmapPtr pieces = Adopt<BitmapPtr>(raw);
-            scratches.AddFaintScratches(pieces, P, image, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+            scratches.AddFaintScratches(pieces, levelled.m_image, frame, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         if (m_findDarkScratches) {
             IBitmap *raw = nullptr;
             Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
             BitmapPtr pieces = Adopt<BitmapPtr>(raw);
             DropSinglePixels(pieces);
-            scratches.AddFaintScratches(pieces, P, image, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
+            scratches.AddFaintScratches(pieces, levelled.m_image, frame, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         if (scratches.m_scratches.size() > before) {
             CVectorFast<SScratch, 256> faint;
@@ -690,6 +717,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         if (gx - R < 0 || gy - R < 0 || gx + R > w - 1 || gy + R > h - 1)
             CBag<bool>::Write(static_cast<IPropertyBag *>(static_cast<CPropertyBag *>(result)), "PartlyOutsideFrame",
                               true);
+        // The blur's spread, for the judge of whether the face is sharp enough to be judged.
+        if (edge.m_spread > 0.0)
+            CBag<double>::Write(static_cast<IPropertyBag *>(static_cast<CPropertyBag *>(result)), "BlurSpreadPix",
+                                edge.m_spread);
         result->SetPassFailOverlay(6, combination.m_backlight);
         result->SetPassFailOverlay(7, saturation.m_saturated);
         Check(result->BuildOverlays(tuning.ReportScratchQuality, tuning.ReportScratchWidth));

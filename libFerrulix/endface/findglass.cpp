@@ -1,11 +1,14 @@
 #include "endface/findglass.h"
 
 #include "endface/findhole.h"
+#include "endface/ringpixels.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace inspect;
 
@@ -108,17 +111,89 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
         if (!searched)
             continue;
         double sx = 0.0, sy = 0.0, sr = 0.0;
-        const int32_t found = FindSmoothRegion(searched, hx, hy, hr, expected, &sx, &sy, &sr);
+        int32_t found = FindSmoothRegion(searched, hx, hy, hr, expected, &sx, &sy, &sr);
         if (result != S_FALSE || found == S_OK) {
             *x = sx;
             *y = sy;
             *r = sr;
             result = found;
         }
+        // The smooth region ends where a halo along the rim begins: the glass goes on to where
+        // the halo falls off.
+        double edge = 0.0;
+        if (expected > 0.0 && sr < kHaloShort * expected && found != E_FAIL &&
+            HaloEdge(searched, sx, sy, sr, 1.1 * expected - sr, &edge) && std::fabs(edge - expected) / expected < 0.1) {
+            *x = sx;
+            *y = sy;
+            *r = sr = edge;
+            result = found = S_OK;
+        }
         if (found == S_OK)
             return LitGlass(image, sx, sy, sr) || CoreSeen(base, sx, sy, sr, m_coreRadius) ? S_OK : S_FALSE;
     }
     return result;
+}
+
+bool CSimplexFindGlass::HaloEdge(IUnknown *image, double gx, double gy, double gr, double reach, double *edge)
+{
+    if (!(gr > 10.0) || !(reach > 2.0))
+        return false;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        // the cladding's level, and the medians of half-pixel rings from 2 pixels inside the
+        // circle out to reach beyond it
+        const double step = 0.5, from = gr - 2.0, to = gr + reach;
+        const int32_t rings = int32_t((to - from) / step);
+        std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
+        for (auto &c : counts)
+            c.fill(0);
+        const double inner = 0.6 * gr, outer = 0.9 * gr;
+        ForEachRingPixel(w, h, gx, gy, inner, outer,
+                         [&](int32_t col, int32_t row, double) { ++counts[size_t(rings)][o.GetPixel(col, row)]; });
+        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
+            ++counts[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))][o.GetPixel(col, row)];
+        });
+        auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value, 32); };
+        double level = 0.0;
+        if (!median(counts[size_t(rings)], &level))
+            return false;
+        std::vector<double> m(static_cast<size_t>(rings), -1.0);
+        for (int32_t k = 0; k < rings; ++k)
+            if (!median(counts[size_t(k)], &m[size_t(k)]))
+                return false;
+        // the band: the rings from the circle on (within 2 pixels of it) that stand half the
+        // halo's levels over the cladding, and its peak
+        size_t first = 0;
+        while (first < m.size() && m[first] < level + 0.5 * kHaloLevels)
+            ++first;
+        if (first >= m.size() || from + first * step > gr + 2.0)
+            return false;
+        size_t end = first;
+        while (end < m.size() && m[end] >= level + 0.5 * kHaloLevels)
+            ++end;
+        const size_t peak = size_t(std::max_element(m.begin() + std::ptrdiff_t(first), m.begin() + std::ptrdiff_t(end)) -
+                                   m.begin());
+        if (!(m[peak] >= level + kHaloLevels) || end >= m.size())
+            return false;
+        // the steepest fall from the peak to a little past the band's end, over a pixel
+        size_t fall = 0;
+        double steepest = 0.0;
+        for (size_t k = peak; k + 2 < m.size() && k <= end + 4; ++k) {
+            const double drop = m[k] - m[k + 2];
+            if (drop > steepest)
+                steepest = drop, fall = k + 1;
+        }
+        if (!(steepest > 0.0))
+            return false;
+        *edge = from + (fall + 0.5) * step;
+        return true;
+    } catch (int32_t) {
+        return false;
+    }
 }
 
 ImagePtr CSimplexFindGlass::WithoutRamp(IUnknown *image, double hx, double hy, double hr)

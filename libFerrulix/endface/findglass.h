@@ -35,6 +35,15 @@ public:
     // follow it.
     int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
                              double *y, double *r);
+    // A halo: a band brighter than the cladding by at least kHaloLevels that follows the region's
+    // edge all round (each half-pixel ring's median from the region's circle outwards, over the
+    // whole ring) is glass, brightened along its rim; the glass ends where the band falls off,
+    // the steepest fall of the rings' medians beyond the band's peak, no further than reach
+    // pixels out. False, edge untouched, when no such band follows the circle.
+    static bool HaloEdge(IUnknown *image, double gx, double gy, double gr, double reach, double *edge);
+    static constexpr double kHaloLevels = 10.0;
+    // A smooth region short of the expected radius by more than this share is looked beyond.
+    static constexpr double kHaloShort = 0.97;
     // False when the glass circle is far darker than the ring just outside it (an empty bore).
     static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
     // True when a core of the radius shows at the glass centre: its disc differs from the
@@ -53,7 +62,7 @@ public:
     // A copy of the image without the plane that fits the hole's pixels, when that plane rises
     // by more than kRampLevels across the hole; null otherwise.
     static inspect::ImagePtr WithoutRamp(IUnknown *image, double hx, double hy, double hr);
-    static constexpr double kRampLevels = 8.0;
+    static constexpr double kRampLevels = 16.0;
 
 private:
     double m_coreRadius = 0.0;

@@ -75,20 +75,28 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     const double level = mode(cladding);
     // the core's level from its pixels within the step limit of the cladding's: a scratch or
     // speck across the core lies outside it; a core mostly covered by such a defect is left as
-    // it is
-    std::vector<unsigned char> disc;
+    // it is. A core wide enough is read on its outer half only: a faint scratch across the core
+    // (within the step limit) covers two short stretches of that ring, but a good share of the
+    // whole disc, and would pull the disc's most frequent grey to its own.
+    std::vector<unsigned char> disc, outer;
     long discPixels = 0;
+    const double inner = rc >= 6.0 ? 0.5 * rc : 0.0;
     for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (std::hypot(x - gx, y - gy) < rc - 1.0) {
+        for (int32_t x = left; x <= right; ++x) {
+            const double d = std::hypot(x - gx, y - gy);
+            if (d < rc - 1.0) {
                 ++discPixels;
                 const unsigned char v = in.GetPixel(x, y);
-                if (std::fabs(v - level) <= kCoreStepLimit)
+                if (std::fabs(v - level) <= kCoreStepLimit) {
                     disc.push_back(v);
+                    if (d >= inner)
+                        outer.push_back(v);
+                }
             }
+        }
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
-    const double core = mode(disc);
+    const double core = mode(outer.size() >= 8 ? outer : disc);
     // each ring's median of the pixels between the two levels (with room for the noise): what
     // lies far outside them is a defect, not the core's edge
     const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;
@@ -380,6 +388,136 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
     }
 }
 
+namespace {
+
+// The offsets of the lines (rows, or columns) of the frame that give the steps read between
+// them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
+// `length` pixels, of `lines` lines. The pattern is looked for on every other line, every fourth
+// pixel of it, and its offsets read on all of them.
+template <class At>
+std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
+{
+    if (lines < 8 || length < 32)
+        return {};
+    // Each line's step: the median over the line of 2 v - (the two lines beside it), halved; at the
+    // first and the last line against the one beside it. Its error from the spread of the steps
+    // (the median's error is 1.25 times that of the mean). The steps are counted in whole levels,
+    // those beyond 127 either way at the ends (a quarter of the line would have to lie there to
+    // move the quartiles).
+    std::vector<double> step, error;
+    std::array<int32_t, 256> counts;
+    // every `skip`th line, every `stride`th pixel of it
+    auto read = [&](int32_t skip, int32_t stride) {
+        step.clear();
+        error.clear();
+        for (int32_t l = 0; l < lines; l += skip) {
+            counts.fill(0);
+            const bool edge = l == 0 || l == lines - 1;
+            const int32_t other = l == 0 ? 1 : l - 1;
+            int32_t n = 0;
+            for (int32_t i = 0; i < length; i += stride, ++n) {
+                const int32_t v = at(l, i);
+                const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
+                ++counts[size_t(std::min(127, std::max(-128, e)) + 128)];
+            }
+            // the grouped steps' quartiles (bins of one level), in one walk
+            const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
+            double q[3] = {0.0, 0.0, 0.0}, seen = 0;
+            int32_t next = 0;
+            for (size_t k = 0; k < counts.size() && next < 3; ++k) {
+                while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
+                    q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
+                    ++next;
+                }
+                seen += counts[k];
+            }
+            step.push_back(q[1] / 2.0);
+            error.push_back(1.2533 * (q[2] - q[0]) / 1.349 / 2.0 / std::sqrt(double(n)));
+        }
+    };
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    auto pattern = [&] {
+        const double centre = median(step);
+        std::vector<double> deviation(step.size());
+        for (size_t k = 0; k < step.size(); ++k)
+            deviation[k] = std::fabs(step[k] - centre);
+        const double spread = 1.4826 * median(deviation), noise = median(error);
+        return spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise;
+    };
+    read(2, 4);
+    if (!pattern())
+        return {};
+    read(1, 1);
+    if (!pattern())
+        return {};
+    // The offsets o with (1 + e) o[l] - (the mean of its neighbours' o) = step[l]: a line's step
+    // is its offset less that of the lines beside it. The small e leaves the slow swell of many
+    // lines, no line of its own, where it is. Tridiagonal, solved by elimination.
+    const double e = 0.05;
+    std::vector<double> a(step.size()), b(step.size()), c(step.size()), o(step.size());
+    for (int32_t l = 0; l < lines; ++l) {
+        const bool edge = l == 0 || l == lines - 1;
+        a[size_t(l)] = l == 0 ? 0.0 : (edge ? -1.0 : -0.5);
+        c[size_t(l)] = l == lines - 1 ? 0.0 : (edge ? -1.0 : -0.5);
+        b[size_t(l)] = 1.0 + e;
+    }
+    std::vector<double> cp(step.size()), dp(step.size());
+    cp[0] = c[0] / b[0];
+    dp[0] = step[0] / b[0];
+    for (size_t l = 1; l < step.size(); ++l) {
+        const double m = b[l] - a[l] * cp[l - 1];
+        cp[l] = c[l] / m;
+        dp[l] = (step[l] - a[l] * dp[l - 1]) / m;
+    }
+    o.back() = dp.back();
+    for (size_t l = step.size() - 1; l-- > 0;)
+        o[l] = dp[l] - cp[l] * o[l + 1];
+    return o;
+}
+
+} // namespace
+
+CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
+{
+    m_image = VpaPtr(image);
+    try {
+        if (!image)
+            return;
+        int32_t bands = 0, w = 0, h = 0, type = 0;
+        Check(image->Dimensions(&bands, &w, &h));
+        Check(image->DataType(0, &type));
+        if (type != 8 || w < 32 || h < 32)
+            return;
+        CImageVPA<unsigned char> in(image, 0);
+        std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
+        for (int32_t y = 0; y < h; ++y)
+            rowsOf[size_t(y)] = in.GetRowPtr(y);
+        const std::vector<double> rows =
+            LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
+        const std::vector<double> columns =
+            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+        if (rows.empty() && columns.empty())
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double v = rowsOf[size_t(y)][x] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
+                                 (columns.empty() ? 0.0 : columns[size_t(x)]);
+                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+            }
+        m_image = outVpa;
+        m_removed = true;
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+        m_removed = false;
+    }
+}
+
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
 {
     m_image = VpaPtr(image);
@@ -403,22 +541,7 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
             ++counts[k][in.GetPixel(x, y)];
         });
-        auto median = [](const std::array<int32_t, 256> &c, double *value) {
-            int64_t total = 0;
-            for (int32_t v : c)
-                total += v;
-            if (total < 16)
-                return false;
-            int64_t seen = 0;
-            for (int32_t g = 0; g < 256; ++g) {
-                seen += c[size_t(g)];
-                if (2 * seen >= total) {
-                    *value = g;
-                    return true;
-                }
-            }
-            return false;
-        };
+        auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return;

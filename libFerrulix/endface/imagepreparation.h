@@ -19,6 +19,27 @@ public:
     inspect::VpaPtr m_image;
 };
 
+// The sensor's fixed pattern taken out of an 8-bit frame: rows (or columns) of a cheap sensor a
+// few grey levels brighter or darker than their neighbours. Such a line is one pixel wide and runs
+// on across the ferrule and the whole frame: it is the sensor's, not the glass's, and the scratch
+// and particle searches would take it for a scratch through the fiber. Each row's step against the
+// two rows beside it is read over the whole row (the median of every pixel's step, which a
+// fiber or a scratch covering less than half the row hardly moves); when the steps of the rows
+// spread clearly more than the noise of that reading lets them (kPatternSpread times its error,
+// and at least kMinimumSpread levels), the row offsets that give those steps are taken out, and
+// the same for the columns. The image itself, m_removed false, when there is no such pattern or
+// the image is no 8-bit one.
+class FERRULIX_EXPORT CRemoveSensorPattern
+{
+public:
+    explicit CRemoveSensorPattern(IImageVPA *image);
+    static constexpr double kPatternSpread = 4.0;
+    static constexpr double kMinimumSpread = 1.0;
+
+    inspect::VpaPtr m_image;
+    bool m_removed = false;
+};
+
 class FERRULIX_EXPORT CPreFilter
 {
 public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -34,4 +35,23 @@ void ForEachRingPixel(int32_t w, int32_t h, double cx, double cy, double inner, 
             visit(x, y, r2);
         }
     }
+}
+
+// The median grey of a histogram of 8-bit values; false when it holds fewer than `least` counts.
+inline bool HistogramMedian(const std::array<int32_t, 256> &counts, double *value, int64_t least = 16)
+{
+    int64_t total = 0;
+    for (int32_t v : counts)
+        total += v;
+    if (total < least)
+        return false;
+    int64_t seen = 0;
+    for (int32_t g = 0; g < 256; ++g) {
+        seen += counts[size_t(g)];
+        if (2 * seen >= total) {
+            *value = g;
+            return true;
+        }
+    }
+    return false;
 }

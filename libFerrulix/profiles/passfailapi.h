@@ -35,6 +35,12 @@ FERRULIX_EXPORT int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* k
 FERRULIX_EXPORT int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixels, unsigned char* mask,
                                      char** detailedXml, char** rawXml);
 
+/* Why the last PassFailAPI_Exec gave no result: 0 it gave one; -2 no fiber was located in the
+ * frame; -6 the face is too blurred for the smallest defect the profile limits to be seen (the
+ * spread of the blur read at the glass's edge, against that defect's size in pixels): no verdict,
+ * the probe is to be focused; -1 any other failure. */
+FERRULIX_EXPORT int PassFailAPI_GetLastExecError(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "profiles/rawresult.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -124,11 +125,75 @@ void Configure(IInspectFiber2* engine, IInspectionProfile* profile)
               own, v, "get_FerruleDirtSensitivity : ");
 }
 
+// Why the last run gave no result (PassFailAPI_GetLastExecError).
+int lastExecError = -1;
+
+// A disc of the smallest size the profile limits must keep at least this share of its contrast
+// under the image's blur to be seen: a pit of 72 grey levels then still stands out by the
+// particle contrast of the factory table (12). For a Gaussian blur of spread s a disc of radius a
+// keeps 1 - exp(-a^2 / (2 s^2)) of its contrast at its middle.
+const double kLeastContrastKept = 1.0 / 6.0;
+
+// The smallest diameter (micrometres) that a zone of the profile limits, of defects, dirt or
+// chips: a largest size allowed, or the least size that a count limit counts ("5 from 2 to
+// 5 um"); 0 when no zone sets one (a zone that takes no defect at all sets no size).
+double SmallestLimitedDefectUM(IInspectionProfile* profile)
+{
+    InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> criteria;
+    if (profile->get_InspectionCriteria(&criteria) != S_OK || !criteria)
+        return 0.0;
+    int32_t zones = 0;
+    if (criteria->get_NumberOfInspectionZones(&zones) != S_OK)
+        return 0.0;
+    double smallest = 0.0;
+    for (int32_t i = 0; i < zones; ++i) {
+        InterfacePtr<IInspectionZone, &IID_IInspectionZone> zone;
+        if (criteria->get_InspectionZone(i, &zone) != S_OK || !zone)
+            continue;
+        int32_t (IInspectionZone::*const sizes[])(double*) = {
+            &IInspectionZone::get_MaximumDefectDiameterUM, &IInspectionZone::get_MinimumDefectDiameterUM,
+            &IInspectionZone::get_MaximumDirtDiameterUM,   &IInspectionZone::get_MinimumDirtDiameterUM,
+            &IInspectionZone::get_MaximumChipDiameterUM,   &IInspectionZone::get_MinimumChipDiameterUM};
+        for (auto size : sizes) {
+            double v = 0.0;
+            if ((zone->*size)(&v) == S_OK && v > 0.0 && v < 1e300 && (smallest == 0.0 || v < smallest))
+                smallest = v;
+        }
+    }
+    return smallest;
+}
+
+// True when the raw result's blur is too wide for the profile's smallest limited defect to be
+// seen at the engine's scale: such a face gets no verdict.
+bool TooBlurred(IInspectionResult* raw, IInspectionProfile* profile, IInspectFiber2* engine)
+{
+    double spread = 0.0, umPerPixel = 0.0;
+    InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(raw);
+    if (!bag || CBag<double>::Read(bag, "BlurSpreadPix", spread) != 0 || !(spread > 0.0))
+        return false;
+    if (engine->get_UMPerPixel(&umPerPixel) != S_OK || !(umPerPixel > 0.0))
+        return false;
+    const double smallest = SmallestLimitedDefectUM(profile);
+    if (!(smallest > 0.0))
+        return false;
+    const double radius = smallest / 2.0 / umPerPixel;
+    const double widest = radius / std::sqrt(-2.0 * std::log(1.0 - kLeastContrastKept));
+    ferrulixlog::Line("blur spread " + std::to_string(spread) + " px, at most " + std::to_string(widest) +
+                      " px for a defect of " + std::to_string(smallest) + " um");
+    return spread > widest;
+}
+
 } // namespace
+
+int PassFailAPI_GetLastExecError(void)
+{
+    return lastExecError;
+}
 
 int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixels, unsigned char* mask,
                      char** detailedXml, char** rawXml)
 {
+    lastExecError = -1;
     try {
         IInspectionProfile* profile = passfail::CurrentProfile();
         if (!pixels || !profile)
@@ -160,12 +225,24 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
         ferrulixlog::Line("Main: before Exec");
         const int32_t status = engine->Exec(image, 2);
         ferrulixlog::Line("Main: after Exec");
-        if (status != S_OK)
+        if (status != S_OK) {
+            if (status == S_FALSE)
+                lastExecError = -2;
             return 0;
+        }
         InterfacePtr<IInspectionResult, &IID_IInspectionResult> raw;
         if (engine->get_InspectionResult(&raw) != S_OK || !raw)
             return 0;
-        return passfail::JudgeAndReport(raw, profile, width, height, mask, detailedXml, rawXml);
+        // A face too blurred for the smallest defect the profile limits gets no verdict: a PASS
+        // would say that what cannot be seen is not there.
+        if (TooBlurred(raw, profile, engine)) {
+            lastExecError = -6;
+            return 0;
+        }
+        const int done = passfail::JudgeAndReport(raw, profile, width, height, mask, detailedXml, rawXml);
+        if (done)
+            lastExecError = 0;
+        return done;
     } catch (...) {
         return 0;
     }

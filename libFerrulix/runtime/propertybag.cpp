@@ -104,6 +104,27 @@ int32_t CBag<bool>::Read(IPropertyBag* bag, const char* name, bool& value)
     return 0;
 }
 
+int32_t CBag<double>::Write(IPropertyBag* bag, const char* name, double value)
+{
+    if (!bag)
+        return 1;
+    _variant_t v;
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return bag->Write(_bstr_t(name).text(), &v) == S_OK ? 0 : 1;
+}
+
+int32_t CBag<double>::Read(IPropertyBag* bag, const char* name, double& value)
+{
+    if (!bag)
+        return 1;
+    _variant_t v;
+    if (bag->Read(_bstr_t(name).text(), &v, nullptr) != S_OK || v.vt != VT_R8)
+        return 1;
+    value = v.dblVal;
+    return 0;
+}
+
 int32_t CBag<CString>::Read(IPropertyBag* bag, const char* name, CString& value)
 {
     if (!bag)

@@ -78,6 +78,14 @@ public:
 };
 
 template <>
+class FERRULIX_EXPORT CBag<double> {
+public:
+    static int32_t Write(IPropertyBag* bag, const char* name, double value);
+    // A value of type VT_R8 only.
+    static int32_t Read(IPropertyBag* bag, const char* name, double& value);
+};
+
+template <>
 class FERRULIX_EXPORT CBag<CString> {
 public:
     static int32_t Read(IPropertyBag* bag, const char* name, CString& value);

@@ -60,6 +60,15 @@ struct Face
     double ramp = 0;
     double halo = 0, haloUM = 3;
     double emptyBore = -1;
+    // Where the halo's peak lies, in its own sigmas inside the cladding edge; a bright ring on the
+    // ferrule at the bore's edge (`boreRing` levels, `boreRingUM` wide at half height, its peak
+    // that wide outside the bore), as a chamfered bore shows it.
+    double haloInset = 1.5;
+    bool haloOutside = false;
+    double boreRing = 0, boreRingUM = 2;
+    // Fixed-pattern noise of the sensor: every row (column) of the frame a few levels brighter or
+    // darker than the next, a Gaussian of that sigma drawn per row (column) from the seed.
+    double rowNoise = 0, columnNoise = 0;
     // The way the picture was taken, drawn a second way where a real probe differs: the blur's
     // kernel (Gaussian of sigma `blur`, or the disc of a defocused lens of radius 2 x `blur`, of
     // about the same spread), the noise (Gaussian, or shot noise whose sigma `noise` holds at grey
@@ -116,6 +125,22 @@ struct Face
         }
         if (blur > 0)
             kernel == Kernel::Disc ? DiscBlur(v) : Blur(v);
+        if (rowNoise > 0 || columnNoise > 0) {
+            // its own generator: the pixel noise below stays that of the same face without it
+            std::mt19937 pattern(seed * 2246822519u + 3266489917u);
+            auto gaussian = [&pattern]() {
+                const double u1 = (pattern() + 1.0) / 4294967297.0, u2 = pattern() / 4294967296.0;
+                return std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
+            };
+            std::vector<double> rows(static_cast<size_t>(height)), columns(static_cast<size_t>(width));
+            for (double &r : rows)
+                r = rowNoise * gaussian();
+            for (double &c : columns)
+                c = columnNoise * gaussian();
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    v[size_t(y) * width + x] += rows[size_t(y)] + columns[size_t(x)];
+        }
         std::vector<unsigned char> out(v.size());
         std::mt19937 gen(seed);
         for (size_t i = 0; i < v.size(); ++i) {
@@ -215,9 +240,13 @@ private:
         }
         if (d < glass)
             value = d < coreUM / 2 / umPerPixel ? core : cladding;
-        if (halo != 0 && d < glass) {
-            const double sigma = haloUM / umPerPixel / 2.3548, from = glass - 1.5 * sigma - d;
+        if (halo != 0 && (d < glass || haloOutside)) {
+            const double sigma = haloUM / umPerPixel / 2.3548, from = glass - haloInset * sigma - d;
             value += halo * std::exp(-0.5 * from * from / (sigma * sigma));
+        }
+        if (boreRing != 0 && d >= bore) {
+            const double width = boreRingUM / umPerPixel, from = d - bore - width;
+            value += boreRing * std::exp(-0.5 * from * from / (width * width / 5.545));
         }
         const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel;
         for (const Defect &s : defects)
@@ -561,6 +590,11 @@ inline std::vector<Face> Catalogue()
         f.ramp = levels / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1));
         all.push_back(f);
     }
+    // A clean face far out of focus (a Gaussian blur of 6 pixels at either scale): too blurred for
+    // the factory tables to be judged.
+    Face blurred = SmFace("sm-clean-defocus-6");
+    blurred.blur = 6;
+    all.push_back(blurred);
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.
@@ -610,8 +644,9 @@ struct SweepFace
     Face face;
     bool multimode = false;
     // The zones' verdicts due at "High" and at "Low" magnification (P or F per zone, "." for a
-    // zone not looked at); "none" where no result is due (no fiber); empty where the class is
-    // not judged at that magnification ("Low" leaves the cladding's particles out).
+    // zone not looked at); "none" where no result is due as there is no fiber, "blur" where none
+    // is due as the face is too blurred for the profile's smallest limited defect; empty where the
+    // class is not judged at that magnification ("Low" leaves the cladding's particles out).
     std::string high, low;
 };
 
@@ -627,7 +662,23 @@ inline std::vector<std::string> SweepClasses()
             "sm-b-faint-scratch",  "mm-a-faint-scratch",  "sm-b-smudge",           "sm-b-dark-edge-chip",
             "sm-b-bright-edge-chip", "sm-a-crack",        "mm-a-pit-6",            "sm-b-ramp-scratch",
             "empty-bore",          "ferrule-alone",       "black-frame",           "white-frame",
-            "noise-frame"};
+            "noise-frame",
+            // wide halos, with and without a bright ring at the bore; a chip under one
+            "sm-clean-wide-halo", "mm-clean-wide-halo", "sm-b-edge-chip-wide-halo", "sm-clean-deep-halo",
+            "sm-clean-wide-halo-noise",
+            // the sensor's row and column pattern; a real scratch along a row under it
+            "sm-clean-row-noise", "mm-clean-row-noise", "sm-b-level-scratch-row-noise",
+            // defocus: slight (judged) and far (no result), clean and with a pit in zone A
+            "sm-clean-slight-defocus", "sm-a-pit-slight-defocus", "sm-clean-far-defocus", "mm-clean-mid-defocus",
+            "mm-clean-far-defocus",
+            "sm-a-pit-far-defocus",
+            // pits under blur and noise, within and over zone B's limit
+            "sm-b-pit-allowed-blur-noise", "sm-b-pit-over-blur-noise",
+            // a short faint scratch in zone A
+            "sm-a-short-faint-scratch",
+            // sensor noise at the top of the range the particle contrast holds against; a ramp
+            // across the hole that the glass search must take out
+            "sm-clean-heavy-noise", "mm-clean-heavy-noise", "sm-clean-hole-ramp"};
 }
 
 inline SweepFace Sweep(const std::string &cls, uint32_t seed)
@@ -660,7 +711,85 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
-    if (has("-clean-noise")) {
+    if (has("-deep-halo")) {
+        // a halo of 45 to 70 levels and 1.5 to 2.5 um whose peak lies 1.8 to 2.6 sigma inside the
+        // edge (3 to 6.5 um); a bright ring at the bore every other seed
+        f.halo = uniform(45, 70);
+        f.haloUM = 2.3548 * uniform(1.5, 2.5);
+        f.haloInset = uniform(1.8, 2.6);
+        if (seed % 2) {
+            f.boreRing = uniform(25, 60);
+            f.boreRingUM = uniform(1.5, 4);
+        }
+    } else if (has("-wide-halo")) {
+        // a halo of 35 to 70 levels, 1 to 2.5 um sigma, its peak 0.5 to 2.5 sigma inside the
+        // edge (every third seed a glow about the edge that spills onto the epoxy ring); a bright
+        // ring at the bore every other seed
+        f.halo = uniform(35, 70);
+        f.haloUM = 2.3548 * uniform(1, 2.5);
+        f.haloInset = uniform(0.5, 2.5);
+        if (seed % 3 == 0) {
+            // a glow that spills over the edge onto the epoxy ring
+            f.haloOutside = true;
+            f.haloInset = uniform(-0.5, 1.0);
+        }
+        if (seed % 4 < 2) {
+            f.boreRing = uniform(25, 60);
+            f.boreRingUM = uniform(1.5, 4);
+        }
+        if (has("-noise"))
+            f.noise = uniform(5, 7);
+        if (has("-edge-chip")) {
+            const double d = uniform(10, 14), r = 62.5 - d / 2 + 1, a = uniform(0, 2 * M_PI);
+            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, gen() % 2 ? -uniform(40, 80) : uniform(40, 60))};
+            s.high = "PFPP", s.low = "";
+        }
+    } else if (has("-row-noise")) {
+        // rows or columns of the sensor a few levels apart
+        (seed % 2 ? f.rowNoise : f.columnNoise) = uniform(2, 5);
+        if (has("-level-scratch")) {
+            // a 4 um scratch across zone B along a row or a column of the sensor
+            const double r = uniform(35, 40), a = (seed % 2 ? 0.0 : 90.0) + (gen() % 2 ? 180.0 : 0.0);
+            const double rad = (a + 90) * M_PI / 180;
+            f.defects = {ScratchLine(r * std::cos(rad), r * std::sin(rad), uniform(30, 40), 4, a, (gen() % 2 ? 1 : -1) * uniform(20, 30))};
+            s.high = s.low = "PFPP";
+        }
+    } else if (has("-mid-defocus")) {
+        f.blur = uniform(3.5, 7);
+    } else if (has("-slight-defocus") || has("-far-defocus")) {
+        // up to 3 px a face is judged; from 3.5 px on a defect of the smallest size the table
+        // limits (2 um) is lost in the blur: no result
+        // (the multimode table's smallest limit is 5 um: lost from about 8.5 px on)
+        f.blur = has("-slight") ? uniform(0, 3) : s.multimode ? uniform(9.5, 14) : uniform(3.5, 14);
+        if (has("-a-pit")) {
+            at(uniform(0, 6), &x, &y);
+            f.defects = {Disc(x, y, 3, -uniform(60, 80))};
+            s.high = "FPPP", s.low = "";
+        }
+        if (has("-far-"))
+            s.high = s.low = "blur";
+    } else if (has("-blur-noise")) {
+        // a pit in zone B under blur up to 3 px and noise up to 9: its size its own
+        at(uniform(25, 45), &x, &y);
+        const bool over = has("-over-");
+        f.defects = {Disc(x, y, over ? uniform(5.6, 6.5) : uniform(3, 4.4), -uniform(50, 80))};
+        f.blur = uniform(0, 3);
+        f.noise = uniform(0, 9);
+        s.high = over ? "PFPP" : "PPPP", s.low = "";
+    } else if (has("-short-faint-scratch")) {
+        // 3 um wide, 16 to 30 um long, 14 to 16 levels over the glass, through the core zone (after
+        // the pre-filter one of 12 or 13 shows about the particle contrast of the table, no more)
+        at(uniform(0, 3), &x, &y);
+        f.defects = {ScratchLine(x, y, uniform(16, 30), 3, angle, uniform(14, 16))};
+        s.high = s.low = "F.PP";
+    } else if (has("-heavy-noise")) {
+        f.noise = uniform(9.5, 10.5);
+    } else if (has("-hole-ramp")) {
+        // 28 to 32 grey levels across the hole, either way, under sensor noise of sigma 5 to 6
+        f.noise = uniform(5, 6);
+        f.ramp = uniform(28, 32) / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1)) *
+                 (gen() % 2 ? 1 : -1);
+    } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {
         f.ramp = uniform(0.2, 0.45) * (gen() % 2 ? 1.0 : -1.0);

@@ -37,7 +37,8 @@ struct Outcome {
     bool passes = false;
     QByteArray zones; // P or F for each zone, in order
     QByteArray raw, detailed, log;
-    int done = -1; // what PassFailAPI_Exec returned; -1: not run
+    int done = -1;  // what PassFailAPI_Exec returned; -1: not run
+    int error = 0;  // PassFailAPI_GetLastExecError after it
 };
 
 // The elements of one RawInspectionResult and one DetailedInspectionResult document.
@@ -139,6 +140,7 @@ class tst_EndFaceVerdicts : public QObject {
         char* raw = nullptr;
         const int done = PassFailAPI_Exec(face.width, face.height, 1, frame.data(), nullptr, &detailed, &raw);
         o.done = done;
+        o.error = PassFailAPI_GetLastExecError();
         o.log = quiet.text() + errors.text();
         if (done != 1)
             return o;
@@ -424,13 +426,54 @@ private slots:
         QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
         const Outcome o = Inspect(m_sm, face, magnification);
         QVERIFY2(o.done == 0, "judged a face without fiber:\n" + o.raw + o.detailed + o.log);
+        QCOMPARE(o.error, -2);
+    }
+
+    // A face is too blurred to be judged when a disc of the smallest size the profile limits
+    // (single-mode: 2 um in zone B; multimode: 5 um) keeps less than a sixth of its contrast under
+    // the blur read at the glass's edge: from 1.66 times that disc's radius in pixels on (3.3
+    // pixels at 0.5 um a pixel for the single-mode tables, 2.2 at 0.74, 8.3 for the multimode one).
+    void tooBlurred_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<bool>("disc");
+        QTest::addColumn<double>("umPerPixel");
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("SM PC, 3 px") << QByteArray("sm") << 3.0 << false << 0.5 << true;
+        QTest::newRow("SM PC, 3.6 px") << QByteArray("sm") << 3.6 << false << 0.5 << false;
+        QTest::newRow("SM PC, lens disc of 3 px") << QByteArray("sm") << 3.0 << true << 0.5 << true;
+        QTest::newRow("SM PC, lens disc of 3.6 px") << QByteArray("sm") << 3.6 << true << 0.5 << false;
+        QTest::newRow("SM PC, 2 px at 0.74 um a pixel") << QByteArray("sm") << 2.0 << false << 0.74 << true;
+        QTest::newRow("SM PC, 2.6 px at 0.74 um a pixel") << QByteArray("sm") << 2.6 << false << 0.74 << false;
+        QTest::newRow("SM APC, 3.6 px") << QByteArray("apc") << 3.6 << false << 0.5 << false;
+        QTest::newRow("MM PC, 6 px") << QByteArray("mm") << 6.0 << false << 0.5 << true;
+        QTest::newRow("MM PC, 9.5 px") << QByteArray("mm") << 9.5 << false << 0.5 << false;
+    }
+    void tooBlurred()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(double, blur);
+        QFETCH(bool, disc);
+        QFETCH(double, umPerPixel);
+        QFETCH(bool, judged);
+        Face face = profile == "mm" ? endfacefixtures::MmFace("blurred") : endfacefixtures::SmFace("blurred");
+        face.blur = blur;
+        face.kernel = disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+        face.umPerPixel = umPerPixel;
+        const Outcome o = Inspect(profile == "mm" ? m_mm : profile == "apc" ? m_apc : m_sm, face);
+        QVERIFY2((o.done == 1) == judged, o.log + o.raw);
+        QCOMPARE(o.error, judged ? 0 : -6);
+        if (judged)
+            QVERIFY2(!o.zones.contains('F'), o.raw + o.detailed);
     }
 
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
     // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
-    // passes every zone, a defect fails the zones the table says, a frame without a fiber gives
-    // no result, at each magnification the class is judged at ("Low" leaves the cladding's
-    // particles out: pits, smudges and chips there are judged at "High" only).
+    // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
+    // face too blurred for the table give no result, each saying why, at each magnification the
+    // class is judged at ("Low" leaves the cladding's particles out: pits, smudges and chips there
+    // are judged at "High" only).
     void sweep_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -455,8 +498,11 @@ private slots:
         const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
         const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
         const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
-        if (expected == "none") {
-            QVERIFY2(o.done == 0, "judged a face without fiber:" + report);
+        // no result, and why: no fiber located (-2); a face too blurred to be judged (-6), or so
+        // blurred that no glass is seen in it at all (-2)
+        if (expected == "none" || expected == "blur") {
+            QVERIFY2(o.done == 0, "judged a face that gives no result:" + report);
+            QVERIFY2(o.error == -2 || (expected == "blur" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);

@@ -526,7 +526,17 @@ void ProbePeer::runTest()
     // sent, when it was sent one; the defects it finds are labelled in the map and the report,
     // with labels of their own after those of the script and of the summary.
     QByteArray mask;
-    const QByteArray summary = judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74, &mask);
+    bool focusTooLow = false;
+    const QByteArray summary =
+        judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74, &mask, &focusTooLow);
+    // A face too blurred to be judged by the profile: the probe's test ends with its error, as a
+    // test the probe cannot complete does ("FOCUS_TOO_LOW").
+    if (focusTooLow) {
+        next();
+        notify("TST", "-6");
+        m_lastTestSendMs = sending.elapsed();
+        return;
+    }
     if (!mask.isEmpty()) {
         const double highX = 640 * 5 / 10.0, highY = 480 * 5 / 10.0; // the still's header, tenths of a pixel
         const int dx = int(2 * kReportGlassX - highX + 0.5), dy = int(2 * kReportGlassY - highY + 0.5);
@@ -619,8 +629,10 @@ QByteArray ProbePeer::labelDefects(const QByteArray &mask, int width, int height
 }
 
 QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel,
-                                    QByteArray *mask) const
+                                    QByteArray *mask, bool *focusTooLow) const
 {
+    if (focusTooLow)
+        *focusTooLow = false;
     // The last value of every item of the profile listings the probe received.
     QMap<QByteArray, QByteArray> items;
     for (const QByteArray &raw : receivedLines()) {
@@ -704,10 +716,14 @@ QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int hei
     char *detailed = nullptr;
     char *rawResult = nullptr;
     QByteArray classes(mask ? width * height : 0, '\0');
-    if (pixels.size() < width * height
-        || !PassFailAPI_Exec(width, height, 1, pixels.constData(), mask ? reinterpret_cast<unsigned char *>(classes.data()) : nullptr,
-                             &detailed, &rawResult))
+    if (pixels.size() < width * height)
         return QByteArray();
+    if (!PassFailAPI_Exec(width, height, 1, pixels.constData(), mask ? reinterpret_cast<unsigned char *>(classes.data()) : nullptr,
+                          &detailed, &rawResult)) {
+        if (focusTooLow)
+            *focusTooLow = PassFailAPI_GetLastExecError() == -6;
+        return QByteArray();
+    }
     if (mask)
         *mask = classes;
     QByteArray summary = "<InspectionSummary>" + QByteArray(detailed) + QByteArray(rawResult) + "</InspectionSummary>";

@@ -147,8 +147,10 @@ public:
     // by the analysis library against the profile listing the probe received; empty without one.
     // mask, when given, receives the defect class of every pixel (width x height bytes: 1 passing
     // and 2 failing dirt, 4 passing and 8 failing chip), or nothing when the still was not judged.
+    // focusTooLow, when given, says whether the library gave no verdict because the face is too
+    // blurred for the profile (the probe then answers its test with the error -6).
     QByteArray judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel,
-                             QByteArray *mask = nullptr) const;
+                             QByteArray *mask = nullptr, bool *focusTooLow = nullptr) const;
     // Labels the defects of a judged high-magnification still in a feature map ("F" content with
     // its header): every 8-connected group of pixels of one class gets the next label from
     // firstLabel (at least 2: 1 is the cladding's code) up to 65535, written where the map holds

@@ -388,8 +388,10 @@ void MeasRAzedu::updateInspTipName()
 
 void MeasRAzedu::updateInspTipNameLast(QString tip)
 {
-    // Only a tip the probe knows is remembered as the last valid one.
-    if (!tip.isEmpty() && m_TipPool.contains(tip)) {
+    // Only a tip the probe knows is remembered as the last valid one. The tip is a name of the
+    // menu, which is made from the probe's tip pool in one step with the pool (restoring the
+    // setting at start sends no change): every tip that comes here but the empty one is in it.
+    if (!tip.isEmpty()) {
         m_inspTipNameLast->forceSetValue(tip);
         return;
     }

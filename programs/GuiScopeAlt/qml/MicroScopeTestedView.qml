@@ -80,14 +80,16 @@ MicroScopeFrozenView {
         objectName: "testErrorDialog"
         parent: testedView
         mainWindowPointer: testedView.mainWindowPointer
-        // Without a profile, or with one that did not load, there is nothing to judge the face by:
-        // that is the cause to name.
+        // Without a profile, or with one that did not load, there is nothing to judge the face by;
+        // a face too blurred for the profile is not judged: that is the cause to name.
         infoText: qsTr("Test Error:") + "\n"
                   + (setupcontainer.profileName === ""
                      ? qsTr("No inspection profile is chosen.") + "\n" + qsTr("Please choose one in the Profile menu.")
                      : setupcontainer.inspErrorCode === "PASS_FAIL_NOT_SUPPORTED"
                        ? qsTr("The profile could not be loaded.") + "\n" + qsTr("Please choose one in the Profile menu.")
-                       : qsTr("Unable to locate the fiber.") + "\n" + qsTr("Please make sure fiber is inserted and in focus."))
+                       : setupcontainer.inspErrorCode === "FOCUS_TOO_LOW"
+                         ? qsTr("The end face is out of focus.") + "\n" + qsTr("Please focus the probe and test again.")
+                         : qsTr("Unable to locate the fiber.") + "\n" + qsTr("Please make sure fiber is inserted and in focus."))
         property string operMode: setupcontainer.operMode
         onOperModeChanged: if (status === "open" && operMode !== "Test") close()
         onClosed: setupcontainer.operMode = "Live"

@@ -90,6 +90,7 @@ private slots:
     void storedTestFollowsTheInstrumentClock();
     void testWithoutLoadedProfile_data();
     void testWithoutLoadedProfile();
+    void testOutOfFocus();
     void standbyWaitsForTheCapture();
     void threadStatus_eachTickUnderFlag30();
     void firmwareUpdate_data();
@@ -924,6 +925,33 @@ void tst_MeasScope::testWithoutLoadedProfile()
     QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/storage/P1/F.000001.razedu")));
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
     QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }));
+}
+
+// A face too blurred for the profile's smallest limited defect gets no verdict: the probe's test
+// ends with its focus error, and there is nothing to store.
+void tst_MeasScope::testOutOfFocus()
+{
+    QVERIFY(m_peer->setFace("sm-clean-defocus-6"));
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 60000));
+    QVERIFY(get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("FOCUS_TOO_LOW"));
+    QCOMPARE(get("/INSP_PASS", "getString").toString(), QString("--"));
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_A"), 0);
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QVERIFY(command(":STOR:WR", {"P1", "F"}).startsWith("Parser Error"));
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/storage/P1/F.000001.razedu")));
+    // In focus again, the same probe's test is judged.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(m_peer->setFace("sm-clean"));
+    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_PASS", "getString").toString(), QString("TRUE"));
 }
 
 // Standby during a capture: the probe is let go only after the capture, then the process is

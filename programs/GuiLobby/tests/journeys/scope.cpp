@@ -349,6 +349,24 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     restoreProfile.dismiss();
     QVERIFY(writeProfile(profileBytes));
 
+    // A face far out of focus: no verdict, the tested view tells the user to focus, nothing to
+    // store.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-clean-defocus-6")), QStringLiteral("OK"));
+    QVERIFY(run.tap(QStringLiteral("Test")));
+    const QString blurred = QStringLiteral("Test Error:\nThe end face is out of focus.\nPlease focus the probe and test again.");
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(blurred) + QStringLiteral("$")), 30000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString(), QStringLiteral("FOCUS_TOO_LOW"));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS"), QStringLiteral("getString")).toString(), QStringLiteral("--"));
+    QCOMPARE(shownVerdict(run).summary, QStringLiteral("--"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-out-of-focus").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY(run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 3000).isEmpty());
+    QCOMPARE(run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList(), storedBefore);
+    QVERIFY(run.tap(QStringLiteral("OK")));
+    QVERIFY2(InstrumentRun::waitFor(liveShown, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-clean")), QStringLiteral("OK"));
+
 
     // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
     // verdict and keeps no status bar over the live picture.
