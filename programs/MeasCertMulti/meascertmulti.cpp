@@ -811,26 +811,34 @@ void MeasCertMulti::fetcPowDbm()
     parser()->reply = list(1) + QStringLiteral(" / ") + list(2);
 }
 
+bool MeasCertMulti::measurementAllowed(measType_t type)
+{
+    return m_instSyncSetup && m_instSyncSetup->getValue() && !sensAbsToRefBusy->getValue() && testCfgErr->getValue() == 0
+           && autoTestStat->getValue() == 0 && (type == MEAS_REFERENCE || !sensRefInvl->getValue());
+}
+
+void MeasCertMulti::startRequestedMeasurement(measType_t type)
+{
+    if (type == MEAS_REFERENCE)
+        sensAbsToRefBusy->forceSetValue(true);
+    prepareLossMeasurement(type);
+}
+
 void MeasCertMulti::sensAbsToRef()
 {
     MeasCertMulti *self = theInstance;
-    const bool ready = self->m_instSyncSetup && self->m_instSyncSetup->getValue() && !self->sensAbsToRefBusy->getValue() &&
-                       self->testCfgErr->getValue() == 0 && self->autoTestStat->getValue() == 0;
-    if (ready) {
-        self->sensAbsToRefBusy->forceSetValue(true);
-        self->prepareLossMeasurement(MEAS_REFERENCE);
-    }
+    const bool ready = self->measurementAllowed(MEAS_REFERENCE);
+    if (ready)
+        self->startRequestedMeasurement(MEAS_REFERENCE);
     answer(ready);
 }
 
 void MeasCertMulti::autoTestStep()
 {
     MeasCertMulti *self = theInstance;
-    const bool ready = self->m_instSyncSetup && self->m_instSyncSetup->getValue() && !self->sensRefInvl->getValue() &&
-                       !self->sensAbsToRefBusy->getValue() && self->testCfgErr->getValue() == 0 &&
-                       self->autoTestStat->getValue() == 0 &&
-                       self->getStateMachineStatus() == QLatin1String("MeasIdle");
+    const bool ready =
+        self->measurementAllowed(MEAS_LOSS_LENGTH) && self->getStateMachineStatus() == QLatin1String("MeasIdle");
     if (ready)
-        self->prepareLossMeasurement(MEAS_LOSS_LENGTH);
+        self->startRequestedMeasurement(MEAS_LOSS_LENGTH);
     answer(ready);
 }

@@ -202,6 +202,11 @@ public slots:
     void getChannelFreeResults();
     void getOffsetRangeValues();
     void prepareLossMeasurement(MeasCertMulti::measType_t type);
+    // Whether a reference or a test may start now (synchronised, no reference running, a valid
+    // test setup, no test under way; a test also needs a valid reference).
+    bool measurementAllowed(MeasCertMulti::measType_t type);
+    // Starts the measurement the user asked for (a reference shows itself busy at once).
+    void startRequestedMeasurement(MeasCertMulti::measType_t type);
     void performLossMeasurement();
     // Ends a loss run that its cycle left unfinished: no further step, the link laser back on.
     void abandonLossRun();

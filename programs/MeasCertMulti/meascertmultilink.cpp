@@ -208,15 +208,10 @@ void MeasCertMulti::MeasIdleEntered()
     if (measAwaitingLink) {
         measAwaitingLink = false;
         // the command's conditions (its answer was given when it was asked for)
-        const bool ready = m_instSyncSetup && m_instSyncSetup->getValue() && !sensAbsToRefBusy->getValue() &&
-                           testCfgErr->getValue() == 0 && autoTestStat->getValue() == 0 &&
-                           (measTypeAwaitingLink == MEAS_REFERENCE || !sensRefInvl->getValue());
         const char *what = measTypeAwaitingLink == MEAS_REFERENCE ? "reference" : "test";
-        if (ready) {
+        if (measurementAllowed(measTypeAwaitingLink)) {
             qWarning().noquote() << "(WRN) The" << what << "asked for when the link was lost starts now.";
-            if (measTypeAwaitingLink == MEAS_REFERENCE)
-                sensAbsToRefBusy->forceSetValue(true);
-            prepareLossMeasurement(measTypeAwaitingLink);
+            startRequestedMeasurement(measTypeAwaitingLink);
         } else {
             qWarning().noquote() << "(WRN) The" << what << "asked for when the link was lost is dropped, its conditions no longer hold.";
         }
