@@ -205,13 +205,25 @@ QDBusConnection InstrumentRun::bus() const
     return QDBusConnection(m_busName);
 }
 
-QString InstrumentRun::logTail(const QString &program, int lines) const
+namespace {
+QString tailOf(const QString &path, int lines)
 {
-    QFile file(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral(".log"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QStringList all = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
     return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+} // namespace
+
+QString InstrumentRun::logTail(const QString &program, int lines) const
+{
+    return tailOf(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral(".log"), lines);
+}
+
+QString InstrumentRun::partnerLogTail(const QString &program, int lines) const
+{
+    return tailOf(m_rootDir + QStringLiteral("/partner/var/log/") + program + QStringLiteral(".log"), lines);
 }
 
 bool InstrumentRun::waitFor(const std::function<bool()> &condition, int timeoutMs)

@@ -65,6 +65,8 @@ public:
     int devinfodPort() const { return m_devinfodPort; }
     // The last lines of a program's log under the root's /var/log.
     QString logTail(const QString &program, int lines = 30) const;
+    // The same of a program of the partner unit.
+    QString partnerLogTail(const QString &program, int lines = 30) const;
 
     // Polls condition every 100 ms, processing events, until it holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);

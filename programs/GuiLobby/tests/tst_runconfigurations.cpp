@@ -504,7 +504,9 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
     QVERIFY(InstrumentRun::waitFor([&] { return !run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
     // the receiver maps no fiber of it any more and offers nothing
     QVERIFY2(InstrumentRun::waitFor([&] { return !offered() && map().section(QLatin1Char(','), 6, 6) != QLatin1String("7"); }, 15000),
-             qPrintable(run.logTail(QStringLiteral("MeasMultiPolMeter"))));
+             qPrintable(map() + (offered() ? QStringLiteral(" offered\n") : QStringLiteral("\n"))
+                        + run.partnerLogTail(QStringLiteral("MeasMultiPolMeter"), 60) + QStringLiteral("\n---\n")
+                        + run.logTail(QStringLiteral("MeasMultiPolSource"))));
 
     // light a holder left on, as one ended without giving the optics up leaves it: the plain MPO
     // source that takes the optics puts it out, its own light staying off as it reports
