@@ -466,8 +466,12 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
     const auto offered = [&] {
         return run.partnerCall(receiver, QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).value(0).toBool();
     };
+    // the map holds data of a test (else its values are those of the last test that had some)
+    const auto mapped = [&] {
+        return run.partnerCall(receiver, QStringLiteral("/FIB_MAP"), QStringLiteral("getResultStatus")).value(0).toInt() == 1;
+    };
     const QString straight = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
-    QVERIFY2(InstrumentRun::waitFor([&] { return map() == straight && offered(); }, 30000),
+    QVERIFY2(InstrumentRun::waitFor([&] { return map() == straight && offered() && mapped(); }, 30000),
              qPrintable(run.logTail(QStringLiteral("MeasMultiPolSource"))));
 
     // the MCUs stop and go on: while the maps are not the link's, none is offered
@@ -502,8 +506,9 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
     QVERIFY2(InstrumentRun::waitFor([&] { return (port() & 0x0f) == 0; }, 10000),
              qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
     QVERIFY(InstrumentRun::waitFor([&] { return !run.value(QStringLiteral("system"), QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
-    // the receiver maps no fiber of it any more and offers nothing
-    QVERIFY2(InstrumentRun::waitFor([&] { return !offered() && map().section(QLatin1Char(','), 6, 6) != QLatin1String("7"); }, 15000),
+    // the receiver maps no fiber of it any more and offers nothing (a map without data is
+    // invalid: it keeps the values of its last test)
+    QVERIFY2(InstrumentRun::waitFor([&] { return !offered() && (!mapped() || map().section(QLatin1Char(','), 6, 6) != QLatin1String("7")); }, 15000),
              qPrintable(map() + (offered() ? QStringLiteral(" offered\n") : QStringLiteral("\n"))
                         + run.partnerLogTail(QStringLiteral("MeasMultiPolMeter"), 60) + QStringLiteral("\n---\n")
                         + run.logTail(QStringLiteral("MeasMultiPolSource"))));
