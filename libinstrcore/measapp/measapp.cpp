@@ -665,6 +665,8 @@ void MeasApp::setLaserLed(QString appId, int state)
 
 void MeasApp::measResultsStored(QString appId, QStringList fileNames, QString project)
 {
+    if (appInstance && appInstance->m_storeWatch.active && appInstance->m_storeWatch.project == project)
+        appInstance->m_storeWatch.announced << fileNames;
     MeasAppBus::broadcast(QStringLiteral("measResultsStored"), {appId, fileNames, project});
 }
 

@@ -372,6 +372,12 @@ protected:
     static bool isStorageFolder(const QString &project);
     bool writeResultJournal(const QByteArray &text);
     void closeResultJournal();
+    // Every store into a project (:STOR:WR) is booked, whichever steps the program overrides:
+    // the project's result files are noted when the store begins, and once it has ended
+    // (/STOR_WR_BUSY false) the files it added that the program did not announce are announced.
+    void watchStore(const QString &project);
+    void endStoreWatch();
+    void bookUnannouncedStore();
     // The project the system process names as current (/PROJ_NAME). While the program is still
     // starting, the name just read for the link count is used again instead of asking once more.
     QString currentProjectName();
@@ -385,6 +391,15 @@ protected:
     // The time of the store that beginResultSet() began: every file of one store carries it, so
     // the files of a test are told apart from those of another store (until endResultSet()).
     QString m_resultSetTimestamp;
+    // The store that watchStore() follows: its project, the result files there before it began
+    // and those announced since.
+    struct StoreWatch
+    {
+        bool active = false;
+        QString project;
+        QStringList before;
+        QStringList announced;
+    } m_storeWatch;
     SetupString *m_appIdSetup = nullptr;
     QString m_status;
     QString m_appDataDir;

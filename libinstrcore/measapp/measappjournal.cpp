@@ -153,6 +153,48 @@ QStringList MeasApp::storeResultSet(const QString &folder, const QStringList &pa
     return endResultSet(folder, fileNames, written);
 }
 
+namespace {
+
+QStringList resultFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*") + MeasApp::storSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+void MeasApp::watchStore(const QString &project)
+{
+    if (m_storeWatch.active)
+        bookUnannouncedStore();
+    m_storeWatch.active = true;
+    m_storeWatch.project = project;
+    m_storeWatch.before = resultFilesIn(getStoragePath() + project);
+    m_storeWatch.announced.clear();
+}
+
+void MeasApp::endStoreWatch()
+{
+    m_storeWatch = StoreWatch();
+}
+
+void MeasApp::bookUnannouncedStore()
+{
+    if (!m_storeWatch.active || (m_storWriteBusy && m_storWriteBusy->getValue()))
+        return;
+    const StoreWatch watch = m_storeWatch;
+    endStoreWatch();
+    QStringList missed;
+    for (const QString &file : resultFilesIn(getStoragePath() + watch.project))
+        if (!watch.before.contains(file) && !watch.announced.contains(file))
+            missed << file;
+    if (missed.isEmpty())
+        return;
+    qWarning().noquote() << QStringLiteral("(ERR) %1: the store of \"%2\" was not announced by the application; announced now")
+                                .arg(QLatin1String(metaObject()->className()), watch.project + QLatin1Char('/') + missed.join(QStringLiteral("\", \"")));
+    measResultsStored(m_appId, missed, watch.project);
+    MeasAppBus::flush();
+}
+
 bool MeasApp::saveResultFile(const QString &path, const std::function<void(QTextStream &)> &body,
                              const QString &openError)
 {

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -84,6 +85,12 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
     m_storAvailable = new SetupBoolMeasStat(QStringLiteral("/STOR_AVLB"), false);
     m_storWriteBusy = new SetupBoolMeasStat(QStringLiteral("/STOR_WR_BUSY"), false);
     m_storFull = new SetupBoolMeasStat(QStringLiteral("/STOR_FULL"), false);
+    // A store ends with its busy flag: what it added is then booked (bookUnannouncedStore()),
+    // after the rest of the program's store step has run.
+    connect(m_storWriteBusy, &SetupBool::setupChanged, this, [this](bool busy) {
+        if (!busy && m_storeWatch.active)
+            QTimer::singleShot(0, this, &MeasApp::bookUnannouncedStore);
+    });
     m_storNames = new StorageElemsMap(QStringLiteral("/STOR_NAMES"), storageRootPath, suffix);
     connect(m_storNames, &StorageElemsMap::setupChanged, this, &MeasApp::storageNamesChanged);
     new SetupString(QStringLiteral("/STOR_NOTE"), QString(), true, false);
@@ -306,6 +313,8 @@ void MeasApp::storeWrite()
         }
         app->m_storeDir = project;
         app->m_storeFileName = fileName;
+        if (!running)
+            app->watchStore(project);
         stored = app->prepareDataStoring();
         if (stored && app->m_storNames)
             app->m_storNames->updateStorageElemsMap();
@@ -314,8 +323,10 @@ void MeasApp::storeWrite()
         app->m_immediateStore = previousImmediate;
         app->m_storeDir = previousDir;
         app->m_storeFileName = previousName;
-        if (!running)
+        if (!running) {
             app->m_storWriteBusy->forceSetValue(false);
+            app->endStoreWatch();
+        }
         createCommandError(reply);
     }
     parser->reply = reply;

@@ -124,6 +124,7 @@ public:
     QString getGeneralInfo() override { return QStringLiteral("TestApp / Version: ") + theSoftwareVersion; }
 
     using MeasApp::m_headerTimestamp;
+    using MeasApp::storeResultSet;
     using MeasApp::m_immediateStore;
     using MeasApp::m_storeDir;
     using MeasApp::m_storeFileName;

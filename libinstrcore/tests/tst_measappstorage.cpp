@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -52,6 +53,8 @@ private slots:
     void leadingZeros();
     void storeWrite_storesAndAnnounces();
     void storeWrite_refusals();
+    void storeWrite_everyStoreBooked_data();
+    void storeWrite_everyStoreBooked();
     void storeWrite_refusedSecondKeepsFirst();
     void storeWrite_labelsAndNotesRoundTrip_data();
     void storeWrite_labelsAndNotesRoundTrip();
@@ -421,6 +424,65 @@ void tst_MeasAppStorage::storeWrite_storesAndAnnounces()
     QCOMPARE(changes.first().at(3).toStringList(), QStringList{"Fiber1.000005"});
     // The link count follows the map.
     QTRY_VERIFY(!standIn.callsMatching("/STOR_LNK_CNT setValue").isEmpty());
+}
+
+// Whatever steps a program's store overrides, each result file it adds to the project is
+// announced once: by the program (a result set), or by the framework once the store has ended.
+void tst_MeasAppStorage::storeWrite_everyStoreBooked_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("announced"); // the announcements, in order
+    QTest::addColumn<bool>("late");             // the framework announced what the program did not
+    const QString one = "signal measResultsStored -> callNewResultsSaved(tapp, [%1], P1)";
+    QTest::newRow("written, not announced") << "plain" << QStringList{one.arg("\"F.000001.tap\"")} << true;
+    QTest::newRow("a result set") << "set" << QStringList{one.arg("\"F.000001.tap\"")} << false;
+    QTest::newRow("two files, one announced")
+        << "half" << QStringList{one.arg("\"F.000001.tap\""), one.arg("\"F.000002.tap\"")} << true;
+    QTest::newRow("ends on a later tick") << "later" << QStringList{one.arg("\"F.000001.tap\"")} << true;
+    QTest::newRow("refused") << "refused" << QStringList() << false;
+}
+
+void tst_MeasAppStorage::storeWrite_everyStoreBooked()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, announced);
+    QFETCH(bool, late);
+    writeResult("P1", "Other.000001.tap", "there before");
+    const QString folder = project("P1/");
+    app->storeHook = [&](TestApp *a) {
+        if (how == "refused")
+            return false;
+        if (how == "set") {
+            const QStringList stored = a->storeResultSet("P1", {folder + "F.000001.tap"}, [](int, const QString &path) {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && file.write("APPNAME\ntapp\n") > 0;
+            });
+            a->storWriteBusy()->forceSetValue(false);
+            return !stored.isEmpty();
+        }
+        a->keepBusy = how == "later" || how == "half";
+        const bool written = a->writeNow("/TAPP_VAL", "1");
+        if (how == "half") {
+            a->writeNow("/TAPP_VAL", "2");
+            MeasApp::measResultsStored("tapp", {"F.000001.tap"}, "P1");
+            a->storWriteBusy()->forceSetValue(false);
+        }
+        return written;
+    };
+    MessageCapture capture;
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), how == "refused" ? QString("Parser Error: -100") : QString());
+    if (how == "later") {
+        QCoreApplication::processEvents();
+        QVERIFY(standIn.callsMatching("measResultsStored").isEmpty());
+        app->storWriteBusy()->forceSetValue(false);
+    }
+    // A mark sent after the store: once the system has it, every announcement of the store is in.
+    QTimer::singleShot(0, [] { MeasApp::measResultsStored("tapp", {"mark"}, "Mark"); });
+    QTRY_VERIFY(!standIn.callsMatching("Mark").isEmpty());
+    QStringList calls = standIn.callsMatching("measResultsStored");
+    calls.removeLast();
+    QCOMPARE(calls, announced);
+    QCOMPARE(capture.matching("was not announced by the application").size(), late ? 1 : 0);
 }
 
 void tst_MeasAppStorage::storeWrite_refusals()

@@ -122,9 +122,11 @@ QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString intern
 {
     const QString storageName = fiberId + QLatin1Char('.') + internalId;
     // The pictures lie next to the page, named like the stored result; a name that holds a "/"
-    // (the label "a/b") names them in its file-name form, as the stored files are named.
+    // or a "%" (the labels "a/b" and "a%2Fb") names them in its file-name form, as the stored
+    // files are named: every name has pictures of its own ("a%2Fb" and "a%252Fb"; a name kept as
+    // it is holds no "%", and one in its file-name form always does).
     QString pictureName = storageName;
-    if (pictureName.contains(QLatin1Char('/')))
+    if (pictureName.contains(QLatin1Char('/')) || pictureName.contains(QLatin1Char('%')))
         RemoteCommandParser::createEncodedFileName(pictureName, RemoteCommandParser::fileNameMaxCharacters);
     const bool test = lookup(records, QStringLiteral("/MICR_OPER_MODE")) == QLatin1String("Test");
     {

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -110,12 +109,12 @@ bool OverlayIntegrator::enterAllNeededFilesFromDir(QString dir, QString base)
     // An unpacked map older than its packed file belongs to an earlier result of that name.
     if (!map.isEmpty() && !packed.isEmpty() && QFileInfo(packed).lastModified() > QFileInfo(map).lastModified())
         map.clear();
-    if (map.isEmpty() && tryToUnzip(packed))
-        map = getFullFileName(dir, QStringLiteral(".fmap.pgm"), base);
+    const bool unpacked = map.isEmpty() && tryToUnzip(packed);
     const bool highOk = enterRawSnapshot(high, MAGN_HIGH);
     const bool lowOk = enterRawSnapshot(low, MAGN_LOW);
     const bool pfrOk = enterPfrXmlFile(pfr);
-    const bool mapOk = enterFeatureMapFile(map);
+    const bool mapOk = unpacked ? enterFeatureMap(m_UnpackedMap, packed) : enterFeatureMapFile(map);
+    m_UnpackedMap.clear();
     if (m_LogResults)
         qDebug().noquote() << QStringLiteral("OverlayIntegrator::enterAllNeededFilesFromDir: highMagn %1, lowMagn %2, pfr %3, featureMap %4")
                                   .arg(highOk).arg(lowOk).arg(pfrOk).arg(mapOk);
@@ -155,26 +154,20 @@ bool OverlayIntegrator::tryToUnzip(QString gzFileName)
     }
     traceRunTime(QStringLiteral("tryToUnzip() started."));
     systemCallUnzip(gzFileName);
-    const bool exists = QFileInfo::exists(gzFileName.left(gzFileName.size() - 3));
+    const bool exists = !m_UnpackedMap.isEmpty();
     if (m_LogResults || m_LogRunTime)
         qDebug().noquote() << prefix.arg(exists ? QStringLiteral("unpacked.") : QStringLiteral("unpacking FAILED."));
     return exists;
 }
 
-// Unpacks in process into a temporary file beside the packed one, which takes the unpacked name
-// only when the whole stream decoded to the size of a feature map: a damaged or cut file leaves
-// no short map behind that a later call would find and take.
+// Unpacks in process into memory (unpackedMap()), which takes the map only when the whole
+// stream decoded to the size of a feature map: a damaged or cut file gives no short map.
 bool OverlayIntegrator::systemCallUnzip(QString gzFileName)
 {
-    const QString target = gzFileName.left(gzFileName.size() - 3);
+    m_UnpackedMap.clear();
     QFile in(gzFileName);
     if (!in.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "OverlayIntegrator::systemCallUnzip: cannot open" << gzFileName;
-        return true;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "OverlayIntegrator::systemCallUnzip: cannot write beside" << gzFileName;
         return true;
     }
     z_stream stream{};
@@ -182,7 +175,7 @@ bool OverlayIntegrator::systemCallUnzip(QString gzFileName)
         return true;
     QByteArray input(64 * 1024, Qt::Uninitialized);
     QByteArray output(256 * 1024, Qt::Uninitialized);
-    qint64 written = 0;
+    QByteArray unpacked;
     int status = Z_OK;
     bool failed = false;
     while (status != Z_STREAM_END && !failed) {
@@ -200,24 +193,23 @@ bool OverlayIntegrator::systemCallUnzip(QString gzFileName)
                 break;
             }
             const qint64 produced = output.size() - qint64(stream.avail_out);
-            written += produced;
-            if (written > MaxUnpackedMapSize || out.write(output.constData(), produced) != produced) {
+            if (unpacked.size() + produced > MaxUnpackedMapSize) {
                 failed = true;
                 break;
             }
+            unpacked.append(output.constData(), int(produced));
             if (status == Z_BUF_ERROR && produced == 0)
                 break;
         }
     }
     inflateEnd(&stream);
-    if (failed || status != Z_STREAM_END || written < FeatureMapSize) {
+    if (failed || status != Z_STREAM_END || unpacked.size() < FeatureMapSize) {
         qDebug().noquote() << QStringLiteral("OverlayIntegrator::systemCallUnzip (\"%1\"): not a complete feature map (%2 bytes unpacked).")
                                   .arg(gzFileName)
-                                  .arg(written);
-        out.cancelWriting();
+                                  .arg(unpacked.size());
         return true;
     }
-    out.commit();
+    m_UnpackedMap = unpacked;
     return true;
 }
 
@@ -272,10 +264,14 @@ bool OverlayIntegrator::enterFeatureMapFile(QString fileName)
     const qint64 size = file.size();
     if (size > FeatureMapSize)
         file.seek(size - FeatureMapSize);
-    m_FeatureMap = file.read(FeatureMapSize);
-    file.close();
+    return enterFeatureMap(file.read(FeatureMapSize), fileName);
+}
+
+bool OverlayIntegrator::enterFeatureMap(const QByteArray &map, const QString &from)
+{
+    m_FeatureMap = map.right(FeatureMapSize);
     if (m_LogDetails)
-        qDebug().noquote() << "OverlayIntegrator::enterFeatureMapFile:" << fileName << m_FeatureMap.size() << "of" << FeatureMapSize << "bytes";
+        qDebug().noquote() << "OverlayIntegrator::enterFeatureMapFile:" << from << m_FeatureMap.size() << "of" << FeatureMapSize << "bytes";
     return m_FeatureMap.size() == FeatureMapSize;
 }
 

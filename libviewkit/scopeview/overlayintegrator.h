@@ -43,8 +43,12 @@ public:
     bool enterAllNeededFilesFromDir(QString dir, QString base);
     // base is a pattern: "*" and "?" are wildcards, a backslash makes the next character plain.
     QString getFullFileName(QString dir, QString suffix, QString base);
+    // A packed feature map is unpacked in memory (unpackedMap()), never into a file beside it:
+    // the stored results hold only what their store wrote. true when a whole map was unpacked.
     bool tryToUnzip(QString gzFileName);
     bool systemCallUnzip(QString gzFileName);
+    const QByteArray &unpackedMap() const { return m_UnpackedMap; }
+    bool enterFeatureMap(const QByteArray &map, const QString &from);
     bool enterRawSnapshot(const QImage &image, MagnificationType magnification);
     bool enterRawSnapshot(QString fileName, MagnificationType magnification);
     bool enterRawSnapshot(QByteArray encoded, MagnificationType magnification);
@@ -100,6 +104,7 @@ private:
     PFR_DATA m_PfrData;
     QVector<QRgb> m_FeatureColors;
     QByteArray m_FeatureMap;
+    QByteArray m_UnpackedMap;
 
     QImage *m_Img_Clip_Raw_s1_VGA = nullptr;
     QImage *m_Img_Clip_DC_s1_VGA = nullptr;

@@ -313,15 +313,6 @@ void MeasNgpon2Dwdm::takeStorageSnapshot()
     m_testResultComp = testResult()->getValueComp();
 }
 
-void MeasNgpon2Dwdm::writeStoredResults(const QString &stem, unsigned int number, QStringList &written)
-{
-    QString text = QString::number(number + 1);
-    prependLeadingZeros(text);
-    const QString fileName = stem + QLatin1Char('.') + text + storSuffix;
-    if (writeStorageData(fileName))
-        written << QFileInfo(fileName).fileName();
-}
-
 bool MeasNgpon2Dwdm::writeStorageData(const QString &fileName)
 {
     QSaveFile file(fileName);

@@ -45,7 +45,8 @@ protected:
     void readMoreCalibration() override;
     void writeResultBody(QTextStream &, int) override {}
     void takeStorageSnapshot() override;
-    void writeStoredResults(const QString &stem, unsigned int number, QStringList &written) override;
+    QList<int> storedFileParts() const override { return {0}; }
+    bool writeStoredFile(int, const QString &path) override { return writeStorageData(path); }
     QString lateCycleMessage(qint64 remainingMs) const override;
     // The DWDM meter writes "(DEV)" lines of its own operations only: none at start, standby
     // and resume.

@@ -593,7 +593,7 @@ void MeasFiveChannelMeter::doDataStoring()
     }
     QStringList written;
     if (placeOk)
-        writeStoredResults(stem, number, written);
+        written = writeStoredResults(stem, number);
     if (!placeOk)
         qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
                                     .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
@@ -604,29 +604,33 @@ void MeasFiveChannelMeter::doDataStoring()
     m_storWriteBusy->forceSetValue(false);
 }
 
-void MeasFiveChannelMeter::writeStoredResults(const QString &stem, unsigned int number, QStringList &written)
+QList<int> MeasFiveChannelMeter::storedFileParts() const
 {
-    QList<int> wavelengths;
-    QStringList fileNames;
-    for (int n = 1; n <= wavelengthCount; ++n) {
-        if (!enabMeas[n]->getValue())
-            continue;
+    QList<int> channels;
+    for (int n = 1; n <= wavelengthCount; ++n)
+        if (enabMeas[n]->getValue())
+            channels << n;
+    return channels;
+}
+
+bool MeasFiveChannelMeter::writeStoredFile(int part, const QString &path)
+{
+    return writeWavelengthResultFile(part, path);
+}
+
+// Every meter's store is one result set, whatever files it holds: a result is there with all
+// its files or not at all, in a project and in the immediate area alike, and one stored in a
+// project is announced (endResultSet()).
+QStringList MeasFiveChannelMeter::writeStoredResults(const QString &stem, unsigned int number)
+{
+    const QList<int> parts = storedFileParts();
+    QStringList paths;
+    for (int i = 0; i < parts.size(); ++i) {
         QString text = QString::number(++number);
         prependLeadingZeros(text);
-        wavelengths << n;
-        fileNames << QFileInfo(stem + QLatin1Char('.') + text + storSuffix).fileName();
+        paths << stem + QLatin1Char('.') + text + storSuffix;
     }
-    // A result is there with all its wavelengths or not at all, in a project and in the
-    // immediate area alike; endResultSet() announces one in a project.
-    if (fileNames.isEmpty() || !beginResultSet(m_storeDir, fileNames))
-        return;
-    const QString folder = QFileInfo(stem).absolutePath() + QLatin1Char('/');
-    for (int i = 0; i < wavelengths.size(); ++i) {
-        if (writeWavelengthResultFile(wavelengths[i], folder + fileNames[i]))
-            written << fileNames[i];
-        storeStepReached(QStringLiteral("set file %1").arg(i + 1));
-    }
-    written = endResultSet(m_storeDir, fileNames, written);
+    return storeResultSet(m_storeDir, paths, [&](int n, const QString &path) { return writeStoredFile(parts.at(n - 1), path); });
 }
 
 bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)

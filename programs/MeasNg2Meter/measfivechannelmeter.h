@@ -109,9 +109,11 @@ protected:
     virtual void takeStorageSnapshot() {}
     // The verdicts of a cycle (default: every measured channel against its own thresholds).
     virtual void evaluateThresholds();
-    // Writes the result files of one storing from `stem` on, numbered from `number` + 1; the
-    // names written go to `written`. Default: one file per measured channel.
-    virtual void writeStoredResults(const QString &stem, unsigned int number, QStringList &written);
+    // The files of one store: one per part, numbered in this order. Default: each measured
+    // channel (its number) has a file of its own.
+    virtual QList<int> storedFileParts() const;
+    // Writes the result file of one part (of storedFileParts()) at `path`.
+    virtual bool writeStoredFile(int part, const QString &path);
     // The message of a cycle that ends with less than 30 ms of its interval left.
     virtual QString lateCycleMessage(qint64 remainingMs) const;
     // The line of a calibration update that starts the tick again.
@@ -120,6 +122,10 @@ protected:
     QString headHolder() override;
     void headToStandby() override;
     void headFromStandby() override;
+
+    // Writes the files of one store (storedFileParts()) from `stem` on, numbered from `number` + 1,
+    // as one result set; the names that stay (all or none).
+    QStringList writeStoredResults(const QString &stem, unsigned int number);
 
     // Steps of initApp.
     void openHead();

@@ -5,6 +5,7 @@
 #include "measapp.h"
 #include "nofollowfile.h"
 #include "resultreply.h"
+#include "storedresultkinds.h"
 #include "systemclock.h"
 #include "systemtime.h"
 
@@ -18,22 +19,6 @@
 #include <QTextStream>
 
 namespace {
-
-// Applications of the summary table in their order, with their result-file suffixes.
-const struct
-{
-    const char *appId;
-    const char *suffix;
-} tableApps[] = {
-    {"BBPOW", ".pow"},      {"BBPOWFULL", ".pmf"},  {"PON", ".pnm"},         {"PONCUST", ".pmc"},
-    {"PONEXTENDED", ".pme"}, {"XGPON", ".xgp"},     {"LOSS", ".ktv"},        {"REVO1", ".t1ktv"},
-    {"RETURNLOSS", ".krv"}, {"ZOV", ".zov"},        {"RAZEDU", ".razedu"},   {"REVO1MFR", ".t1mfr"},
-    {"MPOPOW", ".mppow"},   {"MFRPOL", ".mfrpol"},  {"NGPON2", ".ngp2"},     {"NGPON2DWDM", ".ngp2dw"},
-};
-
-// The order in which a file name is tested against the suffixes: the first that matches wins.
-const char *const classifyOrder[] = {".pow", ".pmf", ".xgp", ".pnm", ".pmc", ".pme", ".zov", ".razedu",
-                                     ".ktv", ".krv", ".t1ktv", ".t1mfr", ".mppow", ".mfrpol", ".ngp2", ".ngp2dw"};
 
 const char *const inspectionSuffixes[] = {".pfr.xml", ".jpg", ".fmap.pgm.gz"};
 
@@ -88,6 +73,18 @@ bool isReading(const QString &value)
     bool number = false;
     parts.at(0).toDouble(&number);
     return number && isDateTimeColumn(parts.last());
+}
+
+// An evaluation (value, verdict word, status, time) whose status says that it was not made
+// (0): its word means nothing, and the table shows "--" for it as the lists and reports do.
+bool isUnmadeEvaluation(const QStringList &parts)
+{
+    if (parts.size() != 4 || parts.at(2).trimmed() != QLatin1String("0"))
+        return false;
+    bool index = false, number = false;
+    parts.at(0).toInt(&index);
+    parts.at(1).toDouble(&number);
+    return index && !number && !parts.at(1).isEmpty();
 }
 
 } // namespace
@@ -206,7 +203,10 @@ QStringList DataExportThread::resultColumns(QIODevice *file)
         } else if (!value.contains(QLatin1Char(','))) {
             columns << asReadFromTable(value);
         } else if (isReading(value)) {
-            for (const QString &part : value.split(QLatin1Char(',')))
+            QStringList parts = value.split(QLatin1Char(','));
+            if (isUnmadeEvaluation(parts))
+                parts[1] = QStringLiteral("--");
+            for (const QString &part : qAsConst(parts))
                 columns << asReadFromTable(part);
         } else {
             columns << value;
@@ -372,9 +372,9 @@ void DataExportThread::run()
             }
             const char *suffix = nullptr;
             if (walk.fileInfo().isFile()) {
-                for (const char *candidate : classifyOrder) {
-                    if (name.endsWith(QLatin1String(candidate))) {
-                        suffix = candidate;
+                for (const StoredResultKind &kind : storedResultKinds) {
+                    if (name.endsWith(QLatin1String(kind.suffix))) {
+                        suffix = kind.suffix;
                         break;
                     }
                 }
@@ -385,8 +385,8 @@ void DataExportThread::run()
             }
             byApp[QLatin1String(suffix)] << relative;
         }
-        for (const auto &app : tableApps)
-            appendCsvRows(tableOut, QLatin1String(app.appId), byApp.value(QLatin1String(app.suffix)));
+        for (const StoredResultKind &kind : storedResultKinds)
+            appendCsvRows(tableOut, QLatin1String(kind.appId), byApp.value(QLatin1String(kind.suffix)));
         tableOut.flush();
         if (table.isOpen() && tableOut.status() != QTextStream::Ok)
             fail(QStringLiteral("Unable to write to %1").arg(tableFile));

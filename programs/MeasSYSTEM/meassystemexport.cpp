@@ -13,6 +13,7 @@
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
 #include "setupstring.h"
+#include "storedresultkinds.h"
 #include "systemtime.h"
 #include "systemclock.h"
 
@@ -37,19 +38,6 @@ using MeasSystemPrivate::storageRoot;
 namespace {
 
 const char *const logDir = "/var/log";
-
-// Result-file patterns of the applications whose results an import takes.
-const struct
-{
-    const char *appId;
-    const char *pattern;
-} importPatterns[] = {
-    {"PON", "*.pnm"},      {"PONEXTENDED", "*.pme"}, {"XGPON", "*.xgp"},     {"NGPON2", "*.ngp2"},
-    {"BBPOW", "*.pow"},    {"BBPOWFULL", "*.pmf"},   {"LOSS", "*.ktv"},      {"RETURNLOSS", "*.krv"},
-    {"REVO1", "*.t1ktv"},  {"REVO1MFR", "*.t1mfr"},  {"MPOPOW", "*.mppow"},  {"MFRPOL", "*.mfrpol"},
-    {"RAZEDU", "*.razedu"}, {"ZOV", "*.zov"},       {"DORI1ZE", "*.t1ngktv"}, {"PONCUST", "*.pmc"},
-    {"NGPON2DWDM", "*.ngp2dw"},
-};
 
 // Two open files hold the same bytes.
 bool sameContent(int a, int b)
@@ -187,8 +175,9 @@ void MeasSystem::storeDataImport()
     QStringList patterns;
     // Results of applications that are not running are left on the stick, and the log names them.
     QList<QRegularExpression> otherResults;
-    for (const auto &entry : importPatterns)
-        otherResults << QRegularExpression(QRegularExpression::wildcardToRegularExpression(QLatin1String(entry.pattern)),
+    const auto patternOf = [](const StoredResultKind &kind) { return QLatin1Char('*') + QLatin1String(kind.suffix); };
+    for (const StoredResultKind &kind : storedResultKinds)
+        otherResults << QRegularExpression(QRegularExpression::wildcardToRegularExpression(patternOf(kind)),
                                            QRegularExpression::CaseInsensitiveOption);
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     const QDBusReply<QStringList> names = bus ? bus->registeredServiceNames() : QDBusReply<QStringList>();
@@ -198,9 +187,9 @@ void MeasSystem::storeDataImport()
                 continue;
             const QString appId = name.mid(int(qstrlen(appPrefix))).toUpper();
             bool known = false;
-            for (const auto &entry : importPatterns) {
-                if (appId == QLatin1String(entry.appId)) {
-                    patterns << QLatin1String(entry.pattern);
+            for (const StoredResultKind &kind : storedResultKinds) {
+                if (appId == QLatin1String(kind.appId)) {
+                    patterns << patternOf(kind);
                     known = true;
                 }
             }
@@ -221,7 +210,8 @@ void MeasSystem::storeDataImport()
     int uncopied = 0;
     int leftOut = 0;
     int keptLocal = 0;
-    int taken = 0; // copied, or there already with the same bytes
+    int copied = 0;
+    int alreadyStored = 0; // there already with the same bytes
     QSet<QString> importedProjects;
     QSet<QString> refusedProjects;
     // Folders are walked, except a link to one: it leads off the stick and is not imported.
@@ -305,14 +295,14 @@ void MeasSystem::storeDataImport()
                      QStringLiteral("local file kept, not imported: \"%1\"").arg(relative));
                 ++keptLocal;
             } else {
-                ++taken;
+                ++alreadyStored;
             }
             continue;
         }
         // Written under a temporary name and renamed into place, without execute permissions.
         if (kind == 0 && NoFollowFile::copyTo(stickFile.get(), storage, relative, &why, false)) {
             importedProjects.insert(project);
-            ++taken;
+            ++copied;
         } else {
             warn(__LINE__, "static void MeasSystem::storeDataImport()",
                  QStringLiteral("not imported: \"%1\"%2")
@@ -335,10 +325,12 @@ void MeasSystem::storeDataImport()
         warn(__LINE__, "static void MeasSystem::storeDataImport()",
              QStringLiteral("Number of local files kept in place of imported ones: %1").arg(keptLocal));
         reply = errorText(createSettingsConflictError);
-    } else if (taken == 0) {
-        // Nothing to import (an empty folder, results of applications that are not running
-        // only): no restart for nothing.
-        warn(__LINE__, "static void MeasSystem::storeDataImport()", QStringLiteral("Nothing imported from %1").arg(source));
+    } else if (copied == 0) {
+        // Nothing written (an empty folder, results of applications that are not running, files
+        // stored here already with the same bytes): no restart for nothing.
+        warn(__LINE__, "static void MeasSystem::storeDataImport()",
+             alreadyStored == 0 ? QStringLiteral("Nothing imported from %1").arg(source)
+                                : QStringLiteral("Nothing imported from %1: its %2 files are stored already").arg(source).arg(alreadyStored));
         reply = errorText(createCommandError);
     }
     parser()->reply = reply;

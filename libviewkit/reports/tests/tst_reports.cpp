@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QUrl>
 #include <QTest>
 #include <QBuffer>
 #include <QSignalSpy>
@@ -110,6 +112,7 @@ private slots:
     void storedImageRequests();
     void microscopeReportShowsEveryPicture_data();
     void microscopeReportShowsEveryPicture();
+    void microscopeReportPicturesOfTwoNames();
 
     void reportFromStoredFiles_data();
     void reportFromStoredFiles();
@@ -568,6 +571,44 @@ void tst_Reports::microscopeReportShowsEveryPicture()
     }
     QVERIFY(!plain.isNull() && !analysed.isNull());
     QVERIFY(plain != analysed);
+}
+
+// "a/b" and "a%2Fb" are two names (stored as "a%2Fb" and "a%252Fb"): each entry of the report
+// shows its own pictures, never those of the other one.
+void tst_Reports::microscopeReportPicturesOfTwoNames()
+{
+    const QString project = "/norv/datafs/external/storage/Twins/";
+    const QStringList viewed{"APPNAME", "RAZEDU", "TIMESTAMP", "2026-03-05T10:11:12", "/MICR_OPER_MODE", "View"};
+    const QList<QPair<QString, QColor>> names{{"a/b", QColor(200, 20, 20)}, {"a%2Fb", QColor(20, 160, 20)}};
+    for (const auto &name : names) {
+        const QString fileForm = QString::fromLatin1(QUrl::toPercentEncoding(name.first));
+        QVERIFY(m_root.writeFile(project + fileForm + ".000001.raz", resultFile(viewed)));
+        QVERIFY(m_root.writeFile(project + fileForm + ".000001.hm.jpg", jpeg(name.second, "high")));
+        QVERIFY(m_root.writeFile(project + fileForm + ".000001.lm.jpg", jpeg(name.second, "low")));
+    }
+    const QString folder = generate("RAZEDU", "Twins", "Twins", {"a/b.000001", "a%2Fb.000001"});
+    QFile page(folder + "index.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QSet<QString> sources;
+    for (const auto &name : names) {
+        const int title = html.indexOf("<h2 align=\"center\">" + name.first.toHtmlEscaped() + " &nbsp;");
+        QVERIFY2(title > 0, qPrintable(name.first));
+        for (const char *ending : {".hm.jpg", ".lm.jpg"}) {
+            const QRegularExpressionMatch img =
+                QRegularExpression("<img [^>]*src=\"([^\"]*" + QRegularExpression::escape(QLatin1String(ending)) + ")\"")
+                    .match(html, title);
+            QVERIFY(img.hasMatch());
+            const QString source = QUrl::fromPercentEncoding(img.captured(1).toUtf8());
+            sources.insert(source);
+            const QImage shown(folder + source);
+            QVERIFY2(!shown.isNull(), qPrintable(source));
+            const QColor colour = shown.pixelColor(20, 20);
+            QVERIFY2(qAbs(colour.red() - name.second.red()) < 24 && qAbs(colour.green() - name.second.green()) < 24,
+                     qPrintable(name.first + ": " + source + " shows " + colour.name()));
+        }
+    }
+    QCOMPARE(sources.size(), 4);
 }
 
 QString tst_Reports::generate(const QString &appId, const QString &name, const QString &project,

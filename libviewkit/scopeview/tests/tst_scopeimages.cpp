@@ -329,9 +329,11 @@ void tst_ScopeImages::overlay_fedOncePerResultFile()
     const QString prefix = m_root.path(storage + "Once/F.000001");
     RAzeduImageProvider provider(false);
     QCOMPARE(overlay(provider, "highMagn", "VGA", "Once", "F.000001").size(), QSize(640, 480));
-    // The packed map was unpacked beside itself and stays.
-    QVERIFY(QFile::exists(prefix + ".fmap.pgm"));
+    // The packed map was unpacked in memory: the stored result's folder holds what its store
+    // wrote, nothing more (a working file there would stay after the result is deleted).
+    QVERIFY(!QFile::exists(prefix + ".fmap.pgm"));
     QVERIFY(QFile::exists(prefix + ".fmap.pgm.gz"));
+    QCOMPARE(QDir(m_root.path(storage + "Once")).entryList(QDir::Files | QDir::Hidden).size(), 4);
     // Not fed again for another size of the same result: the pictures are no longer needed.
     QVERIFY(QFile::remove(prefix + ".lm.jpg"));
     QVERIFY(QFile::remove(prefix + ".hm.jpg"));
@@ -353,7 +355,7 @@ void tst_ScopeImages::overlay_newerPackedMapIsUnpackedAgain()
     const QString prefix = m_root.path(storage + "Again/F.000001");
     RAzeduImageProvider first(false);
     QCOMPARE(overlay(first, "lowMagn", "VGA", "Again", "F.000001").pixelColor(301, 201), QColor(0, 0, 255));
-    QVERIFY(QFile::exists(prefix + ".fmap.pgm"));
+    QVERIFY(!QFile::exists(prefix + ".fmap.pgm"));
     QByteArray clean = featureMap();
     clean.replace(clean.size() - 614400, 614400, QByteArray(614400, '\0'));
     QVERIFY(m_root.writeFile(storage + "Again/F.000001.fmap.pgm.gz", gzip(clean)));

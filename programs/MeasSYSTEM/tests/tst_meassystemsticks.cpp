@@ -47,6 +47,8 @@ private slots:
     void importSkipsFoldersThatCannotBeProjects();
     void importKeepsLocalResults();
     void importRestoresEveryExportedKind();
+    void exportAndImportEveryResultKind_data();
+    void exportAndImportEveryResultKind();
     void importOfNothingSaysSo_data();
     void importOfNothingSaysSo();
     void logExportKeepsTheTree();
@@ -550,8 +552,10 @@ void tst_MeasSystemSticks::importKeepsLocalResults()
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("local file kept, not imported: \"Q/L1.000001.ktv\""));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("not imported: \"Q/same.000001.ktv\""));
     QVERIFY(!toolLog().contains("reboot"));
-    // Imported again, with nothing of its own in the way: the whole folder is there, a restart.
+    // Imported again with a new result, nothing of its own in the way: the whole folder is
+    // there, a restart.
     QVERIFY(QFile::remove(root.path("/mnt/usbflash1/back3/Q/L1.000001.ktv")));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/L3.000001.ktv", "/LOSS\n3\n"));
     QCOMPARE(command(":STOR:DATA:IMP", "/back3"), QString());
     QVERIFY(toolLog().contains("reboot"));
     app.unregisterService("com.norv.wyx.app.loss");
@@ -580,6 +584,77 @@ void tst_MeasSystemSticks::importRestoresEveryExportedKind()
     QDBusConnection::disconnectFromBus("dori1ze");
 }
 
+void tst_MeasSystemSticks::exportAndImportEveryResultKind_data()
+{
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("suffix");
+    // Every kind of result a program of the instrument stores.
+    const QList<QPair<const char *, const char *>> kinds{
+        {"BBPOW", ".pow"},       {"BBPOWFULL", ".pmf"},  {"PON", ".pnm"},         {"PONCUST", ".pmc"},
+        {"PONEXTENDED", ".pme"}, {"XGPON", ".xgp"},      {"NGPON2", ".ngp2"},     {"NGPON2DWDM", ".ngp2dw"},
+        {"LOSS", ".ktv"},        {"RETURNLOSS", ".krv"}, {"REVO1", ".t1ktv"},     {"DORI1ZE", ".t1ngktv"},
+        {"REVO1MFR", ".t1mfr"},  {"MPOPOW", ".mppow"},   {"MFRPOL", ".mfrpol"},   {"RAZEDU", ".razedu"},
+        {"ZOV", ".zov"}};
+    for (const auto &kind : kinds)
+        QTest::newRow(kind.first) << QString::fromLatin1(kind.first) << QString::fromLatin1(kind.second);
+}
+
+// Each kind has its rows in the summary table (a verdict that was not judged reads "--", one
+// that was keeps its word), is in the general copy, and comes back from it byte for byte.
+void tst_MeasSystemSticks::exportAndImportEveryResultKind()
+{
+    QFETCH(QString, appId);
+    QFETCH(QString, suffix);
+    const QString file = "Kinds/Every " + appId + ".000001" + suffix;
+    const QByteArray content = "APPNAME\n" + appId.toLower().toUtf8()
+                               + "\nTIMESTAMP\n2031-01-02T03:04:05\n/TEST_RSLT\n1,FAIL,0,2031-01-02T03:04:05\n"
+                                 "/POW_THRS_EVAL_WLEN1\n0,PASS,1,2031-01-02T03:04:05\n";
+    QVERIFY(root.writeFile(storage(file), content));
+    auto restore = qScopeGuard([&] { QDir(root.path(storage("Kinds"))).removeRecursively(); });
+    const QString stick = root.path("/mnt/usbflash1");
+    const QString general = stick + "/storage_KPV-420_24071";
+    QDir(general).removeRecursively();
+    QCOMPARE(command(":STOR:DATA:EXP", "ALL"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    const QStringList stamps = QDir(general).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(stamps.size(), 1);
+    const QString folder = general + "/" + stamps.first();
+    const QStringList tables = QDir(folder).entryList({"*.csv"}, QDir::Files);
+    QCOMPARE(tables.size(), 1);
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv,json,sys\n"
+                                            "f=open(sys.argv[1],newline='',encoding='utf-8')\n"
+                                            "print(json.dumps([r for r in csv.reader(f) if r[3:4]==['Kinds']]))",
+                                      folder + "/" + tables.first()});
+    QVERIFY(python.waitForFinished());
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 1);
+    const QVariantList row = rows.at(0).toArray().toVariantList();
+    QCOMPARE(row.mid(0, 6), QVariantList({"/APP_ID", appId, "/PROJ_NAME", "Kinds", "Fiber ID", "Every " + appId}));
+    const int verdict = row.indexOf("/TEST_RSLT");
+    QVERIFY(verdict > 0);
+    QCOMPARE(row.mid(verdict, 5), QVariantList({"/TEST_RSLT", "1", "--", "0", "2031-01-02T03:04:05"}));
+    const int judged = row.indexOf("/POW_THRS_EVAL_WLEN1");
+    QCOMPARE(row.mid(judged, 5), QVariantList({"/POW_THRS_EVAL_WLEN1", "0", "PASS", "1", "2031-01-02T03:04:05"}));
+    QFile copy(folder + "/" + file);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), content);
+
+    // Back from the general copy with its application running, byte for byte.
+    QVERIFY(QFile::remove(root.path(storage(file))));
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kind");
+    QVERIFY(app.registerService("com.norv.wyx.app." + appId.toLower()));
+    clearToolLog();
+    const QString answer = command(":STOR:DATA:IMP", folder.mid(stick.size()));
+    app.unregisterService("com.norv.wyx.app." + appId.toLower());
+    QDBusConnection::disconnectFromBus("kind");
+    QCOMPARE(answer, QString());
+    QCOMPARE(root.readFile(storage(file)), content);
+    QVERIFY(toolLog().contains("reboot"));
+}
+
 void tst_MeasSystemSticks::importOfNothingSaysSo_data()
 {
     QTest::addColumn<QString>("content"); // of the stick folder /nothing
@@ -588,6 +663,7 @@ void tst_MeasSystemSticks::importOfNothingSaysSo_data()
     QTest::newRow("empty project folder") << "empty" << commandError;
     QTest::newRow("project folder linking out") << "link" << memoryError;
     QTest::newRow("linked project folder and an empty one") << "link empty" << memoryError;
+    QTest::newRow("only results stored already, same bytes") << "same" << commandError;
 }
 
 // An import that copies nothing answers an error and does not restart the instrument; a project
@@ -604,12 +680,19 @@ void tst_MeasSystemSticks::importOfNothingSaysSo()
     QVERIFY(root.mkpath(folder));
     if (content.contains("empty"))
         QVERIFY(root.mkpath(folder + "/PE"));
+    if (content == "same") {
+        QVERIFY(root.writeFile(storage("PS/Same.000001.pnm"), "/POW\n1\n"));
+        QVERIFY(root.writeFile(folder + "/PS/Same.000001.pnm", "/POW\n1\n"));
+    }
+    auto dropSame = qScopeGuard([&] { QDir(root.path(storage("PS"))).removeRecursively(); });
     if (content.contains("link")) {
         QVERIFY(root.writeFile("/mnt/outside/srcdir/Out.000001.pnm", "/POW\n1\n"));
         QVERIFY(QFile::link(root.path("/mnt/outside/srcdir"), root.path(folder + "/PX")));
     }
     QCOMPARE(importWithPon("/nothing"), answer);
     QVERIFY2(!toolLog().contains("reboot"), qPrintable(toolLog().join('|')));
+    if (content == "same")
+        QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("its 1 files are stored already"));
     QVERIFY(!QFileInfo::exists(root.path(storage("PX"))));
     if (content.contains("link"))
         QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("not imported, a link: \"PX\""));
