@@ -5,6 +5,7 @@
 #include "processclaim.h"
 #include "headsimulation.h"
 
+#include <cmath>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -52,7 +53,7 @@ public:
 private:
     struct Channel
     {
-        double powerDbm = -30.0; // -inf: no light
+        double powerDbm = -INFINITY; // no light until a test lights the input
         double gain[5] = {0, 0, 0, 0, 0}; // index 1..4
         int manualRange = 2;
         bool scripted = false;

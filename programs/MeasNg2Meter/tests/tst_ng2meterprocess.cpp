@@ -134,8 +134,9 @@ void tst_Ng2MeterProcess::startup_claimsHeadAndLoadsFactorySets()
     QCOMPARE(get("/SENS_THRS_PASS_WLEN2").toDouble(), -25.0);
     QCOMPARE(get("/SENS_THRS_WARN_WLEN5").toDouble(), -28.5);
     QCOMPARE(get("/SENS_MEAS_MODE", "getString").toString(), QString("PassFail"));
-    // The head's light as the optics model gives it (-30 dBm on channel 1, less its acf), once
-    // the two cycles after the start's change of the enabled channels are over.
+    // The head's light as the optics model gives it (-30 dBm lit on channel 1, less its acf),
+    // once the two cycles after the start's change of the enabled channels are over.
+    QCOMPARE(control("set power 1 -30"), QString("OK"));
     waitCycles(2);
     QVERIFY2(std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05, qPrintable(get("/POW_DBM_WLEN1").toString()));
 }

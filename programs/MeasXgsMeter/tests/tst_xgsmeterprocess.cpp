@@ -30,6 +30,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void startup_defaultSetAndSelection();
+    void litInputs_shownOnTheirChannels_data();
+    void litInputs_shownOnTheirChannels();
     void upstreamCorrection_data();
     void upstreamCorrection();
     void verdicts_noOverallResult();
@@ -131,6 +133,46 @@ void tst_XgsMeterProcess::startup_defaultSetAndSelection()
     QCOMPARE(QString::fromUtf8(root.readFile(settings("ThrsSet_default.xml"))).split('\n').value(1),
              QString("<!--  XGPON threshold settings / Version: 01.00  -->"));
     QCOMPARE(get("/MEAS_APPL_OBJ", "getGeneralInfo").toString(), QString("MeasXGPON / Version: 01.00"));
+}
+
+void tst_XgsMeterProcess::litInputs_shownOnTheirChannels_data()
+{
+    QTest::addColumn<QString>("lit");    // channel=dBm ... on the head; every other input dark
+    QTest::addColumn<QString>("shown");  // slot=dBm (read less the slot's acf) or slot=LOW
+    // A fresh head: no input carries light until a test lights it.
+    QTest::newRow("nothing lit") << "" << "1=LOW 2=LOW 4=LOW 5=LOW";
+    QTest::newRow("1310 nm alone") << "1=-12.5" << "1=-12.5 2=LOW 4=LOW 5=LOW";
+    QTest::newRow("1310 nm alone, -15 dBm") << "1=-15" << "1=-15 4=LOW";
+    QTest::newRow("1270 nm alone") << "4=-15" << "1=LOW 4=-15";
+    QTest::newRow("every band of a PON apart") << "1=-12.5 2=-15 5=-14" << "1=-12.5 2=-15 4=LOW 5=-14";
+}
+
+// The meter shows on each slot the light on its input; only light on both upstream inputs at
+// once is taken as one upstream signal (the upstream-filter correction, upstreamCorrection).
+void tst_XgsMeterProcess::litInputs_shownOnTheirChannels()
+{
+    QFETCH(QString, lit);
+    QFETCH(QString, shown);
+    if (QByteArray(QTest::currentDataTag()) != "nothing lit")
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(control(QString("set power %1 off").arg(n)), QString("OK"));
+    for (const QString &input : lit.split(' ', Qt::SkipEmptyParts))
+        QCOMPARE(control(QString("set power %1 %2").arg(input.section('=', 0, 0), input.section('=', 1))), QString("OK"));
+    waitCycles(2);
+    for (const QString &slot : shown.split(' ', Qt::SkipEmptyParts)) {
+        const int n = slot.section('=', 0, 0).toInt();
+        const QVariantList level = get(QString("/POW_DBM_WLEN%1").arg(n), "getValueComp").toList();
+        if (slot.endsWith("=LOW")) {
+            QVERIFY2(level.value(1).toInt() == 2, qPrintable(slot + ": " + level.value(0).toString()));
+        } else {
+            const double expected = slot.section('=', 1).toDouble() - acf[n];
+            QVERIFY2(level.value(1).toInt() == 1 && std::fabs(level.value(0).toDouble() - expected) < 0.011,
+                     qPrintable(slot + ": " + level.value(0).toString() + " status " + level.value(1).toString()));
+        }
+    }
+    if (QByteArray(QTest::currentDataTag()) == "every band of a PON apart")
+        for (int n = 1; n <= 5; ++n)
+            control(QString("set power %1 -30").arg(n)); // the light the later tests start from
 }
 
 void tst_XgsMeterProcess::upstreamCorrection_data()

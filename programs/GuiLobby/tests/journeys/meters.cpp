@@ -848,7 +848,8 @@ QList<Journey> meterJourneys()
          StoringMeterJob{meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80")),
                          QString(), true}},
         {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
-         StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
+         // the XGS-PON upstream (1270 nm) lit, and shown on its own channel
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("4"), -17.37,
                                QStringLiteral("-80")),
                          QStringLiteral("1270")}},
         {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
