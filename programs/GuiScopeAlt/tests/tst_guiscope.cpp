@@ -967,9 +967,9 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     const int before = m_setup->storageModel().size();
     QVERIFY(QMetaObject::invokeMethod(list, "button4Click"));
     QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before - 1, 15000);
-    // The stored set goes; the map the viewer unpacked beside it is no part of the set and stays.
-    QTRY_COMPARE(QDir(m_root.path(storage)).entryList({"Port.A7.000001.*"}, QDir::Files),
-                 QStringList{"Port.A7.000001.fmap.pgm"});
+    // The stored set goes, and nothing of it stays: the viewer and the report unpacked its
+    // feature map in memory, not beside it.
+    QTRY_COMPARE(QDir(m_root.path(storage)).entryList({"Port.A7.000001.*"}, QDir::Files), QStringList());
     grab("14-storage-after-delete");
     // The table was reached back from the viewer: its own back key leaves the stored results
     // for the live view it was opened from, not for the viewer again.
