@@ -128,7 +128,8 @@ int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
         errno = reply.error;
         return -1;
     }
-    if ((dir & DirRead) && reply.size == size && got == ssize_t(sizeof(Reply) + size))
+    // A read request's bytes, or those a driver wrote back into the argument of a write request.
+    if (size > 0 && reply.size == size && got == ssize_t(sizeof(Reply) + size))
         std::memcpy(arg, buffer + sizeof(Reply), size);
     return reply.result;
 }

@@ -5,7 +5,9 @@
 // instrument root's /dev) and the program that opened it. One ioctl is one request message and
 // one reply message:
 //   request: DeviceNodeRequest, then the argument bytes when the request writes to the driver;
-//   reply:   DeviceNodeReply, then the argument bytes when the request reads from the driver.
+//   reply:   DeviceNodeReply, then the argument bytes when the request reads from the driver,
+//            or when the driver wrote into the argument of a write request (a real driver may
+//            copy back to the caller whatever the direction bits say).
 // The reply carries the sequence number of its request: a reply that comes after the program
 // gave up waiting for it is told apart from the reply of the program's next request.
 // How many bytes travel follows from the request code itself (direction and size bits of the

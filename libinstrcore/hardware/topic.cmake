@@ -44,5 +44,6 @@ instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::fpgapeer NO_BUS)
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
+instr_add_test(tst_mponoderequests SOURCES ${_hw_tests}/tst_mponoderequests.cpp LIBS instr::core NO_BUS)
 instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
                LIBS instr::core instr::testsupport)

@@ -199,6 +199,7 @@ void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &messa
     QByteArray arg;
     uint32_t code = 0;
     uint32_t sequence = 0;
+    bool writtenBack = false;
     if (message.size() >= int(sizeof(Request))) {
         Request request;
         std::memcpy(&request, message.constData(), sizeof(request));
@@ -208,22 +209,26 @@ void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &messa
         const bool writes = direction(code) & DirWrite;
         if (request.size == (writes ? size : 0u) && message.size() == int(sizeof(Request) + request.size)) {
             arg = writes ? message.mid(sizeof(Request)) : QByteArray(int(size), '\0');
+            const QByteArray given = arg;
             connection.deferred.append({code, sequence});
             rc = connection.handler->ioctl(connection.client, code, arg);
             if (rc == DriverHandler::ReplyLater)
                 return;
             connection.deferred.removeOne({code, sequence});
+            // A driver may write into an argument it was only given (as the MPO node does for
+            // its read-back requests): the bytes go back as the kernel's copy to the caller would.
+            writtenBack = writes && arg != given;
         }
     }
-    sendReply(connection.client.fd, code, rc, arg, sequence);
+    sendReply(connection.client.fd, code, rc, arg, sequence, writtenBack);
 }
 
-void KernelSimulator::sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence)
+void KernelSimulator::sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence, bool writtenBack)
 {
     using namespace DeviceNodeProtocol;
     Reply reply{rc < 0 ? -1 : rc, rc < 0 ? -rc : 0, 0, sequence};
     QByteArray out(sizeof(Reply), '\0');
-    if (reply.result >= 0 && (direction(code) & DirRead)) {
+    if (reply.result >= 0 && ((direction(code) & DirRead) || writtenBack)) {
         arg.resize(int(argumentSize(code)));
         reply.size = uint32_t(arg.size());
         out.append(arg);

@@ -54,7 +54,7 @@ private:
     void drop(int fd);
     void serveIoctl(Connection &connection, const QByteArray &message);
     void serveControl(Connection &connection, const QByteArray &message);
-    void sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence);
+    void sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence, bool writtenBack = false);
 
     std::vector<std::unique_ptr<DriverHandler>> m_handlers;
     std::vector<std::unique_ptr<Listener>> m_listeners;

@@ -10,7 +10,8 @@ using namespace HeadSimulation;
 namespace MtvRequests {
 
 // Request codes of the node (type 'm'): none, read (0x8000....) or write (0x4000....) with the
-// argument size in bits 16 to 29; 28, 29, 32 and 33 pass an int that comes back filled.
+// argument size in bits 16 to 29; 28, 29, 32 and 33 are write requests whose int comes back
+// filled (the node writes the value into the argument it was given).
 enum Request : quint32 {
     Init = 0x6d01,
     Release = 0x6d02,
@@ -37,12 +38,12 @@ enum Request : quint32 {
     GetWord = 0x80046d19,
     SetOperationPoint1 = 0x40046d1a,
     SetOperationPoint2 = 0x40046d1b,
-    GetOperationPoint1 = 0xc0046d1c,
-    GetOperationPoint2 = 0xc0046d1d,
+    GetOperationPoint1 = 0x40046d1c,
+    GetOperationPoint2 = 0x40046d1d,
     SetOutputPower1 = 0x40046d1e,
     SetOutputPower2 = 0x40046d1f,
-    GetOutputPower1 = 0xc0046d20,
-    GetOutputPower2 = 0xc0046d21,
+    GetOutputPower1 = 0x40046d20,
+    GetOutputPower2 = 0x40046d21,
 };
 
 const quint32 ReadyBits = 0x3;

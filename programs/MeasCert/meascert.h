@@ -74,6 +74,11 @@ protected:
     double getLengthCorrection() override;
     double jumperLength() override;
     bool multimodeLengthInRange3() const override { return true; }
+    // The Remote unit's delay correction needs a non-zero slope, factor and exponent.
+    bool rtimCorrectionApplies(const HWDriverInterfaceRevo1::RtimParameters &rtim) const override
+    {
+        return rtim.slope != 0 && rtim.factor != 0 && rtim.exponent != 0;
+    }
     bool acceptReceivedTestSetup(const QVariantMap &items) override;
     QString identityAnswerId() const override { return QStringLiteral("IDN_CMD"); }
     bool linkSetupMessagesOnly() const override { return true; }

@@ -8,25 +8,7 @@
 
 namespace {
 
-// Requests of the MPO driver node (type 'm').
-const unsigned long ReqInit = 0x6d01;
-const unsigned long ReqStandby = 0x6d03;
-const unsigned long ReqGetHolder = MpoPlatformDriver::GetHolderRequest;
-const unsigned long ReqSetHolder = 0x40206d07;
-const unsigned long ReqPrepareStandby = 0x6d0c;
-const unsigned long ReqDac7571 = 0x40046d0d;
-const unsigned long ReqSetPort = MpoPlatformDriver::SetPortRequest;
-const unsigned long ReqGetPort = MpoPlatformDriver::GetPortRequest;
-const unsigned long ReqSetOperationPointStored[2] = {0x40046d10, 0x40046d11};
-const unsigned long ReqGetOperationPointStored[2] = {0x80046d12, 0x80046d13};
-const unsigned long ReqSetOutputPowerStored[2] = {0x40046d14, 0x40046d15};
-const unsigned long ReqGetOutputPowerStored[2] = {0x80046d16, 0x80046d17};
-const unsigned long ReqSetWord = 0x40046d18;
-const unsigned long ReqGetWord = 0x80046d19;
-const unsigned long ReqSetOperationPoint[2] = {0x40046d1a, 0x40046d1b};
-const unsigned long ReqGetOperationPoint[2] = {0xc0046d1c, 0xc0046d1d};
-const unsigned long ReqSetOutputPower[2] = {0x40046d1e, 0x40046d1f};
-const unsigned long ReqGetOutputPower[2] = {0xc0046d20, 0xc0046d21};
+namespace Req = MpoNodeRequests;
 
 const int HolderSize = MpoPlatformDriver::HolderSize;
 
@@ -117,7 +99,7 @@ void MpoDriverBase::sendCalibration(const calibrationParams_t &block, bool initi
 
 void MpoDriverBase::initMpoHardware(bool openPort)
 {
-    request(ReqInit);
+    request(Req::Init);
     writePcf8574(0x20);
     if (m_mcu)
         return;
@@ -168,17 +150,17 @@ void MpoDriverBase::evaluateAtomicCommandResponse(QString response)
 
 void MpoDriverBase::setComparatorThreshold(int value)
 {
-    writeInt(ReqDac7571, value);
+    writeInt(Req::SetDac7571, value);
 }
 
 void MpoDriverBase::writePcf8574(int value)
 {
-    writeInt(ReqSetPort, value & 0xff);
+    writeInt(Req::SetPort, value & 0xff);
 }
 
 int MpoDriverBase::readPcf8574()
 {
-    return readInt(ReqGetPort);
+    return readInt(Req::GetPort);
 }
 
 void MpoDriverBase::setPortBits(int mask, bool on)
@@ -189,22 +171,22 @@ void MpoDriverBase::setPortBits(int mask, bool on)
 
 int MpoDriverBase::readDriverStatus()
 {
-    return readInt(ReqGetWord);
+    return readInt(Req::GetWord);
 }
 
 void MpoDriverBase::orStatusWord(int bits)
 {
-    writeInt(ReqSetWord, readInt(ReqGetWord) | bits);
+    writeInt(Req::SetWord, readInt(Req::GetWord) | bits);
 }
 
 void MpoDriverBase::setOperationPoint(int value, int source)
 {
     if ((source == 1 || source == 2) && m_values == StoredAndRunning)
-        writeInt(ReqSetOperationPointStored[source - 1], value);
+        writeInt(Req::SetOperationPointStored[source - 1], value);
     else if (source == 1 || source == 2)
-        writeInt(ReqSetOperationPoint[source - 1], value);
+        writeInt(Req::SetOperationPoint[source - 1], value);
     else if ((source == -1 || source == -2) && m_values == StoredAndRunning)
-        writeInt(ReqSetOperationPoint[-source - 1], value);
+        writeInt(Req::SetOperationPoint[-source - 1], value);
     else
         qDebug().noquote() << "setOperationPoint() called with invalid source number" << source;
 }
@@ -212,11 +194,11 @@ void MpoDriverBase::setOperationPoint(int value, int source)
 void MpoDriverBase::setOutputPower(unsigned value, int source)
 {
     if ((source == 1 || source == 2) && m_values == StoredAndRunning)
-        writeInt(ReqSetOutputPowerStored[source - 1], int(value));
+        writeInt(Req::SetOutputPowerStored[source - 1], int(value));
     else if (source == 1 || source == 2)
-        writeInt(ReqSetOutputPower[source - 1], int(value));
+        writeInt(Req::SetOutputPower[source - 1], int(value));
     else if ((source == -1 || source == -2) && m_values == StoredAndRunning)
-        writeInt(ReqSetOutputPower[-source - 1], int(value));
+        writeInt(Req::SetOutputPower[-source - 1], int(value));
     else
         qDebug().noquote() << "setOutputPower() called with invalid source number" << source;
 }
@@ -227,8 +209,8 @@ int MpoDriverBase::getOperationPoint(int source)
         qDebug().noquote() << "getOperationPoint() called with invalid source number" << source;
         return 0;
     }
-    return readInt(m_values == StoredAndRunning ? ReqGetOperationPointStored[source - 1]
-                                                : ReqGetOperationPoint[source - 1]);
+    return readInt(m_values == StoredAndRunning ? Req::GetOperationPointStored[source - 1]
+                                                : Req::GetOperationPoint[source - 1]);
 }
 
 int MpoDriverBase::getOutputPower(int source)
@@ -237,14 +219,14 @@ int MpoDriverBase::getOutputPower(int source)
         qDebug().noquote() << "getOutputPower() called with invalid source number" << source;
         return 0;
     }
-    return readInt(m_values == StoredAndRunning ? ReqGetOutputPowerStored[source - 1] : ReqGetOutputPower[source - 1]);
+    return readInt(m_values == StoredAndRunning ? Req::GetOutputPowerStored[source - 1] : Req::GetOutputPower[source - 1]);
 }
 
 QString MpoDriverBase::getActiveApp()
 {
     char buffer[HolderSize];
     std::memset(buffer, 0, sizeof buffer);
-    if (!request(ReqGetHolder, buffer))
+    if (!request(Req::GetHolder, buffer))
         return QString();
     return QString::fromLatin1(buffer, int(strnlen(buffer, sizeof buffer)));
 }
@@ -256,7 +238,7 @@ void MpoDriverBase::setActiveApp(const QString &appId)
     std::memset(buffer, 0, sizeof buffer);
     const QByteArray name = appId.toLatin1().left(HolderSize);
     std::memcpy(buffer, name.constData(), size_t(name.size()));
-    request(ReqSetHolder, buffer);
+    request(Req::SetHolder, buffer);
 }
 
 bool MpoDriverBase::suspendMcuCommunication()
@@ -293,10 +275,10 @@ QString MpoDriverBase::getMcuTestResponse() const
 
 void MpoDriverBase::hwPrepareToStandby()
 {
-    request(ReqPrepareStandby);
+    request(Req::PrepareStandby);
     if (m_mcu)
         m_mcu->prepareToStandby();
-    request(ReqStandby);
+    request(Req::Standby);
 }
 
 bool MpoDriverBase::hwResumeFromStandby()

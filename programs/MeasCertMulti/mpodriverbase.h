@@ -4,6 +4,7 @@
 #include "devicenode.h"
 #include "hwdriverinterface.h"
 #include "mpomcuinterface.h"
+#include "mponoderequests.h"
 
 #include <QHash>
 #include <QVector>
@@ -97,7 +98,7 @@ protected:
     void setPortBits(int mask, bool on);
     void orStatusWord(int bits);
     // End of use of the node (request 2), as the receiver-side drivers send it before closing.
-    void releaseNode() { request(0x6d02); }
+    void releaseNode() { request(MpoNodeRequests::Release); }
     bool send(int command, const QVector<int> &parameters, uchar object);
     // The receiver side's calibration transfer: ADC limits, the range offsets of each fiber, the
     // start-up switches and, when `initialise`, the MCU initialisation (17 commands, queued in order).

@@ -167,6 +167,21 @@ int Tier1Process::lengthRange() const
     return 3;
 }
 
+int Tier1Process::rtimRange() const
+{
+    return lengthInFixedRange() ? 3 : m_comRange;
+}
+
+int Tier1Process::rtimReferenceRange(const char *setup) const
+{
+    return lengthInFixedRange() ? 3 : intSetup(setup);
+}
+
+bool Tier1Process::rtimCorrectionApplies(const HWDriverInterfaceRevo1::RtimParameters &rtim) const
+{
+    return rtim.exponent != 0 && rtim.factor != 0 && rtim.threshold != 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // MCU replies
 
@@ -478,6 +493,10 @@ void Tier1Process::processMcuResult(bool valid)
     if (m_lengthSignalDetection) {
         if (!isLengthMeasurementSignalDetected()) {
             qDebug() << "LENGTH MEASURMENT SIGNAL IS OFF";
+            if (lengthInFixedRange()) {
+                qDebug() << "Multi Mode Fiber, return to Auto Ranging";
+                m_driver->setRange(0);
+            }
             m_lengthSignalDetection = false;
             enableFiberComTx();
             enableFiberComRx();
@@ -548,11 +567,11 @@ void Tier1Process::terminateMeasuring()
             QTimer::singleShot(3 * MeasIntervalMs, this, &Tier1Process::reopenFiberComPathSkipSetLaser);
         QTimer::singleShot(3 * MeasIntervalMs + 500, this, &Tier1Process::prepareDelayMeasuring);
     } else if (kind == 3) {
-        const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(m_comRange);
-        const double correction = (rtim.exponent == 0 || rtim.factor == 0 || rtim.threshold == 0)
-            ? 0.0
-            : calculateRtimCorrection(average[1], doubleSetup("/SENS_POW_REF_LR_WLEN2"), rtim,
-                                      intSetup("/SENS_POW_REF_RNG_RMT"));
+        const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(rtimRange());
+        const double correction = rtimCorrectionApplies(rtim)
+            ? calculateRtimCorrection(average[1], doubleSetup("/SENS_POW_REF_LR_WLEN2"), rtim,
+                                      rtimReferenceRange("/SENS_POW_REF_RNG_RMT"))
+            : 0.0;
         openFiberComUART();
         const QString payload = QString::number(average[0], 'g', 6) + QLatin1Char(',') + QString::number(average[1], 'g', 6)
             + QLatin1Char(',') + QString::number(m_comRange) + QLatin1Char(',') + QString::number(correction, 'g', 6)
@@ -732,7 +751,7 @@ double Tier1Process::calculateRtimCorrection(double x, double ref, const HWDrive
                                              int refRange)
 {
     const double s = rtim.slope, f = rtim.factor, e = rtim.exponent, t = rtim.threshold;
-    const bool same = refRange == m_comRange;
+    const bool same = refRange == rtimRange();
     const double h = same ? ref : ref - m_gainRangeOffset;
     double r = t < x ? (x - h) * s : 0.0;
     if (x < t && t < h)
@@ -746,16 +765,17 @@ double Tier1Process::calculateRtimCorrection(double x, double ref, const HWDrive
 
 double Tier1Process::getPrpgDlyCorrValue()
 {
-    const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(m_comRange);
+    const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(rtimRange());
     const double local = rtim.exponent == 0
         ? 0.0
         : calculateRtimCorrection(m_ownValue[1], doubleSetup("/SENS_POW_REF_RL_WLEN2"), rtim,
-                                  intSetup("/SENS_POW_REF_RNG_LCL"));
+                                  rtimReferenceRange("/SENS_POW_REF_RNG_LCL"));
     const double remote = getMeasType() == 2 ? m_partnerDelayCorrection : 0.0;
     if (ResultDouble *r = resultDouble("/FIB_PRPG_DLY_CORR_LOC"))
         r->setValue(local);
     if (ResultDouble *r = resultDouble("/FIB_PRPG_DLY_CORR_REM"))
         r->setValue(remote);
+    qDebug() << "Propagation delay correction values -> LOCAL: " << local << " / REMOTE: " << remote;
     return local + remote;
 }
 

@@ -364,6 +364,9 @@ protected:
     virtual double singleLaserMaxHz() const { return 10000.0; }
     virtual double jumperLength() { return 0.0; }
     virtual bool multimodeLengthInRange3() const { return false; }
+    // Whether the RTIM parameters of a range give the Remote unit a delay correction: here a
+    // non-zero exponent, factor and threshold.
+    virtual bool rtimCorrectionApplies(const HWDriverInterfaceRevo1::RtimParameters &rtim) const;
     // The id under which the Remote unit answers the identification request.
     virtual QString identityAnswerId() const { return QStringLiteral("IDN_RESPONSE_CMD"); }
     // Whether the Remote unit takes only the messages of the link set-up (the identification
@@ -588,6 +591,11 @@ private:
     void sampleInAutoRange();
     bool lengthInFixedRange() const;
     int lengthRange() const;
+    // The range whose RTIM parameters correct the delay, and the reference range they are
+    // compared with (the reference's own range from `setup`): both 3 for a length measured in the
+    // fixed range 3, else the COM range.
+    int rtimRange() const;
+    int rtimReferenceRange(const char *setup) const;
     QVector<bool> sourceBit(int source) const;
     void lightSingleSource(int source, double hertz, bool dacMinimum);
     void readHardwareVersion();

@@ -754,13 +754,30 @@ bool MeasRAzedu::waitUntilFinished(QThread *thread, int ms, bool force)
     return thread->wait(10000);
 }
 
+// Waits for a worker with its own time limit, then for ForcedWaitMs with force; logs how it
+// ended. True when it has finished.
+bool MeasRAzedu::finishWorker(QThread *thread, int ms)
+{
+    const QString name = thread->objectName();
+    if (waitUntilFinished(thread, ms, false)) {
+        log(QStringLiteral("Thread %1 finished.").arg(name));
+        return true;
+    }
+    if (waitUntilFinished(thread, ForcedWaitMs, true)) {
+        log(QStringLiteral("Thread %1 finished by force.").arg(name));
+        return true;
+    }
+    qCritical().noquote() << m_logPrefix << "Thread" << name << "is still running.";
+    return false;
+}
+
 void MeasRAzedu::finishThreadsAndStopCamera()
 {
-    bool running = !waitUntilFinished(m_initThread, InitWaitMs, false);
+    bool running = !finishWorker(m_initThread, InitWaitMs);
     if (m_captThread->isRunning()) {
         m_captThread->requestAbort();
         APIDoEmergencyBreak();
-        running = !waitUntilFinished(m_captThread, CaptureWaitMs, true) || running;
+        running = !finishWorker(m_captThread, CaptureWaitMs) || running;
     }
     if (running) {
         // Stopping the probe under a worker would pull the link from under it.
@@ -768,7 +785,16 @@ void MeasRAzedu::finishThreadsAndStopCamera()
     } else {
         StopMicroscope();
     }
+    clearIdentificationTexts();
     resetProbeState();
+}
+
+void MeasRAzedu::clearIdentificationTexts()
+{
+    m_micrInfo.clear();
+    m_micrModel.clear();
+    m_micrSerial.clear();
+    m_micrVersion.clear();
 }
 
 void MeasRAzedu::resetProbeState()
@@ -1257,19 +1283,30 @@ void MeasRAzedu::applyTipCalibration(const QString &tip)
 
 QString MeasRAzedu::micrQModlName()
 {
-    char name[64] = {0};
-    APIGetNomCamera(name, sizeof name);
+    char name[33] = {0};
+    APIGetNomCamera(name, 32);
     return QString::fromLatin1(name);
 }
 
 QString MeasRAzedu::micrSerNumLabel()
 {
     QString label;
-    if (APIGetSerNumLabel(label) != 0 || label.isEmpty()) {
-        char serial[64] = {0};
-        APIGetNoSerieCamera(serial, sizeof serial);
-        label = QString::fromLatin1(serial);
+    const int status = APIGetSerNumLabel(label);
+    return serNumLabelText(status, label);
+}
+
+QString MeasRAzedu::serNumLabelText(int status, const QString &label)
+{
+    if (status == -6)
+        return QStringLiteral("---");
+    if (status != 0) {
+        qWarning().noquote() << "MeasRAzedu::micrSerNumLabel(): APIGetSerNumLabel() returned status" << status;
+        return QStringLiteral("Err ") + QString::number(status);
     }
+    if (label.isEmpty())
+        return QStringLiteral("--");
+    if (label.contains(QLatin1String("N/A")))
+        return QStringLiteral("N/A");
     return label;
 }
 
@@ -1582,10 +1619,7 @@ void MeasRAzedu::handlePrepareToStandby()
         qCritical().noquote() << m_logPrefix << "A worker thread is still running: the probe is not stopped";
     else
         StopMicroscope();
-    m_micrInfo.clear();
-    m_micrModel.clear();
-    m_micrSerial.clear();
-    m_micrVersion.clear();
+    clearIdentificationTexts();
     resetProbeState();
     forgetOrbisk();
     log(m_isZOV ? QStringLiteral("ZOV stopped for standby") : QStringLiteral("External probe stopped for standby"));

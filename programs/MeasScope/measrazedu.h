@@ -60,6 +60,8 @@ public:
     static constexpr int InitWaitMs = 10000;
     static constexpr int CaptureWaitMs = 90000;
     static constexpr int FirmwareWaitMs = 40000;
+    // The forced wait for a worker that its own time limit did not see finish.
+    static constexpr int ForcedWaitMs = 2000;
 
     explicit MeasRAzedu(QString appId);
     ~MeasRAzedu() override;
@@ -89,6 +91,8 @@ public:
     bool cameraFileFound(bool anySuffix) const;
     bool cameraIsDisconnected(bool clearConnected, bool log);
     void finishThreadsAndStopCamera();
+    bool finishWorker(QThread *thread, int ms);
+    void clearIdentificationTexts();
     // Waits for the thread; with force, a capture still running is broken off through the probe
     // library and waited for once more. Threads are never terminated.
     static bool waitUntilFinished(QThread *thread, int ms, bool force);
@@ -102,6 +106,10 @@ public:
     QString micrSerNumLabel();
     QString micrSwVers();
     QString micrInfoJson() const;
+    // The serial label's text from the probe library's status and label: "---" when no probe is
+    // recognised (-6), "Err <n>" for another error, "--" for an empty label and "N/A" for one
+    // that says it has none.
+    static QString serNumLabelText(int status, const QString &label);
 
     // Live-image segment.
     bool createSharedMemory();

@@ -140,6 +140,9 @@ void MeasBbPow::initApp()
 
     restoreAppSetups(QStringLiteral("/external/BBPOW"));
     synchronizeChildMaps();
+    // A newly detected wavelength (a tone that names another source while detection goes on) is
+    // the wavelength the measurement uses, with its own reference, threshold and correction.
+    connect(this, &MeasBbPow::autoWavelengthResultChanged, this, &MeasBbPow::updateActualWavelength);
     updateActualWavelength();
 
     followCurrentProject(QStringLiteral("default"));

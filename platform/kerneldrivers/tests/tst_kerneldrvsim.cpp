@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <linux/ioctl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -24,6 +26,7 @@ private slots:
     void cleanup();
     void buzzer_requestsReachTheDriver();
     void mpo_stateIsSharedBetweenOpeners();
+    void mpo_writeRequestsFilledInByTheNode();
     void unknownRequest_isRefused();
     void missingNode_doesNotOpen();
     void stoppedSimulator_failsRequests();
@@ -91,6 +94,31 @@ void tst_KernelDrvSim::mpo_stateIsSharedBetweenOpeners()
                             "pow=0,0 pownv=0,0 inits=0 releases=0 standby=0 bootlog=1,0"));
     QVERIFY(KernelDriverSimulator::control("mtv410_drv fly").startsWith("ERR "));
     QVERIFY(KernelDriverSimulator::control("nosuch_drv state").startsWith("ERR "));
+}
+
+// The node's read-backs of the running values are write requests (_IOW('m', 28, int) ...) whose
+// int the node fills in; a plain write leaves the caller's argument as it was.
+void tst_KernelDrvSim::mpo_writeRequestsFilledInByTheNode()
+{
+    DeviceNode node("/dev/mtv410_drv");
+    QVERIFY(node.open());
+    qint32 value = 37;
+    QCOMPARE(node.ioctl(_IOW('m', 27, int), &value), 0); // operation point of source 2
+    QCOMPARE(value, 37);
+    value = 3012;
+    QCOMPARE(node.ioctl(_IOW('m', 30, int), &value), 0); // output power of source 1
+    QCOMPARE(value, 3012);
+    value = 0;
+    QCOMPARE(node.ioctl(_IOW('m', 29, int), &value), 0);
+    QCOMPARE(value, 37);
+    value = 0;
+    QCOMPARE(node.ioctl(_IOW('m', 32, int), &value), 0);
+    QCOMPARE(value, 3012);
+    // the read-write encoding is another request, which the node does not know
+    value = 0;
+    errno = 0;
+    QCOMPARE(node.ioctl(_IOWR('m', 29, int), &value), -1);
+    QCOMPARE(errno, ENOTTY);
 }
 
 void tst_KernelDrvSim::unknownRequest_isRefused()

@@ -3,8 +3,13 @@
 #include "tier1unitfixture.h"
 
 #include <QCryptographicHash>
+#include <QDBusVariant>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <cmath>
+#include <limits>
 
 // A MeasCert Remote unit against a Local unit played by the test on the other end of the fiber:
 // the first generation's identification answer and sixteen-field configuration, and what a
@@ -27,6 +32,8 @@ private slots:
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void partnerResults_onlyTheTestsAreTaken();
+    void delayCorrection_parametersOfTheComRange_data();
+    void delayCorrection_parametersOfTheComRange();
 
     void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
     void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
@@ -36,6 +43,10 @@ private slots:
 private:
     void synchronise();
     QStringList configuration(const QVariantMap &setup) const;
+    bool setRtimDeviceData(const QVector<double> &range2, const QVector<double> &range3, double rangeChange);
+    QStringList remoteTestStep(int &from);
+    static double rtimCorrection(double x, double ref, const QVector<double> &sfet, bool sameRange, double gainOffset,
+                                 double rangeChange, double slope2);
 
     QTimer keepAlive;
     QVariantMap defaultSetup;
@@ -208,6 +219,109 @@ void tst_MeasCertLink::partnerResults_onlyTheTestsAreTaken()
     }, 5000));
     QCOMPARE(get("/TRC_LNGT", "getValue").toDouble(), 3.5);
     QVERIFY(get("/INST_SYNC", "getValue").toBool());
+}
+
+// The Remote unit's delay correction in "REM_MEAS_VAL", from the RTIM parameters of its COM range
+// against the reference's own range: a correction needs a non-zero slope, factor and exponent
+// (the threshold may be 0). (This head has single-mode outputs only; the multimode rules and the
+// newer generation's: tst_meascertresults.)
+void tst_MeasCertLink::delayCorrection_parametersOfTheComRange_data()
+{
+    QTest::addColumn<QVector<double>>("range2"); // slope, factor, exponent, threshold
+    QTest::addColumn<QVector<double>>("range3");
+    QTest::addColumn<bool>("corrected");
+    using V = QVector<double>;
+    QTest::newRow("threshold 0") << V{0.02, 0.5, 1.5, 0.0} << V{0.03, 0.4, 1.2, 0.0} << true;
+    QTest::newRow("slope 0") << V{0.0, 0.5, 1.5, -10.0} << V{0.0, 0.4, 1.2, -10.0} << false;
+    QTest::newRow("exponent 0") << V{0.02, 0.5, 0.0, -10.0} << V{0.03, 0.4, 0.0, -10.0} << false;
+}
+
+void tst_MeasCertLink::delayCorrection_parametersOfTheComRange()
+{
+    QFETCH(QVector<double>, range2);
+    QFETCH(QVector<double>, range3);
+    QFETCH(bool, corrected);
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    const double rangeChange = 0.5;
+    QVERIFY(setRtimDeviceData(range2, range3, rangeChange));
+    auto restore = qScopeGuard([this] { setRtimDeviceData({0, 0, 0, 0}, {0, 0, 0, 0}, 0.0); });
+    int from = 0;
+    const QStringList values = remoteTestStep(from);
+    QVERIFY2(values.size() == 5, output.mid(from).right(4000).constData());
+    const double power = values.at(1).toDouble();
+    const int comRange = values.at(2).toInt();
+    // the COM range of the unit facing this partner is one with RTIM parameters
+    QVERIFY2(comRange == 2 || comRange == 3, qPrintable(values.join(',')));
+    const int refRange = get("/SENS_POW_REF_RNG_RMT", "getValue").toInt();
+    // the meter calibration's range gains are -70 dB
+    const double expected = corrected ? rtimCorrection(power, get("/SENS_POW_REF_LR_WLEN2", "getValue").toDouble(),
+                                                       comRange == 2 ? range2 : range3, refRange == comRange, -70.0,
+                                                       rangeChange, range2.value(0))
+                                      : 0.0;
+    QVERIFY(!corrected || expected != 0.0);
+    // six significant digits in the message, of the correction and of the power it came from
+    QVERIFY2(qAbs(values.at(3).toDouble() - expected) <= 1e-3 * qMax(1.0, qAbs(expected)),
+             qPrintable(QStringLiteral("%1 sent, %2 expected").arg(values.at(3)).arg(expected)));
+}
+
+// The RTIM parameters of ranges 2 and 3 (slope, factor, exponent, threshold) and the range change
+// correction written into the unit's device data and taken into use.
+bool tst_MeasCertLink::setRtimDeviceData(const QVector<double> &range2, const QVector<double> &range3, double rangeChange)
+{
+    static const char *const items[] = {"SLP", "FACT", "EXP", "THRS"};
+    auto put = [this](const QString &path, double value) {
+        return get(path, "setValue", {QVariant::fromValue(QDBusVariant(value))}).toBool();
+    };
+    for (int i = 0; i < 4; ++i)
+        if (!put(QStringLiteral("/DEV_DATA_RTIM_R2_%1").arg(items[i]), range2.value(i))
+            || !put(QStringLiteral("/DEV_DATA_RTIM_R3_%1").arg(items[i]), range3.value(i)))
+            return false;
+    return put(QStringLiteral("/DEV_DATA_RTIM_R2R3_CORR"), rangeChange) && remoteCommand(":CAL:DATA:ACT").isEmpty();
+}
+
+// One test step of the Remote unit with the test as the Local unit: "REM_MEAS", the unit's
+// "REM_MEAS_VAL" (its fields are returned), the delay request, answered with "REM_RDY" once the
+// far end's light is gone, and the results that end the step. `from` is where the output of the
+// step begins. Empty when the unit left a message out.
+QStringList tst_MeasCertLink::remoteTestStep(int &from)
+{
+    QTest::qWait(400); // the keep-alive before answered
+    keepAlive.stop();
+    received.clear();
+    from = output.size();
+    send("REM_MEAS", "1");
+    const QString values = expect("REM_MEAS_VAL", 15000);
+    if (values.isNull())
+        return {};
+    QTest::qWait(700); // the unit's link port is open again
+    send("REM_PRPG_DLY");
+    QTest::qWait(300);
+    optics.setFarEndLoss([](int) { return std::numeric_limits<double>::infinity(); });
+    const bool ready = !expect("REM_RDY", 10000).isNull();
+    optics.setFarEndLoss([](int) { return 3.0; });
+    send("ALL_RESULTS", compress("/THRS_EVAL,PASS"));
+    waitFor([this] { return stateMachineStatus() == QLatin1String("MeasIdle"); }, 5000);
+    keepAlive.start();
+    return ready ? values.split(QLatin1Char(',')) : QStringList();
+}
+
+// The RTIM delay correction (ns) of a power `x` against the reference `ref` (dBm) with a range's
+// slope, factor, exponent and threshold, as the head's calibration defines it; a reference taken
+// in another range is moved by that range's gain offset and corrected by the range change and the
+// slope against the range-2 slope.
+double tst_MeasCertLink::rtimCorrection(double x, double ref, const QVector<double> &sfet, bool sameRange,
+                                        double gainOffset, double rangeChange, double slope2)
+{
+    const double s = sfet.value(0), f = sfet.value(1), e = sfet.value(2), t = sfet.value(3);
+    const double h = sameRange ? ref : ref - gainOffset;
+    double r = t < x ? (x - h) * s : 0.0;
+    if (x < t && t < h)
+        r = std::pow(t - x, e) * f + (x - h) * s;
+    if (x < t && h < t)
+        r = (std::pow(t - x, e) - std::pow(t - h, e)) * f + (x - h) * s;
+    if (!sameRange)
+        r += rangeChange + (s - slope2) * (ref + 6.0);
+    return r;
 }
 
 // What the unit does with a message that does not belong to the state of its link: before the

@@ -1,6 +1,7 @@
 #include "devdatamgrlaser.h"
 #include "meascert.h"
 #include "measprocessfixture.h"
+#include "messagecapture.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
@@ -11,6 +12,7 @@
 #include "setupcomponentmanager.h"
 #include "setupdouble.h"
 #include "setupenum.h"
+#include "setupint.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
 
@@ -47,6 +49,33 @@ public:
             ++m_delayCount;
         }
         return delayFromCollectedReadings();
+    }
+    // The local delay correction of a run whose Remote-to-Local WLEN2 power is `power` (the
+    // partner's own correction 0.25 ns), with the RTIM parameters of ranges 2 and 3, a COM range
+    // of 2, a range-2 gain of 10 dB, a range change of 1.5 ns and the range-2 slope.
+    double localDelayCorrection(double power)
+    {
+        m_driver->setRtimParameters(2, 0.2, 0.5, 2.0, -20.0);
+        m_driver->setRtimParameters(3, 0.1, 0.25, 1.0, -30.0);
+        m_comRange = 2;
+        m_gainRangeOffset = 10.0;
+        m_r2r3Correction = 1.5;
+        m_r2Slope = 0.2;
+        m_ownValue[1] = power;
+        m_partnerDelayCorrection = 0.25;
+        return getPrpgDlyCorrValue();
+    }
+    bool remoteCorrectionFor(double slope, double factor, double exponent, double threshold) const
+    {
+        return rtimCorrectionApplies(HWDriverInterfaceRevo1::RtimParameters{slope, factor, exponent, threshold});
+    }
+    // The rules of the newer generation's process where the generations differ (the multimode
+    // length in the COM range, a Remote unit's correction by exponent, factor and threshold).
+    bool newerGeneration = false;
+    bool multimodeLengthInRange3() const override { return !newerGeneration && MeasCert::multimodeLengthInRange3(); }
+    bool rtimCorrectionApplies(const HWDriverInterfaceRevo1::RtimParameters &rtim) const override
+    {
+        return newerGeneration ? Tier1Process::rtimCorrectionApplies(rtim) : MeasCert::rtimCorrectionApplies(rtim);
     }
     // The link held in its idle state as a synchronised pair's, its keep-alive and supervision
     // stopped (there is no partner here).
@@ -87,6 +116,10 @@ private slots:
     void delayReadings_trimmedOfLargestAndSmallest();
     void singleLaser_linkFrequency_data();
     void singleLaser_linkFrequency();
+    void delayCorrection_rangesOfTheGenerationAndFiber_data();
+    void delayCorrection_rangesOfTheGenerationAndFiber();
+    void remoteCorrection_parametersThatEnableIt_data();
+    void remoteCorrection_parametersThatEnableIt();
     void store_writesThePair();
     void store_failedFile_reported();
     void factoryDefaults_invalidateTheTest();
@@ -280,6 +313,81 @@ void tst_MeasCertResults::singleLaser_linkFrequency()
         return !line.isEmpty();
     }));
     QCOMPARE(line, sent);
+}
+
+void tst_MeasCertResults::delayCorrection_rangesOfTheGenerationAndFiber_data()
+{
+    QTest::addColumn<bool>("newer");     // the newer generation's rules
+    QTest::addColumn<QString>("measType");
+    QTest::addColumn<int>("refRange");   // /SENS_POW_REF_RNG_LCL
+    QTest::addColumn<double>("local");   // ns
+    // -25 dBm against a reference of -22 dBm. Range 2 (slope 0.2, factor 0.5, exponent 2,
+    // threshold -20): 0.5 x (5^2 - 2^2) + 0.2 x -3 = 9.9; with the reference of range 3, 10 dB
+    // lower (-32): 0.5 x (5^2 - 12^2) + 0.2 x 7 + 1.5 + (0.2 - 0.2) x -16 = -56.6. Range 3 (slope
+    // 0.1, threshold -30, below the power): 0.1 x -3 = -0.3.
+    QTest::newRow("first, SM, reference in the COM range") << false << "SM/Remote" << 2 << 9.9;
+    QTest::newRow("first, SM, reference in range 3") << false << "SM/Remote" << 3 << -56.6;
+    QTest::newRow("first, MM: range 3 with reference range 3") << false << "MM/Remote" << 2 << -0.3;
+    QTest::newRow("first, MM, reference in range 3") << false << "MM/Remote" << 3 << -0.3;
+    QTest::newRow("newer, SM, reference in the COM range") << true << "SM/Remote" << 2 << 9.9;
+    QTest::newRow("newer, MM: the COM range") << true << "MM/Remote" << 2 << 9.9;
+    QTest::newRow("newer, MM, reference in range 3") << true << "MM/Remote" << 3 << -56.6;
+}
+
+void tst_MeasCertResults::delayCorrection_rangesOfTheGenerationAndFiber()
+{
+    QFETCH(bool, newer);
+    QFETCH(QString, measType);
+    QFETCH(int, refRange);
+    QFETCH(double, local);
+    // This head has single-mode outputs only: the multimode rows write the fiber type past the
+    // test setup's check of the outputs.
+    SetupMapMapItem *setups = setup<SetupMapMapItem>("/TEST_STP_LIST");
+    const QString before = setups->getValue("default", "MeasType").toString();
+    QVERIFY(setups->SetupMapMapItem::setValue(QString("default"), QString("MeasType"), QVariant(measType)));
+    setup<SetupInt>("/SENS_POW_REF_RNG_LCL")->forceSetValue(refRange);
+    setup<SetupDouble>("/SENS_POW_REF_RL_WLEN2")->forceSetValue(-22.0);
+    cert->newerGeneration = newer;
+    MessageCapture capture;
+    const double total = cert->localDelayCorrection(-25.0);
+    cert->newerGeneration = false;
+    QVERIFY(setups->SetupMapMapItem::setValue(QString("default"), QString("MeasType"), QVariant(before)));
+    QVERIFY2(qAbs(result<ResultDouble>("/FIB_PRPG_DLY_CORR_LOC")->getValue() - local) < 1e-9,
+             qPrintable(QString::number(result<ResultDouble>("/FIB_PRPG_DLY_CORR_LOC")->getValue(), 'g', 10)));
+    QCOMPARE(result<ResultDouble>("/FIB_PRPG_DLY_CORR_REM")->getValue(), 0.25);
+    QVERIFY(qAbs(total - (local + 0.25)) < 1e-9);
+    QCOMPARE(capture.matching("Propagation delay correction values -> LOCAL: ").size(), 1);
+}
+
+void tst_MeasCertResults::remoteCorrection_parametersThatEnableIt_data()
+{
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QVector<double>>("parameters"); // slope, factor, exponent, threshold
+    QTest::addColumn<bool>("applies");
+    using V = QVector<double>;
+    // The first generation needs slope, factor and exponent; the newer exponent, factor and
+    // threshold.
+    QTest::newRow("first, all set") << false << V{0.2, 0.5, 2, -20} << true;
+    QTest::newRow("first, threshold 0") << false << V{0.2, 0.5, 2, 0} << true;
+    QTest::newRow("first, slope 0") << false << V{0, 0.5, 2, -20} << false;
+    QTest::newRow("first, factor 0") << false << V{0.2, 0, 2, -20} << false;
+    QTest::newRow("first, exponent 0") << false << V{0.2, 0.5, 0, -20} << false;
+    QTest::newRow("newer, all set") << true << V{0.2, 0.5, 2, -20} << true;
+    QTest::newRow("newer, threshold 0") << true << V{0.2, 0.5, 2, 0} << false;
+    QTest::newRow("newer, slope 0") << true << V{0, 0.5, 2, -20} << true;
+    QTest::newRow("newer, factor 0") << true << V{0.2, 0, 2, -20} << false;
+    QTest::newRow("newer, exponent 0") << true << V{0.2, 0.5, 0, -20} << false;
+}
+
+void tst_MeasCertResults::remoteCorrection_parametersThatEnableIt()
+{
+    QFETCH(bool, newer);
+    QFETCH(QVector<double>, parameters);
+    QFETCH(bool, applies);
+    cert->newerGeneration = newer;
+    const bool enabled = cert->remoteCorrectionFor(parameters[0], parameters[1], parameters[2], parameters[3]);
+    cert->newerGeneration = false;
+    QCOMPARE(enabled, applies);
 }
 
 void tst_MeasCertResults::store_writesThePair()

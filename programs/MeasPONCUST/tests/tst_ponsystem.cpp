@@ -4,6 +4,8 @@
 #include "storekill.h"
 #include "tempinstrumentroot.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,6 +36,7 @@ private slots:
     void storedResults_bookedInTheirOwnProject();
     void storedResults_indexAgreesWithTheFilesAtStart();
     void importedNames_readBackAsListed();
+    void storedSet_oneStampWhileTheClockSteps();
     void killedStores_wholeOrAbsent_data();
     void killedStores_wholeOrAbsent();
     void handOver_followsTheVisibleApplication();
@@ -313,6 +316,48 @@ void tst_PonSystem::importedNames_readBackAsListed()
         QVERIFY2(reply.startsWith("APPNAME,") && reply.contains(";/POW_DBM_WLEN,"),
                  qPrintable(name + ": " + reply.left(80)));
     }
+}
+
+// One store is one test whatever the clock does while its files are written: each of the three
+// carries the time the store began, and the index keeps one test with the verdict of them all.
+// The instrument's clock is set an hour ahead after the first file (the program held there).
+void tst_PonSystem::storedSet_oneStampWhileTheClockSteps()
+{
+    QVERIFY(makeProject("PS"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PS"}).toBool());
+    // the second wavelength fails, the first passes
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 2 -40"), QString("OK"));
+    auto restore = qScopeGuard([this] {
+        QFile::remove(root.path("/var/tmp/clock/offset"));
+        KernelDriverSimulator::control("pon_drv set power 2 -20");
+        if (poncust.state() != QProcess::NotRunning)
+            ::kill(pid_t(poncust.processId()), SIGCONT);
+        restartPoncust();
+    });
+    QVERIFY(restartPoncust({"INSTR_STORE_STOP_AT=set file 1"}));
+    waitTicks(2);
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.poncust", "/MEAS_APPL_OBJ",
+                                                    "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+    m.setArguments({":STOR:WR", "PS", "Stepped", QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(m);
+    QVERIFY(StoreKill::waitUntilStopped(poncust));
+    QVERIFY(root.mkpath("/var/tmp/clock"));
+    QVERIFY(root.writeFile("/var/tmp/clock/offset", "3600\n"));
+    QCOMPARE(::kill(pid_t(poncust.processId()), SIGCONT), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+
+    QStringList stamps;
+    for (const QString &file : filesOf(storage("PS"), "Stepped.*.pmc")) {
+        const QStringList lines = QString::fromUtf8(root.readFile(storage("PS/" + file))).split('\n');
+        stamps << lines.value(lines.indexOf("TIMESTAMP") + 1);
+    }
+    QCOMPARE(stamps.size(), 3);
+    QVERIFY2(!stamps.first().isEmpty() && stamps.count(stamps.first()) == 3, qPrintable(stamps.join(" | ")));
+    QJsonObject app;
+    QTRY_VERIFY_WITH_TIMEOUT((app = indexEntry("PS", "Stepped").value("PONCUST").toObject()).contains("testIds"), 10000);
+    const QStringList testIds = app.value("testIds").toVariant().toStringList();
+    QCOMPARE(testIds.size(), 1);
+    QCOMPARE(app.value(testIds.first()).toObject().value("testResult").toString(), QString("FAIL"));
 }
 
 void tst_PonSystem::killedStores_wholeOrAbsent_data()

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <limits>
 
 // The broadband meter with multi-wavelength mode at the far end of a simulated fiber from the
 // laser source process: two instruments, each with its own root, kernel drivers and MCU peer;
@@ -36,6 +38,7 @@ private slots:
     void testMode_singleMeasurementAndRawCommands();
     void unknownRangeOrShortBlock_givesNoPower();
     void deviceDataSection();
+    void autoZero_runsAndLeavesTheDarkOffset();
 
 private:
     using Instrument = MeasProcessTest::LinkedInstrument;
@@ -342,6 +345,78 @@ void tst_MeasBbpowFull::deviceDataSection()
     QCOMPARE(command(":CAL:DEV:DATA:SECT", {"1"}), QString());
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     QVERIFY(waitFor([this] { return meter("/MEAS_ACT").toBool() && meter("/WLEN_AUTO").toInt() == 1310; }));
+}
+
+// The auto zero through the program: asked for with /AUTO_ZERO_REQ it runs at the next sample set
+// whatever the level; one a resume from standby asks for waits for a dark input (below the
+// least level of the wavelength detection). The MCU's dark offset stays in /AUTO_ZERO_OR5 (an
+// answer that is not one value leaves it as it was); each auto zero ends with /AUTO_ZERO_REQ
+// false and the measurement running again.
+void tst_MeasBbpowFull::autoZero_runsAndLeavesTheDarkOffset()
+{
+    struct Counts
+    {
+        std::mutex lock;
+        QVector<int> darkOffset{4321};
+        int darkRequests = 0;
+        int sampleRequests = 0;
+    };
+    auto counts = std::make_shared<Counts>();
+    OpticsModel *optics = &meterUnit.optics;
+    meterUnit.peer.setResponder([optics, counts](const QByteArray &line, QByteArray &answer) {
+        std::lock_guard<std::mutex> guard(counts->lock);
+        if (line.startsWith("P1M"))
+            ++counts->sampleRequests;
+        if (!line.startsWith("P1D"))
+            return optics->respond(line, answer);
+        ++counts->darkRequests;
+        answer = McuPeer::answerFor(line, counts->darkOffset, 4);
+        return true;
+    });
+    auto restore = qScopeGuard([this, optics] {
+        meterUnit.peer.setResponder([optics](const QByteArray &line, QByteArray &answer) { return optics->respond(line, answer); });
+        optics->setAttenuationDb(0.0);
+    });
+    auto darkRequests = [counts] { std::lock_guard<std::mutex> guard(counts->lock); return counts->darkRequests; };
+    auto sampleRequests = [counts] { std::lock_guard<std::mutex> guard(counts->lock); return counts->sampleRequests; };
+    auto measuresAgain = [&] {
+        const int from = sampleRequests();
+        return waitFor([&] { return sampleRequests() >= from + 3 && meter("/STOR_AVLB").toBool(); });
+    };
+    QVERIFY(waitFor([this] { return std::isfinite(level(1)) && level(1) > -40.0; }));
+
+    // asked for: at once, in the light
+    QVERIFY(meter("/AUTO_ZERO_REQ", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return darkRequests() == 1 && !meter("/AUTO_ZERO_REQ").toBool(); }));
+    QCOMPARE(meter("/AUTO_ZERO_OR5").toInt(), 4321);
+    QVERIFY(measuresAgain());
+    QCOMPARE(darkRequests(), 1);
+
+    // an answer of two values: the offset stays, the auto zero ends all the same
+    {
+        std::lock_guard<std::mutex> guard(counts->lock);
+        counts->darkOffset = {1, 2};
+    }
+    QVERIFY(meter("/AUTO_ZERO_REQ", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return darkRequests() == 2 && !meter("/AUTO_ZERO_REQ").toBool(); }));
+    QVERIFY(measuresAgain());
+    QCOMPARE(meter("/AUTO_ZERO_OR5").toInt(), 4321);
+
+    // after a resume: not while the light is there, at the first dark sample set
+    {
+        std::lock_guard<std::mutex> guard(counts->lock);
+        counts->darkOffset = {77};
+    }
+    meter("/MEAS_APPL_OBJ", "prepareToStandby");
+    meter("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QVERIFY(measuresAgain());
+    QVERIFY(measuresAgain());
+    QCOMPARE(darkRequests(), 2);
+    optics->setAttenuationDb(std::numeric_limits<double>::infinity());
+    QVERIFY(waitFor([&] { return darkRequests() == 3; }));
+    QVERIFY(waitFor([this] { return meter("/AUTO_ZERO_OR5").toInt() == 77; }));
+    QVERIFY(measuresAgain());
+    QCOMPARE(darkRequests(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasBbpowFull)

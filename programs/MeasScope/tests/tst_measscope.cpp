@@ -74,6 +74,8 @@ private slots:
     void startupLiveViewAndSettings();
     void operatingModesAndCapture();
     void unpluggedProbe();
+    void identificationTexts_data();
+    void identificationTexts();
     void probeBreaksWhileConnected_data();
     void probeBreaksWhileConnected();
     void idleProbeIsPoweredOff();
@@ -277,6 +279,33 @@ void tst_MeasScope::unpluggedProbe()
     QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+void tst_MeasScope::identificationTexts_data()
+{
+    QTest::addColumn<QByteArray>("label"); // the probe's serial label
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a label") << QByteArray("SIM000001") << "SIM000001";
+    QTest::newRow("no label") << QByteArray() << "--";
+    QTest::newRow("an erased label") << QByteArray("N/A") << "N/A";
+    QTest::newRow("N/A within the label") << QByteArray("SN N/A 7") << "N/A";
+}
+
+// The probe's identification as the process tells it: model, serial label and firmware, the
+// label by its rules; once the probe is gone none of it is told any longer.
+void tst_MeasScope::identificationTexts()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(QString, shown);
+    m_peer->setLabel(label);
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QCOMPARE(command(":MICR:SER:NUMB?"), shown);
+    QCOMPARE(command(":MICR:INFO?"), QString("Scope Probe, %1, 1.4.2").arg(shown));
+    QVERIFY(QFile::remove(m_root->path("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(waitFor([&] { return !get("/MICR_DET").toBool(); }));
+    for (const char *header : {":MICR:INFO?", ":MICR:MODL:NAME?", ":MICR:SW:VER?", ":MICR:SER:NUMB?"})
+        QVERIFY2(command(header).startsWith("No microscope connected to "), qPrintable(command(header)));
 }
 
 void tst_MeasScope::probeBreaksWhileConnected_data()

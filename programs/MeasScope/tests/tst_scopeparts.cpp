@@ -41,6 +41,8 @@ private slots:
     void debugFilterTable();
     void focusMaximumRule_data();
     void focusMaximumRule();
+    void serialLabelText_data();
+    void serialLabelText();
     void characterPicture_data();
     void characterPicture();
     void lockFailuresAreLogged();
@@ -480,6 +482,32 @@ void tst_ScopeParts::focusMaximumRule_data()
     QTest::newRow("41: a small drop") << 41 << 70 << 78 << 78 << false;
     QTest::newRow("41: exactly 40 below") << 41 << 38 << 78 << 78 << false;
     QTest::newRow("41: more than 40 below") << 41 << 37 << 78 << 78 << true;
+}
+
+void tst_ScopeParts::serialLabelText_data()
+{
+    QTest::addColumn<int>("status"); // of the probe library's label request
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no probe recognised") << -6 << "SIM1" << "---";
+    QTest::newRow("another error") << -2 << "SIM1" << "Err -2";
+    QTest::newRow("a positive error") << 3 << "" << "Err 3";
+    QTest::newRow("empty label") << 0 << "" << "--";
+    QTest::newRow("N/A") << 0 << "N/A" << "N/A";
+    QTest::newRow("N/A inside") << 0 << "x N/A y" << "N/A";
+    QTest::newRow("n/a is a label") << 0 << "n/a" << "n/a";
+    QTest::newRow("a label") << 0 << "SIM000001" << "SIM000001";
+}
+
+void tst_ScopeParts::serialLabelText()
+{
+    QFETCH(int, status);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    MessageCapture capture;
+    QCOMPARE(MeasRAzedu::serNumLabelText(status, label), text);
+    // an error the probe library reports is a warning with its status
+    QCOMPARE(capture.matching(QStringLiteral("returned status %1").arg(status)).size(), status != 0 && status != -6 ? 1 : 0);
 }
 
 // The shown maximum follows the probe's water mark: below 41 on every change of the mark, above

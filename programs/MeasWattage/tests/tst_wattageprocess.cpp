@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <tuple>
 
 using MeasProcessTest::call;
 
@@ -38,6 +39,8 @@ private slots:
     void darkInput_underRangeAtEveryWavelength();
     void tone_matchedByTable_data();
     void tone_matchedByTable();
+    void tone_changedWhileDetecting_data();
+    void tone_changedWhileDetecting();
     void brokenReading_dropsThePower();
     void tables_referencePerWavelength();
     void tables_badValuesRefused_data();
@@ -228,6 +231,68 @@ void tst_WattageProcess::tone_matchedByTable()
     QCOMPARE(comp("/WLEN_AUTO").value(1).toInt(), 0);
     QCOMPARE(get("/SENS_WLEN").toInt(), 1310);
     QCOMPARE(control("set tone 0"), QString("OK"));
+}
+
+// A source that changes its tone while the meter detects: the newly named wavelength is the one the
+// measurement uses, with that wavelength's reference, threshold and correction (the user's
+// wavelength 1550 nm is neither of them).
+void tst_WattageProcess::tone_changedWhileDetecting_data()
+{
+    QTest::addColumn<QList<int>>("tones"); // Hz, one after the other without a pause in detection
+    QTest::addColumn<int>("wavelength");   // nm the last tone names
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<double>("dbm"); // -20 dBm at the input, corrected for that wavelength
+    QTest::newRow("1310 then 1370") << QList<int>{360, 600} << 1370 << -6.0 << -31.0 << -20.0 - 0.2 - 60 * 0.2 / 180;
+    QTest::newRow("1370 then 1310") << QList<int>{600, 360} << 1310 << -3.5 << -30.0 << -20.2;
+    QTest::newRow("1310, 1370, 1310") << QList<int>{360, 600, 360} << 1310 << -3.5 << -30.0 << -20.2;
+}
+
+void tst_WattageProcess::tone_changedWhileDetecting()
+{
+    QFETCH(QList<int>, tones);
+    QFETCH(int, wavelength);
+    QFETCH(double, reference);
+    QFETCH(double, threshold);
+    QFETCH(double, dbm);
+    QCOMPARE(control("set tone 0"), QString("OK"));
+    QCOMPARE(control("set power -20"), QString("OK"));
+    QVERIFY(set("/AUTO_LMBD", false));
+    for (const auto &row : {std::make_tuple(1310, -3.5, -30.0), std::make_tuple(1370, -6.0, -31.0)}) {
+        QVERIFY(set("/SENS_WLEN_USER", std::get<0>(row)));
+        QVERIFY(set("/SENS_POW_REF", std::get<1>(row)));
+        QVERIFY(set("/SENS_THRS_PASS", std::get<2>(row)));
+    }
+    QVERIFY(set("/SENS_WLEN_USER", 1550));
+    QVERIFY(set("/SENS_POW_REF", -1.0));
+    QVERIFY(set("/AUTO_LMBD", true));
+    QVERIFY(waitCycles());
+    for (int f : tones) {
+        QCOMPARE(control(QString("set tone %1").arg(f)), QString("OK"));
+        QVERIFY(waitCycles());
+        QVERIFY(get("/AUTO_LMBD_DTCT").toBool());
+    }
+    QCOMPARE(comp("/WLEN_AUTO").value(0).toInt(), wavelength);
+    QCOMPARE(get("/SENS_WLEN").toInt(), wavelength);
+    QCOMPARE(get("/SENS_POW_REF").toDouble(), reference);
+    QCOMPARE(get("/SENS_THRS_PASS").toDouble(), threshold);
+    const QVariantList level = comp("/POW_DBM");
+    QVERIFY2(std::abs(level.value(0).toDouble() - dbm) < 0.01, qPrintable(level.value(0).toString()));
+    const QVariantList relative = comp("/POW_DB");
+    QVERIFY2(std::abs(relative.value(0).toDouble() - (dbm - reference)) < 0.01, qPrintable(relative.value(0).toString()));
+
+    // The tone gone, the user's wavelength is back with its own reference.
+    QCOMPARE(control("set tone 0"), QString("OK"));
+    QVERIFY(waitCycles());
+    QCOMPARE(get("/SENS_WLEN").toInt(), 1550);
+    QCOMPARE(get("/SENS_POW_REF").toDouble(), -1.0);
+    QVERIFY(set("/AUTO_LMBD", false));
+    for (int w : {1310, 1370, 1550}) {
+        QVERIFY(set("/SENS_WLEN_USER", w));
+        QVERIFY(set("/SENS_POW_REF", 0.0));
+        QVERIFY(set("/SENS_THRS_PASS", 0.0));
+    }
+    QVERIFY(set("/AUTO_LMBD", true));
 }
 
 void tst_WattageProcess::brokenReading_dropsThePower()
