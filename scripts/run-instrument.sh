@@ -90,6 +90,8 @@ logs="$INSTR_ROOT/var/log"
 # (TMPDIR), the runtime folder, the QML disk cache and whatever a library keeps in the user's
 # cache, configuration and data folders (the XDG folders; also below $HOME for what knows no
 # other).
+# (an X display of the user's own keeps being reached: its authority file is named where it is)
+if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then export XAUTHORITY="$HOME/.Xauthority"; fi
 mkdir -p "$INSTR_ROOT/tmp" "$INSTR_ROOT/home"
 mkdir -m 700 -p "$INSTR_ROOT/tmp/runtime"
 export TMPDIR="$INSTR_ROOT/tmp" XDG_RUNTIME_DIR="$INSTR_ROOT/tmp/runtime" HOME="$INSTR_ROOT/home"
