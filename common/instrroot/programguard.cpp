@@ -38,11 +38,14 @@ void checkProgramArguments(int argc, char **argv)
 {
     const std::string usage = programUsage();
     const int status = ToolUsage::check(argc, argv, usage.c_str());
-    if (status != ToolUsage::GoOn)
+    if (status != ToolUsage::GoOn) {
+        std::fflush(nullptr);
         std::_Exit(status);
+    }
     if (argc > 1 && argv && argv[1]) {
         std::fprintf(stderr, "%s: takes no arguments (%s)\n", program_invocation_short_name, argv[1]);
         std::fputs(usage.c_str(), stderr);
+        std::fflush(nullptr);
         std::_Exit(2);
     }
 }
@@ -70,6 +73,7 @@ __attribute__((constructor)) void checkProgramStart(int argc, char **argv, char 
     }
 #endif
     std::fputs(refusal.c_str(), stderr);
+    std::fflush(nullptr);
     std::_Exit(2);
 #else
     (void)argc;

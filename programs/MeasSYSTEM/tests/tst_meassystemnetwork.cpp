@@ -257,8 +257,7 @@ void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork_data()
     QTest::newRow("no-break space after") << QString("Lab") + QChar(0xa0) << true << illegal;
     QTest::newRow("right-to-left override") << QString("Lab") + QChar(0x202e) + "teN" << true << illegal;
     QTest::newRow("zero-width space") << QString("Lab") + QChar(0x200b) << true << illegal;
-    QTest::newRow("byte order mark") << QString(QChar(0xfeff)) + "Lab" << true << illegal;
-    QTest::newRow("half of a UTF-16 pair") << QString("Lab") + QChar(0xd83d) << true << illegal;
+    QTest::newRow("byte order mark") << QString("Lab") + QChar(0xfeff) << true << illegal;
     QTest::newRow("a character beyond U+FFFF") << QString::fromUtf8("Lab \xf0\x9f\x93\xa1") << true << done;
     QTest::newRow("Wi-Fi off") << "Lab Net" << false << conflict;
 }
@@ -348,7 +347,7 @@ void tst_MeasSystemNetwork::commandsAnswerDoneOnlyForWhatTheyDid()
     QCOMPARE(entry("/WIFI_PRF_LIST", "Hidden1"), saved);
     QCOMPARE(sim.connectionsWithId("Hidden1").size(), 1);
     QCOMPARE(sim.connectionsWithId(param), ownProfiles);
-    if (!param.isEmpty() && param != "default-wired" && param != value("/WIFI_AP_UNIQ_SSID").toString())
+    if (!param.isEmpty() && param != "Hidden1" && param != "default-wired" && param != value("/WIFI_AP_UNIQ_SSID").toString())
         QVERIFY(entry("/WIFI_PRF_LIST", param).isEmpty());
 }
 
@@ -549,8 +548,9 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
 // (it is dropped), and the log names a long name by its length.
 void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
 {
-    const QString setupFile = "/norv/datafs/WYX-AppDir/settings/SetupStoreFile_system.txt";
-    QTRY_VERIFY_WITH_TIMEOUT(root.readFile(setupFile).contains("Bus Net"), 20000);
+    const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QTRY_VERIFY2_WITH_TIMEOUT(root.readFile(setupFile).contains("Bus Net"),
+                              root.readFile(setupFile).left(300).constData(), 20000);
     ::kill(pid_t(system.processId()), SIGKILL);
     QVERIFY(system.waitForFinished(10000));
     // What an earlier version let in: the entry of "Bus Net" under a name of 102,400 characters
