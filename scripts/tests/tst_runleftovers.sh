@@ -71,7 +71,8 @@ kill -USR1 "$run_pid"
 wait_for "reboot" grep -q '^instrument: rebooted' "$work/run.log"
 new_scope() { local pid; pid="$(scope_pid)"; [ -n "$pid" ] && [ "$pid" != "$old" ]; }
 wait_for "MeasScope after the reboot" new_scope
-retaken() { segments | awk -v key="$key" -v pid="$(scope_pid)" '$2 == key && $4 == pid { found = 1 } END { exit !found }'; }
+# (the kernel names an attached System V segment by its key in the process's map)
+retaken() { grep -q "/SYSV${key#0x} " "/proc/$(scope_pid)/maps" 2>/dev/null; }
 wait_for "MeasScope's taking its segment again" retaken
 [ "$(segments | awk -v key="$key" '$2 == key' | wc -l)" = 1 ] || fail "a second segment of key $key"
 for pid in $(instrument_pids); do
@@ -84,7 +85,7 @@ run_pid=""
 grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
 left=""
 for id in $ours; do
-  if ipcs -m -i "$id" >/dev/null 2>&1; then left+="$id "; fi
+  if ipcs -m | awk -v id="$id" '$2 == id { found = 1 } END { exit !found }'; then left+="$id "; fi
 done
 [ -z "$left" ] || { ipcs -m; fail "segments of the run left after it stopped: $left"; }
 keys="$(find "$work/root" -name 'qipc_*' | tr '\n' ' ')"
