@@ -241,7 +241,7 @@ echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
 echo "instrument: root         $INSTR_ROOT"
 echo "instrument: logs         $logs"
 echo "instrument: running ${#pids[@]} processes; Ctrl-C, SIGTERM or SIGHUP (pid $$) stops them"
-echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT'"
+echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT' TMPDIR='$TMPDIR'"
 while true; do
   # Sleeps until one of the programs ends or a signal comes (no wake-ups while all of them run);
   # with none left to wait for, it looks once a second.
