@@ -10,14 +10,10 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
+source "$top/scripts/tests/runcommand.sh"
 work="$(mktemp -d)"
 run_pid=""
-cleanup() {
-  if [ -n "$run_pid" ]; then kill -TERM "$run_pid" 2>/dev/null || true; wait "$run_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$top/scripts/tests/runcommand.sh"
+trap stop_run_command_and_clean EXIT
 mkdir -p "$work/home" "$work/tmp"
 listing() { (cd "$work" && find home tmp | LC_ALL=C sort); }
 before="$(listing)"
