@@ -63,6 +63,7 @@ done
 # Killed without a chance to let it go, then started again with the others by a reboot.
 old="$(scope_pid)"
 kill -KILL "$old"
+wait_for "report of MeasScope's end" grep -q '^instrument: MeasScope ended' "$work/run.log"
 kill -USR1 "$run_pid"
 wait_for "reboot" grep -q '^instrument: rebooted' "$work/run.log"
 new_scope() { local pid; pid="$(scope_pid)"; [ -n "$pid" ] && [ "$pid" != "$old" ]; }
