@@ -53,18 +53,23 @@ fi
 # lies in the root's /tmp (TMPDIR, below): what the key files of a run name is removed once the
 # run has ended, and also at the next start on the same root (a run that was itself killed).
 # The System V key of a key file is Qt's ftok(file, 'Q').
+# A program killed a moment ago may not have let its segment go yet: each segment gets up to 1 s
+# in all to be held by none; one still held keeps its key file, for the next start.
 release_shared_memory() {
-  local file dev ino key
+  local file dev ino key attached tries=20
   for file in "$INSTR_ROOT"/tmp/qipc_sharedmemory_* "$INSTR_ROOT"/tmp/qipc_systemsem_*; do
     [ -f "$file" ] || continue
     read -r dev ino < <(stat -c '%d %i' "$file") || continue
     key="$(printf '0x%08x' $(( (0x51 << 24) | ((dev & 0xff) << 16) | (ino & 0xffff) )))"
     case "$file" in
       */qipc_sharedmemory_*)
-        # (only a segment that no process holds any more)
-        if ipcs -m 2>/dev/null | awk -v key="$key" '$1 == key && $6 == 0 { found = 1 } END { exit !found }'; then
-          ipcrm -M "$key" 2>/dev/null || true
-        fi ;;
+        while attached="$(ipcs -m 2>/dev/null | awk -v key="$key" '$1 == key { print $6 }')" \
+              && [ -n "$attached" ] && [ "$attached" != 0 ] && [ "$tries" -gt 0 ]; do
+          tries=$((tries - 1))
+          read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+        done
+        if [ -n "$attached" ] && [ "$attached" != 0 ]; then continue; fi
+        if [ -n "$attached" ]; then ipcrm -M "$key" 2>/dev/null || true; fi ;;
       *) ipcrm -S "$key" 2>/dev/null || true ;;
     esac
     rm -f "$file"
