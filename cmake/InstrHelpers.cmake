@@ -1,6 +1,15 @@
 # Shared CMake helpers of the project.
 
-set(INSTR_QT_TEST_ENV "QT_QPA_PLATFORM=offscreen" "QT_FORCE_STDERR_LOGGING=1")
+# What the tests' programs and the libraries they load keep in the user's folders (the QML disk
+# cache, the runtime folder, dconf's and a browser's files) goes to the build's test-home, never
+# to the user's $HOME or /tmp; nor do Python's compiled modules go next to the checkout's scripts.
+set(INSTR_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${INSTR_TEST_HOME}/runtime)
+file(CHMOD ${INSTR_TEST_HOME}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(INSTR_QT_TEST_ENV "QT_QPA_PLATFORM=offscreen" "QT_FORCE_STDERR_LOGGING=1" "HOME=${INSTR_TEST_HOME}"
+    "XDG_CACHE_HOME=${INSTR_TEST_HOME}/.cache" "XDG_CONFIG_HOME=${INSTR_TEST_HOME}/.config"
+    "XDG_DATA_HOME=${INSTR_TEST_HOME}/.local/share" "XDG_RUNTIME_DIR=${INSTR_TEST_HOME}/runtime"
+    "PYTHONDONTWRITEBYTECODE=1")
 
 # Tests of one folder that link the same libraries are built into one executable, a bundle
 # (testsupport/bundle/), several test files per compile unit, so the headers they share are

@@ -47,6 +47,35 @@ if [ -n "${INSTR_RUN_ROOT:-}" ]; then
 else
   export INSTR_ROOT="$build/instrument-root"
 fi
+# Qt's shared memory (the microscope's live image) and its locks are the machine's, not the root's:
+# a segment is gone only when the last program that holds it lets it go, and a program that is
+# killed, or ends before the one that reads its segment, leaves it behind. Each one's key file
+# lies in the root's /tmp (TMPDIR, below): what the key files of a run name is removed once the
+# run has ended, and also at the next start on the same root (a run that was itself killed).
+# The System V key of a key file is Qt's ftok(file, 'Q').
+# A program killed a moment ago may not have let its segment go yet: each segment gets up to 1 s
+# in all to be held by none; one still held keeps its key file, for the next start.
+release_shared_memory() {
+  local file dev ino key attached tries=20
+  for file in "$INSTR_ROOT"/tmp/qipc_sharedmemory_* "$INSTR_ROOT"/tmp/qipc_systemsem_*; do
+    [ -f "$file" ] || continue
+    read -r dev ino < <(stat -c '%d %i' "$file") || continue
+    key="$(printf '0x%08x' $(( (0x51 << 24) | ((dev & 0xff) << 16) | (ino & 0xffff) )))"
+    case "$file" in
+      */qipc_sharedmemory_*)
+        while attached="$(ipcs -m 2>/dev/null | awk -v key="$key" '$1 == key { print $6 }')" \
+              && [ -n "$attached" ] && [ "$attached" != 0 ] && [ "$tries" -gt 0 ]; do
+          tries=$((tries - 1))
+          read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+        done
+        if [ -n "$attached" ] && [ "$attached" != 0 ]; then continue; fi
+        if [ -n "$attached" ]; then ipcrm -M "$key" 2>/dev/null || true; fi ;;
+      *) ipcrm -S "$key" 2>/dev/null || true ;;
+    esac
+    rm -f "$file"
+  done
+}
+if [ -f "$INSTR_ROOT/.instrument-root" ]; then release_shared_memory; fi
 if [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -f "$INSTR_ROOT/.instrument-root" ]; then
   echo "instrument: root kept     $INSTR_ROOT"
 elif [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -e "$INSTR_ROOT" ] && [ -n "$(ls -A "$INSTR_ROOT" 2>/dev/null || echo x)" ]; then
@@ -62,6 +91,18 @@ mkdir -p "$INSTR_ROOT"
 mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
          "$INSTR_ROOT/norv/cal" "$INSTR_ROOT/media"
 logs="$INSTR_ROOT/var/log"
+# Nothing of a run lies outside its root: temporary files and Qt's shared-memory key files
+# (TMPDIR), the runtime folder, the QML disk cache and whatever a library keeps in the user's
+# cache, configuration and data folders (the XDG folders; also below $HOME for what knows no
+# other).
+# (an X display of the user's own keeps being reached: its authority file is named where it is)
+if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then export XAUTHORITY="$HOME/.Xauthority"; fi
+mkdir -p "$INSTR_ROOT/tmp" "$INSTR_ROOT/home"
+mkdir -m 700 -p "$INSTR_ROOT/tmp/runtime"
+export TMPDIR="$INSTR_ROOT/tmp" XDG_RUNTIME_DIR="$INSTR_ROOT/tmp/runtime" HOME="$INSTR_ROOT/home"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+# (Python's compiled modules of the simulators would go next to their sources in the checkout)
+export PYTHONDONTWRITEBYTECODE=1
 export PATH="$build/bin:$PATH"
 export LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -136,6 +177,7 @@ stop_all() {
   for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   if [ "$first" = 0 ]; then
     wait 2>/dev/null || true
+    release_shared_memory
     echo "instrument: stopped" || true
   else
     for pid in "${stopped[@]}"; do if [ -n "$pid" ]; then wait "$pid" 2>/dev/null || true; fi; done
@@ -204,7 +246,7 @@ echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
 echo "instrument: root         $INSTR_ROOT"
 echo "instrument: logs         $logs"
 echo "instrument: running ${#pids[@]} processes; Ctrl-C, SIGTERM or SIGHUP (pid $$) stops them"
-echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT'"
+echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT' TMPDIR='$TMPDIR'"
 while true; do
   # Sleeps until one of the programs ends or a signal comes (no wake-ups while all of them run);
   # with none left to wait for, it looks once a second.

@@ -221,7 +221,8 @@ bool SetupMapMapItem::updateMap(bool deleted, QString &primaryKey, QString &seco
     // The setup file keeps the whole map on one line: a line break in a key or a value text
     // would split the entry and lose it, and the entries after it, at the next start.
     if (!SettingsTypes::isPlainKey(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
-        qDebug() << "SetupMapMapItem::updateMap():" << name << "refuses a control character in" << primaryKey;
+        qDebug() << "SetupMapMapItem::updateMap():" << name << "refuses a control character in the entry of a key of"
+                 << primaryKey.size() << "characters";
         return false;
     }
     if (!isNewValueValid(secondKey, newValue, inner))
@@ -398,7 +399,8 @@ void SetupMapMapItem::setToDefault()
 bool SetupMapMapItem::acceptsEntry(const QString &primaryKey, SettingsMap &inner)
 {
     if (!SettingsTypes::isPlainKey(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
-        qDebug() << "SetupMapMapItem:" << name << "refuses a control character in" << primaryKey;
+        qDebug() << "SetupMapMapItem:" << name << "refuses a control character in the entry of a key of"
+                 << primaryKey.size() << "characters";
         return false;
     }
     QString noKey;

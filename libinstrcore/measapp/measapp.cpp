@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QDateTime>
+#include <QHash>
 #include <QSettings>
 #include <QTimer>
 #include <cmath>
@@ -696,8 +698,14 @@ QString accessWord(const QString &key, const QString &builtIn)
         qDebug() << "MeasApp: no remote access settings in" << path << "- built-in words in use";
         return builtIn;
     }
+    // QSettings reads a file once per process and tells a format error to the first reader only:
+    // a refused file stays refused, as long as it is the same file (its time and size).
+    static QHash<QString, QPair<QDateTime, qint64>> refused;
+    const QPair<QDateTime, qint64> version(info.lastModified(), info.size());
     QSettings settings(path, QSettings::IniFormat);
-    if (!info.isFile() || !info.isReadable() || settings.status() != QSettings::NoError) {
+    if (!info.isFile() || !info.isReadable() || settings.status() != QSettings::NoError
+        || refused.value(path) == version) {
+        refused.insert(path, version);
         qWarning() << "MeasApp: remote access settings cannot be read:" << path
                    << "- built-in words in use";
         return builtIn;

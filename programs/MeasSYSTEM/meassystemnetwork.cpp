@@ -70,18 +70,32 @@ QString field(const SettingsMap &entry, const char *name)
 
 // Whether a name can be a network's: an SSID holds 1 to 32 bytes, and a control character or
 // a line break is nothing a device that joins could be given (nor the setup file keep on its
-// line). "default-wired" is the wired connection's profile, which no Wi-Fi profile may replace.
+// line). Nor is a name that shows as another one: blanks before or after it (a name of blanks
+// alone, or an own network's name with a blank after it), invisible characters and direction
+// marks (U+200B, U+202E, U+FEFF), a half of a UTF-16 pair. "default-wired" is the wired
+// connection's profile, which no Wi-Fi profile may replace.
 bool isNetworkName(const QString &ssid)
 {
     if (ssid.isEmpty() || ssid.toUtf8().size() > 32 || ssid == QLatin1String("default-wired"))
         return false;
+    if (ssid.front().isSpace() || ssid.back().isSpace() || QString::fromUtf8(ssid.toUtf8()) != ssid)
+        return false;
     for (const QChar c : ssid) {
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
             || category == QChar::Separator_Paragraph)
             return false;
     }
     return true;
+}
+
+// A name as the log shows it: in double quotes, or by its length when it is no network's name
+// (a name of 100,000 characters makes no log line of 100,000 characters).
+QString loggedName(const QString &ssid)
+{
+    if (isNetworkName(ssid))
+        return QLatin1Char('"') + ssid + QLatin1Char('"');
+    return QStringLiteral("(a name of %1 characters that no network has)").arg(ssid.size());
 }
 
 void dev(const char *signature, const QString &message)
@@ -130,6 +144,34 @@ const char *const apStarter = "void MeasSystem::wifiApEnableDisable(bool)";
 
 static const SystemNetworkControl::OwnNetwork *adhocNetwork();
 static const SystemNetworkControl::OwnNetwork *apNetwork();
+
+// What keeps a name and its entry out of the saved list, which becomes NetworkManager's
+// profiles at every start; null when they may be kept. One rule for every way in: the commands,
+// a GUI's or a remote host's write over the bus, the setup file of an earlier start. An own
+// network's name is kept only in the own network's form (its mode, WPA2), never as a client
+// profile of another network.
+const char *SystemNetworkControl::savedNetworkFault(const QString &ssid, const SettingsMap &entry)
+{
+    if (!isNetworkName(ssid))
+        return "not a network name";
+    for (const OwnNetwork *own : {apNetwork(), adhocNetwork()}) {
+        if (ssid != text(own->ssidSetup))
+            continue;
+        if (field(entry, "Mode") != QLatin1String(own->mode) || field(entry, "Security") != Secured)
+            return "the name of the instrument's own network";
+    }
+    return nullptr;
+}
+
+bool WifiKeyList::keeps(const QString &ssid, const SettingsMap &entry)
+{
+    if (!isSaveable())
+        return true;
+    const char *fault = SystemNetworkControl::savedNetworkFault(ssid, entry);
+    if (fault)
+        qDebug().noquote() << getName() << "keeps no network" << loggedName(ssid) << ":" << fault;
+    return !fault;
+}
 
 SystemNetworkControl::SystemNetworkControl(QObject *parent)
     : QObject(parent)
@@ -195,6 +237,10 @@ void WifiKeyList::takeKey(const QString &ssid, SettingsMap &entry)
 
 bool WifiKeyList::setValue(SettingsMapMap value)
 {
+    for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
+        if (!keeps(it.key(), it.value()))
+            return false;
+    }
     for (auto it = value.begin(); it != value.end(); ++it)
         takeKey(it.key(), it.value());
     return SetupMapMapItem::setValue(value);
@@ -202,12 +248,18 @@ bool WifiKeyList::setValue(SettingsMapMap value)
 
 bool WifiKeyList::setValue(QString primaryKey, SettingsMap value)
 {
+    if (!keeps(primaryKey, value))
+        return false;
     takeKey(primaryKey, value);
     return SetupMapMapItem::setValue(primaryKey, value);
 }
 
 bool WifiKeyList::setValue(QString primaryKey, QString secondKey, QVariant newValue)
 {
+    SettingsMap merged = getValue(primaryKey);
+    merged.insert(secondKey, newValue);
+    if (!keeps(primaryKey, merged))
+        return false;
     if (secondKey == QLatin1String("Psk"))
         newValue = takeKey(primaryKey, newValue);
     return SetupMapMapItem::setValue(primaryKey, secondKey, newValue);
@@ -352,6 +404,13 @@ void SystemNetworkControl::initWifiStateAndReason()
 void SystemNetworkControl::restoreWifiProfiles()
 {
     for (const QString &ssid : m_prfList->getAllKeys()) {
+        // The setup file of an earlier start may hold what the saved list keeps no longer: it
+        // is dropped, never made a profile.
+        if (const char *fault = savedNetworkFault(ssid, m_prfList->getValue(ssid))) {
+            qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): dropped" << loggedName(ssid) << ":" << fault;
+            m_prfList->forceRemoveItem(ssid);
+            continue;
+        }
         takeKeyFrom(m_prfList, ssid);
         SettingsMap entry = m_prfList->getValue(ssid);
         m_list->setValue(ssid, entry);
@@ -510,7 +569,9 @@ void SystemNetworkControl::wifiListChangedSlot(QString key, QString, QVariant, b
     const SettingsMap listEntry = m_list->getValue(key);
     for (auto it = listEntry.constBegin(); it != listEntry.constEnd(); ++it)
         merged.insert(it.key(), it.value());
-    m_prfList->setValue(key, merged);
+    // (what the saved list refuses, e.g. an own network made an open one, changes no profile)
+    if (!m_prfList->setValue(key, merged))
+        return;
     if (m_nm->wifiProfileExists(key) && field(merged, "Saved") == QLatin1String("true")) {
         merged.insert(QStringLiteral("Ssid"), key);
         m_nm->setWifiConnectionSettings(key, profileMap(merged, false));
@@ -533,35 +594,42 @@ void SystemNetworkControl::checkMissingAdapter(const char *who)
     m_netList->forceClearMap(true);
 }
 
+// Every Wi-Fi command answers its done text only for work it did. Without a network manager
+// or with Wi-Fi off it does none and answers the settings conflict.
+bool SystemNetworkControl::wifiWorks()
+{
+    if (instance && instance->m_nm && instance->m_enabled->getValue())
+        return true;
+    parser()->reply = errorText(MeasApp::createSettingsConflictError);
+    return false;
+}
+
 void SystemNetworkControl::wifiScan()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiScan ausgefuehrt");
-        return;
-    }
-    if (self->m_enabled->getValue()) {
+    const bool works = wifiWorks();
+    if (works) {
         self->m_nm->wifiEnable(false);
         self->m_nm->wifiEnable(true);
     }
-    self->checkMissingAdapter("wifiScan");
-    parser()->reply = QStringLiteral("wifiScan ausgefuehrt");
+    if (self && self->m_nm)
+        self->checkMissingAdapter("wifiScan");
+    if (works)
+        parser()->reply = QStringLiteral("wifiScan ausgefuehrt");
 }
 
 void SystemNetworkControl::wifiCnctUp()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiCnctUp ausgefuehrt");
-        return;
-    }
     const QString ssid = parameter().toString();
-    if (self->m_enabled->getValue()) {
+    // Done once the connection is under way: its outcome comes later, through the state.
+    if (wifiWorks()) {
         setFlag("/WIFI_CNCT_ERR", false);
         if (!self->m_netList->isKeyAvailable(ssid)) {
             setFlag("/WIFI_CNCT_ERR", true);
-            qDebug().noquote() << "MeasSystem::wifiCnctUp(): connectWifi(ssid) SSID = " << QStringLiteral("\"%1\"").arg(ssid)
+            qDebug().noquote() << "MeasSystem::wifiCnctUp(): connectWifi(ssid) SSID = " << loggedName(ssid)
                                << "impossible while not in Wifi_Net_List";
+            parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         } else {
             setFlag("/WIFI_CNCT_BUSY", true);
             setFlag("/WIFI_PWD_RQST", false);
@@ -570,11 +638,14 @@ void SystemNetworkControl::wifiCnctUp()
                 qDebug() << "MeasSystem::wifiCnctUp(): It seems ==> connectWifi(ssid) <== was not successful";
                 setFlag("/WIFI_CNCT_ERR", true);
                 setFlag("/WIFI_CNCT_BUSY", false);
+                parser()->reply = errorText(MeasApp::createSettingsConflictError);
+            } else {
+                parser()->reply = QStringLiteral("wifiCnctUp ausgefuehrt");
             }
         }
     }
-    self->checkMissingAdapter("wifiCnctUp");
-    parser()->reply = QStringLiteral("wifiCnctUp ausgefuehrt");
+    if (self && self->m_nm)
+        self->checkMissingAdapter("wifiCnctUp");
 }
 
 void SystemNetworkControl::wifiAdd()
@@ -584,14 +655,14 @@ void SystemNetworkControl::wifiAdd()
     // Answered done only when the network was added: not while Wi-Fi is off or has no network
     // manager, nor for a name that cannot be a network or is one of the instrument's own.
     if (!isNetworkName(ssid)) {
-        qDebug().noquote() << "MeasSystem::wifiAdd(): not a network name, nothing added (" << ssid.size()
-                           << "characters )";
+        qDebug().noquote() << "MeasSystem::wifiAdd(): nothing added:" << loggedName(ssid);
         parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         return;
     }
-    if (!self || !self->m_nm || !self->m_enabled->getValue() || ssid == text("/WIFI_AP_UNIQ_SSID")
-        || ssid == text("/WIFI_IBSS_UNIQ_SSID")) {
-        qDebug() << "MeasSystem::wifiAdd(): Wi-Fi is off or the name is the instrument's own network, nothing added";
+    if (!wifiWorks())
+        return;
+    if (ssid == text("/WIFI_AP_UNIQ_SSID") || ssid == text("/WIFI_IBSS_UNIQ_SSID")) {
+        qDebug() << "MeasSystem::wifiAdd(): the name is the instrument's own network, nothing added";
         parser()->reply = errorText(MeasApp::createSettingsConflictError);
         return;
     }
@@ -627,34 +698,34 @@ void SystemNetworkControl::wifiAdd()
 void SystemNetworkControl::wifiDel()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiDel ausgefuehrt");
+    const QString ssid = parameter().toString();
+    if (!wifiWorks())
+        return;
+    // A name that no list holds and no profile has is nothing to delete.
+    if (ssid.isEmpty() || ssid == QLatin1String("default-wired")
+        || (!self->m_netList->isKeyAvailable(ssid) && !self->m_list->isKeyAvailable(ssid)
+            && !self->m_prfList->isKeyAvailable(ssid) && !self->m_nm->wifiProfileExists(ssid))) {
+        qDebug().noquote() << "MeasSystem::wifiDel(): no network" << loggedName(ssid) << "to delete";
+        parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         return;
     }
-    const QString ssid = parameter().toString();
-    if (self->m_enabled->getValue()) {
-        if (ssid == text("/WIFI_CLNT_AP_SSID")) {
-            setText("/WIFI_CLNT_AP_SSID", QString());
-            setFlag("/WIFI_CLNT_AUTO_CNCT", false);
-        }
-        self->m_netList->removeItem(ssid);
-        self->m_list->removeItem(ssid);
-        self->m_prfList->removeItem(ssid);
-        self->m_nm->deleteWifiConnectionProfile(ssid);
-        self->forgetKey(ssid);
+    if (ssid == text("/WIFI_CLNT_AP_SSID")) {
+        setText("/WIFI_CLNT_AP_SSID", QString());
+        setFlag("/WIFI_CLNT_AUTO_CNCT", false);
     }
+    self->m_netList->removeItem(ssid);
+    self->m_list->removeItem(ssid);
+    self->m_prfList->removeItem(ssid);
+    self->m_nm->deleteWifiConnectionProfile(ssid);
+    self->forgetKey(ssid);
     parser()->reply = QStringLiteral("wifiDel ausgefuehrt");
 }
 
 void SystemNetworkControl::wifiPwdSet()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiPwdSet ausgefuehrt");
-        return;
-    }
     const QString key = parameter().toString();
-    if (self->m_enabled->getValue()) {
+    if (wifiWorks()) {
         const QString ssid = self->m_pwdRequestSsid;
         if (!ssid.isEmpty()) {
             self->m_attemptSsid = ssid;
@@ -667,17 +738,17 @@ void SystemNetworkControl::wifiPwdSet()
         self->m_nm->setWifiSecret(key);
         if (!ssid.isEmpty() && flag("/WIFI_CNCT_BUSY"))
             self->m_nm->connectWifi(ssid);
+        parser()->reply = QStringLiteral("wifiPwdSet ausgefuehrt");
     }
-    parser()->reply = QStringLiteral("wifiPwdSet ausgefuehrt");
 }
 
 void SystemNetworkControl::wifiPwdSetAbrt()
 {
-    if (instance && instance->m_nm && instance->m_enabled->getValue()) {
-        setFlag("/WIFI_CNCT_BUSY", false);
-        setFlag("/WIFI_PWD_RQST", false);
-        setFlag("/WIFI_CNCT_ERR", false);
-    }
+    if (!wifiWorks())
+        return;
+    setFlag("/WIFI_CNCT_BUSY", false);
+    setFlag("/WIFI_PWD_RQST", false);
+    setFlag("/WIFI_CNCT_ERR", false);
     parser()->reply = QStringLiteral("wifiPwdSetAbrt ausgefuehrt");
 }
 
@@ -951,38 +1022,43 @@ void SystemNetworkControl::wifiApEnaDisComplete()
 void SystemNetworkControl::wifiIbssUp()
 {
     SystemNetworkControl *self = instance;
-    if (!self || !self->m_nm) {
-        parser()->reply = QStringLiteral("wifiAdhoc ausgefuehrt");
-        return;
-    }
     const QString ssid = parameter().toString();
     qDebug() << "Enter Action: MeasSystem::wifiIbssUp()";
-    if (self->m_enabled->getValue() && !ssid.isEmpty()) {
+    if (!isNetworkName(ssid)) {
+        qDebug().noquote() << "MeasSystem::wifiIbssUp(): no ad-hoc network" << loggedName(ssid);
+        parser()->reply = errorText(MeasApp::createIllegalParamValueError);
+    } else if (wifiWorks()) {
         setFlag("/WIFI_CNCT_ERR", false);
+        parser()->reply = QStringLiteral("wifiAdhoc ausgefuehrt");
         if (self->m_nm->wifiProfileExists(ssid)) {
             setFlag("/WIFI_CNCT_BUSY", true);
             if (!self->m_nm->connectWifi(ssid)) {
                 setFlag("/WIFI_CNCT_ERR", true);
                 setFlag("/WIFI_CNCT_BUSY", false);
                 qDebug() << "MeasSystem::wifiIbssUp(): It seems ==> connectWifi(ssid) <== was not successful";
+                parser()->reply = errorText(MeasApp::createSettingsConflictError);
             }
         } else {
             self->storeKey(ssid, self->ownNetworkKey());
             SettingsMap entry = self->ownEntry(QStringLiteral("Adhoc"));
             entry.insert(QStringLiteral("Ssid"), ssid);
-            self->m_list->setValue(ssid, entry);
-            self->m_prfList->setValue(ssid, entry);
-            entry.remove(QStringLiteral("Saved"));
-            QMap<QString, QString> map;
-            for (auto it = entry.constBegin(); it != entry.constEnd(); ++it)
-                map.insert(it.key(), it.value().toString());
-            map[QStringLiteral("Security")] = WirelessSecurity;
-            map[QStringLiteral("Psk")] = self->storedKey(ssid);
-            qDebug().noquote() << QStringLiteral("MeasSystem::wifiIbssUp(): calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid)
-                               << withoutKey(map);
-            self->createProfile(ssid, map);
+            // (the access point's own name makes no ad-hoc network: the saved list refuses it)
+            if (!self->m_prfList->setValue(ssid, entry)) {
+                parser()->reply = errorText(MeasApp::createSettingsConflictError);
+            } else {
+                self->m_list->setValue(ssid, entry);
+                entry.remove(QStringLiteral("Saved"));
+                QMap<QString, QString> map;
+                for (auto it = entry.constBegin(); it != entry.constEnd(); ++it)
+                    map.insert(it.key(), it.value().toString());
+                map[QStringLiteral("Security")] = WirelessSecurity;
+                map[QStringLiteral("Psk")] = self->storedKey(ssid);
+                qDebug().noquote() << QStringLiteral("MeasSystem::wifiIbssUp(): calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid)
+                                   << withoutKey(map);
+                self->createProfile(ssid, map);
+            }
         }
     }
-    self->checkMissingAdapter("wifiIbssUp");
-    parser()->reply = QStringLiteral("wifiAdhoc ausgefuehrt");
+    if (self && self->m_nm)
+        self->checkMissingAdapter("wifiIbssUp");
 }

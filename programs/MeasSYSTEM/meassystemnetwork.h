@@ -30,6 +30,8 @@ public:
     bool setValue(QString primaryKey, QString secondKey, QVariant newValue) override;
 
 private:
+    // The saved list (the saveable one) keeps only what may become a profile.
+    bool keeps(const QString &ssid, const SettingsMap &entry);
     static void takeKey(const QString &ssid, SettingsMap &entry);
     static QVariant takeKey(const QString &ssid, const QVariant &psk);
 };
@@ -102,6 +104,7 @@ public:
     void retryAdhocAfterResume();
 
     struct OwnNetwork;
+    static const char *savedNetworkFault(const QString &ssid, const SettingsMap &entry);
 
 private:
     void startOwnNetwork(const OwnNetwork &own, bool on);
@@ -109,6 +112,8 @@ private:
     SettingsMap ownEntry(const QString &mode) const;
     QMap<QString, QString> profileMap(const SettingsMap &entry, bool restoreForm) const;
     void checkMissingAdapter(const char *who);
+    // Whether Wi-Fi can do a command's work; otherwise the command's answer is the conflict.
+    static bool wifiWorks();
     void createProfile(const QString &ssid, const QMap<QString, QString> &map);
     bool profilePresent(const QString &ssid);
     // Takes a key written into a list entry into the key file and leaves only the mark.

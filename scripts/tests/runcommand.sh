@@ -26,3 +26,10 @@ start_run_command() {
     sleep 0.1
   done
 }
+
+# The exit trap of a test that starts the run command: the run command stopped as a user stops it
+# (SIGTERM) if it still runs, and the test's folder removed.
+stop_run_command_and_clean() {
+  if [ -n "${run_pid:-}" ]; then kill -TERM "$run_pid" 2>/dev/null || true; wait "$run_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}

@@ -635,6 +635,17 @@ void tst_Reports::render(const QString &page, const QString &picture)
     QFile::remove(picture);
     QProcess browser;
     browser.setProcessChannelMode(QProcess::MergedChannels);
+    // Whatever the browser and the libraries it loads keep besides the profile (crash reports,
+    // dconf's database) stays in the test's own folder too, not in the user's home.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QVERIFY(QDir(profile.path()).mkpath(QStringLiteral("runtime")));
+    QFile::setPermissions(profile.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                          | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), profile.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), profile.path() + QStringLiteral("/runtime"));
+    browser.setProcessEnvironment(env);
     browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                              QStringLiteral("--hide-scrollbars"), QStringLiteral("--user-data-dir=") + profile.path(),
                              QStringLiteral("--window-size=1100,1400"), QStringLiteral("--screenshot=") + picture,

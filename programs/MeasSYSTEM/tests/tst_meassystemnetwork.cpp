@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <csignal>
+
 // The system process's networking as a real program against the simulated NetworkManager on a
 // private system bus: the wired port's DHCP and static configuration with its address mirrors,
 // the Wi-Fi lists, adding and deleting networks, connecting with the key request, and the
@@ -28,11 +30,16 @@ private slots:
     void addedNetworkIsSavedAndDeleted();
     void addRefusesWhatCannotBeANetwork_data();
     void addRefusesWhatCannotBeANetwork();
+    void commandsAnswerDoneOnlyForWhatTheyDid_data();
+    void commandsAnswerDoneOnlyForWhatTheyDid();
     void connectAsksForKeyAndKeepsItOffTheBus();
     void accessPointModeStartsProtectedOwnNetwork();
     void adhocCommandCreatesThenConnects();
     void restartRestoresSavedNetworksWithTheirKeys();
     void adapterPulledAndPluggedSwitchesWireless();
+    void savedListOverTheBusTakesWhatAddTakes_data();
+    void savedListOverTheBusTakesWhatAddTakes();
+    void killedSystemRestoresOnlyNetworks();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -43,6 +50,8 @@ private:
     QString ipv4Method(const QString &id);
     // The Wi-Fi device reports a state change (NetworkManager's numbers).
     void emitWifiState(uint newState, uint oldState, uint reason);
+    // Starts MeasSYSTEM (again) on the same root, its log appended.
+    void startSystem();
 
     NmSim sim;
     TempInstrumentRoot root;
@@ -194,7 +203,7 @@ void tst_MeasSystemNetwork::wifiListsShowNetworksInRange()
     QCOMPARE(entry("/WIFI_NET_LIST", "Mesh").value("Strength").toString(), QString("100"));
     QTRY_COMPARE(entry("/WIFI_LIST", "Workshop").value("Visible").toString(), QString("true"));
     // Not in range: not connected to.
-    QCOMPARE(command(":WIFI:CNCT:UP", "Elsewhere"), QString("wifiCnctUp ausgefuehrt"));
+    QCOMPARE(command(":WIFI:CNCT:UP", "Elsewhere"), QString("Parser Error: -224"));
     QCOMPARE(value("/WIFI_CNCT_ERR").toBool(), true);
     QVERIFY(sim.connectionsWithId("Elsewhere").isEmpty());
 }
@@ -242,6 +251,14 @@ void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork_data()
     QTest::newRow("line separator") << QString("Lab") + QChar(0x2028) + "Net" << true << illegal;
     QTest::newRow("the wired profile's name") << "default-wired" << true << illegal;
     QTest::newRow("the own access point") << "<own AP>" << true << conflict;
+    QTest::newRow("the own access point, a blank after it") << "<own AP> " << true << illegal;
+    QTest::newRow("a single blank") << " " << true << illegal;
+    QTest::newRow("blank before") << " Lab" << true << illegal;
+    QTest::newRow("no-break space after") << QString("Lab") + QChar(0xa0) << true << illegal;
+    QTest::newRow("right-to-left override") << QString("Lab") + QChar(0x202e) + "teN" << true << illegal;
+    QTest::newRow("zero-width space") << QString("Lab") + QChar(0x200b) << true << illegal;
+    QTest::newRow("byte order mark") << QString("Lab") + QChar(0xfeff) << true << illegal;
+    QTest::newRow("a character beyond U+FFFF") << QString::fromUtf8("Lab \xf0\x9f\x93\xa1") << true << done;
     QTest::newRow("Wi-Fi off") << "Lab Net" << false << conflict;
 }
 
@@ -252,8 +269,8 @@ void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork()
     QFETCH(QString, ssid);
     QFETCH(bool, wifiOn);
     QFETCH(QString, answer);
-    if (ssid == "<own AP>")
-        ssid = value("/WIFI_AP_UNIQ_SSID").toString();
+    if (ssid.startsWith("<own AP>"))
+        ssid.replace("<own AP>", value("/WIFI_AP_UNIQ_SSID").toString());
     QVERIFY(!ssid.startsWith('<'));
     const QVariantMap ownBefore = entry("/WIFI_PRF_LIST", ssid);
     QVERIFY(set("/WIFI_ENAB", wifiOn));
@@ -274,6 +291,64 @@ void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork()
         if (ssid != "default-wired")
             QVERIFY(sim.connectionsWithId(ssid).isEmpty());
     }
+}
+
+void tst_MeasSystemNetwork::commandsAnswerDoneOnlyForWhatTheyDid_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<bool>("wifiOn");
+    QTest::addColumn<QString>("answer");
+    const QString illegal = "Parser Error: -224", conflict = "Parser Error: -221";
+    // With Wi-Fi off no command does anything.
+    QTest::newRow("off: delete") << ":WIFI:DEL" << "Hidden1" << false << conflict;
+    QTest::newRow("off: connect") << ":WIFI:CNCT:UP" << "Workshop" << false << conflict;
+    QTest::newRow("off: key") << ":WIFI:PWD:SET" << "lab-secret-4711" << false << conflict;
+    QTest::newRow("off: key given up") << ":WIFI:PWD:SET:ABRT" << QString() << false << conflict;
+    QTest::newRow("off: scan") << ":WIFI:SCAN" << QString() << false << conflict;
+    QTest::newRow("off: ad-hoc") << ":WIFI:IBSS:UP" << "Field-Off" << false << conflict;
+    // On: a name that is nowhere, or not in range, is not done either.
+    QTest::newRow("on: delete what is not there") << ":WIFI:DEL" << "Nowhere" << true << illegal;
+    QTest::newRow("on: delete an empty name") << ":WIFI:DEL" << QString() << true << illegal;
+    QTest::newRow("on: delete the wired profile") << ":WIFI:DEL" << "default-wired" << true << illegal;
+    QTest::newRow("on: connect out of range") << ":WIFI:CNCT:UP" << "Elsewhere" << true << illegal;
+    QTest::newRow("on: ad-hoc, no name") << ":WIFI:IBSS:UP" << QString() << true << illegal;
+    QTest::newRow("on: ad-hoc, the access point's name") << ":WIFI:IBSS:UP" << "<own AP>" << true << conflict;
+    QTest::newRow("on: scan") << ":WIFI:SCAN" << QString() << true << "wifiScan ausgefuehrt";
+    QTest::newRow("on: delete") << ":WIFI:DEL" << "Hidden1" << true << "wifiDel ausgefuehrt";
+}
+
+// A command that did not do its work says so; the saved network, the key request and
+// NetworkManager's profiles stay as they were.
+void tst_MeasSystemNetwork::commandsAnswerDoneOnlyForWhatTheyDid()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, param);
+    QFETCH(bool, wifiOn);
+    QFETCH(QString, answer);
+    if (param == "<own AP>")
+        param = value("/WIFI_AP_UNIQ_SSID").toString();
+    if (entry("/WIFI_PRF_LIST", "Hidden1").isEmpty())
+        QCOMPARE(command(":WIFI:ADD", "Hidden1"), QString("wifiAdd ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("Hidden1").size(), 1);
+    const QVariantMap saved = entry("/WIFI_PRF_LIST", "Hidden1");
+    const QStringList ownProfiles = sim.connectionsWithId(param);
+    QVERIFY(set("/WIFI_ENAB", wifiOn));
+    auto restore = qScopeGuard([this] { set("/WIFI_ENAB", true); });
+    QCOMPARE(command(header, param), answer);
+    if (answer.endsWith("ausgefuehrt")) {
+        if (header == ":WIFI:DEL") {
+            QVERIFY(entry("/WIFI_PRF_LIST", param).isEmpty());
+            QTRY_VERIFY(sim.connectionsWithId(param).isEmpty());
+        }
+        return;
+    }
+    QTest::qWait(300);
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Hidden1"), saved);
+    QCOMPARE(sim.connectionsWithId("Hidden1").size(), 1);
+    QCOMPARE(sim.connectionsWithId(param), ownProfiles);
+    if (!param.isEmpty() && param != "Hidden1" && param != "default-wired" && param != value("/WIFI_AP_UNIQ_SSID").toString())
+        QVERIFY(entry("/WIFI_PRF_LIST", param).isEmpty());
 }
 
 void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
@@ -422,6 +497,105 @@ void tst_MeasSystemNetwork::adapterPulledAndPluggedSwitchesWireless()
     QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
     QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), true);
     QVERIFY(!value("/WIFI_MAC_ADDR").toString().isEmpty());
+}
+
+void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("102,400 characters") << QString(102400, 'n') << "Infrastructure" << false;
+    QTest::newRow("33 bytes") << QString(33, 'n') << "Infrastructure" << false;
+    QTest::newRow("empty") << QString() << "Infrastructure" << false;
+    QTest::newRow("the wired profile's name") << "default-wired" << "Infrastructure" << false;
+    QTest::newRow("the own access point as a client network") << "<own AP>" << "Infrastructure" << false;
+    QTest::newRow("the own access point, a blank after it") << "<own AP> " << "Ap" << false;
+    QTest::newRow("a single blank") << " " << "Infrastructure" << false;
+    QTest::newRow("right-to-left override") << QString("Lab") + QChar(0x202e) << "Infrastructure" << false;
+    QTest::newRow("a network") << "Bus Net" << "Infrastructure" << true;
+}
+
+// The saved list becomes NetworkManager's profiles at every start: what a GUI or a remote host
+// writes into it over the bus passes the rule of :WIFI:ADD, whole entry or one field.
+void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, mode);
+    QFETCH(bool, taken);
+    ssid.replace("<own AP>", value("/WIFI_AP_UNIQ_SSID").toString());
+    const QVariantMap before = entry("/WIFI_PRF_LIST", ssid);
+    const QVariantMap open{{"Saved", "true"}, {"Visible", "false"}, {"Connected", "false"}, {"Method", "DHCP"},
+                           {"Security", "None"}, {"Psk", ""}, {"Mode", mode}, {"Strength", "0"}};
+    const QDBusMessage whole = call("/WIFI_PRF_LIST", "setValue", {ssid, open});
+    QCOMPARE(whole.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(whole.arguments().value(0).toBool(), taken);
+    const QDBusMessage part =
+        call("/WIFI_PRF_LIST", "setValue", {ssid, "Security", QVariant::fromValue(QDBusVariant("None"))});
+    QCOMPARE(part.arguments().value(0).toBool(), taken);
+    if (taken) {
+        QCOMPARE(entry("/WIFI_PRF_LIST", ssid).value("Saved").toString(), QString("true"));
+        return;
+    }
+    QCOMPARE(entry("/WIFI_PRF_LIST", ssid), before);
+    // The whole list at once: refused whole, nothing of it kept.
+    const QVariantMap all{{"Bus Net 2", QString("{\"Saved\":\"true\"}")}, {ssid, QString("{\"Saved\":\"true\"}")}};
+    QCOMPARE(call("/WIFI_PRF_LIST", "setValue", {all}).arguments().value(0).toBool(), false);
+    QVERIFY(entry("/WIFI_PRF_LIST", "Bus Net 2").isEmpty());
+}
+
+// Killed without a chance to store anything and started again: NetworkManager gets profiles of
+// the saved networks only, also when the setup file holds an entry that an earlier version kept
+// (it is dropped), and the log names a long name by its length.
+void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
+{
+    const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QTRY_VERIFY2_WITH_TIMEOUT(root.readFile(setupFile).contains("Bus Net"),
+                              root.readFile(setupFile).left(300).constData(), 20000);
+    ::kill(pid_t(system.processId()), SIGKILL);
+    QVERIFY(system.waitForFinished(10000));
+    // What an earlier version let in: the entry of "Bus Net" under a name of 102,400 characters
+    // and under the own access point's name.
+    const QByteArray ownAp = value("/WIFI_AP_UNIQ_SSID").toString().toUtf8();
+    QByteArray text = root.readFile(setupFile);
+    const QByteArray line = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
+    QByteArray entries = line.left(line.indexOf('\n'));
+    const int count = entries.left(entries.indexOf(',')).toInt();
+    QVERIFY(count >= 1);
+    const int start = entries.indexOf(",Bus Net,");
+    QVERIFY(start > 0);
+    int end = entries.indexOf(",Bus Net 2,");
+    QVERIFY(end < 0);
+    // one group: key, field count, then three pieces per field
+    const QList<QByteArray> pieces = entries.mid(start + 1).split(',');
+    const int fields = pieces.value(1).toInt();
+    const QByteArray group = pieces.mid(0, 2 + 3 * fields).join(',');
+    QByteArray longGroup = group, ownGroup = group;
+    longGroup.replace(0, 7, QByteArray(102400, 'n'));
+    ownGroup.replace(0, 7, ownAp);
+    QByteArray newEntries = QByteArray::number(count + 2) + entries.mid(entries.indexOf(',')) + longGroup + ',' + ownGroup + ',';
+    text.replace(entries, newEntries);
+    QVERIFY(root.writeFile(setupFile, text));
+    for (const QString &path : sim.connectionsWithId("Bus Net"))
+        QVERIFY(!path.isEmpty());
+    startSystem();
+    QTRY_COMPARE(sim.connectionsWithId("Bus Net").size(), 1);
+    QVERIFY(sim.connectionsWithId(QString(102400, 'n')).isEmpty());
+    QVERIFY(entry("/WIFI_PRF_LIST", QString(102400, 'n')).isEmpty());
+    QCOMPARE(entry("/WIFI_PRF_LIST", ownAp).value("Mode").toString() == "Infrastructure", false);
+    for (const QString &path : sim.connectionsWithId(ownAp))
+        QVERIFY(sim.connectionSettings(path).value("802-11-wireless").value("mode").toString() != "infrastructure");
+    const QList<QByteArray> lines = root.readFile("/var/log/MeasSYSTEM.log").split('\n');
+    for (const QByteArray &l : lines)
+        QVERIFY2(l.size() < 2000, l.left(200).constData());
+}
+
+void tst_MeasSystemNetwork::startSystem()
+{
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
+    system.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 20000);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasSystemNetwork)

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A run leaves nothing behind outside its root. The shared-memory segments its programs make (the
+# microscope's live image) are gone once the run command has stopped (SIGTERM), also the segment
+# of a program killed with SIGKILL meanwhile, and a program started again (a reboot) takes its own
+# segment again instead of making a second one. Nothing of the run is written into $HOME or into
+# the temporary folder the run command was started with: both are fresh folders, listed before and
+# after.
+#   bash scripts/tests/tst_runleftovers.sh            (INSTR_BUILD_DIR: the build, default build/)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
+build="${INSTR_BUILD_DIR:-$top/build}"
+source "$top/scripts/tests/runcommand.sh"
+work="$(mktemp -d)"
+run_pid=""
+trap stop_run_command_and_clean EXIT
+mkdir -p "$work/home" "$work/tmp"
+listing() { (cd "$work" && find home tmp | LC_ALL=C sort); }
+before="$(listing)"
+
+# The processes of this test's instrument: those whose environment names its root.
+instrument_pids() {
+  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
+scope_pid() {
+  local pid
+  for pid in $(instrument_pids); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = MeasScope ] && { echo "$pid"; return 0; }
+  done
+  return 0
+}
+# shmid key cpid lpid nattch of every segment on the machine (other runs' too: only ours are judged)
+segments() {
+  join <(ipcs -m -p | awk '$1 ~ /^[0-9]+$/ { print $1, $3, $4 }' | sort) \
+       <(ipcs -m | awk '$2 ~ /^[0-9]+$/ { print $2, $1, $6 }' | sort) | awk '{ print $1, $4, $2, $3, $5 }'
+}
+# wait_for WHAT COMMAND...: until COMMAND succeeds, 90 s at most (on the clock)
+wait_for() {
+  local what="$1" deadline=$((SECONDS + 90))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within 90 s"
+    sleep 0.2
+  done
+}
+scope_segment() {
+  local pid
+  pid="$(scope_pid)"
+  [ -n "$pid" ] || return 1
+  segment="$(segments | awk -v pid="$pid" '$3 == pid || $4 == pid' | head -n 1)"
+  [ -n "$segment" ]
+}
+
+start_run_command "$build" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR= XDG_CACHE_HOME= XDG_CONFIG_HOME=
+wait_for "live-image segment of MeasScope" scope_segment
+read -r shmid key _ <<<"$segment"
+echo "MeasScope's segment: id $shmid, key $key"
+ours=" $shmid "
+for pid in $(instrument_pids); do
+  ours+="$(segments | awk -v pid="$pid" '$3 == pid { printf "%s ", $1 }')"
+done
+
+# Killed without a chance to let it go, then started again with the others by a reboot.
+old="$(scope_pid)"
+kill -KILL "$old"
+wait_for "report of MeasScope's end" grep -q '^instrument: MeasScope ended' "$work/run.log"
+kill -USR1 "$run_pid"
+wait_for "reboot" grep -q '^instrument: rebooted' "$work/run.log"
+new_scope() { local pid; pid="$(scope_pid)"; [ -n "$pid" ] && [ "$pid" != "$old" ]; }
+wait_for "MeasScope after the reboot" new_scope
+# (the kernel names an attached System V segment by its key in the process's map)
+retaken() { grep -q "/SYSV${key#0x} " "/proc/$(scope_pid)/maps" 2>/dev/null; }
+wait_for "MeasScope's taking its segment again" retaken
+[ "$(segments | awk -v key="$key" '$2 == key' | wc -l)" = 1 ] || fail "a second segment of key $key"
+for pid in $(instrument_pids); do
+  ours+="$(segments | awk -v pid="$pid" '$3 == pid { printf "%s ", $1 }')"
+done
+
+kill -TERM "$run_pid"
+wait "$run_pid" 2>/dev/null || true
+run_pid=""
+grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+left=""
+for id in $ours; do
+  if ipcs -m | awk -v id="$id" '$2 == id { found = 1 } END { exit !found }'; then left+="$id "; fi
+done
+[ -z "$left" ] || { ipcs -m; fail "segments of the run left after it stopped: $left"; }
+keys="$(find "$work/root" -name 'qipc_*' | tr '\n' ' ')"
+[ -z "$keys" ] || fail "key files left: $keys"
+after="$(listing)"
+[ "$after" = "$before" ] || fail "written outside the root: $(diff <(echo "$before") <(echo "$after") | grep '^>' | tr '\n' ' ')"
+echo "PASS: segments $ours gone after the stop; nothing in \$HOME or the temporary folder"
