@@ -7,6 +7,7 @@
 
 #include "instrroot.h"
 #include "measappbus_p.h"
+#include "measappkinds_p.h"
 #include "resultsetjournal.h"
 #include "storageelemsmap.h"
 #include "systemclock.h"
