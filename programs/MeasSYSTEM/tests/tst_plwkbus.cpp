@@ -134,6 +134,8 @@ private slots:
     void removingTheProjectDropsItsTask();
     void tasksTheApplicationsRefuse_data();
     void tasksTheApplicationsRefuse();
+    void checkedWhenTheApplicationComes_data();
+    void checkedWhenTheApplicationComes();
     void answeredTaskAndAcknowledgementSurviveKill();
     void resultsStoredAroundAKill_data();
     void resultsStoredAroundAKill();
@@ -951,6 +953,50 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     if (projects.contains(site))
         QCOMPARE(command(":PROJ:DEL", {site}), QString());
     QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("77"));
+}
+
+void tst_PlwkBus::checkedWhenTheApplicationComes_data()
+{
+    // What the microscope answers when it comes (empty: it takes the configuration), and whether
+    // it starts as applications do (its bus name first, its objects 1.5 s later).
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("starting");
+    QTest::newRow("refuses") << "Profile not found" << false;
+    QTest::newRow("refuses, starting") << "Profile not found" << true;
+    QTest::newRow("takes it") << "" << false;
+}
+
+// A task whose application is not on the bus when it comes is created; the application checks
+// it when it comes, and a refusal reaches the task's bookkeeping and the outcome the home
+// screen shows, with its reason.
+void tst_PlwkBus::checkedWhenTheApplicationComes()
+{
+    QFETCH(QString, reason);
+    QFETCH(bool, starting);
+    const QString site = "Site Late " + QString(QTest::currentDataTag()).replace(',', ' ');
+    const QJsonObject info{{"projectId", 6}, {"site", QJsonObject{{"name", site}}}, {"labels", labels({"L1"}, 60)},
+                           {"testProfile", profile("ProfLate", {endFaceTest()})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(95, "Late", info)}), QString());
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("created"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), QString());
+    {
+        AppStandIn razedu("razedu", root.path(storeDir));
+        razedu.refuseWith(reason);
+        if (starting)
+            razedu.startLate();
+        QTRY_COMPARE_WITH_TIMEOUT(razedu.m_checked.size(), 1, 15000);
+        QCOMPARE(razedu.m_checked.at(0).value("profile").toString(), QString("IEC SM"));
+        const QString errMsg = reason.isEmpty() ? QString() : "Inspection: " + reason;
+        QTRY_COMPARE_WITH_TIMEOUT(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(),
+                                  reason.isEmpty() ? QString("created") : QString("failed"), 5000);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), errMsg);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"workflowId"}).toULongLong(), 95ULL);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}).toString(), QString("Late"));
+        QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"95", "errMsg"}).toString(), errMsg);
+        QVERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
+    }
+    QCOMPARE(command(":PROJ:DEL", {site}), QString());
+    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
 }
 
 // What the service was answered for (a task, its activation, an acknowledgement) and the entry
