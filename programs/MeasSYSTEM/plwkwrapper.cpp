@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextCodec>
-#include <QTextStream>
 
 PlwkWrapper *PlwkWrapper::s_instance = nullptr;
 MeasSystem *PlwkWrapper::s_system = nullptr;
@@ -624,9 +623,11 @@ void PlwkWrapper::plwkWriteTaskAssignment()
         return;
     const QString text = parameter().toString();
     QString refusal;
+    QJsonParseError error{};
     if (text.isEmpty())
         refusal = QStringLiteral("Parser Error: -109");
-    else if (QJsonParseError error{}; QJsonDocument::fromJson(text.toUtf8(), &error), error.error != QJsonParseError::NoError)
+    // (a text over the size limit is refused for its size, without being parsed)
+    else if (text.size() <= maxTaskBytes && (QJsonDocument::fromJson(text.toUtf8(), &error), error.error != QJsonParseError::NoError))
         refusal = QStringLiteral("Parser Error: -220");
     importTask(s_instance, text, refusal);
 }
@@ -667,8 +668,7 @@ void PlwkWrapper::plwkImportFileTaskAssignment()
     }
     if (decoded.startsWith(QChar(0xfeff)))
         decoded.remove(0, 1);
-    for (const QString &line : decoded.split(QLatin1Char('\n')))
-        text += line;
+    text = decoded.remove(QLatin1Char('\n'));
     qDebug().noquote() << "(DEV)" << sig << ": task json that has been read:" << ('"' + text.left(4096) + '"');
     importTask(s_instance, text);
 }

@@ -1003,23 +1003,29 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                                                             QStringLiteral("com.norv.wyx.MeasApplInterface"),
                                                             QStringLiteral("executeRemoteCommand"));
         store.setArguments({QStringLiteral(":STOR:WR"), project, label, QString(), QString()});
+        // The moment the result file is in the folder. A store the microscope refuses (it has
+        // not yet heard from the system process started again that it is shown) is sent again.
         QDBusPendingCall answer = run.bus().asyncCall(store, 60000);
-        // The moment the result file is in the folder.
         QString file;
+        QString refused;
         QElapsedTimer waited;
         waited.start();
         while (file.isEmpty() && waited.elapsed() < 30000) {
             const QStringList found = QDir(folder).entryList({label + QStringLiteral(".*.razedu")}, QDir::Files);
-            if (!found.isEmpty())
+            if (!found.isEmpty()) {
                 file = found.first();
-            else
+            } else if (answer.isFinished() && !answer.reply().arguments().value(0).toString().isEmpty()) {
+                refused = answer.reply().arguments().value(0).toString();
+                QVERIFY(readyToStore());
+                QTest::qWait(200);
+                answer = run.bus().asyncCall(store, 60000);
+            } else {
                 QThread::usleep(200);
+            }
         }
-        if (file.isEmpty())
-            answer.waitForFinished();
-        QVERIFY2(!file.isEmpty(), qPrintable(label + QStringLiteral(" never stored: ") + answer.reply().arguments().value(0).toString()
-                                             + QLatin1Char(' ') + QDir(folder).entryList(QDir::Files).join(QLatin1Char(' '))
-                                             + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
+        QVERIFY2(!file.isEmpty(), qPrintable(label + QStringLiteral(" never stored: ") + refused + QLatin1Char(' ')
+                                             + QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')) + QLatin1Char('\n')
+                                             + run.logTail(QStringLiteral("MeasScope"))));
         QElapsedTimer since;
         since.start();
         while (since.elapsed() < moments.at(i))
