@@ -673,6 +673,7 @@ void PlwkWrapper::addLateCheck(const QString &taskId, const QString &appId, cons
     check.taskId = taskId;
     check.appId = appId;
     check.config = config;
+    check.serial = ++m_lateSerial;
     m_lateChecks << check;
     if (!m_appWatcher) {
         m_appWatcher = new QDBusServiceWatcher(this);
@@ -700,17 +701,18 @@ void PlwkWrapper::askLate(const QString &taskId, const QString &appId)
         return;
     LateCheck &check = m_lateChecks[index];
     check.asking = true;
+    const int serial = check.serial;
     if (!check.since.isValid())
         check.since.start();
     // A busy application gets its time: nobody waits for this answer.
     auto *watcher = new QDBusPendingCallWatcher(
         ask(appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"), {QVariant(check.config)}, 120000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, taskId, appId] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, taskId, appId, serial] {
         watcher->deleteLater();
         const QDBusMessage answer = watcher->reply();
         for (int i = 0; i < m_lateChecks.size(); ++i) {
             LateCheck &c = m_lateChecks[i];
-            if (c.taskId != taskId || c.appId != appId)
+            if (c.serial != serial)
                 continue;
             c.asking = false;
             if (stillStarting(answer) && c.since.elapsed() < 60000) {

@@ -209,8 +209,12 @@ void PlwkWrapper::deleteObsoleteTaskAssignments()
         // The project's files went with it.
         bool pruned = false;
         for (auto it = m_settled.begin(); it != m_settled.end();) {
-            pruned = pruned || it->value(0) == project;
-            it = it->value(0) == project ? m_settled.erase(it) : it + 1;
+            if (it->value(0) == project) {
+                it = m_settled.erase(it);
+                pruned = true;
+            } else {
+                ++it;
+            }
         }
         if (pruned)
             saveSettled();

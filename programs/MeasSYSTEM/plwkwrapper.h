@@ -117,6 +117,7 @@ private:
         QVariantMap config;
         bool asking = false;
         QElapsedTimer since;
+        int serial = 0; // an answer is this check's, not one of the text a re-import replaced
     };
     void addLateCheck(const QString &taskId, const QString &appId, const QVariantMap &config);
     void askLate(const QString &taskId, const QString &appId);
@@ -166,6 +167,7 @@ private:
     // Imports of remote commands not answered yet; the first one runs.
     QList<TaskImport *> m_imports;
     QList<LateCheck> m_lateChecks;
+    int m_lateSerial = 0;
     QDBusServiceWatcher *m_appWatcher = nullptr;
 };
 
