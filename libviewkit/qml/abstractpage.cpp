@@ -121,7 +121,10 @@ void AbstractPage::componentComplete()
 
 void AbstractPage::activatePage()
 {
-    if (m_defaultFocusItem && !m_dialog && !(m_menu && m_menu->isOpen()) && isVisible())
+    // A dialog left open when another page came on top has the keys again.
+    if (m_dialog && isVisible())
+        m_dialog->forceActiveFocus();
+    else if (m_defaultFocusItem && !m_dialog && !(m_menu && m_menu->isOpen()) && isVisible())
         m_defaultFocusItem->forceActiveFocus();
     emit pageActivated();
 }

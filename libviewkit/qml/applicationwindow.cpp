@@ -248,16 +248,22 @@ void ApplicationWindow::setPageItem(AbstractPage *page)
         return;
     if (m_pageItem) {
         disconnect(&m_updateTimer, &QTimer::timeout, m_pageItem, &AbstractPage::onUpdateTick);
-        disconnect(this, &ApplicationWindow::backKeyReleased, m_pageItem, &AbstractPage::backKeyReleasedHandler);
-        disconnect(this, &ApplicationWindow::menuKeyReleased, m_pageItem, &AbstractPage::menuKeyReleasedHandler);
+        disconnect(this, &ApplicationWindow::backKeyReleased, m_pageItem, nullptr);
+        disconnect(this, &ApplicationWindow::menuKeyReleased, m_pageItem, nullptr);
     }
     m_pageItem = page;
     if (page) {
         page->setParentItem(this);
         page->forceActiveFocus();
         connect(&m_updateTimer, &QTimer::timeout, page, &AbstractPage::onUpdateTick);
-        connect(this, &ApplicationWindow::backKeyReleased, page, &AbstractPage::backKeyReleasedHandler);
-        connect(this, &ApplicationWindow::menuKeyReleased, page, &AbstractPage::menuKeyReleasedHandler);
+        connect(this, &ApplicationWindow::backKeyReleased, page, [this, page] {
+            if (!m_keyReleasing || m_keyPage == page)
+                page->backKeyReleasedHandler();
+        });
+        connect(this, &ApplicationWindow::menuKeyReleased, page, [this, page] {
+            if (!m_keyReleasing || m_keyPage == page)
+                page->menuKeyReleasedHandler();
+        });
     }
     relayout();
     emit pageItemChanged();
@@ -381,8 +387,13 @@ void ApplicationWindow::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (!event->isAutoRepeat())
-        emit(this->*signal)();
+    if (event->isAutoRepeat())
+        return;
+    // The QML handlers run first and may pop the page (see setPageItem()).
+    m_keyPage = m_pageItem;
+    m_keyReleasing = true;
+    emit(this->*signal)();
+    m_keyReleasing = false;
 }
 
 ApplicationWindowAttached *ApplicationWindow::qmlAttachedProperties(QObject *owner)

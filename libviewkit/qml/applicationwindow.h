@@ -158,6 +158,10 @@ private:
     QTimer m_popTimer;
     QTimer m_updateTimer;
     QPointer<AbstractPage> m_pageItem;
+    // The current page when a key was released: a page shown while the key's signal runs (the
+    // back key popped the one above) does not take that key.
+    QPointer<AbstractPage> m_keyPage;
+    bool m_keyReleasing = false;
     QPointer<AbstractPage> m_titlePage;
     QList<AbstractPage *> m_pages;
     int m_updateResultsInterval = 500;

@@ -166,6 +166,8 @@ public:
     Q_INVOKABLE bool copyProject(QString sourceProjectName, QString destinationProjectName);
     // Workflow
     Q_INVOKABLE bool loadActiveTestConfiguration(QString appId);
+    // The application's reason for not taking its test configuration (empty: none given).
+    Q_INVOKABLE QString testConfigurationRefusal(QString appId);
     // Label lists, cable sets, test profiles
     Q_INVOKABLE bool removeCableSet(QString projectName, QString cableSetName);
     Q_INVOKABLE bool deleteTestProfile(QString testProfileName);

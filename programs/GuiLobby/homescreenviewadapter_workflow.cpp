@@ -63,3 +63,8 @@ bool HomeScreenViewAdapter::loadActiveTestConfiguration(QString appId)
 {
     return LobbyModels::fetchTestConfiguration(appId, DBusConnector::getInstance()->getDBusConnection());
 }
+
+QString HomeScreenViewAdapter::testConfigurationRefusal(QString appId)
+{
+    return LobbyModels::testConfigurationRefusal(appId, DBusConnector::getInstance()->getDBusConnection());
+}

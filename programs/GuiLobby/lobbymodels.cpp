@@ -7,6 +7,9 @@
 #include "setupmapmapiteminterface.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
 #include <QQmlPropertyMap>
 #include <QtMath>
@@ -214,6 +217,24 @@ bool fetchTestConfiguration(const QString &appId, const QDBusConnection &bus)
     bool ok = false;
     command.executeCommand(QStringLiteral(":TEST:CFG:FTCH"), QStringList(), &ok);
     return ok;
+}
+
+QString testConfigurationRefusal(const QString &appId, const QDBusConnection &bus)
+{
+    const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+    QDBusMessage read = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/TEST_CFG_LIST_PROJ"),
+                                                       iface, QStringLiteral("getValue"));
+    read.setArguments({appId.toUpper()});
+    const QDBusMessage config = bus.call(read, QDBus::Block, 3000);
+    if (config.type() != QDBusMessage::ReplyMessage || config.arguments().isEmpty())
+        return QString();
+    const QVariant value = config.arguments().first();
+    const QVariantMap map = value.userType() == qMetaTypeId<QDBusArgument>() ? qdbus_cast<QVariantMap>(value) : value.toMap();
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + appId.toLower(), QStringLiteral("/MEAS_APPL_OBJ"),
+                                                      iface, QStringLiteral("testConfigRefusal"));
+    ask.setArguments({QVariant(map)});
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, 3000);
+    return answer.type() == QDBusMessage::ReplyMessage ? answer.arguments().value(0).toString() : QString();
 }
 
 QString importErrorCode(int index)

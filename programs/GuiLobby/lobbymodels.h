@@ -69,6 +69,9 @@ void workflowPercentages(const QMap<int, QObject *> &rows, int *failed, int *pas
 
 // ":TEST:CFG:FTCH" to the application's process object; true when it took the configuration.
 bool fetchTestConfiguration(const QString &appId, const QDBusConnection &bus);
+// Why the application does not take the active project's test configuration of it (its own
+// words); empty when it takes it or does not say.
+QString testConfigurationRefusal(const QString &appId, const QDBusConnection &bus);
 
 // ----- export, picture import and preferences
 

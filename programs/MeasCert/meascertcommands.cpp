@@ -127,6 +127,11 @@ bool MeasCert::importTestConfig(QVariantMap testConfig)
         const QString key = it.key().isEmpty() ? it.key() : it.key().left(1).toUpper() + it.key().mid(1);
         newMap.insert(key, it.value());
     }
+    // Every test setup has a description, the one made from a configuration without one too
+    // (the workflow's test setup has none).
+    if (!newMap.contains(QStringLiteral("Description")))
+        newMap.insert(QStringLiteral("Description"), current ? currentMap.value(QStringLiteral("Description")).toString()
+                                                             : QString());
     if (!current) {
         m_testSetups->setValue(activeProfile, newMap);
         updateTestSetupConfigNamesList();

@@ -108,9 +108,25 @@ QString lettersAndDigits(const QString &text)
     return out;
 }
 
+// The names a listed name stands for: itself and, for one of alternatives with a common end
+// ("MTP/MPO-12"), each alternative with that end ("MTP-12", "MPO-12").
+QStringList alternativesOf(const QString &name)
+{
+    QStringList names{name};
+    const QStringList parts = name.split(QLatin1Char('/'));
+    const int dash = parts.last().indexOf(QLatin1Char('-'));
+    if (parts.size() < 2 || dash < 0)
+        return names;
+    const QString end = parts.last().mid(dash);
+    for (int i = 0; i + 1 < parts.size(); ++i)
+        names << (parts.at(i).contains(QLatin1Char('-')) ? parts.at(i) : parts.at(i) + end);
+    names << parts.last();
+    return names;
+}
+
 // The listed name a text stands for: the closest one (as the microscope takes a profile's name),
-// else the first whose letters and digits hold the text's ("MPO12" is "MTP/MPO-12"); empty
-// when none does.
+// else the first whose letters and digits, or one of whose alternatives' ("MTP-12" of
+// "MTP/MPO-12"), hold the text's ("MPO12" is "MTP/MPO-12"); empty when none does.
 QString listedName(const QString &text, const QList<QVariant> &allowed)
 {
     QStringList names;
@@ -121,8 +137,9 @@ QString listedName(const QString &text, const QList<QVariant> &allowed)
         return closest;
     const QString bare = lettersAndDigits(text);
     for (const QString &name : qAsConst(names))
-        if (!bare.isEmpty() && lettersAndDigits(name).contains(bare))
-            return name;
+        for (const QString &alternative : alternativesOf(name))
+            if (!bare.isEmpty() && lettersAndDigits(alternative).contains(bare))
+                return name;
     return QString();
 }
 
@@ -240,10 +257,21 @@ QString MeasCertMulti::testConfigRefusal(QVariantMap testConfig)
     const QString error = testConfigImportError(testConfig);
     if (!error.isEmpty())
         return error;
+    // A length limit the list would bring into its bounds is not the one the technician was
+    // given: a configuration with one is refused. None (0, as the workflow import writes an
+    // absent one) is brought to the smallest.
+    const QString fiberType = testConfig.value(QStringLiteral("cableFiberType")).toString();
+    const QList<QVariant> lengthBounds = testConfigs->propertyMapOfFiberType(fiberType)->value(QStringLiteral("lengthLimit"));
+    double length = 0.0;
+    numberOf(testConfig.value(QStringLiteral("lengthLimit")), length);
+    if (lengthBounds.size() == 2 && length != 0.0
+        && (length < lengthBounds.at(0).toDouble() || length > lengthBounds.at(1).toDouble()))
+        return QStringLiteral("lengthLimit %1 is outside %2 to %3 for %4")
+            .arg(testConfig.value(QStringLiteral("lengthLimit")).toString(), lengthBounds.at(0).toString(),
+                 lengthBounds.at(1).toString(), fiberType);
     const QString limitName = testConfig.value(QStringLiteral("limitName")).toString();
     if (limitName == QLatin1String("Link Validation"))
         return QString();
-    const QString fiberType = testConfig.value(QStringLiteral("cableFiberType")).toString();
     const QString maker = testConfig.value(QStringLiteral("cableManufacturer")).toString();
     const QString cable = testConfig.value(QStringLiteral("cableName")).toString();
     const QString grade = cableList->containsCable(maker, cable) ? cableList->getPerformanceGrade(maker, cable)

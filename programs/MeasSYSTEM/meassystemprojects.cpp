@@ -103,6 +103,7 @@ void MeasSystem::startProjects()
     m_projectManagement->projectNameChanged();
     m_projectManagement->projectEditNameChanged();
     m_storage->reconcileWithFiles(m_projectName->getValue());
+    m_plwk->rebuildResultList();
 }
 
 void MeasSystem::rebuildStoredResultIndex(QString project)

@@ -19,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -64,6 +65,7 @@ void logProfile(const QVariantMap &map)
 struct PlwkWrapper::TaskImport
 {
     QString json;
+    QString refusalAnswer; // the answer when the text holds no task (empty: the command error)
     QDBusMessage call; // the service's command, answered when the import ends (empty: at once)
     bool read = false;
     bool isTask = false; // the text holds a task (an id and a name the instrument can keep)
@@ -90,6 +92,9 @@ struct PlwkWrapper::TaskImport
         bool done = false;
     };
     QList<Question> questions;
+    // Applications that could not check their configuration now: they check it when they come
+    // (or answer), once the task is taken.
+    QList<QPair<QString, QVariantMap>> lateChecks;
     int timeoutMs = 0;
     QElapsedTimer started;
 };
@@ -164,23 +169,25 @@ QString projectNameReason(const QString &projectName)
 }
 } // namespace
 
-QString PlwkWrapper::setPlwkTaskAssignment(QString json)
+QString PlwkWrapper::setPlwkTaskAssignment(QString json, const QString &refusalAnswer)
 {
     TaskImport task;
     task.json = json;
+    task.refusalAnswer = refusalAnswer;
     readTaskAssignment(task);
     if (task.isTask && task.projectOk)
         askApplications(task, MeasSystemPrivate::peerCallTimeoutMs);
     return finishTaskAssignment(task);
 }
 
-bool PlwkWrapper::startTaskAssignment(const QString &json)
+bool PlwkWrapper::startTaskAssignment(const QString &json, const QString &refusalAnswer)
 {
     const QDBusMessage call = s_system ? s_system->answerLater() : QDBusMessage();
     if (call.type() != QDBusMessage::MethodCallMessage)
         return false;
     auto *task = new TaskImport;
     task->json = json;
+    task->refusalAnswer = refusalAnswer;
     task->call = call;
     m_imports << task;
     if (m_imports.size() == 1)
@@ -260,6 +267,13 @@ void PlwkWrapper::readTaskAssignment(TaskImport &task)
         task.errors << QStringLiteral("The task's name holds a control character.");
         return;
     }
+    // A store files its result under the selected cable set, the task's name: a task without
+    // one would be created and its results never collected.
+    if (task.name.isEmpty()) {
+        qDebug().noquote() << "(DEV)" << importSig << ": task without a name";
+        task.errors << QStringLiteral("The task has no name: its results could not be collected.");
+        return;
+    }
     task.isTask = true;
     task.info = map.value(QStringLiteral("info")).toMap();
     task.projectId = task.info.value(QStringLiteral("projectId")).toInt();
@@ -299,7 +313,8 @@ void PlwkWrapper::askApplications(TaskImport &task, int timeoutMs)
             task.errors << testName(appId) + QStringLiteral(": this instrument cannot run this test.");
         } else {
             qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
-                               << "not checked: the application is not running";
+                               << "checked when the application comes: it is not running";
+            task.lateChecks << qMakePair(appId, JsonFormatter::getSettingsMap(it.value().toString()));
         }
     }
     for (int i = 0; i < task.questions.size(); ++i)
@@ -366,6 +381,7 @@ bool PlwkWrapper::evaluateAnswers(TaskImport &task)
             qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << q.appId
                                << "not checked: the application does not answer" << q.refusal.errorMessage();
             task.errors << testName(q.appId) + QStringLiteral(": the test settings could not be checked yet.");
+            task.lateChecks << qMakePair(q.appId, q.config);
             continue;
         }
         const QString refusal = q.refusal.arguments().value(0).toString();
@@ -389,7 +405,8 @@ QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
     QString status = QStringLiteral("failed");
     if (!task.isTask) {
         const QString reason = task.errors.value(0);
-        return refuseTaskAssignment(reason);
+        const QString answer = refuseTaskAssignment(reason);
+        return task.refusalAnswer.isEmpty() ? answer : task.refusalAnswer;
     }
     // A task is taken only when the instrument can run it: its project name is a folder name
     // and every application that is there takes its test configuration.
@@ -408,6 +425,8 @@ QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
         const bool labelOk = setPlwkLabelList(projectName, name, task.info.value(QStringLiteral("labels")).toList(), firstLabel);
         if (labelOk) {
             status = m_taskList->getAllKeys().contains(id) ? QStringLiteral("changed") : QStringLiteral("created");
+            // Tests of the task's labels stored before the task came are not the task's results.
+            settleExistingResults(projectName, task.info.value(QStringLiteral("labels")).toList());
             // Raw line breaks can only be white space between JSON tokens (inside strings they
             // are escaped); the setup file keeps a value on one line, so they become blanks.
             QString oneLine = task.json;
@@ -443,6 +462,15 @@ QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
         m_taskInfo->setValue(id, QStringLiteral("project"), QVariant(projectName));
         m_taskInfo->setValue(id, QStringLiteral("projectId"), QVariant(task.projectId));
         m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
+        // What the technician has to know of the task, also of a check that comes later.
+        m_taskInfo->setValue(id, QStringLiteral("errMsg"), QVariant(m_importErrors.join(QStringLiteral(" / "))));
+        // The checks of the task imported before are of another text.
+        for (int i = m_lateChecks.size() - 1; i >= 0; --i)
+            if (m_lateChecks.at(i).taskId == id)
+                m_lateChecks.removeAt(i);
+        if (status != QLatin1String("failed"))
+            for (const auto &late : qAsConst(task.lateChecks))
+                addLateCheck(id, late.first, late.second);
     }
     return reply;
 }
@@ -634,4 +662,91 @@ QString PlwkWrapper::parseRevo1MpoConfig(QVariantMap &test, QVariantMap &cableIn
     m.insert(QStringLiteral("lossEvalSelection"), selection.join(QLatin1Char(',')));
     logProfile(m);
     return JsonFormatter::getJson(m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks of applications that were not there (or did not answer) when their task came
+
+void PlwkWrapper::addLateCheck(const QString &taskId, const QString &appId, const QVariantMap &config)
+{
+    LateCheck check;
+    check.taskId = taskId;
+    check.appId = appId;
+    check.config = config;
+    check.serial = ++m_lateSerial;
+    m_lateChecks << check;
+    if (!m_appWatcher) {
+        m_appWatcher = new QDBusServiceWatcher(this);
+        m_appWatcher->setConnection(QDBusConnection::sessionBus());
+        m_appWatcher->setWatchMode(QDBusServiceWatcher::WatchForRegistration);
+        connect(m_appWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this](const QString &service) {
+            for (const LateCheck &c : qAsConst(m_lateChecks))
+                if (serviceOf(c.appId) == service)
+                    askLate(c.taskId, c.appId);
+        });
+    }
+    if (!m_appWatcher->watchedServices().contains(serviceOf(appId)))
+        m_appWatcher->addWatchedService(serviceOf(appId));
+    if (onBus(appId))
+        askLate(taskId, appId);
+}
+
+void PlwkWrapper::askLate(const QString &taskId, const QString &appId)
+{
+    int index = -1;
+    for (int i = 0; i < m_lateChecks.size() && index < 0; ++i)
+        if (m_lateChecks.at(i).taskId == taskId && m_lateChecks.at(i).appId == appId)
+            index = i;
+    if (index < 0 || m_lateChecks.at(index).asking)
+        return;
+    LateCheck &check = m_lateChecks[index];
+    check.asking = true;
+    const int serial = check.serial;
+    if (!check.since.isValid())
+        check.since.start();
+    // A busy application gets its time: nobody waits for this answer.
+    auto *watcher = new QDBusPendingCallWatcher(
+        ask(appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"), {QVariant(check.config)}, 120000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, taskId, appId, serial] {
+        watcher->deleteLater();
+        const QDBusMessage answer = watcher->reply();
+        for (int i = 0; i < m_lateChecks.size(); ++i) {
+            LateCheck &c = m_lateChecks[i];
+            if (c.serial != serial)
+                continue;
+            c.asking = false;
+            if (stillStarting(answer) && c.since.elapsed() < 60000) {
+                QTimer::singleShot(250, this, [this, taskId, appId] { askLate(taskId, appId); });
+                return;
+            }
+            // No answer: asked again when the application comes the next time.
+            if (answer.type() != QDBusMessage::ReplyMessage)
+                return;
+            m_lateChecks.removeAt(i);
+            lateAnswer(taskId, appId, answer.arguments().value(0).toString());
+            return;
+        }
+    });
+}
+
+void PlwkWrapper::lateAnswer(const QString &taskId, const QString &appId, const QString &refusal)
+{
+    const char *sig = "void PlwkWrapper::lateAnswer(const QString&, const QString&, const QString&)";
+    if (refusal.isEmpty()) {
+        qDebug().noquote() << "(DEV)" << sig << ": test configuration of" << appId << "for task" << taskId << "taken";
+        return;
+    }
+    if (!m_taskList->isKeyAvailable(taskId))
+        return;
+    const QString reason = testName(appId) + QStringLiteral(": ") + noticeText(refusal);
+    qDebug().noquote() << "(DEV)" << sig << ": test configuration of" << appId << "for task" << taskId << "refused:" << refusal;
+    m_taskInfo->setValue(taskId, QStringLiteral("errMsg"), QVariant(reason));
+    // The home screen tells the technician: the task as it is cannot be tested.
+    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(taskId.toULongLong())},
+                                    {QStringLiteral("projectName"), m_taskInfo->getValue(taskId, QStringLiteral("project"))},
+                                    {QStringLiteral("cableSetName"), m_taskInfo->getValue(taskId, QStringLiteral("cableSet"))},
+                                    {QStringLiteral("status"), QStringLiteral("failed")},
+                                    {QStringLiteral("errMsg"), reason}};
+    m_currentTaskInfo->forceSetMap(outcome);
+    storeSettingsNow();
 }

@@ -12,14 +12,17 @@
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
+#include "storagemanagement.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextCodec>
-#include <QTextStream>
 
 PlwkWrapper *PlwkWrapper::s_instance = nullptr;
 MeasSystem *PlwkWrapper::s_system = nullptr;
@@ -46,6 +49,65 @@ void answerStored(const QString &text)
 QString stars()
 {
     return QString(32, QLatin1Char('*'));
+}
+
+// One stored test in a project folder: its application (lower case) and its files, a Tier 1
+// test's two in the order they were written.
+struct StoredTestFiles
+{
+    QString appId;
+    QStringList files;
+};
+
+// The stored tests of a project folder whose label is one of `labels`, in file-name order. The
+// two files of a Tier 1 test carry the same time stamp and follow each other in number.
+QList<StoredTestFiles> storedTestsOf(const QString &project, const QSet<QString> &labels)
+{
+    QList<StoredTestFiles> tests;
+    if (labels.isEmpty() || ProjectMapMap::projectFolder(project).isEmpty())
+        return tests;
+    QStringList files = StorageManagement::getStorageFileList(project);
+    files.sort();
+    // label and time stamp -> the Tier 1 files of one test
+    QMap<QPair<QString, QString>, QMap<qulonglong, QString>> tier1;
+    for (const QString &file : qAsConst(files)) {
+        QString decoded = file;
+        RemoteCommandParser::createDecodedLabelName(decoded);
+        QStringList parts = decoded.split(QLatin1Char('.'));
+        if (parts.size() < 3)
+            continue;
+        const QString suffix = parts.takeLast();
+        if (suffix == QLatin1String("jpg") || suffix == QLatin1String("xml") || suffix == QLatin1String("gz"))
+            continue;
+        const QString internalId = parts.takeLast();
+        if (!labels.contains(parts.join(QLatin1Char('.'))))
+            continue;
+        // A file without the result header (a picture, a folder) is no stored test.
+        const QVariantMap header = StorageManagement::readResultFileHeader(project, file);
+        const QString appId = header.value(QStringLiteral("appId")).toString().toLower();
+        if (appId.isEmpty())
+            continue;
+        if (appId == QLatin1String("revo1")) {
+            const auto test = qMakePair(parts.join(QLatin1Char('.')), header.value(QStringLiteral("timeStamp")).toString());
+            tier1[test].insert(internalId.toULongLong(), file);
+            continue;
+        }
+        tests << StoredTestFiles{appId, {file}};
+    }
+    for (const auto &pair : qAsConst(tier1)) {
+        const QStringList inOrder = pair.values();
+        for (int i = 0; i + 1 < inOrder.size(); i += 2)
+            tests << StoredTestFiles{QStringLiteral("revo1"), {inOrder.at(i), inOrder.at(i + 1)}};
+    }
+    return tests;
+}
+
+QSet<QString> labelNames(const QVariantList &labels)
+{
+    QSet<QString> names;
+    for (const QVariant &l : labels)
+        names.insert(l.toMap().value(QStringLiteral("label")).toString());
+    return names;
 }
 } // namespace
 
@@ -78,6 +140,7 @@ PlwkWrapper::PlwkWrapper(MeasSystem *system)
         connect(m_projectName, SIGNAL(setupChanged(QString)), this, SLOT(projectNameChanged(QString)));
     if (m_cableSetName)
         connect(m_cableSetName, SIGNAL(setupChanged(QString)), this, SLOT(cableSetNameChanged(QString)));
+    loadSettled();
 }
 
 // The settings are otherwise stored a few seconds after a change: what the service is told, and
@@ -143,6 +206,18 @@ void PlwkWrapper::deleteObsoleteTaskAssignments()
         m_taskInfo->removeItem(id);
         m_taskList->removeItem(id);
         m_cableSetToTask->removeItem(project);
+        // The project's files went with it.
+        bool pruned = false;
+        for (auto it = m_settled.begin(); it != m_settled.end();) {
+            if (it->value(0) == project) {
+                it = m_settled.erase(it);
+                pruned = true;
+            } else {
+                ++it;
+            }
+        }
+        if (pruned)
+            saveSettled();
         if (m_taskActive->getValue() == id) {
             m_taskActive->setValue(QString());
             m_currentTaskInfo->forceClearMap(true);
@@ -199,33 +274,167 @@ void PlwkWrapper::newResultsSaved(QString appId, QStringList storedFiles)
     const QString cableSet = m_cableSetName ? m_cableSetName->getValue() : QString();
     if (cableSet.isEmpty())
         return;
-    if (appId == QLatin1String("revo1")) {
-        if (storedFiles.size() != 2) {
-            qDebug() << "PlwkWrapper::newResultsSaved() Error not 2 Files saved for REVO1 Measurement";
-            return;
-        }
-        QVariantMap first = createResultEntry(appId, storedFiles.at(0), project, cableSet);
-        if (!first.contains(QStringLiteral("taskId")))
-            return;
-        const QVariantMap second = createResultEntry(appId, storedFiles.at(1), project, cableSet);
-        first.insert(QStringLiteral("labelResFile"), second.value(QStringLiteral("label")));
-        first.insert(QStringLiteral("internalIdResFile"), second.value(QStringLiteral("internalId")));
-        m_resultList->setValue(project + QLatin1Char('_') + storedFiles.at(0), SettingsMap(first));
-        storeSettingsNow();
+    if (appId == QLatin1String("revo1") && storedFiles.size() != 2) {
+        qDebug() << "PlwkWrapper::newResultsSaved() Error not 2 Files saved for REVO1 Measurement";
         return;
     }
+    // A Tier 1 test yields one entry for its two files.
+    QList<QStringList> tests;
+    if (appId == QLatin1String("revo1"))
+        tests << storedFiles;
+    else
+        for (const QString &file : storedFiles)
+            tests << QStringList{file};
     bool booked = false;
-    for (const QString &file : storedFiles) {
-        const QVariantMap entry = createResultEntry(appId, file, project, cableSet);
+    bool unsettled = false;
+    for (const QStringList &files : tests) {
+        const QVariantMap entry = resultEntry(appId, files, project, cableSet);
         if (!entry.contains(QStringLiteral("taskId")))
             break;
-        m_resultList->setValue(project + QLatin1Char('_') + file, SettingsMap(entry));
+        const QString key = project + QLatin1Char('_') + files.first();
+        m_resultList->setValue(key, SettingsMap(entry));
+        unsettled = m_settled.remove(key) > 0 || unsettled;
         booked = true;
     }
+    if (unsettled)
+        saveSettled();
     // Before the storage management books the files (and the home screen marks the label as
     // tested): the entry the service collects outlives an end of the process from here on.
     if (booked)
         storeSettingsNow();
+}
+
+QVariantMap PlwkWrapper::resultEntry(const QString &appId, const QStringList &files, const QString &project,
+                                     const QString &cableSet)
+{
+    QVariantMap entry = createResultEntry(appId, files.value(0), project, cableSet);
+    if (files.size() == 2 && entry.contains(QStringLiteral("taskId"))) {
+        const QVariantMap second = createResultEntry(appId, files.at(1), project, cableSet);
+        entry.insert(QStringLiteral("labelResFile"), second.value(QStringLiteral("label")));
+        entry.insert(QStringLiteral("internalIdResFile"), second.value(QStringLiteral("internalId")));
+    }
+    return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries made from the stored files
+
+QString PlwkWrapper::settledPath()
+{
+    return InstrumentRoot::path(QStringLiteral("/norv/datafs/external/plwk/settled.json"));
+}
+
+void PlwkWrapper::loadSettled()
+{
+    m_settled.clear();
+    QFile file(settledPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray pairs = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &v : pairs) {
+        const QJsonArray pair = v.toArray();
+        if (pair.size() == 2 && pair.at(0).isString() && pair.at(1).isString())
+            m_settled.insert(pair.at(0).toString() + QLatin1Char('_') + pair.at(1).toString(),
+                             {pair.at(0).toString(), pair.at(1).toString()});
+    }
+}
+
+// Written whole under a temporary name and renamed into place: an end of the process at any
+// moment leaves the old list or the new one.
+bool PlwkWrapper::saveSettled()
+{
+    QStringList keys = m_settled.keys();
+    keys.sort();
+    QJsonArray pairs;
+    for (const QString &key : qAsConst(keys)) {
+        const QStringList &pair = m_settled[key];
+        pairs.append(QJsonArray{pair.value(0), pair.value(1)});
+    }
+    QDir().mkpath(QFileInfo(settledPath()).absolutePath());
+    QSaveFile file(settledPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(pairs).toJson(QJsonDocument::Compact)) < 0
+        || !file.commit()) {
+        qWarning().noquote() << "(ERR) bool PlwkWrapper::saveSettled() : cannot write" << settledPath() << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void PlwkWrapper::settle(const QString &project, const QString &file)
+{
+    m_settled.insert(project + QLatin1Char('_') + file, {project, file});
+}
+
+void PlwkWrapper::settleExistingResults(const QString &project, const QVariantList &labels)
+{
+    bool changed = false;
+    for (const StoredTestFiles &test : storedTestsOf(project, labelNames(labels))) {
+        const QString key = project + QLatin1Char('_') + test.files.first();
+        if (m_resultList->isKeyAvailable(key) || m_settled.contains(key))
+            continue;
+        settle(project, test.files.first());
+        changed = true;
+    }
+    if (changed)
+        saveSettled();
+}
+
+void PlwkWrapper::rebuildResultList()
+{
+    const char *sig = "void PlwkWrapper::rebuildResultList()";
+    bool changed = false;
+    // Acknowledged, and the process ended before its settings were stored.
+    for (const QString &key : m_resultList->getAllKeys()) {
+        if (m_settled.contains(key)) {
+            qDebug().noquote() << "(DEV)" << sig << ": acknowledged entry removed:" << ('"' + key + '"');
+            m_resultList->removeItem(key);
+            changed = true;
+        }
+    }
+    // The active task first: a label that two tasks of one project share was most likely
+    // tested for it.
+    QStringList ids = m_taskInfo->getAllKeys();
+    const QString active = m_taskActive->getValue();
+    if (ids.removeOne(active))
+        ids.prepend(active);
+    for (const QString &id : qAsConst(ids)) {
+        const QString project = m_taskInfo->getValue(id, QStringLiteral("project")).toString();
+        const QString cableSet = m_taskInfo->getValue(id, QStringLiteral("cableSet")).toString();
+        if (!m_taskList->isKeyAvailable(id) || cableSet.isEmpty()
+            || m_cableSetToTask->getValue(project, cableSet).toString() != id)
+            continue;
+        const QVariantList labels = JsonFormatter::getSettingsMap(m_taskList->getValue(id).toString())
+                                        .value(QStringLiteral("info"))
+                                        .toMap()
+                                        .value(QStringLiteral("labels"))
+                                        .toList();
+        for (const StoredTestFiles &test : storedTestsOf(project, labelNames(labels))) {
+            const QString key = project + QLatin1Char('_') + test.files.first();
+            if (m_resultList->isKeyAvailable(key) || m_settled.contains(key))
+                continue;
+            const QVariantMap entry = resultEntry(test.appId, test.files, project, cableSet);
+            if (!entry.contains(QStringLiteral("taskId")))
+                continue;
+            qDebug().noquote() << "(DEV)" << sig << ": entry of task" << id << "made from the stored files:" << ('"' + key + '"');
+            m_resultList->setValue(key, SettingsMap(entry));
+            changed = true;
+        }
+    }
+    if (changed)
+        storeSettingsNow();
+    // Keys of files that are gone are not kept.
+    bool pruned = false;
+    for (auto it = m_settled.begin(); it != m_settled.end();) {
+        const QString folder = ProjectMapMap::projectFolder(it->value(0));
+        if (folder.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + it->value(1))) {
+            it = m_settled.erase(it);
+            pruned = true;
+        } else {
+            ++it;
+        }
+    }
+    if (pruned)
+        saveSettled();
 }
 
 QVariantMap PlwkWrapper::createResultEntry(QString appId, QString fileName, QString project, QString cableSet)
@@ -362,6 +571,12 @@ QString PlwkWrapper::acknowledgeStorage(QString name)
     qDebug().noquote() << "Remove File" << ('"' + name + '"');
     if (!m_resultList->isKeyAvailable(name))
         return commandError();
+    // Settled before the entry goes: at no moment of an end of the process can the entry come
+    // back from its files.
+    const QString project = m_resultList->getValue(name, QStringLiteral("project")).toString();
+    if (name.startsWith(project + QLatin1Char('_')))
+        settle(project, name.mid(project.size() + 1));
+    saveSettled();
     m_resultList->removeItem(name);
     return QString();
 }
@@ -395,18 +610,30 @@ void PlwkWrapper::plwkReadStorage()
 
 namespace {
 // The import of a task text the service sent: answered when the import ends.
-void importTask(PlwkWrapper *wrapper, const QString &text)
+void importTask(PlwkWrapper *wrapper, const QString &text, const QString &refusalAnswer = QString())
 {
-    if (!wrapper->startTaskAssignment(text))
-        answerStored(wrapper->setPlwkTaskAssignment(text));
+    if (!wrapper->startTaskAssignment(text, refusalAnswer))
+        answerStored(wrapper->setPlwkTaskAssignment(text, refusalAnswer));
 }
 } // namespace
 
+// The task text is taken as it comes and checked here, not by the parser: a text that is no
+// task is answered as the parser would (-109 empty, -220 no JSON) and is this import's outcome,
+// with its reason, in place of the last one's.
 void PlwkWrapper::plwkWriteTaskAssignment()
 {
     qDebug() << "PlwkWrapper::plwkWriteTaskAssignment()";
-    if (s_instance)
-        importTask(s_instance, parameter().toString());
+    if (!s_instance)
+        return;
+    const QString text = parameter().toString();
+    QString refusal;
+    QJsonParseError error{};
+    if (text.isEmpty())
+        refusal = QStringLiteral("Parser Error: -109");
+    // (a text over the size limit is refused for its size, without being parsed)
+    else if (text.size() <= maxTaskBytes && (QJsonDocument::fromJson(text.toUtf8(), &error), error.error != QJsonParseError::NoError))
+        refusal = QStringLiteral("Parser Error: -220");
+    importTask(s_instance, text, refusal);
 }
 
 void PlwkWrapper::plwkImportFileTaskAssignment()
@@ -433,11 +660,19 @@ void PlwkWrapper::plwkImportFileTaskAssignment()
         answerWhileRunning(s_instance->refuseTaskAssignment(QStringLiteral("The task file /task.json cannot be read.")));
         return;
     }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    QString line;
-    while (stream.readLineInto(&line))
-        text += line;
+    // Read as UTF-8, the lines joined without their ends. A file of another encoding is refused:
+    // its names would be taken with replacement characters.
+    const QByteArray bytes = file.readAll();
+    QTextCodec::ConverterState state;
+    QString decoded = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        qDebug().noquote() << "(DEV)" << sig << ": task file is no UTF-8 text";
+        answerWhileRunning(s_instance->refuseTaskAssignment(QStringLiteral("The task file /task.json is no UTF-8 text.")));
+        return;
+    }
+    if (decoded.startsWith(QChar(0xfeff)))
+        decoded.remove(0, 1);
+    text = decoded.remove(QLatin1Char('\n'));
     qDebug().noquote() << "(DEV)" << sig << ": task json that has been read:" << ('"' + text.left(4096) + '"');
     importTask(s_instance, text);
 }

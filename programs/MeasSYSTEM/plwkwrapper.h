@@ -3,12 +3,15 @@
 
 #include <QMap>
 #include <QObject>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
 #include "settingstypes.h"
 
 class MeasSystem;
+class QDBusServiceWatcher;
 class ProjectMapMap;
 class SetupMapItem;
 class SetupMapMapItem;
@@ -37,13 +40,19 @@ public:
     int getLabelId(QString taskId, QString label);
     QVariantMap createResultEntry(QString appId, QString fileName, QString project, QString cableSet);
     static QString getTestSetupValue(QString key, QString setupText);
+    // At start, after the settings were restored: the entries of results that were stored for a
+    // task while this process was not there to book them (ended between the result file and its
+    // announcement, or not yet started) are made from the task's project folder. Results the
+    // service has acknowledged, and those that were there before the task came, stay out.
+    void rebuildResultList();
 
     // task import: the whole import at once, the applications asked with a short bound
-    QString setPlwkTaskAssignment(QString json);
+    // `refusalAnswer`: the answer when the text holds no task (empty: the command error).
+    QString setPlwkTaskAssignment(QString json, const QString &refusalAnswer = QString());
     // The import of a remote command that came over the bus: applications that are starting
     // are waited for, and the command is answered when the import ends; one import runs at a
     // time, in order. False when the command did not come over the bus (nothing started).
-    bool startTaskAssignment(const QString &json);
+    bool startTaskAssignment(const QString &json, const QString &refusalAnswer = QString());
     // How long an import waits for the applications' answers: one that is starting answers once
     // its objects are there. The service's call waits 25 s (the bus's default): less than that.
     static constexpr int applicationCheckTimeoutMs = 20000;
@@ -99,6 +108,20 @@ private:
     // refused its configuration.
     bool evaluateAnswers(TaskImport &task);
     QString finishTaskAssignment(TaskImport &task);
+    // An application checks a taken task's configuration when it comes on the bus (or answers):
+    // a refusal reaches the task's bookkeeping (errMsg) and the import outcome the home screen shows.
+    struct LateCheck
+    {
+        QString taskId;
+        QString appId;
+        QVariantMap config;
+        bool asking = false;
+        QElapsedTimer since;
+        int serial = 0; // an answer is this check's, not one of the text a re-import replaced
+    };
+    void addLateCheck(const QString &taskId, const QString &appId, const QVariantMap &config);
+    void askLate(const QString &taskId, const QString &appId);
+    void lateAnswer(const QString &taskId, const QString &appId, const QString &refusal);
     void runNextTaskAssignment();
     struct StoredTest;
     QString readStoredTest(const QString &appId, const QStringList &args, bool *gone);
@@ -111,6 +134,17 @@ private:
     bool branchEndFace(QVariantMap &record, const QMap<QString, QString> &items, QVariantList &tests,
                        bool &modified);
     QString setupText(const char *name);
+    // Result-list keys that are never made again from the files: acknowledged by the service, or
+    // stored before their task was imported. Kept in a file of the workflow's own.
+    static QString settledPath();
+    void loadSettled();
+    bool saveSettled();
+    void settle(const QString &project, const QString &file);
+    // The task's results already in its project folder that have no entry: settled.
+    void settleExistingResults(const QString &project, const QVariantList &labels);
+    // The entry of a stored test: one file, or a Tier 1 test's two (the first names the entry).
+    QVariantMap resultEntry(const QString &appId, const QStringList &files, const QString &project,
+                            const QString &cableSet);
     // The test profile's entry of the test-profile list: its description and one converted test
     // configuration per application.
     SettingsMap convertTestProfile(const QVariantMap &testProfile, QString &profileName, QVariantList &endFaces);
@@ -128,8 +162,13 @@ private:
     SetupString *m_projectName = nullptr;
     SetupString *m_cableSetName = nullptr;
     QStringList m_importErrors;
+    // result-list key -> its project and file name
+    QHash<QString, QStringList> m_settled;
     // Imports of remote commands not answered yet; the first one runs.
     QList<TaskImport *> m_imports;
+    QList<LateCheck> m_lateChecks;
+    int m_lateSerial = 0;
+    QDBusServiceWatcher *m_appWatcher = nullptr;
 };
 
 #endif

@@ -98,6 +98,7 @@ private slots:
     void window_titleAndLayout();
     void window_delayedPop();
     void window_keys();
+    void window_backKeyPopsOnlyTheTopPage();
     void window_updateTicks();
     void attached_placeholder();
     void zelWindow_handlers();
@@ -686,6 +687,31 @@ void tst_MenuPageWindow::window_keys()
     QCOMPARE(home.count(), 3);
     w->backKeyReleased();
     QVERIFY(m->isClosed());
+}
+
+// The back key that pops the top page leaves the page below, and the dialog open on it, as they
+// are: the dialog has the keys again, and the next back key closes it.
+void tst_MenuPageWindow::window_backKeyPopsOnlyTheTopPage()
+{
+    std::unique_ptr<ApplicationWindow> w(
+        window("  onBackKeyReleased: if (pageCount > 1 && !currentPage.isDialogOpen) popPage(currentPage.pageId)\n"));
+    QVERIFY(w);
+    w->pushPage(QStringLiteral("a"), pageFile(QStringLiteral("a"), QStringLiteral("A")));
+    AbstractPage *a = w->currentPage();
+    auto *dialog = new AbstractDialog;
+    dialog->setParentItem(a);
+    a->appendDialog(dialog);
+    dialog->open();
+    QVERIFY(a->isDialogOpen());
+    w->pushPage(QStringLiteral("b"), pageFile(QStringLiteral("b"), QStringLiteral("B")));
+    QCOMPARE(w->currentPage()->pageId(), QStringLiteral("b"));
+    sendKey(m_qml.window(), Qt::Key_B);
+    QCOMPARE(w->currentPage(), a);
+    QVERIFY(a->isDialogOpen());
+    QVERIFY(dialog->hasActiveFocus());
+    sendKey(m_qml.window(), Qt::Key_B);
+    QVERIFY(!a->isDialogOpen());
+    QCOMPARE(w->currentPage(), a);
 }
 
 void tst_MenuPageWindow::window_updateTicks()

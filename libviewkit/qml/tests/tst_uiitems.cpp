@@ -36,6 +36,7 @@ private slots:
     void dialog_endings();
     void popup_colourAndTimeout();
     void popup_textOnlyStays();
+    void popup_asHighAsEachText();
     void keyboard_keyClicked();
     void letterKeyboard_shiftCycle();
     void inputDialog_notImplementedWarnings();
@@ -286,6 +287,27 @@ void tst_UiItems::popup_colourAndTimeout()
     popup->show(200);
     QCOMPARE(popup->timeout(), 200);
     QTRY_VERIFY(!popup->isVisible());
+}
+
+// Each text has its room, a shorter one after a longer one too; a short one the minimum.
+void tst_UiItems::popup_asHighAsEachText()
+{
+    std::unique_ptr<AbstractNotificationPopup> popup(m_qml.createAs<AbstractNotificationPopup>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nNotificationPopup { width: 300 }"));
+    QVERIFY(popup);
+    m_qml.show(popup.get());
+    QQuickItem *label = nullptr;
+    for (QQuickItem *child : popup->childItems())
+        if (child->property("wrapMode").isValid())
+            label = child;
+    QVERIFY(label);
+    for (const QString &text : {QStringLiteral("one<br>two<br>three<br>four<br>five"), QStringLiteral("one<br>two<br>three"),
+                                QStringLiteral("one<br>two<br>three<br>four"), QStringLiteral("one")}) {
+        popup->show(text);
+        QTRY_COMPARE(popup->height(), qMax(label->implicitHeight() + 20, 40.0));
+        QVERIFY(label->implicitHeight() + 20 <= popup->height());
+    }
+    QCOMPARE(popup->height(), 40.0);
 }
 
 void tst_UiItems::popup_textOnlyStays()

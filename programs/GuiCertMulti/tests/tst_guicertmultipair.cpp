@@ -156,8 +156,18 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
              static_cast<MapDataModelItem *>(rows.first())->data()->value("powerWlen1").toString());
     QVERIFY(find("referenceRow12"));
     grab("reference-detail");
-    m_window->popPage(QString("main.settestreference.settestreferencedetail"));
+    // B leaves the details for the summary, whose Redo the keys still reach
+    sendKey(m_qml->window(), Qt::Key_B);
     QVERIFY(pushed("main.settestreference"));
+    QTRY_VERIFY(page->isDialogOpen());
+    QCOMPARE(page->property("state").toString(), QString("oneCordReferenceReferencedOk"));
+    QTRY_VERIFY(find("referenceResultDialog")->isAncestorOf(m_qml->window()->activeFocusItem()));
+    sendKey(m_qml->window(), Qt::Key_Left);
+    sendKey(m_qml->window(), Qt::Key_Left);
+    QTRY_VERIFY(find("redoButton")->hasActiveFocus());
+    sendKey(m_qml->window(), Qt::Key_Right);
+    sendKey(m_qml->window(), Qt::Key_Right);
+    QTRY_VERIFY(find("summaryNextButton")->hasActiveFocus());
     QVERIFY(ViewTest::click(m_qml->window(), find("summaryNextButton")));
     QTRY_VERIFY(!page->isDialogOpen());
     QVERIFY(!m_adapter->isTestReferenceInvalid());

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 import Quolm.Zel.Framework.Components.Base 1.0
 import "WorkflowIcons.js" as WorkflowIcons
+import "LobbyText.js" as LobbyText
 
 // One label of the workflow list; unfolded it shows one cell per test, and a test cell starts
 // the test's application.
@@ -61,7 +62,10 @@ AbstractItemDelegate {
             adapter.activeTestId = entry.testId
             adapter.setVisibleAppId(target)
         } else if (ApplicationWindow.notificationPopup) {
-            ApplicationWindow.notificationPopup.show(qsTr("Test configuration not valid."), "#ff0000", 3000)
+            // the application's own reason, when it gives one
+            var reason = adapter.testConfigurationRefusal(target)
+            ApplicationWindow.notificationPopup.show(qsTr("Test configuration not valid.")
+                                                     + (reason ? "<br>" + LobbyText.escaped(reason) : ""), "#ff0000", 3000)
         }
     }
 

@@ -20,6 +20,7 @@
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QScopeGuard>
+#include <QThread>
 
 typedef QMap<QString, QVariant> VariantMap;
 
@@ -35,6 +36,37 @@ public:
     Q_INVOKABLE void startRemoteUSB() {}
     Q_INVOKABLE void startRemoteEthernet() {}
     Q_INVOKABLE void stopApps() {}
+};
+
+// An application that does not take its test configuration and says why, on a bus connection
+// of its own in a thread of its own (the home screen's calls to it block the test's thread).
+class RefusingAppStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+public:
+    RefusingAppStandIn(const QString &appId, const QString &reason)
+        : m_appId(appId.toLower())
+        , m_reason(reason)
+    {
+    }
+public slots:
+    void start()
+    {
+        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "refusing-" + m_appId);
+        c.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
+        c.registerService("com.norv.wyx.app." + m_appId);
+    }
+    void stop() { QDBusConnection::disconnectFromBus("refusing-" + m_appId); }
+    QString executeRemoteCommand(const QString &header, const QString &, const QString &, const QString &, const QString &)
+    {
+        return header == ":TEST:CFG:FTCH" ? "Parser Error: -221" : "Parser Error: -113";
+    }
+    QString testConfigRefusal(const QVariantMap &) { return m_reason; }
+
+private:
+    QString m_appId;
+    QString m_reason;
 };
 
 // The management and workflow pages of the home screen in the real home window, bound to the
@@ -721,6 +753,27 @@ void tst_LobbyPages::workflowTaskOnListAndDashboard()
     QCOMPARE(value("/APP_ID_VSBL").toString(), visible);
     QCOMPARE(value("/LBL_PROJ").toString(), QString("F3"));
     m_qml->grab(QStringLiteral("lobby-workflow-list"));
+    // The application comes and refuses the configuration: the system process's check when it
+    // comes tells the technician at once, and a test started from the list says why too.
+    {
+        QThread thread;
+        RefusingAppStandIn app(appId, "lengthLimit -5 is outside 1 to 5000 for <MMF>");
+        app.moveToThread(&thread);
+        thread.start();
+        auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(&app, "stop", Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+        QMetaObject::invokeMethod(&app, "start", Qt::BlockingQueuedConnection);
+        const QString reason = "lengthLimit -5 is outside 1 to 5000 for &lt;MMF&gt;";
+        QCOMPARE(appId, QString("RAZEDU"));
+        QTRY_COMPARE(popupText(), "Received <b>invalid</b> label list <b>Cable &lt;b&gt;1&lt;/b&gt; &amp; Co</b><br>Inspection: " + reason);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(popupText(), "Test configuration not valid.<br>" + reason);
+        QCOMPARE(value("/APP_ID_VSBL").toString(), visible);
+        m_qml->grab(QStringLiteral("lobby-workflow-list-refused"));
+    }
 
     // With the MPO source side running, its receiver's test opens the source side at once,
     // without a test-configuration fetch.

@@ -17,7 +17,13 @@
 // read it, and each program keeps its settings when the run command stops it (SIGTERM).
 #include "instrumentrun.h"
 
+#include <csignal>
+
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QThread>
+#include <QDir>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTime>
@@ -245,6 +251,7 @@ private slots:
     void secondInstance_endsBeforeItOpensAnyDevice();
     void everyProgram_busHardwareBranchAndStop_data();
     void everyProgram_busHardwareBranchAndStop();
+    void workflow_testStoredForATaskOutlivesAKillOfTheSystem();
 
 private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
@@ -934,6 +941,131 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
         QCOMPARE(run.call(app, QStringLiteral("/SETT_UI"), QStringLiteral("getStringValue"), {QStringLiteral("stopTest"), QStringLiteral("marker")})
                      .value(0).toString(),
                  marker + app);
+}
+
+// The microscope of the loss test set stores tests of a workflow task by command while the
+// system process is killed (kill -9, no wait) at a table of moments after the result file is
+// on disk, timed on the file; started again by hand, the system process lists every one of them
+// for the service, its entry as the store's announcement makes it, and an acknowledged one
+// stays gone.
+void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), QStringLiteral(BUILD_DIR));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_KTV")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+             qPrintable(run.error()));
+    const QString app = QStringLiteral("razedu");
+    const QString system = QStringLiteral("system");
+    auto status = [&](const QString &a) {
+        return run.call(a, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] { return status(app) == QLatin1String("Running") && status(system) == QLatin1String("Running"); },
+                                    120000),
+             qPrintable(run.logTail(QStringLiteral("MeasScope"))));
+
+    // A task with an end-face test and a label per moment, active.
+    const QList<int> moments{0, 1, 2, 4, 8, 12, 20, 35, 50};
+    QJsonArray labels;
+    for (int i = 0; i < moments.size(); ++i)
+        labels.append(QJsonObject{{"label", QStringLiteral("K%1").arg(i)}, {"workflowId", 700 + i}});
+    const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", "SM APC IEC 61300-3-35"}, {"tip", "SM APC"},
+                              {"endFaces", QJsonArray{"A-end"}}};
+    const QJsonObject profile{{"name", "Kill profile"}, {"description", "from the service"}, {"testsInfo", QJsonArray{endFace}},
+                              {"cableInfo", QJsonObject()}, {"connectorInfo", QJsonObject()}};
+    const QJsonObject info{{"projectId", 71}, {"site", QJsonObject{{"name", "Site Kill"}}}, {"labels", labels}, {"testProfile", profile}};
+    const QJsonObject task{{"workflowId", 71}, {"name", "Kill cable"}, {"type", "task"}, {"info", info}};
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:WR"), {QString::fromUtf8(QJsonDocument(task).toJson(QJsonDocument::Compact))}),
+             QString());
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("71")}), QString());
+    const QString project = QStringLiteral("Site Kill");
+    QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
+    // the microscope shown, a still picture to store (again after each start of the system process)
+    auto readyToStore = [&] {
+        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
+               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
+               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
+               && InstrumentRun::waitFor([&] {
+                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
+                                 == QLatin1String("Snapshot")
+                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
+                  }, 30000);
+    };
+
+    const QString folder = run.root() + QStringLiteral("/norv/datafs/external/storage/") + project;
+    const QString service = QStringLiteral("com.norv.wyx.app.") + system;
+    QStringList stored;
+    for (int i = 0; i < moments.size(); ++i) {
+        const QString label = QStringLiteral("K%1").arg(i);
+        QVERIFY(readyToStore());
+        const QDBusReply<uint> pid = run.bus().interface()->servicePid(service);
+        QVERIFY(pid.isValid() && pid.value() != 0);
+        QDBusMessage store = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app, QStringLiteral("/MEAS_APPL_OBJ"),
+                                                            QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                            QStringLiteral("executeRemoteCommand"));
+        store.setArguments({QStringLiteral(":STOR:WR"), project, label, QString(), QString()});
+        // The moment the result file is in the folder. A store the microscope refuses (it has
+        // not yet heard from the system process started again that it is shown) is sent again.
+        QDBusPendingCall answer = run.bus().asyncCall(store, 60000);
+        QString file;
+        QString refused;
+        QElapsedTimer waited;
+        waited.start();
+        while (file.isEmpty() && waited.elapsed() < 30000) {
+            const QStringList found = QDir(folder).entryList({label + QStringLiteral(".*.razedu")}, QDir::Files);
+            if (!found.isEmpty()) {
+                file = found.first();
+            } else if (answer.isFinished() && !answer.reply().arguments().value(0).toString().isEmpty()) {
+                refused = answer.reply().arguments().value(0).toString();
+                QVERIFY(readyToStore());
+                QTest::qWait(200);
+                answer = run.bus().asyncCall(store, 60000);
+            } else {
+                QThread::usleep(200);
+            }
+        }
+        QVERIFY2(!file.isEmpty(), qPrintable(label + QStringLiteral(" never stored: ") + refused + QLatin1Char(' ')
+                                             + QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')) + QLatin1Char('\n')
+                                             + run.logTail(QStringLiteral("MeasScope"))));
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < moments.at(i))
+            QThread::usleep(100);
+        ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
+        QVERIFY(InstrumentRun::waitFor([&] { return !run.bus().interface()->isServiceRegistered(service).value(); }, 10000));
+        answer.waitForFinished();
+        stored << file;
+        QVERIFY(run.startAgain(QStringLiteral("MeasSYSTEM")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return status(system) == QLatin1String("Running"); }, 60000),
+                 qPrintable(run.logTail(QStringLiteral("MeasSYSTEM-again"))));
+        // every test stored so far is listed, with its entry as the announcement makes it
+        for (int k = 0; k < stored.size(); ++k) {
+            const QString name = project + QLatin1Char('_') + stored.at(k);
+            auto member = [&](const char *key) {
+                return run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getValue"), {name, QString::fromLatin1(key)})
+                    .value(0)
+                    .toString();
+            };
+            QVERIFY2(run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("isKeyAvailable"), {name}).value(0).toBool(),
+                     qPrintable(QStringLiteral("%1, killed %2 ms after its file: no entry").arg(name).arg(moments.at(k))));
+            QCOMPARE(member("appId"), app);
+            QCOMPARE(member("taskId"), QStringLiteral("71"));
+            QCOMPARE(member("labelId"), QString::number(700 + k));
+            QCOMPARE(member("label"), QStringLiteral("K%1").arg(k));
+            QCOMPARE(member("cableSet"), QStringLiteral("Kill cable"));
+            QCOMPARE(member("testType"), QStringLiteral("End_Face_Inspection"));
+        }
+    }
+    // acknowledged, then killed at once: it stays gone
+    const QString first = project + QLatin1Char('_') + stored.first();
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:STOR:ACK"), {first}), QString());
+    QVERIFY(run.killProcess(system));
+    QVERIFY(run.startAgain(QStringLiteral("MeasSYSTEM")));
+    QVERIFY(InstrumentRun::waitFor([&] { return status(system) == QLatin1String("Running"); }, 60000));
+    QVERIFY(!run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("isKeyAvailable"), {first}).value(0).toBool());
+    QVERIFY(run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("isKeyAvailable"),
+                     {project + QLatin1Char('_') + stored.last()})
+                .value(0)
+                .toBool());
 }
 
 int main(int argc, char *argv[])

@@ -217,6 +217,9 @@ void tst_MeasCert::importTestConfig()
     QCOMPARE(get("/TEST_STP_LIST", "getValue", {"Active Test Profile", "Standard"}).toString(),
              QString("TIA-568.3-D-1"));
     QVERIFY(get("/CBL_LIST", "getAllKeys").toStringList().contains("Fab%2CG652"));
+    // a configuration without a description (the workflow's) still makes a setup with one
+    QVERIFY(get("/TEST_STP_LIST", "getAllKeys", {"Active Test Profile"}).toStringList().contains("Description"));
+    QCOMPARE(get("/TEST_STP_LIST", "getValue", {"Active Test Profile", "Description"}).toString(), QString());
     // the same configuration again changes nothing; a changed one updates the profile in place
     QVERIFY(MeasProcessTest::call(service, "/REVO1_OBJECT", "importTestConfig", {config}).toBool());
     QVariantMap changed = config;

@@ -58,6 +58,8 @@ private slots:
     void importTestConfig_refusesWhatTheListCannotHold_data();
     void importTestConfig_refusesWhatTheListCannotHold();
     void importTestConfig_fromTheProjectList();
+    void testConfigRefusal_valuesNotTakenAsGiven_data();
+    void testConfigRefusal_valuesNotTakenAsGiven();
     void settings_surviveAKill();
 
 private:
@@ -401,6 +403,38 @@ void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
 
 // A setting changed over the bus is in the setup file within seconds, and a kill of the
 // program does not take it back.
+void tst_MeasCertMulti::testConfigRefusal_valuesNotTakenAsGiven_data()
+{
+    // A value of a configuration from outside (the workflow import asks before it takes a task),
+    // and what the receiver answers: empty when it takes it (a connector name it maps).
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("length -5") << "lengthLimit" << QVariant(-5.0) << "lengthLimit -5 is outside 1 to 5000 for MMF";
+    QTest::newRow("length 0.5") << "lengthLimit" << QVariant(0.5) << "lengthLimit 0.5 is outside 1 to 5000 for MMF";
+    QTest::newRow("length 6000") << "lengthLimit" << QVariant(6000.0) << "lengthLimit 6000 is outside 1 to 5000 for MMF";
+    QTest::newRow("no length (0)") << "lengthLimit" << QVariant(0.0) << "";
+    QTest::newRow("length 5000") << "lengthLimit" << QVariant(5000.0) << "";
+    QTest::newRow("connector MTP-12") << "connectorType" << QVariant("MTP-12") << "";
+    QTest::newRow("connector MPO-12") << "connectorType" << QVariant("MPO-12") << "";
+    QTest::newRow("connector MPO12") << "connectorType" << QVariant("MPO12") << "";
+    QTest::newRow("connector MTP-24") << "connectorType" << QVariant("MTP-24")
+                                      << "connectorType \"MTP-24\" is not one of \"MTP/MPO-12\"";
+    QTest::newRow("connector MTP/MPO-24") << "connectorType" << QVariant("MTP/MPO-24")
+                                          << "connectorType \"MTP/MPO-24\" is not one of \"MTP/MPO-12\"";
+}
+
+void tst_MeasCertMulti::testConfigRefusal_valuesNotTakenAsGiven()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, refusal);
+    QVariantMap config = projectConfig();
+    config.insert(key, value);
+    QCOMPARE(unit.call(app, "/MEAS_APPL_OBJ", "testConfigRefusal", {config}).toString(), refusal);
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "validateTestConfig", {config}).toBool(), refusal.isEmpty());
+}
+
 void tst_MeasCertMulti::settings_surviveAKill()
 {
     QVERIFY(unit.call(app, "/POLZ_COMP_ENAB", "setValue", {false}).toBool());

@@ -9,6 +9,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +120,8 @@ private slots:
     void importFromFileAndCommand();
     void refusedImports_data();
     void refusedImports();
+    void refusedImportsByCommand_data();
+    void refusedImportsByCommand();
     void oversizedTaskByCommand();
     void tier1Record();
     void tier1RecordInTheTaskUnit_data();
@@ -131,7 +134,12 @@ private slots:
     void removingTheProjectDropsItsTask();
     void tasksTheApplicationsRefuse_data();
     void tasksTheApplicationsRefuse();
+    void checkedWhenTheApplicationComes_data();
+    void checkedWhenTheApplicationComes();
     void answeredTaskAndAcknowledgementSurviveKill();
+    void resultsStoredAroundAKill_data();
+    void resultsStoredAroundAKill();
+    void resultsOfTheLabelsBeforeTheTaskStayOut();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -142,6 +150,7 @@ private:
     void writeResult(const QString &project, const QString &file, const QList<QPair<QString, QString>> &lines);
     void activate(qulonglong id);
     void startSystem();
+    void killAndRestart();
 
     TempInstrumentRoot root;
     QProcess system;
@@ -316,6 +325,14 @@ void tst_PlwkBus::startSystem()
                               QString("Running"), 15000);
 }
 
+// Killed as kill -9 does (a pulled battery), without a wait, and started again.
+void tst_PlwkBus::killAndRestart()
+{
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    startSystem();
+}
+
 void tst_PlwkBus::cleanupTestCase()
 {
     if (system.state() != QProcess::NotRunning) {
@@ -476,6 +493,12 @@ void tst_PlwkBus::refusedImports_data()
                                      << "The task's name holds a control character.";
     QTest::newRow("line feed in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\nb\", \"info\": {}}")
                                            << "The task's name holds a control character.";
+    QTest::newRow("no name") << QByteArray("{\"workflowId\": 7, \"info\": {\"projectId\": 7}}")
+                             << "The task has no name: its results could not be collected.";
+    QTest::newRow("empty name") << QByteArray("{\"workflowId\": 7, \"name\": \"\", \"info\": {}}")
+                                << "The task has no name: its results could not be collected.";
+    QTest::newRow("not UTF-8") << QByteArray("{\"workflowId\": 7, \"name\": \"Caf\xe9\", \"info\": {}}")
+                               << "The task file /task.json is no UTF-8 text.";
     QTest::newRow("task over 4 MiB") << "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"pad\": \"" + QByteArray(4 * 1024 * 1024, 'p') + "\"}}"
                                      << "The task file /task.json is larger than 4 MiB.";
 }
@@ -497,6 +520,44 @@ void tst_PlwkBus::refusedImports()
     QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("7"));
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/evil")));
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/storage/a")));
+}
+
+void tst_PlwkBus::refusedImportsByCommand_data()
+{
+    // The text sent, the answer (as the command parser gives one for a text that is no JSON) and
+    // the reason the outcome shows.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut off") << "{\"workflowId\": 62, \"name\": \"Cut\", \"info\": {\"projectId\""
+                             << "Parser Error: -220" << "The task is no JSON object with members.";
+    QTest::newRow("trailing comma") << "{\"workflowId\": 62, \"name\": \"Comma\", \"info\": {},}"
+                                    << "Parser Error: -220" << "The task is no JSON object with members.";
+    QTest::newRow("empty parameter") << "" << "Parser Error: -109" << "The task is empty.";
+    QTest::newRow("no name") << "{\"workflowId\": 62, \"info\": {\"projectId\": 62}}"
+                             << "Parser Error: -100" << "The task has no name: its results could not be collected.";
+    QTest::newRow("empty name") << "{\"workflowId\": 62, \"name\": \"\", \"info\": {}}"
+                                << "Parser Error: -100" << "The task has no name: its results could not be collected.";
+}
+
+// The outcome shown is the one of this import, also when the text is not even JSON: the last
+// good import's "created" does not stay.
+void tst_PlwkBus::refusedImportsByCommand()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    const QJsonObject info{{"projectId", 61}, {"labels", labels({"G1"}, 610)}, {"testProfile", profile("ProfGood", {})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(61, "Good", info)}), QString());
+    QVERIFY(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString() != "failed");
+    QCOMPARE(command(":PLWK:TASK:WR", {text}), answer);
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), reason);
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}).toString(), QString());
+    QVERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("62"));
+    QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("62"));
+    QCOMPARE(command(":PROJ:DEL", {"Project 61"}), QString());
+    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("61"));
 }
 
 // A task sent by command that is over the size limit is refused with its reason too.
@@ -894,6 +955,50 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("77"));
 }
 
+void tst_PlwkBus::checkedWhenTheApplicationComes_data()
+{
+    // What the microscope answers when it comes (empty: it takes the configuration), and whether
+    // it starts as applications do (its bus name first, its objects 1.5 s later).
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("starting");
+    QTest::newRow("refuses") << "Profile not found" << false;
+    QTest::newRow("refuses, starting") << "Profile not found" << true;
+    QTest::newRow("takes it") << "" << false;
+}
+
+// A task whose application is not on the bus when it comes is created; the application checks
+// it when it comes, and a refusal reaches the task's bookkeeping and the outcome the home
+// screen shows, with its reason.
+void tst_PlwkBus::checkedWhenTheApplicationComes()
+{
+    QFETCH(QString, reason);
+    QFETCH(bool, starting);
+    const QString site = "Site Late " + QString(QTest::currentDataTag()).replace(',', ' ');
+    const QJsonObject info{{"projectId", 6}, {"site", QJsonObject{{"name", site}}}, {"labels", labels({"L1"}, 60)},
+                           {"testProfile", profile("ProfLate", {endFaceTest()})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(95, "Late", info)}), QString());
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("created"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), QString());
+    {
+        AppStandIn razedu("razedu", root.path(storeDir));
+        razedu.refuseWith(reason);
+        if (starting)
+            razedu.startLate();
+        QTRY_COMPARE_WITH_TIMEOUT(razedu.m_checked.size(), 1, 15000);
+        QCOMPARE(razedu.m_checked.at(0).value("profile").toString(), QString("IEC SM"));
+        const QString errMsg = reason.isEmpty() ? QString() : "Inspection: " + reason;
+        QTRY_COMPARE_WITH_TIMEOUT(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(),
+                                  reason.isEmpty() ? QString("created") : QString("failed"), 5000);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), errMsg);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"workflowId"}).toULongLong(), 95ULL);
+        QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}).toString(), QString("Late"));
+        QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"95", "errMsg"}).toString(), errMsg);
+        QVERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
+    }
+    QCOMPARE(command(":PROJ:DEL", {site}), QString());
+    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
+}
+
 // What the service was answered for (a task, its activation, an acknowledgement) and the entry
 // of a result stored for a task are in the setup file at once: the system process killed right
 // after it (a pulled battery), without a wait, keeps them.
@@ -903,11 +1008,6 @@ void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
     const QJsonObject info{{"projectId", 8}, {"site", QJsonObject{{"name", "Site Kill"}}}, {"labels", labels({"K1"}, 80)},
                            {"testProfile", profile("ProfKill", {endFaceTest()})}};
     const QString text = taskText(88, "Kill", info);
-    auto killAndRestart = [&] {
-        system.kill();
-        QVERIFY(system.waitForFinished(5000));
-        startSystem();
-    };
     QCOMPARE(command(":PLWK:TASK:WR", {text}), QString());
     killAndRestart();
     QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
@@ -922,7 +1022,7 @@ void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
     QCOMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("Kill"));
 
     // A result of the task, killed as soon as the system process has booked it.
-    writeResult("Site Kill", "K1.000001.ins", {{"TIMESTAMP", "2026-03-04T09:00:00"}});
+    writeResult("Site Kill", "K1.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-04T09:00:00"}});
     razedu.stored("razedu", {"K1.000001.ins"});
     const QString name = "Site Kill_K1.000001.ins";
     QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
@@ -935,6 +1035,107 @@ void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
     killAndRestart();
     QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
     QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
+}
+
+void tst_PlwkBus::resultsStoredAroundAKill_data()
+{
+    // When the system process is killed, in ms after the stored test's files are on disk (-1:
+    // before they are: stored and announced while it is down), and the application that stored.
+    QTest::addColumn<int>("killAtMs");
+    QTest::addColumn<QString>("appId");
+    QTest::newRow("before the file") << -1 << "razedu";
+    for (int ms : {0, 1, 3, 6, 12, 25, 50})
+        QTest::newRow(qPrintable(QString("%1 ms after the file").arg(ms))) << ms << "razedu";
+    QTest::newRow("Tier 1, before the files") << -1 << "revo1";
+    QTest::newRow("Tier 1, 0 ms after the files") << 0 << "revo1";
+    QTest::newRow("Tier 1, 12 ms after the files") << 12 << "revo1";
+}
+
+// A test stored for the active task is the service's at every moment of a kill of the system
+// process: its entry, as the announcement would have made it, is there after the start.
+void tst_PlwkBus::resultsStoredAroundAKill()
+{
+    QFETCH(int, killAtMs);
+    QFETCH(QString, appId);
+    static int row = 0;
+    ++row;
+    const QString project = "Site Moments";
+    if (!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("90")) {
+        QStringList names;
+        for (int i = 1; i <= 20; ++i)
+            names << QString("M%1").arg(i);
+        const QJsonObject info{{"projectId", 9}, {"site", QJsonObject{{"name", project}}}, {"labels", labels(names, 9000)},
+                               {"testProfile", profile("ProfMoments", {endFaceTest()})}};
+        QCOMPARE(command(":PLWK:TASK:WR", {taskText(90, "Moments", info)}), QString());
+    }
+    if (value("/PLWK_WRPR_TASK_ACT").toString() != "90")
+        activate(90);
+    AppStandIn app(appId, root.path(storeDir));
+    const QString label = QString("M%1").arg(row);
+    const bool tier1 = appId == "revo1";
+    const QStringList files = tier1 ? QStringList{label + ".000001.t1ktv", label + ".000002.t1ktv"}
+                                    : QStringList{label + ".000001.ins"};
+    auto store = [&] {
+        for (const QString &f : files)
+            writeResult(project, f, {{"APPNAME", appId.toUpper()}, {"TIMESTAMP", "2026-03-05T10:00:00"}, {"/TEST_ID", ""}});
+        app.stored(appId, files);
+    };
+    if (killAtMs < 0) {
+        system.kill();
+        QVERIFY(system.waitForFinished(5000));
+        store();
+        startSystem();
+    } else {
+        store();
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < killAtMs)
+            QThread::usleep(200);
+        killAndRestart();
+    }
+    const QString name = project + "_" + files.first();
+    QVERIFY2(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), qPrintable(name));
+    // member by member what the announcement makes
+    QVariantMap expected{{"appId", appId}, {"type", "json"}, {"testType", tier1 ? "Loss_Length" : "End_Face_Inspection"},
+                         {"fileName", files.first()}, {"project", project}, {"cableSet", "Moments"}, {"segments", 1},
+                         {"label", label}, {"internalId", "000001"}, {"suffix", tier1 ? "t1ktv" : "ins"},
+                         {"taskId", "90"}, {"projectId", 9}, {"labelId", 9000 + row - 1}};
+    if (tier1) {
+        expected.insert("labelResFile", label);
+        expected.insert("internalIdResFile", "000002");
+    }
+    QStringList members = call("/PLWK_WRPR_RSLT_LIST", "getAllKeys", {name}).arguments().value(0).toStringList();
+    members.sort();
+    QCOMPARE(members, expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, it.key()}).toString(), it.value().toString());
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_" + files.last()}).arguments().value(0).toBool() || !tier1);
+    bool listed = false;
+    for (const QJsonValue &v : py(command(":PLWK:STOR:LIST?")).value("fileList").toArray())
+        listed = listed || (v.toObject().value("name").toString() == name
+                            && v.toObject().value("workflowId").toInt() == 9000 + row - 1);
+    QVERIFY(listed);
+}
+
+// Tests of the task's labels stored before the task came are no results of it, also after a
+// start; one stored for it is, and an acknowledged one does not come back.
+void tst_PlwkBus::resultsOfTheLabelsBeforeTheTaskStayOut()
+{
+    const QString project = "Site Before";
+    writeResult(project, "P1.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-01T08:00:00"}});
+    const QJsonObject info{{"projectId", 3}, {"site", QJsonObject{{"name", project}}}, {"labels", labels({"P1", "P2"}, 30)},
+                           {"testProfile", profile("ProfBefore", {endFaceTest()})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(93, "Before", info)}), QString());
+    activate(93);
+    writeResult(project, "P2.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-06T08:00:00"}});
+    killAndRestart();
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"}).arguments().value(0).toBool());
+    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"}).arguments().value(0).toBool());
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {project + "_P2.000001.ins", "labelId"}).toInt(), 31);
+    QCOMPARE(command(":PLWK:STOR:ACK", {project + "_P2.000001.ins"}), QString());
+    killAndRestart();
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"}).arguments().value(0).toBool());
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"}).arguments().value(0).toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_PlwkBus)

@@ -566,6 +566,18 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     }, 10000), fail(QStringLiteral("the task's test setup is not active")).constData());
     QCOMPARE(setupItem(run, app, setup, QStringLiteral("LimitCategory")), QStringLiteral("Cabling"));
     QCOMPARE(setupItem(run, app, setup, QStringLiteral("RefMethod")), QStringLiteral("1 Jumper"));
+    // its page, from the menu's test configurations: each field shows the setup's own value
+    QVERIFY2(menuItem(run, QStringLiteral("Test Configuration")), fail(QStringLiteral("menu")).constData());
+    QVERIFY2(tapShown(run, setup), fail(QStringLiteral("the task's test setup in the list")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Cable & Connector Settings")), fail(QStringLiteral("editing page")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Description")), fail(QStringLiteral("no description")).constData());
+    QVERIFY2(!InstrumentRun::joined(run.texts()).contains(QLatin1String("Key not in map")),
+             fail(QStringLiteral("a field the setup lacks")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-task-setup").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !shows(run, QStringLiteral("Cable & Connector Settings"), 0); }, 10000),
+             fail(QStringLiteral("the editing page stays")).constData());
+    QVERIFY(run.keys(QStringLiteral("b")));
     // The technician reads lengths in feet: the task's metres still hold.
     QVERIFY2(menuItem(run, QStringLiteral("Length Unit")), fail(QStringLiteral("menu")).constData());
     QVERIFY2(tapShown(run, QStringLiteral("Feet (ft)")), fail(QStringLiteral("length units")).constData());

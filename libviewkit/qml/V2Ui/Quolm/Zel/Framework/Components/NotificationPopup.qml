@@ -23,10 +23,9 @@ AbstractNotificationPopup {
         text: root.text
         color: root.color
         font.pixelSize: root.style.notificationPopupFontPixelSize
-        onImplicitHeightChanged: {
-            var h = implicitHeight + 20
-            root.height = h > root.height ? h : root.minimumHeight
-        }
+        // As high as the text, at least the minimum: a shorter text that follows a longer one
+        // still has its room.
+        onImplicitHeightChanged: root.height = Math.max(implicitHeight + 20, root.minimumHeight)
     }
     Image {
         id: dismissIcon
