@@ -518,6 +518,65 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
     }
 }
 
+CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
+{
+    m_image = VpaPtr(image);
+    try {
+        if (!image)
+            return;
+        int32_t bands = 0, w = 0, h = 0, type = 0;
+        Check(image->Dimensions(&bands, &w, &h));
+        Check(image->DataType(0, &type));
+        if (type != 8 || w < 3 || h < 3)
+            return;
+        CImageVPA<unsigned char> in(image, 0);
+        // the pixels to set, and the grey each takes
+        std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> found;
+        for (int32_t y = 1; y + 1 < h; ++y) {
+            const unsigned char *up = in.GetRowPtr(y - 1), *row = in.GetRowPtr(y), *down = in.GetRowPtr(y + 1);
+            for (int32_t x = 1; x + 1 < w; ++x) {
+                const int32_t v = row[x], left = row[x - 1], right = row[x + 1];
+                // most pixels are told by their row neighbours alone (of two hot pixels side by
+                // side one of them stands over the other row neighbour)
+                const bool bright = v - left > kStep || v - right > kStep;
+                const bool dark = left - v > kStep || right - v > kStep;
+                if (!bright && !dark)
+                    continue;
+                // the two brightest and the two darkest neighbours: two hot pixels side by side
+                // (or corner to corner) are no spot either
+                const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
+                int32_t hi1 = -1, hi2 = -1, lo1 = 256, lo2 = 256;
+                for (int32_t k : n) {
+                    if (k > hi1)
+                        hi2 = hi1, hi1 = k;
+                    else if (k > hi2)
+                        hi2 = k;
+                    if (k < lo1)
+                        lo2 = lo1, lo1 = k;
+                    else if (k < lo2)
+                        lo2 = k;
+                }
+                if (bright && v - hi2 > kStep)
+                    found.push_back({{x, y}, static_cast<unsigned char>(hi1 - hi2 > kStep ? hi2 : hi1)});
+                else if (dark && lo2 - v > kStep)
+                    found.push_back({{x, y}, static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1)});
+            }
+        }
+        if (found.empty())
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        for (const auto &f : found)
+            o.PutPixel(f.first.first, f.first.second, f.second);
+        m_image = outVpa;
+        m_removed = int32_t(found.size());
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+        m_removed = 0;
+    }
+}
+
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
 {
     m_image = VpaPtr(image);

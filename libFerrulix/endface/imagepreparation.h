@@ -40,6 +40,20 @@ public:
     bool m_removed = false;
 };
 
+// The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by
+// side, more than kStep levels brighter than every other neighbour (darker) has the shape of no
+// spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics
+// over more than one pixel. The pre-filter would spread it into a speck of three pixels found as
+// a chip (or a pit) of 1 to 2 um. Such a pixel takes the grey of its brightest (darkest)
+// neighbour that is no such pixel. The image itself, m_removed 0, when there is none.
+class FERRULIX_EXPORT CRemoveHotPixels
+{
+public:
+    explicit CRemoveHotPixels(IImageVPA *image);
+    static constexpr int32_t kStep = 30;
+    inspect::VpaPtr m_image;
+    int32_t m_removed = 0;
+};
 class FERRULIX_EXPORT CPreFilter
 {
 public:

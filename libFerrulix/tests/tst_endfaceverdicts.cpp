@@ -479,9 +479,21 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
+        // ENDFACE_SWEEP_SEEDS=FIRST-LAST judges other seeds (the wider sweep of the docs), and
+        // ENDFACE_SWEEP_CLASSES=a,b only those classes
+        int first = 1, last = 10;
+        const QByteArray seeds = qgetenv("ENDFACE_SWEEP_SEEDS");
+        if (!seeds.isEmpty() && seeds.contains('-')) {
+            first = seeds.left(seeds.indexOf('-')).toInt();
+            last = seeds.mid(seeds.indexOf('-') + 1).toInt();
+        }
+        const QList<QByteArray> only = qgetenv("ENDFACE_SWEEP_CLASSES").split(',');
         for (const std::string& name : endfacefixtures::SweepClasses())
-            for (int seed = 1; seed <= 10; ++seed)
+            for (int seed = first; seed <= last; ++seed)
                 for (const char* magnification : {"High", "Low"}) {
+                    if (only.size() > 1 || !only.front().isEmpty())
+                        if (!only.contains(QByteArray(name.c_str())))
+                            continue;
                     const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name, uint32_t(seed));
                     if ((QByteArray(magnification) == "High" ? s.high : s.low).empty())
                         continue;
