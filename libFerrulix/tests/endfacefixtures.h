@@ -832,11 +832,14 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             s.high = s.low = "PFPP";
         }
     } else if (has("-mid-defocus")) {
-        f.blur = uniform(3.5, 7);
+        // beyond the limit of a defect the multimode core zone counts (2 um): no result
+        f.blur = uniform(3.6, 7);
+        s.high = s.low = "blur";
     } else if (has("-slight-defocus") || has("-far-defocus")) {
         // up to 3 px a face is judged; from 3.5 px on a defect of the smallest size the table
         // limits (2 um) is lost in the blur: no result
-        // (the multimode table's smallest limit is 5 um: lost from about 8.5 px on)
+        // (the multimode table's too, whose core zone counts defects of any size: its mid defocus
+        // class covers 3.6 to 7 px)
         f.blur = has("-slight") ? uniform(0, 3) : s.multimode ? uniform(9.5, 14) : uniform(3.5, 14);
         if (has("-a-pit")) {
             at(uniform(0, 6), &x, &y);

@@ -429,10 +429,12 @@ private slots:
         QCOMPARE(o.error, -2);
     }
 
-    // A face is too blurred to be judged when a disc of the smallest size the profile limits
-    // (single-mode: 2 um in zone B; multimode: 5 um) keeps less than a sixth of its contrast under
-    // the blur read at the glass's edge: from 1.66 times that disc's radius in pixels on (3.3
-    // pixels at 0.5 um a pixel for the single-mode tables, 2.2 at 0.74, 8.3 for the multimode one).
+    // A face is too blurred to be judged when a disc of the smallest size a rule of the profile
+    // must see (2 um for all three tables: single-mode zone B counts from 2 um, and a zone that
+    // takes no defect or counts every one, as the multimode core zone, must see the least size
+    // counted, 2 um) keeps less than a sixth of its contrast under the blur read at the glass's
+    // edge: from 1.66 times that disc's radius in pixels on (3.3 pixels at 0.5 um a pixel, 2.2 at
+    // 0.74).
     void tooBlurred_data()
     {
         QTest::addColumn<QByteArray>("profile");
@@ -447,7 +449,12 @@ private slots:
         QTest::newRow("SM PC, 2 px at 0.74 um a pixel") << QByteArray("sm") << 2.0 << false << 0.74 << true;
         QTest::newRow("SM PC, 2.6 px at 0.74 um a pixel") << QByteArray("sm") << 2.6 << false << 0.74 << false;
         QTest::newRow("SM APC, 3.6 px") << QByteArray("apc") << 3.6 << false << 0.5 << false;
-        QTest::newRow("MM PC, 6 px") << QByteArray("mm") << 6.0 << false << 0.5 << true;
+        // the multimode core zone counts every defect (at most four of up to 5 um): its limit is
+        // that of the least size counted, 2 um, as the single-mode tables'
+        QTest::newRow("MM PC, 3 px") << QByteArray("mm") << 3.0 << false << 0.5 << true;
+        QTest::newRow("MM PC, 3.6 px") << QByteArray("mm") << 3.6 << false << 0.5 << false;
+        QTest::newRow("MM PC, 6 px") << QByteArray("mm") << 6.0 << false << 0.5 << false;
+        QTest::newRow("MM PC, lens disc of 5 px") << QByteArray("mm") << 5.0 << true << 0.5 << false;
         QTest::newRow("MM PC, 9.5 px") << QByteArray("mm") << 9.5 << false << 0.5 << false;
     }
     void tooBlurred()
