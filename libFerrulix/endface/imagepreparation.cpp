@@ -392,32 +392,29 @@ namespace {
 
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
-// `length` pixels, of `lines` lines. The pattern is looked for on every other line, every fourth
-// pixel of it, and its offsets read on all of them.
+// `length` pixels, of `lines` lines. The pattern is looked for on every fourth pixel of the lines
+// (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
 template <class At>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
 {
     if (lines < 8 || length < 32)
         return {};
-    // Each line's step: the median over the line of 2 v - (the two lines beside it), halved; at the
-    // first and the last line against the one beside it. Its error from the spread of the steps
-    // (the median's error is 1.25 times that of the mean). The steps are counted in whole levels,
-    // those beyond 127 either way at the ends (a quarter of the line would have to lie there to
-    // move the quartiles).
+    // Each line's step: the median over the line of v - (the line before it); the first line's 0.
+    // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
+    // at least that of steps of whole levels. The steps are counted in whole levels, those
+    // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
+    // the quartiles).
     std::vector<double> step, error;
     std::array<int32_t, 256> counts;
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
-        for (int32_t l = 0; l < lines; l += skip) {
+        for (int32_t l = 1; l < lines; l += skip) {
             counts.fill(0);
-            const bool edge = l == 0 || l == lines - 1;
-            const int32_t other = l == 0 ? 1 : l - 1;
             int32_t n = 0;
             for (int32_t i = 0; i < length; i += stride, ++n) {
-                const int32_t v = at(l, i);
-                const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
+                const int32_t e = at(l, i) - at(l - 1, i);
                 ++counts[size_t(std::min(127, std::max(-128, e)) + 128)];
             }
             // the grouped steps' quartiles (bins of one level), in one walk
@@ -431,51 +428,65 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
                 }
                 seen += counts[k];
             }
-            step.push_back(q[1] / 2.0);
-            error.push_back(1.2533 * (q[2] - q[0]) / 1.349 / 2.0 / std::sqrt(double(n)));
+            step.push_back(q[1]);
+            error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
         }
     };
     auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    auto pattern = [&] {
+    // A pattern: the steps spread clearly more than their error lets them (a pattern on every
+    // line, as a sensor's random row offsets), or a good many lines step clearly off the others
+    // (a pattern on some lines only: a brighter line every few lines, the edges of bands).
+    // `errors`: the errors' weight, lower for a reading on fewer pixels, so that a pattern the
+    // full reading tells is not lost by the sample's.
+    auto pattern = [&](double errors) {
         const double centre = median(step);
         std::vector<double> deviation(step.size());
         for (size_t k = 0; k < step.size(); ++k)
             deviation[k] = std::fabs(step[k] - centre);
         const double spread = 1.4826 * median(deviation), noise = median(error);
-        return spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise;
+        if (spread >= CRemoveSensorPattern::kMinimumSpread && spread >= errors * CRemoveSensorPattern::kPatternSpread * noise)
+            return true;
+        size_t off = 0;
+        for (size_t k = 0; k < step.size(); ++k)
+            if (deviation[k] >= CRemoveSensorPattern::kMinimumSpread &&
+                deviation[k] >= errors * CRemoveSensorPattern::kOutlierSteps * error[k])
+                ++off;
+        return double(off) >= CRemoveSensorPattern::kOutlierShare * double(step.size()) && off >= 4;
     };
-    read(2, 4);
-    if (!pattern())
+    // a fourth of the pixels: the errors twice as large
+    read(1, 4);
+    if (!pattern(0.5))
         return {};
     read(1, 1);
-    if (!pattern())
+    if (!pattern(1.0))
         return {};
-    // The offsets o with (1 + e) o[l] - (the mean of its neighbours' o) = step[l]: a line's step
-    // is its offset less that of the lines beside it. The small e leaves the slow swell of many
-    // lines, no line of its own, where it is. Tridiagonal, solved by elimination.
-    const double e = 0.05;
-    std::vector<double> a(step.size()), b(step.size()), c(step.size()), o(step.size());
+    // The offsets: the steps added up from the first line, less their Gaussian mean of spread
+    // kSwell lines (a plain mean over a window would keep a share of a pattern of a period near a
+    // third of the window), which leaves the slow swell of many lines, no line of its own, where
+    // it is: a pattern of up to 20 lines' period keeps all but a hundredth of its height. A
+    // running sum of steps adds their errors up only over that spread.
+    std::vector<double> o(static_cast<size_t>(lines), 0.0);
+    for (int32_t l = 1; l < lines; ++l)
+        o[size_t(l)] = o[size_t(l - 1)] + step[size_t(l - 1)];
+    const double swell = CRemoveSensorPattern::kSwell;
+    const int32_t reach = int32_t(3 * swell);
+    std::vector<double> weight(size_t(reach) + 1);
+    for (int32_t k = 0; k <= reach; ++k)
+        weight[size_t(k)] = std::exp(-0.5 * k * k / (swell * swell));
+    std::vector<double> offsets(o.size());
     for (int32_t l = 0; l < lines; ++l) {
-        const bool edge = l == 0 || l == lines - 1;
-        a[size_t(l)] = l == 0 ? 0.0 : (edge ? -1.0 : -0.5);
-        c[size_t(l)] = l == lines - 1 ? 0.0 : (edge ? -1.0 : -0.5);
-        b[size_t(l)] = 1.0 + e;
+        double sum = 0.0, total = 0.0;
+        for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
+            const double g = weight[size_t(std::abs(m - l))];
+            sum += g * o[size_t(m)];
+            total += g;
+        }
+        offsets[size_t(l)] = o[size_t(l)] - sum / total;
     }
-    std::vector<double> cp(step.size()), dp(step.size());
-    cp[0] = c[0] / b[0];
-    dp[0] = step[0] / b[0];
-    for (size_t l = 1; l < step.size(); ++l) {
-        const double m = b[l] - a[l] * cp[l - 1];
-        cp[l] = c[l] / m;
-        dp[l] = (step[l] - a[l] * dp[l - 1]) / m;
-    }
-    o.back() = dp.back();
-    for (size_t l = step.size() - 1; l-- > 0;)
-        o[l] = dp[l] - cp[l] * o[l + 1];
-    return o;
+    return offsets;
 }
 
 } // namespace

@@ -20,26 +20,31 @@ public:
 };
 
 // The sensor's fixed pattern taken out of an 8-bit frame: rows (or columns) of a cheap sensor a
-// few grey levels brighter or darker than their neighbours. Such a line is one pixel wide and runs
-// on across the ferrule and the whole frame: it is the sensor's, not the glass's, and the scratch
-// and particle searches would take it for a scratch through the fiber. Each row's step against the
-// two rows beside it is read over the whole row (the median of every pixel's step, which a
-// fiber or a scratch covering less than half the row hardly moves); when the steps of the rows
-// spread clearly more than the noise of that reading lets them (kPatternSpread times its error,
-// and at least kMinimumSpread levels), the row offsets that give those steps are taken out, and
-// the same for the columns. The image itself, m_removed false, when there is no such pattern or
-// the image is no 8-bit one.
+// few grey levels brighter or darker than their neighbours, at random or in a period (a brighter
+// line every few lines, bands, a sine). Such a line is one pixel wide, or a band of a few, and
+// runs on across the ferrule and the whole frame: it is the sensor's, not the glass's, and the
+// scratch and particle searches would take it for a scratch or dirt in the fiber. Each row's
+// step against the row before it is read over the whole row (the median of every pixel's step,
+// which a fiber or a scratch covering less than half the row hardly moves); when the steps of the
+// rows spread clearly more than the noise of that reading lets them (kPatternSpread times its
+// error, and at least kMinimumSpread levels), or at least a share kOutlierShare of the rows step
+// off by kOutlierSteps times their error and kMinimumSpread levels, the row offsets that give
+// those steps are taken out (their sum from the first row, less its Gaussian mean of spread kSwell
+// rows: the slow swell of many rows is the picture's), and the same for the columns (a row's
+// offsets cancel in a column's steps, and the other way). The image itself, m_removed false,
+// when there is no such pattern or the image is no 8-bit one.
 class FERRULIX_EXPORT CRemoveSensorPattern
 {
 public:
     explicit CRemoveSensorPattern(IImageVPA *image);
     static constexpr double kPatternSpread = 4.0;
     static constexpr double kMinimumSpread = 1.0;
-
+    static constexpr double kOutlierSteps = 6.0;
+    static constexpr double kOutlierShare = 0.02;
+    static constexpr double kSwell = 10.0;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };
-
 // The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by
 // side, more than kStep levels brighter than every other neighbour (darker) has the shape of no
 // spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics
