@@ -891,9 +891,9 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         if (seed % 4 == 3)
             f.hotLevel = -f.hotLevel, f.hotSpread = -f.hotSpread;
         f.hotRadiusUM = seed % 3 == 0 ? 0.0 : seed % 3 == 1 ? 65.0 : 12.5;
-        // (as densely as over the frame: at most a dozen in the core zone)
+        // (at most thirty in the core zone)
         if (seed % 3 == 2)
-            f.hotPixels = 1 + f.hotPixels % 12;
+            f.hotPixels = 1 + f.hotPixels % 30;
         f.noise = uniform(1.5, 5);
         if (has("-a-pit")) {
             at(uniform(0, 9), &x, &y);

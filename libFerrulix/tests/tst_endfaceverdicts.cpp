@@ -475,6 +475,99 @@ private slots:
             QVERIFY2(!o.zones.contains('F'), o.raw + o.detailed);
     }
 
+    // What the sensor and the light add to a face, each as the probe shows it: hot (and dead)
+    // pixels, a periodic pattern of its rows or columns, a halo brighter on one side of the rim;
+    // and the multimode core zone's count rule under blur. The zones' verdicts, or "blur" where
+    // the face is too blurred for a rule of the profile (-6).
+    void drawnArtefacts_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QByteArray>("magnification");
+        QTest::addColumn<QByteArray>("zones");
+        auto row = [](const QByteArray& title, const Face& face, const char* zones, const char* profile = "sm") {
+            for (const char* magnification : {"High", "Low"}) {
+                // "Low" leaves the cladding's particles out: a pit there is judged at "High" only
+                if (QByteArray(magnification) == "Low" && QByteArray(zones) == "FPPP")
+                    continue;
+                QTest::newRow((title + ", " + magnification).constData())
+                    << face << QByteArray(profile) << QByteArray(magnification) << QByteArray(zones);
+            }
+        };
+        // (a single one stood out of a noise of sigma 5 with one of its neighbours, or beside
+        // another, in a blob of two pixels: found as a chip)
+        for (double level : {90.0, 130.0, 200.0}) {
+            Face hot = endfacefixtures::SmFace("hot");
+            hot.hotPixels = 30;
+            hot.hotRadiusUM = 12.5;
+            hot.hotLevel = level;
+            hot.noise = 5;
+            row("SM, 30 hot pixels of +" + QByteArray::number(level) + " in zone A, noise 5", hot, "PPPP");
+        }
+        Face hot = endfacefixtures::SmFace("hot");
+        hot.hotPixels = 150;
+        hot.hotLevel = 100;
+        hot.hotSpread = 155;
+        row("SM, 150 hot pixels of +100 to +255 over the frame", hot, "PPPP");
+        hot.hotPixels = 10;
+        hot.hotRadiusUM = 12.5;
+        hot.hotLevel = -150;
+        hot.hotSpread = 0;
+        row("SM, 10 dead pixels in zone A", hot, "PPPP");
+        hot.hotLevel = 130;
+        hot.defects = {endfacefixtures::Disc(6, 4, 3)};
+        row("SM, a 3 um pit among 10 hot pixels in zone A", hot, "FPPP");
+        struct Band {
+            const char* title;
+            Face::Band band;
+            double period, level;
+            bool columns;
+        };
+        for (const Band& b : {Band{"a line every 12 rows, +6", Face::Band::Line, 12, 6, false},
+                              Band{"a line every 16 rows, +12", Face::Band::Line, 16, 12, false},
+                              Band{"a line every 14 columns, +9", Face::Band::Line, 14, 9, true},
+                              Band{"square bands of 12 rows, +-5", Face::Band::Square, 12, 5, false},
+                              Band{"a sine of 14 rows, +-7", Face::Band::Sine, 14, 7, false},
+                              Band{"a sine of 16 columns, +-8", Face::Band::Sine, 16, 8, true}}) {
+            Face band = endfacefixtures::SmFace("banded");
+            band.band = b.band;
+            band.bandPeriod = b.period;
+            band.bandLevel = b.level;
+            band.bandColumns = b.columns;
+            row(QByteArray("SM, ") + b.title, band, "PPPP");
+        }
+        // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
+        // to the count rule from 3.3 px on
+        for (double blur : {2.5, 5.5, 7.0}) {
+            Face mm = endfacefixtures::MmFace("mm-pits");
+            for (int i = 0; i < 6; ++i)
+                mm.defects.push_back(endfacefixtures::Disc(15 * std::cos(i * M_PI / 3), 15 * std::sin(i * M_PI / 3), 3));
+            mm.blur = blur;
+            row("MM, six 3 um pits in zone A, blur " + QByteArray::number(blur) + " px", mm, blur > 3 ? "blur" : "FPPP", "mm");
+            mm.kernel = Face::Kernel::Disc;
+            if (blur > 3)
+                row("MM, six 3 um pits in zone A, lens disc of " + QByteArray::number(blur) + " px", mm, "blur", "mm");
+        }
+    }
+    void drawnArtefacts()
+    {
+        QFETCH(Face, face);
+        QFETCH(QByteArray, profile);
+        QFETCH(QByteArray, magnification);
+        QFETCH(QByteArray, zones);
+        const Outcome o = Inspect(profile == "mm" ? m_mm : m_sm, face, magnification);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        if (zones == "blur") {
+            QVERIFY2(o.done == 0, "judged a face too blurred for the profile:" + report);
+            QCOMPARE(o.error, -6);
+            return;
+        }
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(o.zones == zones, "zones " + o.zones + report);
+        // the glass where it was drawn
+        QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.5, report);
+    }
+
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
     // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
     // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
