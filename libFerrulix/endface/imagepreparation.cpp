@@ -390,6 +390,83 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
 
 namespace {
 
+// The swing round the rim of one ring of the glass's edge: from the medians of its `sectors`
+// sectors of angle (counts of grey levels, the first from the angle -pi), less the ring's own
+// median `ringMedian`, the first harmonic of the angle by least squares (cosine, sine: the
+// swing's weights of (x - cx) / r and (y - cy) / r), fitted again without the sectors that lie
+// far off the first fit (a chip on the edge covers a sector or two). 0 when fewer than half
+// the sectors can be read.
+void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ringMedian, double *swingX, double *swingY)
+{
+    *swingX = *swingY = 0.0;
+    std::vector<double> angle, value;
+    for (int32_t j = 0; j < sectors; ++j) {
+        double m = 0.0;
+        if (!HistogramMedian(counts[j], &m))
+            continue;
+        angle.push_back(-M_PI + (j + 0.5) * 2.0 * M_PI / sectors);
+        value.push_back(m - ringMedian);
+    }
+    std::vector<bool> used(value.size(), true);
+    // least squares of d + a cos + b sin over the sectors used
+    auto fit = [&](double *d, double *a, double *b) {
+        double m[3][4] = {{0.0}};
+        int32_t n = 0;
+        for (size_t j = 0; j < value.size(); ++j) {
+            if (!used[j])
+                continue;
+            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
+            for (int32_t r = 0; r < 3; ++r) {
+                for (int32_t c = 0; c < 3; ++c)
+                    m[r][c] += f[r] * f[c];
+                m[r][3] += f[r] * value[j];
+            }
+            ++n;
+        }
+        if (2 * n < sectors)
+            return false;
+        // Gauss-Jordan with partial pivoting
+        for (int32_t c = 0; c < 3; ++c) {
+            int32_t p = c;
+            for (int32_t r = c + 1; r < 3; ++r)
+                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                    p = r;
+            if (!(std::fabs(m[p][c]) > 1e-9))
+                return false;
+            for (int32_t k = 0; k < 4; ++k)
+                std::swap(m[c][k], m[p][k]);
+            for (int32_t r = 0; r < 3; ++r) {
+                if (r == c)
+                    continue;
+                const double q = m[r][c] / m[c][c];
+                for (int32_t k = c; k < 4; ++k)
+                    m[r][k] -= q * m[c][k];
+            }
+        }
+        *d = m[0][3] / m[0][0];
+        *a = m[1][3] / m[1][1];
+        *b = m[2][3] / m[2][2];
+        return true;
+    };
+    double d = 0.0, a = 0.0, b = 0.0;
+    if (!fit(&d, &a, &b))
+        return;
+    std::vector<double> residual(value.size());
+    for (size_t j = 0; j < value.size(); ++j)
+        residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
+    std::vector<double> sorted = residual;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+    bool dropped = false;
+    for (size_t j = 0; j < value.size(); ++j)
+        if (residual[j] > limit)
+            used[j] = false, dropped = true;
+    if (dropped && !fit(&d, &a, &b))
+        return;
+    *swingX = a;
+    *swingY = b;
+}
+
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
 // `length` pixels, of `lines` lines. The pattern is looked for on every fourth pixel of the lines
@@ -601,30 +678,51 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> in(image, 0);
         const int32_t rings = int32_t((R + step - from) / step);
-        // per ring, the counts of its grey levels; the last one is the reference ring
+        const size_t sectors = size_t(kSectors);
+        // per ring, the counts of its grey levels; the last one is the reference ring; and per
+        // ring and sector of angle
         std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
+        std::vector<std::array<int32_t, 256>> sectorCounts(static_cast<size_t>(rings) * sectors);
         for (auto &c : counts)
             c.fill(0);
-        const double reach = R + step, from2 = from * from;
+        for (auto &c : sectorCounts)
+            c.fill(0);
+        const double reach = R + step, from2 = from * from, perSector = double(kSectors) / (2.0 * M_PI);
+        auto sectorOf = [&](int32_t x, int32_t y) {
+            const double a = std::atan2(y - gy, x - gx) + M_PI;
+            return std::min(sectors - 1, size_t(a * perSector));
+        };
         // the reference ring's pixels go to the last counts
         ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
-            const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
-            ++counts[k][in.GetPixel(x, y)];
+            if (r2 < from2) {
+                ++counts[size_t(rings)][in.GetPixel(x, y)];
+                return;
+            }
+            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+            const unsigned char v = in.GetPixel(x, y);
+            ++counts[k][v];
+            ++sectorCounts[k * sectors + sectorOf(x, y)][v];
         });
         auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return;
-        std::vector<double> shift(static_cast<size_t>(rings), 0.0);
+        // per ring its shift, and the shift's swing round the rim (a halo brighter on one side,
+        // as a light a little off axis draws it): cosine and sine of the angle
+        std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
         bool any = false;
         for (int32_t k = 0; k < rings; ++k) {
             double m = level;
             if (median(counts[size_t(k)], &m))
                 shift[size_t(k)] = m - level;
-            // a ring a level or less off the cladding is left as it is
+            RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)], &swingY[size_t(k)]);
+            // a ring a level or less off the cladding is left as it is, and so is a swing of a
+            // level or less
             if (std::fabs(shift[size_t(k)]) <= 1.0)
                 shift[size_t(k)] = 0.0;
-            any = any || shift[size_t(k)] != 0.0;
+            if (std::hypot(swingX[size_t(k)], swingY[size_t(k)]) <= 1.0)
+                swingX[size_t(k)] = swingY[size_t(k)] = 0.0;
+            any = any || shift[size_t(k)] != 0.0 || swingX[size_t(k)] != 0.0;
         }
         if (!any)
             return;
@@ -632,7 +730,12 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
         ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
-            const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
+            const double r = std::sqrt(r2);
+            const size_t k = std::min(size_t(rings - 1), size_t((r - from) / step));
+            double off = shift[k];
+            if (swingX[k] != 0.0 || swingY[k] != 0.0)
+                off += (swingX[k] * (x - gx) + swingY[k] * (y - gy)) / r;
+            const double v = in.GetPixel(x, y) - off;
             o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
         });
         m_image = outVpa;

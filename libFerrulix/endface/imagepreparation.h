@@ -87,13 +87,16 @@ public:
 // and no defect, and it would join a chip that reaches the edge into one ring that hides the
 // chip's own extent. Each half-pixel ring from kRimUM inside the glass's edge out to it is moved
 // by the difference of its median (over the whole ring: a chip or speck covers a small part of
-// it) to the cladding's median just inside the band. The image itself when the cladding's level
-// cannot be read.
+// it) to the cladding's median just inside the band, and by the ring's swing round the rim (a
+// halo brighter on one side): the first harmonic of the angle through the medians of its
+// kSectors sectors, those far off it (a chip) left out. The image itself when the cladding's
+// level cannot be read.
 class FERRULIX_EXPORT CLevelGlassEdge
 {
 public:
     CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel);
     static constexpr double kRimUM = 12.5;
+    static constexpr int32_t kSectors = 12;
 
     inspect::VpaPtr m_image;
 };

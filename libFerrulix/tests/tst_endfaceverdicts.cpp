@@ -488,7 +488,7 @@ private slots:
         auto row = [](const QByteArray& title, const Face& face, const char* zones, const char* profile = "sm") {
             for (const char* magnification : {"High", "Low"}) {
                 // "Low" leaves the cladding's particles out: a pit there is judged at "High" only
-                if (QByteArray(magnification) == "Low" && QByteArray(zones) == "FPPP")
+                if (QByteArray(magnification) == "Low" && (QByteArray(zones) == "FPPP" || QByteArray(zones) == "PFPP"))
                     continue;
                 QTest::newRow((title + ", " + magnification).constData())
                     << face << QByteArray(profile) << QByteArray(magnification) << QByteArray(zones);
@@ -535,6 +535,30 @@ private slots:
             band.bandLevel = b.level;
             band.bandColumns = b.columns;
             row(QByteArray("SM, ") + b.title, band, "PPPP");
+        }
+        // a halo brighter on one side of the rim: 50 levels, 2:1 round the rim; 65 levels, 1.25:1;
+        // and with a 6 um pit in zone B, which fails it
+        struct Halo {
+            double level, ratio, angle;
+        };
+        for (const Halo& h : {Halo{50, 2, 30}, Halo{65, 1.25, 200}, Halo{80, 3, 120}}) {
+            for (const char* kind : {"sm", "mm"}) {
+                Face halo = QByteArray(kind) == "mm" ? endfacefixtures::MmFace("uneven-halo") : endfacefixtures::SmFace("uneven-halo");
+                halo.halo = h.level;
+                halo.haloUM = 4.5;
+                halo.haloInset = 1.6;
+                halo.haloRatio = h.ratio;
+                halo.haloAngle = h.angle;
+                row(QByteArray(kind).toUpper() + ", a halo of " + QByteArray::number(h.level) + " levels, " +
+                        QByteArray::number(h.ratio) + ":1 round the rim",
+                    halo, "PPPP", kind);
+                if (QByteArray(kind) == "sm") {
+                    halo.defects = {endfacefixtures::Disc(30, 25, 6)};
+                    row("SM, a 6 um pit in zone B under a halo of " + QByteArray::number(h.level) + " levels, " +
+                            QByteArray::number(h.ratio) + ":1",
+                        halo, "PFPP");
+                }
+            }
         }
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
