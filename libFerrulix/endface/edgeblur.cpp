@@ -658,6 +658,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     m_x = gx;
     m_y = gy;
     Measure(image, gx, gy, gr);
+    // A centre more than a pixel off smeared the mean profile the sectors are read with (the
+    // glass's edge and the bore's apart by the offset round the rim, when the fiber lies off
+    // centre in its bore): read once more from the centre found.
+    for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
+        const double x = m_x, y = m_y;
+        if (!(FastHypot(x - gx, y - gy) > kReadAgain))
+            break;
+        gx = x, gy = y;
+        Measure(image, x, y, gr);
+    }
     m_spread = m_sigma;
     if (m_sigma > 0.0 && m_sigma < kWideFrom)
         return;
@@ -753,31 +763,56 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             s3.resize(t3.empty() ? 0 : sd.size());
             s4.resize(t4.empty() ? 0 : sd.size());
             double bestError = 1e300, l[5];
-            int32_t bestM = 0;
-            // the step at d - shift, shift = -reach + m * grid: every fifth shift, then each one
-            // around the best
-            auto tryShift = [&](int32_t m) {
+            int32_t bestM = 0, bestOuter = 0;
+            // the glass's step at d - shift, shift = -reach + m * grid, the bore's step `outer`
+            // grid steps further out or in (the fiber lies off centre in its bore: the ring is
+            // wider on one side): every fifth shift, then each one around the best
+            auto tryShift = [&](int32_t m, int32_t outer) {
+                const int32_t m2 = m + outer;
+                if (m2 < 0 || m2 >= shifts)
+                    return;
                 for (size_t i = 0; i < sd.size(); ++i) {
                     const size_t j = size_t(index[i] * perBin + (shifts - 1 - m));
+                    const size_t j2 = size_t(index[i] * perBin + (shifts - 1 - m2));
                     s1[i] = t1[j];
-                    s2[i] = t2[j];
+                    s2[i] = t2[j2];
                     if (!t3.empty())
                         s3[i] = t3[j];
                     if (!t4.empty())
-                        s4[i] = t4[j];
+                        s4[i] = t4[j2];
                 }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
                 const double r = haloed ? FitBandLevels(sp, bases, 2 + rim.bands, l)
                                         : FitLevels(sd, sp, weight, s1.data(), s2.data(), l);
                 if (r < bestError)
-                    bestError = r, bestM = m;
+                    bestError = r, bestM = m, bestOuter = outer;
             };
             for (int32_t m = 0; m < shifts; m += 5)
-                tryShift(m);
+                tryShift(m, 0);
             const int32_t coarse = bestM;
             for (int32_t m = std::max(0, coarse - 4); m <= std::min(shifts - 1, coarse + 4); ++m)
                 if (m != coarse)
-                    tryShift(m);
+                    tryShift(m, 0);
+            // Where there is a ring between the two steps, its outer step is moved on its own
+            // (never inside the glass's): kept with the glass's, it drew the glass's edge towards the bore's on the
+            // side where the ring is narrow, and the centre followed the bore. The glass's step
+            // is then read again with the bore's where it fits best.
+            if (e2 - e1 > 1.0) {
+                const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
+                const int32_t glass = bestM;
+                for (int32_t outer = -std::min(room, wide); outer <= wide; outer += 5)
+                    tryShift(glass, outer);
+                const int32_t outerCoarse = bestOuter;
+                for (int32_t outer = outerCoarse - 4; outer <= outerCoarse + 4; ++outer)
+                    if (outer >= -room && outer != outerCoarse)
+                        tryShift(glass, outer);
+                const int32_t outerBest = bestOuter, glassFirst = bestM;
+                for (int32_t m = std::max(0, glassFirst - 10); m <= std::min(shifts - 1, glassFirst + 10); ++m) {
+                    const int32_t outer = outerBest + glassFirst - m;
+                    if (m != glassFirst && outer >= -room)
+                        tryShift(m, outer);
+                }
+            }
             const double bestShift = -reach + bestM * grid;
             if (std::fabs(bestShift) < reach - grid)
                 radius[size_t(k)] = gr + e1 + bestShift;

@@ -560,6 +560,20 @@ private slots:
                 }
             }
         }
+        // the fiber 1 um off centre in its bore (the epoxy ring 2 to 4 um, wider on one side): the
+        // zones are centred on the glass, and a pit 0.4 um inside zone A fails it
+        for (double angle : {0.0, 70.0, 150.0, 250.0}) {
+            Face off = endfacefixtures::SmFace("bore-offset");
+            off.epoxyUM = 2 + std::fmod(angle, 3.0);
+            off.boreX = std::cos(angle * M_PI / 180);
+            off.boreY = std::sin(angle * M_PI / 180);
+            const QByteArray at = "SM, the fiber 1 um off centre in its bore at " + QByteArray::number(angle) + " degrees";
+            row(at, off, "PPPP");
+            // the pit on the side the bore lies towards, its outline 0.4 um inside zone A
+            const double r = 12.5 + 1.5 - 0.4;
+            off.defects = {endfacefixtures::Disc(r * off.boreX, r * off.boreY, 3)};
+            row(at + ", a 3 um pit 0.4 um inside zone A", off, "FPPP");
+        }
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
