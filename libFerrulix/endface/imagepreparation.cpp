@@ -682,7 +682,7 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         // per ring, the counts of its grey levels; the last one is the reference ring; and per
         // ring and sector of angle
         std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
-        std::vector<std::array<int32_t, 256>> sectorCounts(static_cast<size_t>(rings) * sectors);
+        std::vector<std::array<int32_t, 256>> sectorCounts((static_cast<size_t>(rings) + 1) * sectors);
         for (auto &c : counts)
             c.fill(0);
         for (auto &c : sectorCounts)
@@ -695,7 +695,9 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         // the reference ring's pixels go to the last counts
         ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
             if (r2 < from2) {
-                ++counts[size_t(rings)][in.GetPixel(x, y)];
+                const unsigned char v = in.GetPixel(x, y);
+                ++counts[size_t(rings)][v];
+                ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
                 return;
             }
             const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
@@ -709,13 +711,21 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             return;
         // per ring its shift, and the shift's swing round the rim (a halo brighter on one side,
         // as a light a little off axis draws it): cosine and sine of the angle
+        // less the swing of the cladding inside the band, grown with the radius as a plane's
+        // (a brightness ramp across the glass swings every ring alike: it is no halo)
         std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
+        double planeX = 0.0, planeY = 0.0;
+        RimSwing(&sectorCounts[size_t(rings) * sectors], kSectors, level, &planeX, &planeY);
+        const double inside = 0.5 * (reference + from);
         bool any = false;
         for (int32_t k = 0; k < rings; ++k) {
             double m = level;
             if (median(counts[size_t(k)], &m))
                 shift[size_t(k)] = m - level;
             RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)], &swingY[size_t(k)]);
+            const double grown = (from + (k + 0.5) * step) / inside;
+            swingX[size_t(k)] -= planeX * grown;
+            swingY[size_t(k)] -= planeY * grown;
             // a ring a level or less off the cladding is left as it is, and so is a swing of a
             // level or less
             if (std::fabs(shift[size_t(k)]) <= 1.0)

@@ -89,7 +89,8 @@ public:
 // by the difference of its median (over the whole ring: a chip or speck covers a small part of
 // it) to the cladding's median just inside the band, and by the ring's swing round the rim (a
 // halo brighter on one side): the first harmonic of the angle through the medians of its
-// kSectors sectors, those far off it (a chip) left out. The image itself when the cladding's
+// kSectors sectors, those far off it (a chip) left out, less that of the cladding inside the band
+// grown with the radius (a brightness ramp across the glass is no halo). The image itself when the cladding's
 // level cannot be read.
 class FERRULIX_EXPORT CLevelGlassEdge
 {
