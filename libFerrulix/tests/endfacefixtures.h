@@ -755,7 +755,9 @@ inline std::vector<std::string> SweepClasses()
             // multimode: pits in zone A under blur, counted by the table's rule of at most four
             "mm-a-pits-blur",
             // the fiber off centre in its bore, a pit just inside zone A
-            "sm-clean-bore-offset", "sm-a-pit-bore-offset"};
+            "sm-clean-bore-offset", "sm-a-pit-bore-offset",
+            // epoxy rings of 0.3 to 6 um under a defocus judged (1.5 to 3 px) or not (3.8 to 6)
+            "sm-clean-epoxy-defocus", "sm-clean-epoxy-far-defocus"};
 }
 
 inline SweepFace Sweep(const std::string &cls, uint32_t seed)
@@ -945,6 +947,11 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.defects = {Disc(x, y, d, -uniform(50, 80))};
             s.high = "FPPP", s.low = "";
         }
+    } else if (has("-epoxy-defocus") || has("-epoxy-far-defocus")) {
+        f.epoxyUM = uniform(0.3, 6);
+        f.blur = has("-far-") ? uniform(3.8, 6) : uniform(1.5, 3);
+        if (has("-far-"))
+            s.high = s.low = "blur";
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {

@@ -574,6 +574,22 @@ private slots:
             off.defects = {endfacefixtures::Disc(r * off.boreX, r * off.boreY, 3)};
             row(at + ", a 3 um pit 0.4 um inside zone A", off, "FPPP");
         }
+        // the blur is read on the glass's own edge, whatever surrounds it: a wide epoxy ring, a
+        // bore of the fiber's own size
+        struct Ring {
+            double epoxy, blur;
+            bool disc;
+        };
+        for (const Ring& r : {Ring{5.5, 2, false}, Ring{5.5, 2.5, false}, Ring{5.5, 2.5, true}, Ring{5.5, 3, true},
+                              Ring{1.5, 3, false}, Ring{5.5, 3.8, false}, Ring{0.3, 3.8, false}, Ring{0.3, 4, true}}) {
+            Face ring = endfacefixtures::SmFace("epoxy-ring");
+            ring.epoxyUM = r.epoxy;
+            ring.blur = r.blur;
+            ring.kernel = r.disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+            row("SM, an epoxy ring of " + QByteArray::number(r.epoxy) + " um, " + (r.disc ? "lens disc" : "blur") + " of " +
+                    QByteArray::number(r.blur) + " px",
+                ring, r.blur > 3.3 ? "blur" : "PPPP");
+        }
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
