@@ -267,6 +267,10 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
     return current;
 }
 
+// The grid points of other spreads refined besides the best: those within this many times its
+// residual.
+const double kStartsWithin = 3.0;
+
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
 // the spread and edges given instead of a coarse grid.
@@ -306,9 +310,15 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
             starts.push_back(best);
         }
     }
-    // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step.
+    // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step, from
+    // each start whose grid residual is within kStartsWithin times the best's.
+    double least = 1e300;
+    for (const Start &start : starts)
+        least = std::min(least, start.r);
     double theta[3] = {starts.front().s, starts.front().e1, starts.front().e2}, bestResidual = 1e300;
     for (const Start &start : starts) {
+        if (!known && start.r > kStartsWithin * least)
+            continue;
         double t[3] = {start.s, start.e1, start.e2}, l[3];
         Marquardt(
             3, t, 30,
@@ -835,7 +845,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     if (outer >= -room && outer != outerCoarse)
                         tryShift(glass, outer);
                 const int32_t outerBest = bestOuter, glassFirst = bestM;
-                for (int32_t m = std::max(0, glassFirst - 10); m <= std::min(shifts - 1, glassFirst + 10); ++m) {
+                for (int32_t m = std::max(0, glassFirst - 6); m <= std::min(shifts - 1, glassFirst + 6); ++m) {
                     const int32_t outer = outerBest + glassFirst - m;
                     if (m != glassFirst && outer >= -room)
                         tryShift(m, outer);

@@ -687,10 +687,14 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             c.fill(0);
         for (auto &c : sectorCounts)
             c.fill(0);
-        const double reach = R + step, from2 = from * from, perSector = double(kSectors) / (2.0 * M_PI);
+        const double reach = R + step, from2 = from * from;
+        // the sector of twelve (30 degrees each, the first from the angle -pi) by comparisons:
+        // within a quadrant by the tangents of 30 and 60 degrees
+        static_assert(kSectors == 12, "sectors of 30 degrees");
         auto sectorOf = [&](int32_t x, int32_t y) {
-            const double a = std::atan2(y - gy, x - gx) + M_PI;
-            return std::min(sectors - 1, size_t(a * perSector));
+            const double dx = x - gx, dy = y - gy, ax = std::fabs(dx), ay = std::fabs(dy);
+            const size_t s = ay < 0.5773502691896258 * ax ? 0 : (ay < 1.7320508075688772 * ax ? 1 : 2);
+            return dy >= 0.0 ? (dx >= 0.0 ? 6 + s : 11 - s) : (dx >= 0.0 ? 5 - s : s);
         };
         // the reference ring's pixels go to the last counts
         ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
