@@ -390,6 +390,17 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
 
 namespace {
 
+// True for an 8-bit image of at least `least` pixels either way; its size in w, h.
+bool EightBitOfSize(IImageVPA *image, int32_t least, int32_t *w, int32_t *h)
+{
+    if (!image)
+        return false;
+    int32_t bands = 0, type = 0;
+    Check(image->Dimensions(&bands, w, h));
+    Check(image->DataType(0, &type));
+    return type == 8 && *w >= least && *h >= least;
+}
+
 // The swing round the rim of one ring of the glass's edge: from the medians of its `sectors`
 // sectors of angle (counts of grey levels, the first from the angle -pi), less the ring's own
 // median `ringMedian`, the first harmonic of the angle by least squares (cosine, sine: the
@@ -572,12 +583,8 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
 {
     m_image = VpaPtr(image);
     try {
-        if (!image)
-            return;
-        int32_t bands = 0, w = 0, h = 0, type = 0;
-        Check(image->Dimensions(&bands, &w, &h));
-        Check(image->DataType(0, &type));
-        if (type != 8 || w < 32 || h < 32)
+        int32_t w = 0, h = 0;
+        if (!EightBitOfSize(image, 32, &w, &h))
             return;
         CImageVPA<unsigned char> in(image, 0);
         std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
@@ -610,12 +617,8 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
 {
     m_image = VpaPtr(image);
     try {
-        if (!image)
-            return;
-        int32_t bands = 0, w = 0, h = 0, type = 0;
-        Check(image->Dimensions(&bands, &w, &h));
-        Check(image->DataType(0, &type));
-        if (type != 8 || w < 3 || h < 3)
+        int32_t w = 0, h = 0;
+        if (!EightBitOfSize(image, 3, &w, &h))
             return;
         CImageVPA<unsigned char> in(image, 0);
         // the pixels to set, and the grey each takes
