@@ -845,7 +845,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     if (outer >= -room && outer != outerCoarse)
                         tryShift(glass, outer);
                 const int32_t outerBest = bestOuter, glassFirst = bestM;
-                for (int32_t m = std::max(0, glassFirst - 6); m <= std::min(shifts - 1, glassFirst + 6); ++m) {
+                for (int32_t m = std::max(0, glassFirst - 10); m <= std::min(shifts - 1, glassFirst + 10); ++m) {
                     const int32_t outer = outerBest + glassFirst - m;
                     if (m != glassFirst && outer >= -room)
                         tryShift(m, outer);

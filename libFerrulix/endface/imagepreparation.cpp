@@ -653,7 +653,9 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                     found.push_back({{x, y}, static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1)});
             }
         }
-        if (found.empty())
+        // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
+        // left as it is
+        if (found.empty() || double(found.size()) > kMostShare * double(w) * double(h))
             return;
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);

@@ -50,12 +50,14 @@ public:
 // spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics
 // over more than one pixel. The pre-filter would spread it into a speck of three pixels found as
 // a chip (or a pit) of 1 to 2 um. Such a pixel takes the grey of its brightest (darkest)
-// neighbour that is no such pixel. The image itself, m_removed 0, when there is none.
+// neighbour that is no such pixel. The image itself, m_removed 0, when there is none, or more
+// than a share kMostShare of the frame's pixels are such (a frame of noise or texture).
 class FERRULIX_EXPORT CRemoveHotPixels
 {
 public:
     explicit CRemoveHotPixels(IImageVPA *image);
     static constexpr int32_t kStep = 30;
+    static constexpr double kMostShare = 0.005;
     inspect::VpaPtr m_image;
     int32_t m_removed = 0;
 };
