@@ -844,12 +844,17 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 for (int32_t outer = outerCoarse - 4; outer <= outerCoarse + 4; ++outer)
                     if (outer >= -room && outer != outerCoarse)
                         tryShift(glass, outer);
-                const int32_t outerBest = bestOuter, glassFirst = bestM;
-                for (int32_t m = std::max(0, glassFirst - 10); m <= std::min(shifts - 1, glassFirst + 10); ++m) {
-                    const int32_t outer = outerBest + glassFirst - m;
-                    if (m != glassFirst && outer >= -room)
-                        tryShift(m, outer);
-                }
+                // (every other shift over a pixel either side, then each one beside the best)
+                const int32_t outerBest = bestOuter, glassFirst = bestM, bore = outerBest + glassFirst;
+                auto glassAt = [&](int32_t m) {
+                    if (m >= 0 && m < shifts && m != glassFirst && bore - m >= -room)
+                        tryShift(m, bore - m);
+                };
+                for (int32_t m = glassFirst - 10; m <= glassFirst + 10; m += 2)
+                    glassAt(m);
+                const int32_t glassCoarse = bestM;
+                glassAt(glassCoarse - 1);
+                glassAt(glassCoarse + 1);
             }
             const double bestShift = -reach + bestM * grid;
             if (std::fabs(bestShift) < reach - grid)
