@@ -593,6 +593,13 @@ inline std::vector<Face> Catalogue()
     Face alone = SmFace("sm-ferrule-alone");
     alone.emptyBore = alone.ferrule;
     all.push_back(alone);
+    // a ferrule alone salted with white pixels (a fifth of the frame): noise, no hot pixels of a
+    // sensor to take out
+    Face salted = SmFace("sm-salted-ferrule");
+    salted.ferrule = salted.emptyBore = 120;
+    salted.hotPixels = 640 * 480 / 5;
+    salted.hotLevel = 255 - salted.ferrule;
+    all.push_back(salted);
     Face black = SmFace("black-frame");
     black.ferrule = black.emptyBore = 0;
     black.noise = 0;

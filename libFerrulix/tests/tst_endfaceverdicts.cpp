@@ -415,7 +415,8 @@ private slots:
         QTest::addColumn<QByteArray>("magnification");
         for (const char* magnification : {"High", "Low"})
             for (const char* name :
-                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame"})
+                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame",
+                  "sm-salted-ferrule"})
                 QTest::newRow(QByteArray(name) + ", " + magnification) << QByteArray(name) << QByteArray(magnification);
     }
     void withoutFiber()
