@@ -111,12 +111,28 @@ int main(int argc, char** argv)
                                                              ScratchLine(0, 30, 80, 2, 10, 45)}),
                                SmFace("dark epoxy ring"),
                                SmFace("defocused, off centre", {Streak(14, 0, 30, 8, 90), ScratchLine(0, -30, 80, 2, 100, -50)}),
-                               SmFace("bright halo")};
+                               SmFace("bright halo"),
+                               SmFace("uneven halo"),
+                               SmFace("hot pixels"),
+                               SmFace("row bands")};
     faces[2].epoxyContrast = 100;
     faces[3].cx = 251.7;
     faces[3].cy = 290.2;
     faces[3].blur = 1.6;
     faces[4].halo = 45;
+    // a halo brighter on one side of the rim (50 levels, 2:1), the sensor's hot pixels (150 of
+    // +100 to +255, a dozen in the core zone), a brighter line every 14 rows
+    faces[5].halo = 50;
+    faces[5].haloUM = 4.5;
+    faces[5].haloInset = 1.6;
+    faces[5].haloRatio = 2;
+    faces[5].haloAngle = 30;
+    faces[6].hotPixels = 150;
+    faces[6].hotLevel = 100;
+    faces[6].hotSpread = 155;
+    faces[6].noise = 4;
+    faces[7].bandPeriod = 14;
+    faces[7].bandLevel = 8;
 
     std::printf("%-24s %12s %12s %8s\n", "face", "library ms", "OpenCV ms", "ratio");
     double totalLibrary = 0, totalOpenCv = 0;

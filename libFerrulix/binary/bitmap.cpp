@@ -528,7 +528,8 @@ int32_t CBITMAP::DrawDisk(double cx, double cy, double radius, DrawType type)
         const double d = double(y) - cy;
         const double h = FastSqrt(radius * radius - d * d);
         int32_t left, right;
-        if (!FloorOrCeil(std::ceil(cx - h), &left) || !FloorOrCeil(std::floor(cx + h), &right))
+        // a row the disc crosses between two pixel centres holds none of them
+        if (!FloorOrCeil(std::ceil(cx - h), &left) || !FloorOrCeil(std::floor(cx + h), &right) || left > right)
             continue;
         DrawHorizontalLine(y, left, right, type);
     }

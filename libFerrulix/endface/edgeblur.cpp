@@ -267,6 +267,10 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
     return current;
 }
 
+// The grid points of other spreads refined besides the best: those within this many times its
+// residual.
+const double kStartsWithin = 3.0;
+
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
 // the spread and edges given instead of a coarse grid.
@@ -278,47 +282,62 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         return false;
     const double total = SquaresAboutMean(p);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
-    // Levenberg-Marquardt from the best.
-    double best = 1e300, bs = 1.5, b1 = 0, b2 = 0, levels[3] = {};
+    // Levenberg-Marquardt from the best of each spread: from the best of all alone, a ring
+    // narrower than the blur (a bore of the fiber's own size) could trade its depth for the
+    // spread and read a defocus of 2 px as 1.3.
+    struct Start {
+        double r, s, e1, e2;
+    };
+    std::vector<Start> starts;
     if (known) {
-        bs = *sigmaOut, b1 = *edge1, b2 = *edge2;
+        starts.push_back({0.0, *sigmaOut, *edge1, *edge2});
     } else {
         // the steps on the coarse grid, made once
         const int32_t edges = 29; // -6 ... 22 by 1
         std::vector<double> steps(size_t(edges) * d.size());
         double l[3];
         for (double sigma : {0.8, 1.5, 2.5, 3.5}) {
+            Start best{1e300, sigma, 0.0, 0.0};
             for (int32_t k = 0; k < edges; ++k)
                 for (size_t i = 0; i < d.size(); ++i)
                     steps[size_t(k) * d.size() + i] = Step(d[i], -6.0 + k, sigma);
             for (int32_t k1 = 0; k1 <= 12; ++k1)
                 for (int32_t k2 = k1; k2 <= k1 + 16; ++k2) {
                     const double r = FitLevels(d, p, weight, &steps[size_t(k1) * d.size()], &steps[size_t(k2) * d.size()], l);
-                    if (r < best) {
-                        best = r, bs = sigma, b1 = -6.0 + k1, b2 = -6.0 + k2;
-                        std::copy(l, l + 3, levels);
-                    }
+                    if (r < best.r)
+                        best = Start{r, sigma, -6.0 + k1, -6.0 + k2};
                 }
+            starts.push_back(best);
         }
     }
-    // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step.
-    double theta[3] = {bs, b1, b2};
-    {
-        double l[3];
+    // Then Levenberg-Marquardt on spread and edges, the levels solved for at each step, from
+    // each start whose grid residual is within kStartsWithin times the best's.
+    double least = 1e300;
+    for (const Start &start : starts)
+        least = std::min(least, start.r);
+    double theta[3] = {starts.front().s, starts.front().e1, starts.front().e2}, bestResidual = 1e300;
+    for (const Start &start : starts) {
+        if (!known && start.r > kStartsWithin * least)
+            continue;
+        double t[3] = {start.s, start.e1, start.e2}, l[3];
         Marquardt(
-            3, theta, 30,
-            [&](const double *t, std::vector<double> *r) {
-                return FitLevels(d, p, weight, t[1], std::max(t[1], t[2]), t[0], l, r);
+            3, t, 30,
+            [&](const double *u, std::vector<double> *r) {
+                return FitLevels(d, p, weight, u[1], std::max(u[1], u[2]), u[0], l, r);
             },
-            [](double *t) {
-                t[0] = std::min(std::max(t[0], 0.25), 8.0);
-                t[2] = std::max(t[2], t[1]);
+            [](double *u) {
+                u[0] = std::min(std::max(u[0], 0.25), 8.0);
+                u[2] = std::max(u[2], u[1]);
             },
             [](int, const double M[7][7], const double *v, double *step) {
                 const double m3[3][3] = {{M[0][0], M[0][1], M[0][2]}, {M[1][0], M[1][1], M[1][2]}, {M[2][0], M[2][1], M[2][2]}};
                 return SolveCramer3(m3, v, 1e-300, step);
             });
+        const double r = FitLevels(d, p, weight, t[1], t[2], t[0], l);
+        if (r < bestResidual)
+            bestResidual = r, std::copy(t, t + 3, theta);
     }
+    double best = 0.0, bs = 0.0, b1 = 0.0, b2 = 0.0, levels[3] = {};
     best = FitLevels(d, p, weight, theta[1], theta[2], theta[0], levels);
     bs = theta[0], b1 = theta[1], b2 = theta[2];
     // A fit that leaves much of the profile unexplained, or steps too small to read a spread
@@ -600,6 +619,9 @@ double DiscStep(double d, double edge, double spread)
 // a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
+// The grid points refined, per kernel: the best of as many spreads.
+const int32_t kWideStarts = 8;
+
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut)
 {
     if (d.size() < 40)
@@ -619,26 +641,42 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     };
     double best = 1e300, bestSpread = 0.0;
     for (bool disc : {false, true}) {
-        double r = 1e300, t[3] = {1.0, 0.0, 0.0};
-        for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0})
+        // the best grid points of each spread, each refined: the grid of 2 pixels may put the
+        // edges of a wide ring a pixel off at the right spread, and a wrong spread with edges
+        // pulled together then fits better on the grid (a deep narrow ring for a wide shallow one)
+        struct Start {
+            double r, t[3];
+        };
+        std::vector<Start> starts;
+        for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
+            Start best{1e300, {spread, 0.0, 0.0}};
             for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0)
                 for (double gap = 0.0; gap <= 16.0; gap += 2.0) {
                     const double trial = fit(disc, spread, e1, e1 + gap, l);
-                    if (trial < r)
-                        r = trial, t[0] = spread, t[1] = e1, t[2] = e1 + gap;
+                    if (trial < best.r)
+                        best = Start{trial, {spread, e1, e1 + gap}};
                 }
-        for (double h = 1.0; h > 0.02; h /= 2.0)
-            for (int pass = 0; pass < 2; ++pass)
-                for (int k = 0; k < 3; ++k)
-                    for (double sign : {-1.0, 1.0}) {
-                        double u[3] = {t[0], t[1], t[2]};
-                        u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * t[0]) : 1.0);
-                        if (!(u[0] >= 0.3) || u[2] < u[1])
-                            continue;
-                        const double trial = fit(disc, u[0], u[1], u[2], l);
-                        if (trial < r)
-                            r = trial, std::copy(u, u + 3, t);
-                    }
+            starts.push_back(best);
+        }
+        std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.r < b.r; });
+        starts.resize(std::min(starts.size(), size_t(kWideStarts)));
+        double r = 1e300, t[3] = {1.0, 0.0, 0.0};
+        for (Start &start : starts) {
+            for (double h = 1.0; h > 0.02; h /= 2.0)
+                for (int pass = 0; pass < 2; ++pass)
+                    for (int k = 0; k < 3; ++k)
+                        for (double sign : {-1.0, 1.0}) {
+                            double u[3] = {start.t[0], start.t[1], start.t[2]};
+                            u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * start.t[0]) : 1.0);
+                            if (!(u[0] >= 0.3) || u[2] < u[1])
+                                continue;
+                            const double trial = fit(disc, u[0], u[1], u[2], l);
+                            if (trial < start.r)
+                                start.r = trial, std::copy(u, u + 3, start.t);
+                        }
+            if (start.r < r)
+                r = start.r, std::copy(start.t, start.t + 3, t);
+        }
         fit(disc, t[0], t[1], t[2], l);
         const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
@@ -658,6 +696,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     m_x = gx;
     m_y = gy;
     Measure(image, gx, gy, gr);
+    // A centre more than a pixel off smeared the mean profile the sectors are read with (the
+    // glass's edge and the bore's apart by the offset round the rim, when the fiber lies off
+    // centre in its bore): read once more from the centre found.
+    for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
+        const double x = m_x, y = m_y;
+        if (!(FastHypot(x - gx, y - gy) > kReadAgain))
+            break;
+        gx = x, gy = y;
+        Measure(image, x, y, gr);
+    }
     m_spread = m_sigma;
     if (m_sigma > 0.0 && m_sigma < kWideFrom)
         return;
@@ -753,31 +801,61 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             s3.resize(t3.empty() ? 0 : sd.size());
             s4.resize(t4.empty() ? 0 : sd.size());
             double bestError = 1e300, l[5];
-            int32_t bestM = 0;
-            // the step at d - shift, shift = -reach + m * grid: every fifth shift, then each one
-            // around the best
-            auto tryShift = [&](int32_t m) {
+            int32_t bestM = 0, bestOuter = 0;
+            // the glass's step at d - shift, shift = -reach + m * grid, the bore's step `outer`
+            // grid steps further out or in (the fiber lies off centre in its bore: the ring is
+            // wider on one side): every fifth shift, then each one around the best
+            auto tryShift = [&](int32_t m, int32_t outer) {
+                const int32_t m2 = m + outer;
+                if (m2 < 0 || m2 >= shifts)
+                    return;
                 for (size_t i = 0; i < sd.size(); ++i) {
                     const size_t j = size_t(index[i] * perBin + (shifts - 1 - m));
+                    const size_t j2 = size_t(index[i] * perBin + (shifts - 1 - m2));
                     s1[i] = t1[j];
-                    s2[i] = t2[j];
+                    s2[i] = t2[j2];
                     if (!t3.empty())
                         s3[i] = t3[j];
                     if (!t4.empty())
-                        s4[i] = t4[j];
+                        s4[i] = t4[j2];
                 }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
                 const double r = haloed ? FitBandLevels(sp, bases, 2 + rim.bands, l)
                                         : FitLevels(sd, sp, weight, s1.data(), s2.data(), l);
                 if (r < bestError)
-                    bestError = r, bestM = m;
+                    bestError = r, bestM = m, bestOuter = outer;
             };
             for (int32_t m = 0; m < shifts; m += 5)
-                tryShift(m);
+                tryShift(m, 0);
             const int32_t coarse = bestM;
             for (int32_t m = std::max(0, coarse - 4); m <= std::min(shifts - 1, coarse + 4); ++m)
                 if (m != coarse)
-                    tryShift(m);
+                    tryShift(m, 0);
+            // Where there is a ring between the two steps, its outer step is moved on its own
+            // (never inside the glass's): kept with the glass's, it drew the glass's edge towards the bore's on the
+            // side where the ring is narrow, and the centre followed the bore. The glass's step
+            // is then read again with the bore's where it fits best.
+            if (e2 - e1 > 1.0) {
+                const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
+                const int32_t glass = bestM;
+                for (int32_t outer = -std::min(room, wide); outer <= wide; outer += 5)
+                    tryShift(glass, outer);
+                const int32_t outerCoarse = bestOuter;
+                for (int32_t outer = outerCoarse - 4; outer <= outerCoarse + 4; ++outer)
+                    if (outer >= -room && outer != outerCoarse)
+                        tryShift(glass, outer);
+                // (every other shift over a pixel either side, then each one beside the best)
+                const int32_t outerBest = bestOuter, glassFirst = bestM, bore = outerBest + glassFirst;
+                auto glassAt = [&](int32_t m) {
+                    if (m >= 0 && m < shifts && m != glassFirst && bore - m >= -room)
+                        tryShift(m, bore - m);
+                };
+                for (int32_t m = glassFirst - 10; m <= glassFirst + 10; m += 2)
+                    glassAt(m);
+                const int32_t glassCoarse = bestM;
+                glassAt(glassCoarse - 1);
+                glassAt(glassCoarse + 1);
+            }
             const double bestShift = -reach + bestM * grid;
             if (std::fabs(bestShift) < reach - grid)
                 radius[size_t(k)] = gr + e1 + bestShift;

@@ -25,6 +25,15 @@ public:
 
     static constexpr double kMinimumStep = 10.0;
     static constexpr double kMaximumShift = 8.0;
+    // How far the bore's edge may lie further out in one sector than in the mean profile (the
+    // fiber off centre in its bore), pixels.
+    static constexpr double kBoreSlack = 5.0;
+    // The narrowest ring the bore's edge leaves beside the glass's in one sector, pixels.
+    static constexpr double kThinnestRing = 0.25;
+    // A centre moved further than this (pixels) is read again from where it was found, up to
+    // kReadsAgain times.
+    static constexpr double kReadAgain = 0.5;
+    static constexpr int32_t kReadsAgain = 3;
     // From this spread on, or when no spread was read, the blur is read again over a window wide
     // enough for a face far out of focus: m_spread.
     static constexpr double kWideFrom = 2.0;

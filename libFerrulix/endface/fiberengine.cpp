@@ -492,7 +492,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const CRemoveSensorPattern pattern(eightBit ? static_cast<IImageVPA *>(eight.m_image) : nullptr);
         if (pattern.m_removed)
             eight.m_image = pattern.m_image;
-        IImageVPA *frame = pattern.m_removed ? static_cast<IImageVPA *>(eight.m_image) : image;
+        // and its hot pixels: no spot of the glass is one pixel
+        const CRemoveHotPixels hot(eight.m_image);
+        if (hot.m_removed)
+            eight.m_image = hot.m_image;
+        IImageVPA *frame = pattern.m_removed || (eightBit && hot.m_removed) ? static_cast<IImageVPA *>(eight.m_image) : image;
         double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;

@@ -390,34 +390,119 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
 
 namespace {
 
+// True for an 8-bit image of at least `least` pixels either way; its size in w, h.
+bool EightBitOfSize(IImageVPA *image, int32_t least, int32_t *w, int32_t *h)
+{
+    if (!image)
+        return false;
+    int32_t bands = 0, type = 0;
+    Check(image->Dimensions(&bands, w, h));
+    Check(image->DataType(0, &type));
+    return type == 8 && *w >= least && *h >= least;
+}
+
+// The swing round the rim of one ring of the glass's edge: from the medians of its `sectors`
+// sectors of angle (counts of grey levels, the first from the angle -pi), less the ring's own
+// median `ringMedian`, the first harmonic of the angle by least squares (cosine, sine: the
+// swing's weights of (x - cx) / r and (y - cy) / r), fitted again without the sectors that lie
+// far off the first fit (a chip on the edge covers a sector or two). 0 when fewer than half
+// the sectors can be read.
+void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ringMedian, double *swingX, double *swingY)
+{
+    *swingX = *swingY = 0.0;
+    std::vector<double> angle, value;
+    for (int32_t j = 0; j < sectors; ++j) {
+        double m = 0.0;
+        if (!HistogramMedian(counts[j], &m))
+            continue;
+        angle.push_back(-M_PI + (j + 0.5) * 2.0 * M_PI / sectors);
+        value.push_back(m - ringMedian);
+    }
+    std::vector<bool> used(value.size(), true);
+    // least squares of d + a cos + b sin over the sectors used
+    auto fit = [&](double *d, double *a, double *b) {
+        double m[3][4] = {{0.0}};
+        int32_t n = 0;
+        for (size_t j = 0; j < value.size(); ++j) {
+            if (!used[j])
+                continue;
+            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
+            for (int32_t r = 0; r < 3; ++r) {
+                for (int32_t c = 0; c < 3; ++c)
+                    m[r][c] += f[r] * f[c];
+                m[r][3] += f[r] * value[j];
+            }
+            ++n;
+        }
+        if (2 * n < sectors)
+            return false;
+        // Gauss-Jordan with partial pivoting
+        for (int32_t c = 0; c < 3; ++c) {
+            int32_t p = c;
+            for (int32_t r = c + 1; r < 3; ++r)
+                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                    p = r;
+            if (!(std::fabs(m[p][c]) > 1e-9))
+                return false;
+            for (int32_t k = 0; k < 4; ++k)
+                std::swap(m[c][k], m[p][k]);
+            for (int32_t r = 0; r < 3; ++r) {
+                if (r == c)
+                    continue;
+                const double q = m[r][c] / m[c][c];
+                for (int32_t k = c; k < 4; ++k)
+                    m[r][k] -= q * m[c][k];
+            }
+        }
+        *d = m[0][3] / m[0][0];
+        *a = m[1][3] / m[1][1];
+        *b = m[2][3] / m[2][2];
+        return true;
+    };
+    double d = 0.0, a = 0.0, b = 0.0;
+    if (!fit(&d, &a, &b))
+        return;
+    std::vector<double> residual(value.size());
+    for (size_t j = 0; j < value.size(); ++j)
+        residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
+    std::vector<double> sorted = residual;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+    bool dropped = false;
+    for (size_t j = 0; j < value.size(); ++j)
+        if (residual[j] > limit)
+            used[j] = false, dropped = true;
+    if (dropped && !fit(&d, &a, &b))
+        return;
+    *swingX = a;
+    *swingY = b;
+}
+
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
-// `length` pixels, of `lines` lines. The pattern is looked for on every other line, every fourth
-// pixel of it, and its offsets read on all of them.
+// `length` pixels, of `lines` lines. The pattern is looked for on every fourth pixel of the lines
+// (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
 template <class At>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
 {
     if (lines < 8 || length < 32)
         return {};
-    // Each line's step: the median over the line of 2 v - (the two lines beside it), halved; at the
-    // first and the last line against the one beside it. Its error from the spread of the steps
-    // (the median's error is 1.25 times that of the mean). The steps are counted in whole levels,
-    // those beyond 127 either way at the ends (a quarter of the line would have to lie there to
-    // move the quartiles).
+    // Each line's step: the median over the line of v - (the line before it); the first line's 0.
+    // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
+    // at least that of steps of whole levels. The steps are counted in whole levels, those
+    // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
+    // the quartiles).
     std::vector<double> step, error;
     std::array<int32_t, 256> counts;
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
-        for (int32_t l = 0; l < lines; l += skip) {
+        for (int32_t l = 1; l < lines; l += skip) {
             counts.fill(0);
-            const bool edge = l == 0 || l == lines - 1;
-            const int32_t other = l == 0 ? 1 : l - 1;
             int32_t n = 0;
             for (int32_t i = 0; i < length; i += stride, ++n) {
-                const int32_t v = at(l, i);
-                const int32_t e = edge ? 2 * (v - at(other, i)) : 2 * v - at(l - 1, i) - at(l + 1, i);
+                const int32_t e = at(l, i) - at(l - 1, i);
                 ++counts[size_t(std::min(127, std::max(-128, e)) + 128)];
             }
             // the grouped steps' quartiles (bins of one level), in one walk
@@ -431,51 +516,65 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
                 }
                 seen += counts[k];
             }
-            step.push_back(q[1] / 2.0);
-            error.push_back(1.2533 * (q[2] - q[0]) / 1.349 / 2.0 / std::sqrt(double(n)));
+            step.push_back(q[1]);
+            error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
         }
     };
     auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    auto pattern = [&] {
+    // A pattern: the steps spread clearly more than their error lets them (a pattern on every
+    // line, as a sensor's random row offsets), or a good many lines step clearly off the others
+    // (a pattern on some lines only: a brighter line every few lines, the edges of bands).
+    // `errors`: the errors' weight, lower for a reading on fewer pixels, so that a pattern the
+    // full reading tells is not lost by the sample's.
+    auto pattern = [&](double errors) {
         const double centre = median(step);
         std::vector<double> deviation(step.size());
         for (size_t k = 0; k < step.size(); ++k)
             deviation[k] = std::fabs(step[k] - centre);
         const double spread = 1.4826 * median(deviation), noise = median(error);
-        return spread >= CRemoveSensorPattern::kMinimumSpread && spread >= CRemoveSensorPattern::kPatternSpread * noise;
+        if (spread >= CRemoveSensorPattern::kMinimumSpread && spread >= errors * CRemoveSensorPattern::kPatternSpread * noise)
+            return true;
+        size_t off = 0;
+        for (size_t k = 0; k < step.size(); ++k)
+            if (deviation[k] >= CRemoveSensorPattern::kMinimumSpread &&
+                deviation[k] >= errors * CRemoveSensorPattern::kOutlierSteps * error[k])
+                ++off;
+        return double(off) >= CRemoveSensorPattern::kOutlierShare * double(step.size()) && off >= 4;
     };
-    read(2, 4);
-    if (!pattern())
+    // a fourth of the pixels: the errors twice as large
+    read(1, 4);
+    if (!pattern(0.5))
         return {};
     read(1, 1);
-    if (!pattern())
+    if (!pattern(1.0))
         return {};
-    // The offsets o with (1 + e) o[l] - (the mean of its neighbours' o) = step[l]: a line's step
-    // is its offset less that of the lines beside it. The small e leaves the slow swell of many
-    // lines, no line of its own, where it is. Tridiagonal, solved by elimination.
-    const double e = 0.05;
-    std::vector<double> a(step.size()), b(step.size()), c(step.size()), o(step.size());
+    // The offsets: the steps added up from the first line, less their Gaussian mean of spread
+    // kSwell lines (a plain mean over a window would keep a share of a pattern of a period near a
+    // third of the window), which leaves the slow swell of many lines, no line of its own, where
+    // it is: a pattern of up to 20 lines' period keeps all but a hundredth of its height. A
+    // running sum of steps adds their errors up only over that spread.
+    std::vector<double> o(static_cast<size_t>(lines), 0.0);
+    for (int32_t l = 1; l < lines; ++l)
+        o[size_t(l)] = o[size_t(l - 1)] + step[size_t(l - 1)];
+    const double swell = CRemoveSensorPattern::kSwell;
+    const int32_t reach = int32_t(3 * swell);
+    std::vector<double> weight(size_t(reach) + 1);
+    for (int32_t k = 0; k <= reach; ++k)
+        weight[size_t(k)] = std::exp(-0.5 * k * k / (swell * swell));
+    std::vector<double> offsets(o.size());
     for (int32_t l = 0; l < lines; ++l) {
-        const bool edge = l == 0 || l == lines - 1;
-        a[size_t(l)] = l == 0 ? 0.0 : (edge ? -1.0 : -0.5);
-        c[size_t(l)] = l == lines - 1 ? 0.0 : (edge ? -1.0 : -0.5);
-        b[size_t(l)] = 1.0 + e;
+        double sum = 0.0, total = 0.0;
+        for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
+            const double g = weight[size_t(std::abs(m - l))];
+            sum += g * o[size_t(m)];
+            total += g;
+        }
+        offsets[size_t(l)] = o[size_t(l)] - sum / total;
     }
-    std::vector<double> cp(step.size()), dp(step.size());
-    cp[0] = c[0] / b[0];
-    dp[0] = step[0] / b[0];
-    for (size_t l = 1; l < step.size(); ++l) {
-        const double m = b[l] - a[l] * cp[l - 1];
-        cp[l] = c[l] / m;
-        dp[l] = (step[l] - a[l] * dp[l - 1]) / m;
-    }
-    o.back() = dp.back();
-    for (size_t l = step.size() - 1; l-- > 0;)
-        o[l] = dp[l] - cp[l] * o[l + 1];
-    return o;
+    return offsets;
 }
 
 } // namespace
@@ -484,12 +583,8 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
 {
     m_image = VpaPtr(image);
     try {
-        if (!image)
-            return;
-        int32_t bands = 0, w = 0, h = 0, type = 0;
-        Check(image->Dimensions(&bands, &w, &h));
-        Check(image->DataType(0, &type));
-        if (type != 8 || w < 32 || h < 32)
+        int32_t w = 0, h = 0;
+        if (!EightBitOfSize(image, 32, &w, &h))
             return;
         CImageVPA<unsigned char> in(image, 0);
         std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
@@ -518,6 +613,63 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
     }
 }
 
+CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
+{
+    m_image = VpaPtr(image);
+    try {
+        int32_t w = 0, h = 0;
+        if (!EightBitOfSize(image, 3, &w, &h))
+            return;
+        CImageVPA<unsigned char> in(image, 0);
+        // the pixels to set, and the grey each takes
+        std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> found;
+        for (int32_t y = 1; y + 1 < h; ++y) {
+            const unsigned char *up = in.GetRowPtr(y - 1), *row = in.GetRowPtr(y), *down = in.GetRowPtr(y + 1);
+            for (int32_t x = 1; x + 1 < w; ++x) {
+                const int32_t v = row[x], left = row[x - 1], right = row[x + 1];
+                // most pixels are told by their row neighbours alone (of two hot pixels side by
+                // side one of them stands over the other row neighbour)
+                const bool bright = v - left > kStep || v - right > kStep;
+                const bool dark = left - v > kStep || right - v > kStep;
+                if (!bright && !dark)
+                    continue;
+                // the two brightest and the two darkest neighbours: two hot pixels side by side
+                // (or corner to corner) are no spot either
+                const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
+                int32_t hi1 = -1, hi2 = -1, lo1 = 256, lo2 = 256;
+                for (int32_t k : n) {
+                    if (k > hi1)
+                        hi2 = hi1, hi1 = k;
+                    else if (k > hi2)
+                        hi2 = k;
+                    if (k < lo1)
+                        lo2 = lo1, lo1 = k;
+                    else if (k < lo2)
+                        lo2 = k;
+                }
+                if (bright && v - hi2 > kStep)
+                    found.push_back({{x, y}, static_cast<unsigned char>(hi1 - hi2 > kStep ? hi2 : hi1)});
+                else if (dark && lo2 - v > kStep)
+                    found.push_back({{x, y}, static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1)});
+            }
+        }
+        // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
+        // left as it is
+        if (found.empty() || double(found.size()) > kMostShare * double(w) * double(h))
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        for (const auto &f : found)
+            o.PutPixel(f.first.first, f.first.second, f.second);
+        m_image = outVpa;
+        m_removed = int32_t(found.size());
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+        m_removed = 0;
+    }
+}
+
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
 {
     m_image = VpaPtr(image);
@@ -531,30 +683,65 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> in(image, 0);
         const int32_t rings = int32_t((R + step - from) / step);
-        // per ring, the counts of its grey levels; the last one is the reference ring
+        const size_t sectors = size_t(kSectors);
+        // per ring, the counts of its grey levels; the last one is the reference ring; and per
+        // ring and sector of angle
         std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
+        std::vector<std::array<int32_t, 256>> sectorCounts((static_cast<size_t>(rings) + 1) * sectors);
         for (auto &c : counts)
             c.fill(0);
+        for (auto &c : sectorCounts)
+            c.fill(0);
         const double reach = R + step, from2 = from * from;
+        // the sector of twelve (30 degrees each, the first from the angle -pi) by comparisons:
+        // within a quadrant by the tangents of 30 and 60 degrees
+        static_assert(kSectors == 12, "sectors of 30 degrees");
+        auto sectorOf = [&](int32_t x, int32_t y) {
+            const double dx = x - gx, dy = y - gy, ax = std::fabs(dx), ay = std::fabs(dy);
+            const size_t s = ay < 0.5773502691896258 * ax ? 0 : (ay < 1.7320508075688772 * ax ? 1 : 2);
+            return dy >= 0.0 ? (dx >= 0.0 ? 6 + s : 11 - s) : (dx >= 0.0 ? 5 - s : s);
+        };
         // the reference ring's pixels go to the last counts
         ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
-            const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
-            ++counts[k][in.GetPixel(x, y)];
+            if (r2 < from2) {
+                const unsigned char v = in.GetPixel(x, y);
+                ++counts[size_t(rings)][v];
+                ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
+                return;
+            }
+            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+            const unsigned char v = in.GetPixel(x, y);
+            ++counts[k][v];
+            ++sectorCounts[k * sectors + sectorOf(x, y)][v];
         });
         auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return;
-        std::vector<double> shift(static_cast<size_t>(rings), 0.0);
+        // per ring its shift, and the shift's swing round the rim (a halo brighter on one side,
+        // as a light a little off axis draws it): cosine and sine of the angle
+        // less the swing of the cladding inside the band, grown with the radius as a plane's
+        // (a brightness ramp across the glass swings every ring alike: it is no halo)
+        std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
+        double planeX = 0.0, planeY = 0.0;
+        RimSwing(&sectorCounts[size_t(rings) * sectors], kSectors, level, &planeX, &planeY);
+        const double inside = 0.5 * (reference + from);
         bool any = false;
         for (int32_t k = 0; k < rings; ++k) {
             double m = level;
             if (median(counts[size_t(k)], &m))
                 shift[size_t(k)] = m - level;
-            // a ring a level or less off the cladding is left as it is
+            RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)], &swingY[size_t(k)]);
+            const double grown = (from + (k + 0.5) * step) / inside;
+            swingX[size_t(k)] -= planeX * grown;
+            swingY[size_t(k)] -= planeY * grown;
+            // a ring a level or less off the cladding is left as it is, and so is a swing of a
+            // level or less
             if (std::fabs(shift[size_t(k)]) <= 1.0)
                 shift[size_t(k)] = 0.0;
-            any = any || shift[size_t(k)] != 0.0;
+            if (std::hypot(swingX[size_t(k)], swingY[size_t(k)]) <= 1.0)
+                swingX[size_t(k)] = swingY[size_t(k)] = 0.0;
+            any = any || shift[size_t(k)] != 0.0 || swingX[size_t(k)] != 0.0;
         }
         if (!any)
             return;
@@ -562,7 +749,12 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
         ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
-            const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
+            const double r = std::sqrt(r2);
+            const size_t k = std::min(size_t(rings - 1), size_t((r - from) / step));
+            double off = shift[k];
+            if (swingX[k] != 0.0 || swingY[k] != 0.0)
+                off += (swingX[k] * (x - gx) + swingY[k] * (y - gy)) / r;
+            const double v = in.GetPixel(x, y) - off;
             o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
         });
         m_image = outVpa;

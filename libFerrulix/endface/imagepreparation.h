@@ -20,26 +20,47 @@ public:
 };
 
 // The sensor's fixed pattern taken out of an 8-bit frame: rows (or columns) of a cheap sensor a
-// few grey levels brighter or darker than their neighbours. Such a line is one pixel wide and runs
-// on across the ferrule and the whole frame: it is the sensor's, not the glass's, and the scratch
-// and particle searches would take it for a scratch through the fiber. Each row's step against the
-// two rows beside it is read over the whole row (the median of every pixel's step, which a
-// fiber or a scratch covering less than half the row hardly moves); when the steps of the rows
-// spread clearly more than the noise of that reading lets them (kPatternSpread times its error,
-// and at least kMinimumSpread levels), the row offsets that give those steps are taken out, and
-// the same for the columns. The image itself, m_removed false, when there is no such pattern or
-// the image is no 8-bit one.
+// few grey levels brighter or darker than their neighbours, at random or in a period (a brighter
+// line every few lines, bands, a sine). Such a line is one pixel wide, or a band of a few, and
+// runs on across the ferrule and the whole frame: it is the sensor's, not the glass's, and the
+// scratch and particle searches would take it for a scratch or dirt in the fiber. Each row's
+// step against the row before it is read over the whole row (the median of every pixel's step,
+// which a fiber or a scratch covering less than half the row hardly moves); when the steps of the
+// rows spread clearly more than the noise of that reading lets them (kPatternSpread times its
+// error, and at least kMinimumSpread levels), or at least a share kOutlierShare of the rows step
+// off by kOutlierSteps times their error and kMinimumSpread levels, the row offsets that give
+// those steps are taken out (their sum from the first row, less its Gaussian mean of spread kSwell
+// rows: the slow swell of many rows is the picture's), and the same for the columns (a row's
+// offsets cancel in a column's steps, and the other way). The image itself, m_removed false,
+// when there is no such pattern or the image is no 8-bit one.
 class FERRULIX_EXPORT CRemoveSensorPattern
 {
 public:
     explicit CRemoveSensorPattern(IImageVPA *image);
     static constexpr double kPatternSpread = 4.0;
     static constexpr double kMinimumSpread = 1.0;
-
+    static constexpr double kOutlierSteps = 6.0;
+    static constexpr double kOutlierShare = 0.02;
+    static constexpr double kSwell = 10.0;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };
-
+// The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by
+// side, more than kStep levels brighter than every other neighbour (darker) has the shape of no
+// spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics
+// over more than one pixel. The pre-filter would spread it into a speck of three pixels found as
+// a chip (or a pit) of 1 to 2 um. Such a pixel takes the grey of its brightest (darkest)
+// neighbour that is no such pixel. The image itself, m_removed 0, when there is none, or more
+// than a share kMostShare of the frame's pixels are such (a frame of noise or texture).
+class FERRULIX_EXPORT CRemoveHotPixels
+{
+public:
+    explicit CRemoveHotPixels(IImageVPA *image);
+    static constexpr int32_t kStep = 30;
+    static constexpr double kMostShare = 0.005;
+    inspect::VpaPtr m_image;
+    int32_t m_removed = 0;
+};
 class FERRULIX_EXPORT CPreFilter
 {
 public:
@@ -68,13 +89,17 @@ public:
 // and no defect, and it would join a chip that reaches the edge into one ring that hides the
 // chip's own extent. Each half-pixel ring from kRimUM inside the glass's edge out to it is moved
 // by the difference of its median (over the whole ring: a chip or speck covers a small part of
-// it) to the cladding's median just inside the band. The image itself when the cladding's level
-// cannot be read.
+// it) to the cladding's median just inside the band, and by the ring's swing round the rim (a
+// halo brighter on one side): the first harmonic of the angle through the medians of its
+// kSectors sectors, those far off it (a chip) left out, less that of the cladding inside the band
+// grown with the radius (a brightness ramp across the glass is no halo). The image itself when the cladding's
+// level cannot be read.
 class FERRULIX_EXPORT CLevelGlassEdge
 {
 public:
     CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel);
     static constexpr double kRimUM = 12.5;
+    static constexpr int32_t kSectors = 12;
 
     inspect::VpaPtr m_image;
 };

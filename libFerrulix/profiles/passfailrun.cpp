@@ -134,9 +134,15 @@ int lastExecError = -1;
 // keeps 1 - exp(-a^2 / (2 s^2)) of its contrast at its middle.
 const double kLeastContrastKept = 1.0 / 6.0;
 
-// The smallest diameter (micrometres) that a zone of the profile limits, of defects, dirt or
-// chips: a largest size allowed, or the least size that a count limit counts ("5 from 2 to
-// 5 um"); 0 when no zone sets one (a zone that takes no defect at all sets no size).
+// The least size of defect a rule that counts every defect, or takes none, must see
+// (micrometres): the standard's tables count no defect below 2 um anywhere ("no limit < 2 um").
+const double kSmallestCountedDefectUM = 2.0;
+
+// The smallest diameter (micrometres) of defect, dirt or chip that a rule of the profile must
+// see: a largest size allowed, the least size that a count limit counts ("5 from 2 to 5 um"),
+// and for a zone that takes none at all (a largest size of 0) or counts every one of any size
+// ("4 <= 5 um", counted from 0) the least size counted, kSmallestCountedDefectUM; 0 when no rule
+// limits one.
 double SmallestLimitedDefectUM(IInspectionProfile* profile)
 {
     InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> criteria;
@@ -146,18 +152,37 @@ double SmallestLimitedDefectUM(IInspectionProfile* profile)
     if (criteria->get_NumberOfInspectionZones(&zones) != S_OK)
         return 0.0;
     double smallest = 0.0;
+    auto take = [&smallest](double v) {
+        if (v > 0.0 && v < 1e300 && (smallest == 0.0 || v < smallest))
+            smallest = v;
+    };
     for (int32_t i = 0; i < zones; ++i) {
         InterfacePtr<IInspectionZone, &IID_IInspectionZone> zone;
         if (criteria->get_InspectionZone(i, &zone) != S_OK || !zone)
             continue;
-        int32_t (IInspectionZone::*const sizes[])(double*) = {
-            &IInspectionZone::get_MaximumDefectDiameterUM, &IInspectionZone::get_MinimumDefectDiameterUM,
-            &IInspectionZone::get_MaximumDirtDiameterUM,   &IInspectionZone::get_MinimumDirtDiameterUM,
-            &IInspectionZone::get_MaximumChipDiameterUM,   &IInspectionZone::get_MinimumChipDiameterUM};
-        for (auto size : sizes) {
-            double v = 0.0;
-            if ((zone->*size)(&v) == S_OK && v > 0.0 && v < 1e300 && (smallest == 0.0 || v < smallest))
-                smallest = v;
+        // per kind: its largest size, the count of it, the size the count counts from
+        struct Rule {
+            int32_t (IInspectionZone::*largest)(double*);
+            int32_t (IInspectionZone::*count)(int32_t*);
+            int32_t (IInspectionZone::*least)(double*);
+        };
+        const Rule rules[] = {
+            {&IInspectionZone::get_MaximumDefectDiameterUM, &IInspectionZone::get_MaximumNumberOfDefectParticles,
+             &IInspectionZone::get_MinimumDefectDiameterUM},
+            {&IInspectionZone::get_MaximumDirtDiameterUM, &IInspectionZone::get_MaximumNumberOfDirtParticles,
+             &IInspectionZone::get_MinimumDirtDiameterUM},
+            {&IInspectionZone::get_MaximumChipDiameterUM, &IInspectionZone::get_MaximumNumberOfChipParticles,
+             &IInspectionZone::get_MinimumChipDiameterUM}};
+        for (const Rule& rule : rules) {
+            double largest = 0.0, least = 0.0;
+            int32_t count = 0;
+            const bool sized = (zone->*rule.largest)(&largest) == S_OK;
+            const bool counted = (zone->*rule.count)(&count) == S_OK;
+            const bool from = (zone->*rule.least)(&least) == S_OK && least > 0.0;
+            if (sized)
+                take(largest > 0.0 ? largest : kSmallestCountedDefectUM);
+            if (counted)
+                take(from ? least : kSmallestCountedDefectUM);
         }
     }
     return smallest;

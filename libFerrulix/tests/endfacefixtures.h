@@ -69,6 +69,24 @@ struct Face
     // Fixed-pattern noise of the sensor: every row (column) of the frame a few levels brighter or
     // darker than the next, a Gaussian of that sigma drawn per row (column) from the seed.
     double rowNoise = 0, columnNoise = 0;
+    // A periodic pattern of the sensor: every `bandPeriod` rows (columns with `bandColumns`) a
+    // line `bandLevel` levels brighter (Line), or bands of half the period `bandLevel` above and
+    // below (Square), or a sine of that amplitude (Sine), starting at row (column) `bandPhase`.
+    enum class Band { Line, Square, Sine } band = Band::Line;
+    double bandPeriod = 0, bandLevel = 0, bandPhase = 0;
+    bool bandColumns = false;
+    // Hot pixels of the sensor: `hotPixels` single pixels `hotLevel` levels brighter than the
+    // picture (each drawn up to `hotSpread` levels more), placed from the seed within
+    // `hotRadiusUM` of the fiber centre (0: anywhere in the frame).
+    int hotPixels = 0;
+    double hotLevel = 0, hotSpread = 0, hotRadiusUM = 0;
+    // A halo brighter on one side of the rim, as a light a little off axis makes it: its height
+    // `halo` on average, its brightest side (at `haloAngle` degrees, counter-clockwise from the x
+    // axis) `haloRatio` times its dimmest.
+    double haloRatio = 1, haloAngle = 0;
+    // The bore's centre off the fiber's, micrometres (y upward): a fiber lying off centre in its
+    // bore, the epoxy ring wider on one side.
+    double boreX = 0, boreY = 0;
     // The way the picture was taken, drawn a second way where a real probe differs: the blur's
     // kernel (Gaussian of sigma `blur`, or the disc of a defocused lens of radius 2 x `blur`, of
     // about the same spread), the noise (Gaussian, or shot noise whose sigma `noise` holds at grey
@@ -93,8 +111,8 @@ struct Face
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const double d = Radius(x, y);
-                const bool edge = std::fabs(d - glass) < 2 || std::fabs(d - bore) < 2 || std::fabs(d - coreR) < 2 ||
-                                  NearShape(x, y);
+                const bool edge = std::fabs(d - glass) < 2 || std::fabs(BoreRadius(x, y) - bore) < 2 ||
+                                  std::fabs(d - coreR) < 2 || NearShape(x, y);
                 double sum = 0;
                 if (edge) {
                     for (int j = 0; j < 4; ++j)
@@ -125,6 +143,8 @@ struct Face
         }
         if (blur > 0)
             kernel == Kernel::Disc ? DiscBlur(v) : Blur(v);
+        if (bandPeriod > 0 && bandLevel != 0)
+            AddBands(v);
         if (rowNoise > 0 || columnNoise > 0) {
             // its own generator: the pixel noise below stays that of the same face without it
             std::mt19937 pattern(seed * 2246822519u + 3266489917u);
@@ -141,6 +161,8 @@ struct Face
                 for (int x = 0; x < width; ++x)
                     v[size_t(y) * width + x] += rows[size_t(y)] + columns[size_t(x)];
         }
+        if (hotPixels > 0)
+            AddHotPixels(v);
         std::vector<unsigned char> out(v.size());
         std::mt19937 gen(seed);
         for (size_t i = 0; i < v.size(); ++i) {
@@ -226,15 +248,21 @@ private:
         return std::hypot(u, w / aspect);
     }
 
+    // The distance of a point from the bore's centre, pixels.
+    double BoreRadius(double x, double y) const
+    {
+        return boreX == 0 && boreY == 0 ? Radius(x, y) : Radius(x - boreX / umPerPixel, y + boreY / umPerPixel);
+    }
+
     double Sample(double x, double y) const
     {
         const double glass = claddingUM / 2 / umPerPixel, bore = glass + epoxyUM / umPerPixel;
-        const double d = Radius(x, y);
+        const double d = Radius(x, y), db = BoreRadius(x, y);
         double value = ferrule;
-        if (d < bore)
+        if (db < bore)
             value = cladding - epoxyContrast;
         if (emptyBore >= 0) {
-            if (d < bore)
+            if (db < bore)
                 value = emptyBore;
             return value;
         }
@@ -242,10 +270,15 @@ private:
             value = d < coreUM / 2 / umPerPixel ? core : cladding;
         if (halo != 0 && (d < glass || haloOutside)) {
             const double sigma = haloUM / umPerPixel / 2.3548, from = glass - haloInset * sigma - d;
-            value += halo * std::exp(-0.5 * from * from / (sigma * sigma));
+            double height = halo;
+            if (haloRatio != 1) {
+                const double a = (haloRatio - 1) / (haloRatio + 1), toward = haloAngle * M_PI / 180;
+                height *= 1 + a * std::cos(std::atan2(cy - y, x - cx) - toward);
+            }
+            value += height * std::exp(-0.5 * from * from / (sigma * sigma));
         }
-        if (boreRing != 0 && d >= bore) {
-            const double width = boreRingUM / umPerPixel, from = d - bore - width;
+        if (boreRing != 0 && db >= bore) {
+            const double width = boreRingUM / umPerPixel, from = db - bore - width;
             value += boreRing * std::exp(-0.5 * from * from / (width * width / 5.545));
         }
         const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel;
@@ -294,6 +327,40 @@ private:
                     continue;
                 v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * n * n / (sigma * sigma));
             }
+    }
+
+    void AddBands(std::vector<double> &v) const
+    {
+        const int lines = bandColumns ? width : height;
+        std::vector<double> offset(static_cast<size_t>(lines));
+        for (int l = 0; l < lines; ++l) {
+            const double t = std::fmod(l - bandPhase + 1000 * bandPeriod, bandPeriod);
+            offset[size_t(l)] = band == Band::Sine ? bandLevel * std::sin(2 * M_PI * t / bandPeriod)
+                                : band == Band::Square ? (t < bandPeriod / 2 ? bandLevel : -bandLevel)
+                                                       : (t < 1 ? bandLevel : 0.0);
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                v[size_t(y) * width + x] += offset[size_t(bandColumns ? x : y)];
+    }
+
+    void AddHotPixels(std::vector<double> &v) const
+    {
+        std::mt19937 gen(seed * 40503u + 977u);
+        auto uniform = [&gen](double a, double b) { return a + (b - a) * (gen() / 4294967296.0); };
+        for (int i = 0; i < hotPixels; ++i) {
+            int x = 0, y = 0;
+            if (hotRadiusUM > 0) {
+                const double r = hotRadiusUM / umPerPixel * std::sqrt(uniform(0, 1)), a = uniform(0, 2 * M_PI);
+                x = int(std::floor(cx + r * std::cos(a) + 0.5));
+                y = int(std::floor(cy + r * std::sin(a) + 0.5));
+            } else {
+                x = int(uniform(0, width));
+                y = int(uniform(0, height));
+            }
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                v[size_t(y) * width + x] += hotLevel + uniform(0, hotSpread);
+        }
     }
 
     // A texture on the ferrule around the bore: seeded grains of about two pixels.
@@ -526,6 +593,13 @@ inline std::vector<Face> Catalogue()
     Face alone = SmFace("sm-ferrule-alone");
     alone.emptyBore = alone.ferrule;
     all.push_back(alone);
+    // a ferrule alone salted with white pixels (a fifth of the frame): noise, no hot pixels of a
+    // sensor to take out
+    Face salted = SmFace("sm-salted-ferrule");
+    salted.ferrule = salted.emptyBore = 120;
+    salted.hotPixels = 640 * 480 / 5;
+    salted.hotLevel = 255 - salted.ferrule;
+    all.push_back(salted);
     Face black = SmFace("black-frame");
     black.ferrule = black.emptyBore = 0;
     black.noise = 0;
@@ -678,7 +752,19 @@ inline std::vector<std::string> SweepClasses()
             "sm-a-short-faint-scratch",
             // sensor noise at the top of the range the particle contrast holds against; a ramp
             // across the hole that the glass search must take out
-            "sm-clean-heavy-noise", "mm-clean-heavy-noise", "sm-clean-hole-ramp"};
+            "sm-clean-heavy-noise", "mm-clean-heavy-noise", "sm-clean-hole-ramp",
+            // a halo brighter on one side of the rim
+            "sm-clean-uneven-halo", "mm-clean-uneven-halo", "sm-b-pit-6-uneven-halo",
+            // the sensor's hot pixels, over a clean face and beside a real pit
+            "sm-clean-hot-pixels", "mm-clean-hot-pixels", "sm-a-pit-hot-pixels",
+            // a periodic pattern of the sensor's rows or columns: lines, square bands, a sine
+            "sm-clean-banding", "mm-clean-banding", "sm-b-level-scratch-banding",
+            // multimode: pits in zone A under blur, counted by the table's rule of at most four
+            "mm-a-pits-blur",
+            // the fiber off centre in its bore, a pit just inside zone A
+            "sm-clean-bore-offset", "sm-a-pit-bore-offset",
+            // epoxy rings of 0.3 to 6 um under a defocus judged (1.5 to 3 px) or not (3.8 to 6)
+            "sm-clean-epoxy-defocus", "sm-clean-epoxy-far-defocus"};
 }
 
 inline SweepFace Sweep(const std::string &cls, uint32_t seed)
@@ -755,11 +841,14 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             s.high = s.low = "PFPP";
         }
     } else if (has("-mid-defocus")) {
-        f.blur = uniform(3.5, 7);
+        // beyond the limit of a defect the multimode core zone counts (2 um): no result
+        f.blur = uniform(3.6, 7);
+        s.high = s.low = "blur";
     } else if (has("-slight-defocus") || has("-far-defocus")) {
         // up to 3 px a face is judged; from 3.5 px on a defect of the smallest size the table
         // limits (2 um) is lost in the blur: no result
-        // (the multimode table's smallest limit is 5 um: lost from about 8.5 px on)
+        // (the multimode table's too, whose core zone counts defects of any size: its mid defocus
+        // class covers 3.6 to 7 px)
         f.blur = has("-slight") ? uniform(0, 3) : s.multimode ? uniform(9.5, 14) : uniform(3.5, 14);
         if (has("-a-pit")) {
             at(uniform(0, 6), &x, &y);
@@ -789,6 +878,87 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.noise = uniform(5, 6);
         f.ramp = uniform(28, 32) / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1)) *
                  (gen() % 2 ? 1 : -1);
+    } else if (has("-uneven-halo")) {
+        // a halo of 35 to 80 levels, its brightest side 1.1 to 3 times its dimmest
+        f.halo = uniform(35, 80);
+        f.haloUM = uniform(2, 5);
+        f.haloInset = uniform(0.8, 2);
+        f.haloRatio = uniform(1.1, 3);
+        f.haloAngle = uniform(0, 360);
+        if (has("-b-pit-6")) {
+            at(uniform(22, 48), &x, &y);
+            f.defects = {Disc(x, y, uniform(6.5, 9), -uniform(40, 80))};
+            s.high = "PFPP", s.low = "";
+        }
+    } else if (has("-hot-pixels")) {
+        // 1 to 200 single pixels 30 to 255 levels over the picture (every fourth seed as far
+        // below it: dead pixels), anywhere in the frame, within the cladding or within the core
+        // zone
+        f.hotPixels = int(uniform(1, 200));
+        f.hotLevel = uniform(30, 200);
+        f.hotSpread = uniform(0, 55);
+        if (seed % 4 == 3)
+            f.hotLevel = -f.hotLevel, f.hotSpread = -f.hotSpread;
+        f.hotRadiusUM = seed % 3 == 0 ? 0.0 : seed % 3 == 1 ? 65.0 : 12.5;
+        // (at most thirty in the core zone)
+        if (seed % 3 == 2)
+            f.hotPixels = 1 + f.hotPixels % 30;
+        f.noise = uniform(1.5, 5);
+        if (has("-a-pit")) {
+            at(uniform(0, 9), &x, &y);
+            f.defects = {Disc(x, y, uniform(2.5, 3.5), -uniform(45, 80))};
+            s.high = "FPPP", s.low = "";
+        }
+    } else if (has("-banding")) {
+        // every 6 to 20 rows (columns in even seeds) a line, square bands or a sine of 2 to 12
+        // levels
+        f.bandPeriod = std::floor(uniform(6, 21));
+        f.bandPhase = uniform(0, f.bandPeriod);
+        f.bandColumns = seed % 2 == 0;
+        const int shape = int(gen() % 3);
+        f.band = shape == 0 ? Face::Band::Line : shape == 1 ? Face::Band::Square : Face::Band::Sine;
+        f.bandLevel = uniform(2, 12) * (f.band == Face::Band::Line && gen() % 2 ? -1 : 1);
+        if (has("-level-scratch")) {
+            // a 4 um scratch across zone B along the bands
+            const double r = uniform(35, 40), a = (f.bandColumns ? 90.0 : 0.0) + (gen() % 2 ? 180.0 : 0.0);
+            const double rad = (a + 90) * M_PI / 180;
+            f.defects = {ScratchLine(r * std::cos(rad), r * std::sin(rad), uniform(30, 40), 4, a,
+                                     (gen() % 2 ? 1 : -1) * uniform(20, 30))};
+            s.high = s.low = "PFPP";
+        }
+    } else if (has("-a-pits-blur")) {
+        // one to eight pits of 2.5 to 4 um in the core zone (at most four of up to 5 um allowed):
+        // judged up to 3 px of blur, from 3.6 px on a defect the count rule counts is lost: no
+        // result
+        const int n = 1 + int(gen() % 8);
+        const double a0 = uniform(0, 2 * M_PI);
+        for (int i = 0; i < n; ++i) {
+            const double r = uniform(8, 25), a = a0 + i * 2 * M_PI / n;
+            f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), uniform(2.5, 4), -uniform(60, 80)));
+        }
+        f.blur = gen() % 2 ? uniform(0, 2.5) : uniform(3.8, 9);
+        if (f.kernel == Face::Kernel::Disc && f.blur < 3)
+            f.blur = std::min(f.blur, 1.8); // the lens's disc no wider than the smallest pit
+        s.high = f.blur > 3 ? "blur" : n > 4 ? "FPPP" : "PPPP";
+        s.low = f.blur > 3 ? "blur" : "";
+    } else if (has("-bore-offset")) {
+        // the fiber 0.5 to 2 um off centre in a bore of 2 to 4 um more than its size
+        f.epoxyUM = uniform(2, 4);
+        const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
+        f.boreX = off * std::cos(a);
+        f.boreY = off * std::sin(a);
+        if (has("-a-pit")) {
+            // a pit whose outline reaches 0.4 to 1 um into zone A (25 um across)
+            const double d = uniform(3, 4);
+            at(12.5 + d / 2 - uniform(0.4, 1), &x, &y);
+            f.defects = {Disc(x, y, d, -uniform(50, 80))};
+            s.high = "FPPP", s.low = "";
+        }
+    } else if (has("-epoxy-defocus") || has("-epoxy-far-defocus")) {
+        f.epoxyUM = uniform(0.3, 6);
+        f.blur = has("-far-") ? uniform(3.8, 6) : uniform(1.5, 3);
+        if (has("-far-"))
+            s.high = s.low = "blur";
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {

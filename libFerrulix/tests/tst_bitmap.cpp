@@ -266,6 +266,18 @@ void TestBitmap::drawRectangleDiskLine()
     QCOMPARE(runsOf(b.b, 3), (R{{10, 10}}));
     QCOMPARE(runsOf(b.b, 4).size(), size_t(0));
 
+    // a disk whose top and bottom rows hold no pixel centre (its centre between two columns):
+    // those rows stay empty, and nothing is reported as an error
+    b->Zero();
+    {
+        StdoutCapture quiet;
+        QCOMPARE(b->DrawDisk(10.5, 10, 1, DrawSet), S_OK);
+        QCOMPARE(QString::fromStdString(quiet.text()), QString());
+    }
+    QCOMPARE(runsOf(b.b, 9).size(), size_t(0));
+    QCOMPARE(runsOf(b.b, 10), (R{{10, 11}}));
+    QCOMPARE(runsOf(b.b, 11).size(), size_t(0));
+
     b->Zero();
     QCOMPARE(b->DrawLine(0, 0, 3, 1, DrawSet), S_OK);
     QCOMPARE(runsOf(b.b, 0), (R{{0, 1}}));

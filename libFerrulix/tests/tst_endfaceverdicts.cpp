@@ -415,7 +415,8 @@ private slots:
         QTest::addColumn<QByteArray>("magnification");
         for (const char* magnification : {"High", "Low"})
             for (const char* name :
-                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame"})
+                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame",
+                  "sm-salted-ferrule"})
                 QTest::newRow(QByteArray(name) + ", " + magnification) << QByteArray(name) << QByteArray(magnification);
     }
     void withoutFiber()
@@ -429,10 +430,12 @@ private slots:
         QCOMPARE(o.error, -2);
     }
 
-    // A face is too blurred to be judged when a disc of the smallest size the profile limits
-    // (single-mode: 2 um in zone B; multimode: 5 um) keeps less than a sixth of its contrast under
-    // the blur read at the glass's edge: from 1.66 times that disc's radius in pixels on (3.3
-    // pixels at 0.5 um a pixel for the single-mode tables, 2.2 at 0.74, 8.3 for the multimode one).
+    // A face is too blurred to be judged when a disc of the smallest size a rule of the profile
+    // must see (2 um for all three tables: single-mode zone B counts from 2 um, and a zone that
+    // takes no defect or counts every one, as the multimode core zone, must see the least size
+    // counted, 2 um) keeps less than a sixth of its contrast under the blur read at the glass's
+    // edge: from 1.66 times that disc's radius in pixels on (3.3 pixels at 0.5 um a pixel, 2.2 at
+    // 0.74).
     void tooBlurred_data()
     {
         QTest::addColumn<QByteArray>("profile");
@@ -447,7 +450,12 @@ private slots:
         QTest::newRow("SM PC, 2 px at 0.74 um a pixel") << QByteArray("sm") << 2.0 << false << 0.74 << true;
         QTest::newRow("SM PC, 2.6 px at 0.74 um a pixel") << QByteArray("sm") << 2.6 << false << 0.74 << false;
         QTest::newRow("SM APC, 3.6 px") << QByteArray("apc") << 3.6 << false << 0.5 << false;
-        QTest::newRow("MM PC, 6 px") << QByteArray("mm") << 6.0 << false << 0.5 << true;
+        // the multimode core zone counts every defect (at most four of up to 5 um): its limit is
+        // that of the least size counted, 2 um, as the single-mode tables'
+        QTest::newRow("MM PC, 3 px") << QByteArray("mm") << 3.0 << false << 0.5 << true;
+        QTest::newRow("MM PC, 3.6 px") << QByteArray("mm") << 3.6 << false << 0.5 << false;
+        QTest::newRow("MM PC, 6 px") << QByteArray("mm") << 6.0 << false << 0.5 << false;
+        QTest::newRow("MM PC, lens disc of 5 px") << QByteArray("mm") << 5.0 << true << 0.5 << false;
         QTest::newRow("MM PC, 9.5 px") << QByteArray("mm") << 9.5 << false << 0.5 << false;
     }
     void tooBlurred()
@@ -468,6 +476,153 @@ private slots:
             QVERIFY2(!o.zones.contains('F'), o.raw + o.detailed);
     }
 
+    // What the sensor and the light add to a face, each as the probe shows it: hot (and dead)
+    // pixels, a periodic pattern of its rows or columns, a halo brighter on one side of the rim;
+    // and the multimode core zone's count rule under blur. The zones' verdicts, or "blur" where
+    // the face is too blurred for a rule of the profile (-6).
+    void drawnArtefacts_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QByteArray>("magnification");
+        QTest::addColumn<QByteArray>("zones");
+        auto row = [](const QByteArray& title, const Face& face, const char* zones, const char* profile = "sm") {
+            for (const char* magnification : {"High", "Low"}) {
+                // "Low" leaves the cladding's particles out: a pit there is judged at "High" only
+                if (QByteArray(magnification) == "Low" && (QByteArray(zones) == "FPPP" || QByteArray(zones) == "PFPP"))
+                    continue;
+                QTest::newRow((title + ", " + magnification).constData())
+                    << face << QByteArray(profile) << QByteArray(magnification) << QByteArray(zones);
+            }
+        };
+        // (a single one stood out of a noise of sigma 5 with one of its neighbours, or beside
+        // another, in a blob of two pixels: found as a chip)
+        for (double level : {90.0, 130.0, 200.0}) {
+            Face hot = endfacefixtures::SmFace("hot");
+            hot.hotPixels = 30;
+            hot.hotRadiusUM = 12.5;
+            hot.hotLevel = level;
+            hot.noise = 5;
+            row("SM, 30 hot pixels of +" + QByteArray::number(level) + " in zone A, noise 5", hot, "PPPP");
+        }
+        Face hot = endfacefixtures::SmFace("hot");
+        hot.hotPixels = 150;
+        hot.hotLevel = 100;
+        hot.hotSpread = 155;
+        row("SM, 150 hot pixels of +100 to +255 over the frame", hot, "PPPP");
+        hot.hotPixels = 10;
+        hot.hotRadiusUM = 12.5;
+        hot.hotLevel = -150;
+        hot.hotSpread = 0;
+        row("SM, 10 dead pixels in zone A", hot, "PPPP");
+        hot.hotLevel = 130;
+        hot.defects = {endfacefixtures::Disc(6, 4, 3)};
+        row("SM, a 3 um pit among 10 hot pixels in zone A", hot, "FPPP");
+        struct Band {
+            const char* title;
+            Face::Band band;
+            double period, level;
+            bool columns;
+        };
+        for (const Band& b : {Band{"a line every 12 rows, +6", Face::Band::Line, 12, 6, false},
+                              Band{"a line every 16 rows, +12", Face::Band::Line, 16, 12, false},
+                              Band{"a line every 14 columns, +9", Face::Band::Line, 14, 9, true},
+                              Band{"square bands of 12 rows, +-5", Face::Band::Square, 12, 5, false},
+                              Band{"a sine of 14 rows, +-7", Face::Band::Sine, 14, 7, false},
+                              Band{"a sine of 16 columns, +-8", Face::Band::Sine, 16, 8, true}}) {
+            Face band = endfacefixtures::SmFace("banded");
+            band.band = b.band;
+            band.bandPeriod = b.period;
+            band.bandLevel = b.level;
+            band.bandColumns = b.columns;
+            row(QByteArray("SM, ") + b.title, band, "PPPP");
+        }
+        // a halo brighter on one side of the rim: 50 levels, 2:1 round the rim; 65 levels, 1.25:1;
+        // and with a 6 um pit in zone B, which fails it
+        struct Halo {
+            double level, ratio, angle;
+        };
+        for (const Halo& h : {Halo{50, 2, 30}, Halo{65, 1.25, 200}, Halo{80, 3, 120}}) {
+            for (const char* kind : {"sm", "mm"}) {
+                Face halo = QByteArray(kind) == "mm" ? endfacefixtures::MmFace("uneven-halo") : endfacefixtures::SmFace("uneven-halo");
+                halo.halo = h.level;
+                halo.haloUM = 4.5;
+                halo.haloInset = 1.6;
+                halo.haloRatio = h.ratio;
+                halo.haloAngle = h.angle;
+                row(QByteArray(kind).toUpper() + ", a halo of " + QByteArray::number(h.level) + " levels, " +
+                        QByteArray::number(h.ratio) + ":1 round the rim",
+                    halo, "PPPP", kind);
+                if (QByteArray(kind) == "sm") {
+                    halo.defects = {endfacefixtures::Disc(30, 25, 6)};
+                    row("SM, a 6 um pit in zone B under a halo of " + QByteArray::number(h.level) + " levels, " +
+                            QByteArray::number(h.ratio) + ":1",
+                        halo, "PFPP");
+                }
+            }
+        }
+        // the fiber 1 um off centre in its bore (the epoxy ring 2 to 4 um, wider on one side): the
+        // zones are centred on the glass, and a pit 0.4 um inside zone A fails it
+        for (double angle : {0.0, 70.0, 150.0, 250.0}) {
+            Face off = endfacefixtures::SmFace("bore-offset");
+            off.epoxyUM = 2 + std::fmod(angle, 3.0);
+            off.boreX = std::cos(angle * M_PI / 180);
+            off.boreY = std::sin(angle * M_PI / 180);
+            const QByteArray at = "SM, the fiber 1 um off centre in its bore at " + QByteArray::number(angle) + " degrees";
+            row(at, off, "PPPP");
+            // the pit on the side the bore lies towards, its outline 0.4 um inside zone A
+            const double r = 12.5 + 1.5 - 0.4;
+            off.defects = {endfacefixtures::Disc(r * off.boreX, r * off.boreY, 3)};
+            row(at + ", a 3 um pit 0.4 um inside zone A", off, "FPPP");
+        }
+        // the blur is read on the glass's own edge, whatever surrounds it: a wide epoxy ring, a
+        // bore of the fiber's own size
+        struct Ring {
+            double epoxy, blur;
+            bool disc;
+        };
+        for (const Ring& r : {Ring{5.5, 2, false}, Ring{5.5, 2.5, false}, Ring{5.5, 2.5, true}, Ring{5.5, 3, true},
+                              Ring{1.5, 3, false}, Ring{5.5, 3.8, false}, Ring{0.3, 3.8, false}, Ring{0.3, 4, true}}) {
+            Face ring = endfacefixtures::SmFace("epoxy-ring");
+            ring.epoxyUM = r.epoxy;
+            ring.blur = r.blur;
+            ring.kernel = r.disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+            row("SM, an epoxy ring of " + QByteArray::number(r.epoxy) + " um, " + (r.disc ? "lens disc" : "blur") + " of " +
+                    QByteArray::number(r.blur) + " px",
+                ring, r.blur > 3.3 ? "blur" : "PPPP");
+        }
+        // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
+        // to the count rule from 3.3 px on
+        for (double blur : {2.5, 5.5, 7.0}) {
+            Face mm = endfacefixtures::MmFace("mm-pits");
+            for (int i = 0; i < 6; ++i)
+                mm.defects.push_back(endfacefixtures::Disc(15 * std::cos(i * M_PI / 3), 15 * std::sin(i * M_PI / 3), 3));
+            mm.blur = blur;
+            row("MM, six 3 um pits in zone A, blur " + QByteArray::number(blur) + " px", mm, blur > 3 ? "blur" : "FPPP", "mm");
+            mm.kernel = Face::Kernel::Disc;
+            if (blur > 3)
+                row("MM, six 3 um pits in zone A, lens disc of " + QByteArray::number(blur) + " px", mm, "blur", "mm");
+        }
+    }
+    void drawnArtefacts()
+    {
+        QFETCH(Face, face);
+        QFETCH(QByteArray, profile);
+        QFETCH(QByteArray, magnification);
+        QFETCH(QByteArray, zones);
+        const Outcome o = Inspect(profile == "mm" ? m_mm : m_sm, face, magnification);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        if (zones == "blur") {
+            QVERIFY2(o.done == 0, "judged a face too blurred for the profile:" + report);
+            QCOMPARE(o.error, -6);
+            return;
+        }
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(o.zones == zones, "zones " + o.zones + report);
+        // the glass where it was drawn
+        QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.5, report);
+    }
+
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
     // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
     // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
@@ -479,9 +634,21 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
+        // ENDFACE_SWEEP_SEEDS=FIRST-LAST judges other seeds (the wider sweep of the docs), and
+        // ENDFACE_SWEEP_CLASSES=a,b only those classes
+        int first = 1, last = 10;
+        const QByteArray seeds = qgetenv("ENDFACE_SWEEP_SEEDS");
+        if (!seeds.isEmpty() && seeds.contains('-')) {
+            first = seeds.left(seeds.indexOf('-')).toInt();
+            last = seeds.mid(seeds.indexOf('-') + 1).toInt();
+        }
+        const QList<QByteArray> only = qgetenv("ENDFACE_SWEEP_CLASSES").split(',');
         for (const std::string& name : endfacefixtures::SweepClasses())
-            for (int seed = 1; seed <= 10; ++seed)
+            for (int seed = first; seed <= last; ++seed)
                 for (const char* magnification : {"High", "Low"}) {
+                    if (only.size() > 1 || !only.front().isEmpty())
+                        if (!only.contains(QByteArray(name.c_str())))
+                            continue;
                     const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name, uint32_t(seed));
                     if ((QByteArray(magnification) == "High" ? s.high : s.low).empty())
                         continue;
