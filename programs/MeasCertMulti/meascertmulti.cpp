@@ -164,7 +164,7 @@ void MeasCertMulti::initApp()
         hwDriver->setActiveApp(m_appId);
         hwDriver->initHardware();
     } else {
-        hwDriver->setHardwareAccess(false);
+        hwDriver->suspendMcuCommunication(); // (no MCU link yet: only the hardware access goes)
         deactivated = true;
     }
     connect(hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMulti::evaluateMcuResponses);
@@ -542,6 +542,9 @@ void MeasCertMulti::actDeactMeasurement()
             // first held now: set up as at a start
             hwDriver->setActiveApp(m_appId);
             hwDriver->initHardware();
+            if (hwDriver->fiberComm())
+                connect(hwDriver->fiberComm(), &FiberCommInterface::messageAvailable, this,
+                        &MeasCertMulti::getFiberCommMessage, Qt::UniqueConnection);
             setCommunicationLaserOutputPower();
             hwDriver->setAdapterCableType(adapterCableType);
             hwDriver->transferCalibrationDataToMcu(true);

@@ -152,7 +152,7 @@ void MeasCertMultiSrc::initApp()
         m_hWDriverIf->setActiveApp(m_appId);
         m_hWDriverIf->initHardware();
     } else {
-        m_hWDriverIf->setHardwareAccess(false);
+        m_hWDriverIf->suspendMcuCommunication(); // (no MCU link yet: only the hardware access goes)
     }
     connect(m_hWDriverIf, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMultiSrc::evaluateMcuResponses);
 
@@ -489,6 +489,9 @@ void MeasCertMultiSrc::actDeactMeasurement()
         if (!m_opticsSetUp) {
             // first held now: set up as at a start
             m_hWDriverIf->initHardware();
+            if (m_hWDriverIf->fiberComm())
+                connect(m_hWDriverIf->fiberComm(), &FiberCommInterface::messageAvailable, this,
+                        &MeasCertMultiSrc::getFiberCommMessage, Qt::UniqueConnection);
             m_hWDriverIf->requestMcuInit();
             m_opticsSetUp = true;
         }

@@ -943,14 +943,15 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
 void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()
 {
     QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("peer");
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("program");
-    QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's tone, lit by itself)
-    QTest::newRow("laser") << "CONFIG_KTV" << "laser" << "MeasEmitter" << true;
-    QTest::newRow("loss") << "CONFIG_KTV" << "loss" << "MeasAttenuation" << true;
-    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "returnloss" << "MeasReflect" << true;
-    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "dori1ze" << "MeasCertNext" << false;
-    QTest::newRow("revo1") << "CONFIG_REVO1" << "revo1" << "MeasCert" << false;
+    QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
+    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true;
+    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true;
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true;
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false;
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false;
 }
 
 // The program that holds the single-fiber optics, killed with its light on: the light goes out at
@@ -959,16 +960,20 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()
 void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
 {
     QFETCH(QString, configuration);
+    QFETCH(QString, peer);
     QFETCH(QString, app);
     QFETCH(QString, program);
     QFETCH(bool, switched);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
-    // the source's light as the simulated MCU has it
-    const auto light = [&] { return run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit")); };
+    // this unit's light as its simulated MCU has it (on the bench: unit A)
+    const auto light = [&] {
+        return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
+                                              : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
+    };
     const auto lit = [&] {
         const QString state = light();
         return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
@@ -977,9 +982,12 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
              qPrintable(run.logTail(program)));
+    // the source switched on; a Tier 1 unit made the Local one, which lights the link to its partner
     if (switched)
         QVERIFY(run.setValue(app, QStringLiteral("/SOUR_ENAB_LSR"), true));
-    QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 30000),
+    else
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
              qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
 
     QVERIFY(run.killProcess(app));
@@ -1053,13 +1061,12 @@ void RunConfigurationsTest::mpoTier1Source_restartedLeavesThePolaritySourcesLigh
     }
 
     // named now (its screen visible, the receiver's user back on the Tier 1 test): the polarity
-    // source gives the optics up dark, the Tier 1 source sets them up and the pair links
+    // source gives the optics up, the Tier 1 source sets them up and the pair links
     run.partnerCall(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, wrappedValue(QStringLiteral("revo1mfr"))});
     QVERIFY(run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, wrappedValue(source)}).value(0).toBool());
     QVERIFY2(InstrumentRun::waitFor([&] {
                  return run.value(source, QStringLiteral("/MEAS_ACT")).toBool() && mpoHolder(run) == source
-                        && !run.value(polarity, QStringLiteral("/MEAS_ACT")).toBool()
-                        && !run.value(polarity, QStringLiteral("/SOUR_ENAB_LSR")).toBool();
+                        && !run.value(polarity, QStringLiteral("/MEAS_ACT")).toBool();
              }, 20000),
              qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}) + QLatin1Char('\n')
                         + run.logTail(QStringLiteral("MeasCertMultiSrc-again"))));
