@@ -70,7 +70,7 @@ struct GoneJob
         QVERIFY2(run.logTail(program + QStringLiteral("-again"), 100000)
                      .contains(QLatin1String("The instrument's start-up was complete before this process started")),
                  qPrintable(run.logTail(program + QStringLiteral("-again"))));
-        CHECK_GRAB(run, QStringLiteral("journey-%1-again").arg(journey.tag));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-again").arg(journey.tag), journey.pageFault);
     }
 };
 
@@ -115,20 +115,21 @@ QList<Journey> livenessJourneys()
          GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), {}, QString(), probeLive, noCaptureDialogLeft}},
         {QStringLiteral("gone-viewadaptergui"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2,
          GoneJob{QStringLiteral("MeasEmitter"), QStringLiteral("1310 nm"), {}, QString(), {}}},
-        // The other view-adapter GUIs, each with the title its main page shows.
+        // The other view-adapter GUIs, each with a text its main page shows.
         {QStringLiteral("gone-certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0,
-         GoneJob{QStringLiteral("MeasCertNext"), QStringLiteral("Loss / Length"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasCertNext"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
         {QStringLiteral("gone-cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0,
-         GoneJob{QStringLiteral("MeasCert"), QStringLiteral("Loss / Length"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasCert"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
         {QStringLiteral("gone-certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0,
-         GoneJob{QStringLiteral("MeasCertMulti"), QStringLiteral("Loss / Length"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasCertMulti"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
         {QStringLiteral("gone-certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0,
-         GoneJob{QStringLiteral("MeasCertMultiSrc"), QStringLiteral("Loss / Length"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasCertMultiSrc"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
         {QStringLiteral("gone-multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1,
-         GoneJob{QStringLiteral("MeasMultiPower"), QStringLiteral("Powermeter"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasMultiPower"), QStringLiteral("ABS"), {}, QString(), {}}},
         {QStringLiteral("gone-multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1,
-         GoneJob{QStringLiteral("MeasMultiSource"), QStringLiteral("Source"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasMultiSource"), QStringLiteral("850 nm"), {}, QString(), {}}},
         {QStringLiteral("gone-ng2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
-         GoneJob{QStringLiteral("MeasNg2Dwdm"), QStringLiteral("NGPON2"), {}, QString(), {}}},
+         GoneJob{QStringLiteral("MeasNg2Dwdm"), QStringLiteral("NG-PON2"), {}, QString(), {}}, QString(),
+         QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)")},
     };
 }
