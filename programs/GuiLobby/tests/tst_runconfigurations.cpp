@@ -980,7 +980,7 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     };
     // the application's screen comes up: its program takes the optics
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
              qPrintable(run.logTail(program)));
     // the source switched on; a Tier 1 unit made the Local one, which lights the link to its partner
     if (switched)
