@@ -18,6 +18,7 @@
 #include "linecommandserver.h"
 #include "mcupeer.h"
 #include "opticsmodel.h"
+#include "ptypeerprogram.h"
 #include "toolusage.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,6 @@
 
 #include <csignal>
 #include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -168,16 +168,9 @@ int main(int argc, char **argv)
     }
     pushDelays();
 
-    std::thread stopper([&set] {
-        int sig = 0;
-        sigwait(&set, &sig);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    stopper.detach();
-
     QTextStream(stdout) << "fiberbench: ready; units " << roots[0] << " and " << roots[1] << ", controls on "
                         << socketPath << Qt::endl;
-    const int result = app.exec();
+    const int result = execUntilStopSignal(set);
     server.close();
     for (int side = 0; side < 2; ++side)
         mcu[side].stop();

@@ -15,6 +15,17 @@
 #include <thread>
 #include <unistd.h>
 
+int execUntilStopSignal(const sigset_t &set)
+{
+    std::thread stopper([set] {
+        int sig = 0;
+        sigwait(&set, &sig);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    stopper.detach();
+    return QCoreApplication::exec();
+}
+
 int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv, const std::function<void()> &started,
                       const std::function<QString(const QString &)> &control)
 {
@@ -46,13 +57,7 @@ int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv,
         peer.stop();
         return 1;
     }
-    std::thread stopper([&set] {
-        int sig = 0;
-        sigwait(&set, &sig);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    stopper.detach();
-    const int result = QCoreApplication::exec();
+    const int result = execUntilStopSignal(set);
     server.close();
     peer.stop();
     return result;

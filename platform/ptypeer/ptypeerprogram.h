@@ -5,7 +5,13 @@
 
 #include <functional>
 
+#include <csignal>
+
 class PtyPeer;
+
+// Runs the application's event loop until SIGTERM or SIGINT (the caller blocked them in `set`
+// before any thread started: one thread of its own takes them here); the loop's exit code.
+int execUntilStopSignal(const sigset_t &set);
 
 // The body of a simulated device program (mcusim, mpomcusim, fpgasim): serves `peer` on a
 // pseudo-terminal linked as $INSTR_ROOT/dev/<device> (argv[1], default ttymxc1) until SIGTERM or
