@@ -21,6 +21,8 @@
 
 #include <csignal>
 
+#include <X11/Xlib.h>
+
 namespace {
 const QString appPrefix = QStringLiteral("com.norv.wyx.app.");
 const QString inspectPrefix = QStringLiteral("com.norv.wyx.guiobserve.");
@@ -407,12 +409,9 @@ QString InstrumentRun::observerOf(const QString &app) const
     return inspectPrefix + app.toLower();
 }
 
-QString InstrumentRun::focusedApp() const
+QHash<qulonglong, QString> InstrumentRun::appWindows() const
 {
-    QProcess focus;
-    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    focus.waitForFinished(5000);
-    const qulonglong window = focus.readAllStandardOutput().trimmed().toULongLong();
+    QHash<qulonglong, QString> windows;
     const QStringList names = bus().interface()->registeredServiceNames().value();
     for (const QString &name : names) {
         if (!name.startsWith(inspectPrefix))
@@ -420,10 +419,44 @@ QString InstrumentRun::focusedApp() const
         QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/GUI_OBSERVE"), observeInterface,
                                                            QStringLiteral("windowId"));
         const QDBusMessage reply = bus().call(call, QDBus::Block, 3000);
-        if (window && !reply.arguments().isEmpty() && reply.arguments().first().toULongLong() == window)
-            return name.mid(inspectPrefix.size()).toUpper();
+        if (!reply.arguments().isEmpty() && reply.arguments().first().toULongLong())
+            windows.insert(reply.arguments().first().toULongLong(), name.mid(inspectPrefix.size()).toUpper());
     }
-    return QString();
+    return windows;
+}
+
+QString InstrumentRun::focusedApp() const
+{
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    focus.waitForFinished(5000);
+    const qulonglong window = focus.readAllStandardOutput().trimmed().toULongLong();
+    return window ? appWindows().value(window) : QString();
+}
+
+QString InstrumentRun::topApp() const
+{
+    const QHash<qulonglong, QString> windows = appWindows();
+    Display *display = XOpenDisplay(m_xvfb.display().toLocal8Bit().constData());
+    if (!display)
+        return QString();
+    QString top;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    // The children of the root window come bottom first; without a window manager the
+    // applications' windows are among them.
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (int i = int(count) - 1; i >= 0 && top.isEmpty(); --i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+                top = windows.value(qulonglong(children[i]));
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return top;
 }
 
 bool InstrumentRun::waitForFocus(const QString &app, int timeoutMs)

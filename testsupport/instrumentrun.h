@@ -4,6 +4,7 @@
 #include "xvfbserver.h"
 
 #include <QColor>
+#include <QHash>
 #include <QDBusConnection>
 #include <QImage>
 #include <QList>
@@ -112,6 +113,9 @@ public:
     // The application id whose window has the keyboard ("SYSTEM": the home screen); empty when none.
     QString focusedApp() const;
     bool waitForFocus(const QString &app, int timeoutMs);
+    // The application whose window is on top of the display (what the user sees), which need
+    // not be the one with the keyboard; empty when no application's window shows.
+    QString topApp() const;
     // The texts shown by the application's window (default: the one with the keyboard).
     QList<ShownText> texts(const QString &app = QString()) const;
     // Waits until the focused window shows a text matching pattern; returns it (empty: none).
@@ -128,6 +132,8 @@ public:
 
 private:
     QString observerOf(const QString &app) const;
+    // The X window of each GUI's observer, to its application id.
+    QHash<qulonglong, QString> appWindows() const;
     QString drvctlOn(const QString &root, const QStringList &command) const;
 
     QString m_sourceDir;

@@ -77,13 +77,14 @@ QColor colourBehind(const QImage &image, const QRect &ink)
     return QColor(best);
 }
 
-// The frames of the dialogs shown (items named "dialogFrame"): what lies under one of them and
-// is not part of it is covered.
+// The frames of the dialogs shown (items named "dialogFrame"), and the cover of the notice that
+// the measurement application stopped, which dims the whole window: what lies under one of them
+// and is not part of it is covered.
 void collectFrames(QQuickItem *item, QList<QQuickItem *> &frames)
 {
     if (!item->isVisible() || item->opacity() < 0.05)
         return;
-    if (item->objectName() == QLatin1String("dialogFrame"))
+    if (item->objectName() == QLatin1String("dialogFrame") || item->objectName() == QLatin1String("measAppNotice"))
         frames << item;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)

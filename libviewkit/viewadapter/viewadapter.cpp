@@ -36,6 +36,7 @@ QString serviceOf(const char *appId)
 ViewAdapter::ViewAdapter(const QString &measAppService)
     : QObject(nullptr)
     , m_bus(DBusConnector::getInstance()->getDBusConnection())
+    , m_serviceAppId(measAppService.startsWith(servicePrefix) ? measAppService.mid(servicePrefix.size()).toUpper() : QString())
 {
     const QString own = measAppService;
     const QString power = serviceOf("PMGNT");
@@ -196,7 +197,10 @@ QString ViewAdapter::getAppName(QString appId)
 
 QString ViewAdapter::appId() const
 {
-    return m_appId->getValue().value();
+    // A process that is gone (killed, ended) answers nothing: the window still belongs to the
+    // application of its service, so it stays where the system puts that application.
+    const QString id = m_appId->getValue().value();
+    return id.isEmpty() ? m_serviceAppId : id;
 }
 
 QStringList ViewAdapter::runningAppIds() const
@@ -206,7 +210,7 @@ QStringList ViewAdapter::runningAppIds() const
 
 void ViewAdapter::notifyMeasAppReady(QString appId)
 {
-    if (appId != this->appId())
+    if (appId != m_appId->getValue().value())
         return;
     m_activeProject->selectProject(m_projName->getValue().value());
     updateStoredTestCountMapDataModel();

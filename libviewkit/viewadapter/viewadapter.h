@@ -398,6 +398,8 @@ private:
                                    QString *errorText = nullptr);
 
     QDBusConnection m_bus;
+    // The application id that the own service's name carries (upper case).
+    QString m_serviceAppId;
     QDBusInterface *m_systemObject = nullptr;
     RemoteCommandInterface *m_cmdSystem = nullptr;
     RemoteCommandInterface *m_cmdApplication = nullptr;

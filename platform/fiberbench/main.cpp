@@ -11,12 +11,14 @@
 // answered "OK" or "ERR <reason>":
 //   attenuation <fiber 1|2> <wavelength nm> <dB>    fiber 1 carries A -> B (B -> A when swapped)
 //   length <metres>        index <group index>       cut on|off        swap on|off        status
+//   lit A|B                what the unit's source lights now: "OK lit=<lasers> link=<0|1>"
 #include "fiberbenchjoin.h"
 #include "fiberlinkrelay.h"
 #include "kerneldrvsimcontrol.h"
 #include "linecommandserver.h"
 #include "mcupeer.h"
 #include "opticsmodel.h"
+#include "ptypeerprogram.h"
 #include "toolusage.h"
 
 #include <QCoreApplication>
@@ -28,7 +30,6 @@
 
 #include <csignal>
 #include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -43,7 +44,7 @@ bool onOff(const QString &word, bool *value)
     return true;
 }
 
-QString control(FiberLinkRelay &bench, const QString &line)
+QString control(FiberLinkRelay &bench, const OpticsModel (&optics)[2], const QString &line)
 {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString command = words.value(0);
@@ -72,6 +73,8 @@ QString control(FiberLinkRelay &bench, const QString &line)
         bench.setSwapped(on);
         return QStringLiteral("OK");
     }
+    if (command == QLatin1String("lit") && words.size() == 2 && (words.at(1) == QLatin1String("A") || words.at(1) == QLatin1String("B")))
+        return QStringLiteral("OK ") + QString::fromLatin1(optics[words.at(1) == QLatin1String("B") ? 1 : 0].lightState());
     if (command == QLatin1String("status") && words.size() == 1) {
         return QStringLiteral("OK cut=%1 swap=%2 length=%3 index=%4")
             .arg(int(bench.isCut()))
@@ -89,7 +92,7 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: fiberbench <root of unit A> <root of unit B>\n"
                                          "Joins two simulated units by a duplex fiber; commands on <root of unit A>"
-                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status).\n");
+                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status, lit A|B).\n");
         end != ToolUsage::GoOn)
         return end;
     // The stop signals are taken by one thread of our own; every other thread blocks them.
@@ -154,8 +157,8 @@ int main(int argc, char **argv)
     QDir().mkpath(roots[0] + QStringLiteral("/var/run"));
     const QString socketPath = roots[0] + QStringLiteral("/var/run/fiberbench.sock");
     QLocalServer server;
-    const auto serve = [&bench, &pushDelays](const QString &line) {
-        const QString answer = control(bench, line);
+    const auto serve = [&bench, &optics, &pushDelays](const QString &line) {
+        const QString answer = control(bench, optics, line);
         pushDelays();
         return answer;
     };
@@ -165,16 +168,9 @@ int main(int argc, char **argv)
     }
     pushDelays();
 
-    std::thread stopper([&set] {
-        int sig = 0;
-        sigwait(&set, &sig);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    stopper.detach();
-
     QTextStream(stdout) << "fiberbench: ready; units " << roots[0] << " and " << roots[1] << ", controls on "
                         << socketPath << Qt::endl;
-    const int result = app.exec();
+    const int result = execUntilStopSignal(set);
     server.close();
     for (int side = 0; side < 2; ++side)
         mcu[side].stop();

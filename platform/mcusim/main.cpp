@@ -4,7 +4,9 @@
 // through a fiber of MCUSIM_FIBER_LOSS_DB dB (default 0). With MCUSIM_RETURN_LOSS_HEAD=1 the
 // meter is a return-loss head and sees the light the fiber end reflects, MCUSIM_REFLECTANCE_DB
 // (default none). MCUSIM_SERIAL_DWELL_MS (default 0: all at once) makes the serial sequence
-// light its selected lasers one at a time, each for that many milliseconds.
+// light its selected lasers one at a time, each for that many milliseconds. Its control socket
+// $INSTR_ROOT/var/run/mcusim.sock answers "lit" with what the source lights now
+// ("OK lit=<lasers> link=<0|1>").
 #include "mcupeer.h"
 #include "opticsmodel.h"
 #include "ptypeerprogram.h"
@@ -39,5 +41,8 @@ int main(int argc, char **argv)
         optics.setSerialDwellMs(dwell);
     McuPeer peer;
     peer.setResponder([&optics](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
-    return runPtyPeerProgram(peer, "mcusim", argc, argv);
+    return runPtyPeerProgram(peer, "mcusim", argc, argv, {}, [&optics](const QString &line) {
+        return line.trimmed() == QLatin1String("lit") ? QStringLiteral("OK ") + QString::fromLatin1(optics.lightState())
+                                                      : QStringLiteral("ERR unknown command");
+    });
 }

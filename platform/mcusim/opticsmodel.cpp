@@ -111,6 +111,11 @@ int OpticsModel::litCount() const
     return countLit();
 }
 
+QByteArray OpticsModel::lightState() const
+{
+    return "lit=" + QByteArray::number(litCount()) + " link=" + (linkTransmitterLit() ? "1" : "0");
+}
+
 bool OpticsModel::sequenceOn() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -91,6 +91,9 @@ public:
     double reflectedDbm(int laser) const;
     // Number of lasers lit now (by the sequence or one by one).
     int litCount() const;
+    // What the source lights now, as the simulators' control sockets tell it:
+    // "lit=<lasers lit> link=<1: the link transmitter is lit, else 0>".
+    QByteArray lightState() const;
     // The state the source commands left; for tests and the control of the simulated peer.
     bool sequenceOn() const;
     QVector<bool> selected() const;

@@ -21,6 +21,7 @@
 #include "mpooptics.h"
 #include "mpopolarity.h"
 #include "photodiodearray.h"
+#include "ptypeerprogram.h"
 #include "toolusage.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,6 @@
 #include <csignal>
 #include <memory>
 #include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -156,16 +156,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::thread stopper([&set] {
-        int sig = 0;
-        sigwait(&set, &sig);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    stopper.detach();
-
     QTextStream(stdout) << "mpomcusim: ready on /dev/" << device << (units == 2 ? " of both units" : "")
                         << ", controls on " << socketPath << Qt::endl;
-    const int result = app.exec();
+    const int result = execUntilStopSignal(set);
     server.close();
     for (int u = 0; u < units; ++u)
         peers[u].stop();

@@ -284,6 +284,49 @@ void Kvx410DriverCore::releaseMcuLock()
     m_mcuLockHeld = false;
 }
 
+bool Kvx410DriverCore::putOutLeftLight(const QString &goneHolder, int timeoutMs)
+{
+    Kvx410Node node;
+    if (!node.open())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    const auto takeLock = [&node] {
+        quint8 lock = 1;
+        return node.readLock(lock) && lock == 0 && node.writeLock(1);
+    };
+    while (!takeLock()) {
+        if (clock.elapsed() >= timeoutMs) {
+            qWarning().noquote() << "(WRN) The MCU stayed locked: the light" << goneHolder << "left on stays.";
+            node.close();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    QByteArray holder;
+    bool dark = true;
+    if (node.readHolder(holder) && !holder.isEmpty() && QString::fromLatin1(holder).toLower() != goneHolder.toLower()) {
+        qDebug().noquote() << "(DEV) The optics are held by" << QString::fromLatin1(holder) << "again: their light is theirs.";
+    } else {
+        McuInterface mcu(QStringLiteral("ttymxc1"), QString());
+        mcu.setResponseTimeoutMs(qMax(1, timeoutMs - int(clock.elapsed())));
+        QVector<int> off{int('A')};
+        dark = mcu.m_McuErrorFlags == 0 && mcu.open()
+               && mcu.sendCommand(McuInterface::LASER_SET_OUTPUT, McuInterface::MCU_PARAM_INT8, off, 0) && mcu.m_McuAck;
+        QVector<int> sequenceOff{int('A')};
+        dark = dark && mcu.sendCommand(McuInterface::SERIAL_LAMBDA_SET_OUTPUT, McuInterface::MCU_PARAM_INT8, sequenceOff, 1)
+               && mcu.m_McuAck;
+        mcu.close();
+        if (dark)
+            qWarning().noquote() << "(WRN) The holder of the optics" << goneHolder << "is gone with its light on: switched off.";
+        else
+            qWarning().noquote() << "(WRN) The light" << goneHolder << "left on could not be switched off: the MCU did not take it.";
+    }
+    node.writeLock(0);
+    node.close();
+    return dark;
+}
+
 bool Kvx410DriverCore::waitForMcuLock(int timeoutMs, bool logWaits)
 {
     QElapsedTimer waited;

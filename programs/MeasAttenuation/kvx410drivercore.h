@@ -76,6 +76,15 @@ public:
     QVector<int> wavelengthFlags() const { return m_wavelengthFlags; }
     QStringList setupFunctionNames() const { return HWDriverSetupFunctions.keys(); }
 
+    // Puts out the light that a holder of the optics which is gone (killed, so it could not
+    // switch its sources off) left on: with the MCU lock, and only while no other program holds
+    // the optics (one that does lights what it reports), every laser and the serial sequence are
+    // switched off. For the system process, which watches the lit programs. False when the
+    // driver node, the MCU lock (the driver frees the lock of a process that has gone) or the
+    // MCU's acknowledgement could not be had within `timeoutMs`; true also when another holder
+    // has the optics by then.
+    static bool putOutLeftLight(const QString &goneHolder, int timeoutMs);
+
     // How long reopenMcuInterface waits for the MCU lock, in ms.
     static int mcuLockTimeoutMs;
     // How long the flash tool may run, in ms.

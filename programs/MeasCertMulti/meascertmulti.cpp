@@ -157,9 +157,16 @@ void MeasCertMulti::initApp()
     hwDriver->clearInitPending();
     handOver = new MpoHandOver(m_appId, hwDriver);
 
-    handOver->waitForStartAccess();
-    hwDriver->setActiveApp(m_appId);
-    hwDriver->initHardware();
+    // Another program still holding the optics when the wait ends is a running one (its
+    // light on, perhaps): nothing of them is touched until the system names this program.
+    opticsSetUp = handOver->waitForStartAccess();
+    if (opticsSetUp) {
+        hwDriver->setActiveApp(m_appId);
+        hwDriver->initHardware();
+    } else {
+        hwDriver->suspendMcuCommunication(); // (no MCU link yet: only the hardware access goes)
+        deactivated = true;
+    }
     connect(hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMulti::evaluateMcuResponses);
 
     createComponents(QStringLiteral(".t1mfr"), 10, true);
@@ -168,7 +175,8 @@ void MeasCertMulti::initApp()
 
     if (m_devTypeSetup)
         setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
-    setCommunicationLaserOutputPower();
+    if (opticsSetUp)
+        setCommunicationLaserOutputPower();
 
     followCurrentProject();
     updateMarginLimits(testCfgName->getValue());
@@ -184,8 +192,10 @@ void MeasCertMulti::initApp()
     theInstance = this;
     startTime = QDateTime::currentMSecsSinceEpoch();
 
-    hwDriver->setAdapterCableType(adapterCableType);
-    hwDriver->transferCalibrationDataToMcu(true);
+    if (opticsSetUp) {
+        hwDriver->setAdapterCableType(adapterCableType);
+        hwDriver->transferCalibrationDataToMcu(true);
+    }
     hwDriver->setAppInitDone();
 
     handOver->connectSystem(this);
@@ -195,7 +205,8 @@ void MeasCertMulti::initApp()
         m_devTypeSetup->setValue(0);
     checkReferenceAge();
     storeSetupsAfterChanges(3000); // the settings survive a kill as well
-    setStatus(QStringLiteral("Initializing"));
+    // (without the optics there is no MCU answer to wait for: the activation sets them up)
+    setStatus(opticsSetUp ? QStringLiteral("Initializing") : QStringLiteral("Running"));
 }
 
 void MeasCertMulti::checkReferenceAge()
@@ -527,6 +538,18 @@ void MeasCertMulti::actDeactMeasurement()
         qDebug().noquote() << Dev << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
         handOver->waitForFreeHolder();
+        if (!opticsSetUp) {
+            // first held now: set up as at a start
+            hwDriver->setActiveApp(m_appId);
+            hwDriver->initHardware();
+            if (hwDriver->fiberComm())
+                connect(hwDriver->fiberComm(), &FiberCommInterface::messageAvailable, this,
+                        &MeasCertMulti::getFiberCommMessage, Qt::UniqueConnection);
+            setCommunicationLaserOutputPower();
+            hwDriver->setAdapterCableType(adapterCableType);
+            hwDriver->transferCalibrationDataToMcu(true);
+            opticsSetUp = true;
+        }
         if (!handOver->reopenMcuPort()) {
             // Without the MCU nothing can be measured: the process stays deactivated.
             measActSetup->forceSetValue(false);

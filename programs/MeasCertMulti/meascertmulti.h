@@ -271,6 +271,9 @@ private:
     QTimer *adapterCableTimer = nullptr;
 
     bool deactivated = false;
+    // The optics were set up by this program (at its start, or at its first activation when
+    // another program held them at its start).
+    bool opticsSetUp = false;
     bool calibrationMode = false;
     measType_t measType = MEAS_LOSS_LENGTH;
     bool measRequested = false;

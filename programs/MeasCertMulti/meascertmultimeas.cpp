@@ -207,8 +207,10 @@ void MeasCertMulti::evaluateMcuResponses(QList<QVariant> list)
         qDebug().noquote() << Dev << "REFLECT_CMD_ID [" << id << "] received.";
         if (id == 1) {
             if (m_status == QLatin1String("Initializing")) {
-                // The MCU is initialised: the optics go back to the system's hand-over.
-                hwDriver->setActiveApp(QString());
+                // The MCU is initialised: the optics go back to the system's hand-over, unless
+                // this program took them meanwhile (restarted while the system names it).
+                if (!measActSetup->getValue())
+                    hwDriver->setActiveApp(QString());
                 hwDriver->setHardwareReady();
                 setStatus(QStringLiteral("Running"));
             }

@@ -145,9 +145,15 @@ void MeasCertMultiSrc::initApp()
     m_handOver = new MpoHandOver(m_appId, m_hWDriverIf);
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasCertMultiSrc::finishMeasurementDeactivation);
 
-    m_handOver->waitForStartAccess();
-    m_hWDriverIf->setActiveApp(m_appId);
-    m_hWDriverIf->initHardware();
+    // Another program still holding the optics when the wait ends is a running one (its
+    // light on, perhaps): nothing of them is touched until the system names this program.
+    m_opticsSetUp = m_handOver->waitForStartAccess();
+    if (m_opticsSetUp) {
+        m_hWDriverIf->setActiveApp(m_appId);
+        m_hWDriverIf->initHardware();
+    } else {
+        m_hWDriverIf->suspendMcuCommunication(); // (no MCU link yet: only the hardware access goes)
+    }
     connect(m_hWDriverIf, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMultiSrc::evaluateMcuResponses);
 
     createComponents(QStringLiteral(".t1mfs"), 0, false);
@@ -166,7 +172,8 @@ void MeasCertMultiSrc::initApp()
     initStateMachine();
     theInstance = this;
     m_timingStart = QDateTime::currentMSecsSinceEpoch();
-    m_hWDriverIf->requestMcuInit();
+    if (m_opticsSetUp)
+        m_hWDriverIf->requestMcuInit();
     m_hWDriverIf->setAppInitDone();
 
     m_handOver->connectSystem(this);
@@ -178,7 +185,8 @@ void MeasCertMultiSrc::initApp()
         setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     }
     storeSetupsAfterChanges(3000); // the settings survive a kill as well
-    setStatus(QStringLiteral("Initializing"));
+    // (without the optics there is no MCU answer to wait for: the activation sets them up)
+    setStatus(m_opticsSetUp ? QStringLiteral("Initializing") : QStringLiteral("Running"));
 }
 
 void MeasCertMultiSrc::measInit()
@@ -478,6 +486,15 @@ void MeasCertMultiSrc::actDeactMeasurement()
         m_handOver->waitForFreeHolder();
         m_measDeactivated = false;
         m_hWDriverIf->setActiveApp(m_appId);
+        if (!m_opticsSetUp) {
+            // first held now: set up as at a start
+            m_hWDriverIf->initHardware();
+            if (m_hWDriverIf->fiberComm())
+                connect(m_hWDriverIf->fiberComm(), &FiberCommInterface::messageAvailable, this,
+                        &MeasCertMultiSrc::getFiberCommMessage, Qt::UniqueConnection);
+            m_hWDriverIf->requestMcuInit();
+            m_opticsSetUp = true;
+        }
         if (!m_handOver->reopenMcuPort()) {
             // Without the MCU the optics cannot be driven: the process stays without them.
             m_measDeactivated = true;

@@ -189,6 +189,9 @@ private:
     SetupDevDataInterface *m_calDateIf = nullptr;
 
     bool m_measDeactivated = true;
+    // The optics were set up by this program (at its start, or at its first activation when
+    // another program held them at its start).
+    bool m_opticsSetUp = false;
     bool m_calibrationMode = false;
     bool m_testMcuResponseTaken = false;
     bool m_dispatcherConnected = false;

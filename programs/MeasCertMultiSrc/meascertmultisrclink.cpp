@@ -703,7 +703,10 @@ void MeasCertMultiSrc::evaluateMcuResponses(QList<QVariant> response)
         qDebug().noquote() << Trace << "REFLECT_CMD_ID [" << id << "] received.";
         if (id == 1) {
             if (m_status == QLatin1String("Initializing")) {
-                m_hWDriverIf->setActiveApp(QString());
+                // The optics go back to the system's hand-over, unless this program took them
+                // meanwhile (restarted while the system names it).
+                if (!m_measAct->getValue())
+                    m_hWDriverIf->setActiveApp(QString());
                 m_hWDriverIf->setHardwareReady();
                 // The MCU line belongs to the program that holds the optics: unless the system
                 // already names this one, another MPO program opens it next (the activation

@@ -126,26 +126,33 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
     QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
 }
 
-void MpoHandOver::waitForStartAccess()
+bool MpoHandOver::waitForStartAccess()
 {
     qDebug().noquote() << "(DEV) Application " << QLatin1Char('"') + m_driver->getActiveApp() + QLatin1Char('"')
                        << " is active, so wait for hardware access...";
     QElapsedTimer clock;
     clock.start();
+    const bool free = waitUntil(
+        [this] {
+            const QString holder = m_driver->getActiveApp();
+            return holder.isEmpty() || holder.toLower() == m_appId;
+        },
+        103, ReadyLimitMs);
+    if (!free)
+        qWarning().noquote() << "MPO optics still held by" << m_driver->getActiveApp() << "after" << ReadyLimitMs
+                             << "ms: starting without them until the system names this program.";
+    qDebug().noquote() << "(DEV)  ---> ready after " << clock.elapsed() << " ms.";
+    return free;
+}
+
+void MpoHandOver::waitForFreeHolder()
+{
     if (!waitUntil(
             [this] {
                 const QString holder = m_driver->getActiveApp();
                 return holder.isEmpty() || holder.toLower() == m_appId;
             },
-            103, ReadyLimitMs))
-        qWarning().noquote() << "MPO optics still held by" << m_driver->getActiveApp() << "after" << ReadyLimitMs
-                             << "ms: starting anyway.";
-    qDebug().noquote() << "(DEV)  ---> ready after " << clock.elapsed() << " ms.";
-}
-
-void MpoHandOver::waitForFreeHolder()
-{
-    if (!waitUntil([this] { return m_driver->getActiveApp().isEmpty(); }, HolderStepMs, HolderLimitMs))
+            HolderStepMs, HolderLimitMs))
         qWarning().noquote() << "Hardware still held by" << m_driver->getActiveApp() << "after" << HolderLimitMs
                              << "ms: taking it over as the system process decided.";
     // A holder that gives the optics up switches its light off first; one killed could not.

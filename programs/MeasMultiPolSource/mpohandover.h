@@ -63,10 +63,14 @@ public:
     void claimIfVisible(const QString &visibleApp);
 
     // At start: waits (103 ms steps, bounded by ReadyLimitMs) until the node names no holder or
-    // this program, logging the wait; a holder name that never clears does not stop the start.
-    void waitForStartAccess();
-    // Waits (5 ms steps) until the node names no holder. When the limit runs out the previous
-    // holder is taken to be gone: the system process has named this program, so it goes on.
+    // this program, logging the wait; false when the limit ran out. A holder name that never
+    // clears does not stop the start, but it is a running program's (the driver frees that of one
+    // that has gone): the program then starts without the optics and takes them only when the
+    // system names it.
+    bool waitForStartAccess();
+    // Waits (5 ms steps) until the node names no holder (or this program, which holds them
+    // already). When the limit runs out the previous holder is taken to be gone: the system
+    // process has named this program, so it goes on.
     // Light a holder left on (one that ended without giving the optics up) is put out: the
     // program that takes them lights what it reports lit, and nothing else.
     void waitForFreeHolder();

@@ -5,6 +5,7 @@
 #include "hwdriverinterfacesystem.h"
 #include "meassystem_p.h"
 #include "instrroot.h"
+#include "kvx410drivercore.h"
 #include "mpoplatformdriver.h"
 #include "setupboolinterface.h"
 #include "setupboolmeasstat.h"
@@ -27,6 +28,8 @@ const char *const ledDir = "/sys/class/leds/";
 // Longest wait for one application's reset; an application that does not remove its entry in
 // time (it stopped, or hangs) is taken off the reset list so that the reset ends.
 const int ResetStepTimeoutMs = 15000;
+// Longest wait for the single-fiber optics' MCU when the light a gone holder left on is put out.
+const int LeftLightTimeoutMs = 1500;
 
 void writeLed(const char *led, const char *file, const QString &value)
 {
@@ -131,22 +134,27 @@ void MeasSystem::followLitApplication(const QString &appName, int mode, const QS
 void MeasSystem::litApplicationGone(const QString &sender)
 {
     m_litWatcher->removeWatchedService(sender);
-    const QString group = QStringLiteral("MTV_410");
     auto *shared = qobject_cast<SetupMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SHRD_RSC")));
+    const auto namedFor = [shared](const char *group, const QString &app) {
+        return shared && shared->getValue(QString::fromLatin1(group)).toString().toLower() == app.toLower();
+    };
     for (const QString &app : m_litApplications.keys(sender)) {
         m_litApplications.remove(app);
-        // The MPO optics' light is switched by the port of their driver: that of the program the
-        // system named for them, gone without switching it off, is put out here. Other light
-        // this process cannot reach: its lamp stays on.
-        if (!shared || shared->getValue(group).toString().toLower() != app.toLower())
+        // The light of the program the system named for a group of optics, gone without
+        // switching it off, is put out here: the MPO optics' by the port of their driver, the
+        // single-fiber optics' by their MCU. Other light this process cannot reach: its lamp
+        // stays on.
+        if (namedFor("MTV_410", app)) {
+            MpoPlatformDriver optics(QStringLiteral("/dev/mtv410_drv"));
+            int port = 0;
+            if (!optics.open() || !optics.readPort(port))
+                continue;
+            if (port & MpoPlatformDriver::LightBits)
+                optics.writePort(port & ~MpoPlatformDriver::LightBits);
+            qWarning().noquote() << "(WRN) The holder of the MPO optics" << app << "is gone with its light on: switched off.";
+        } else if (!namedFor("KVX_410", app) || !Kvx410DriverCore::putOutLeftLight(app, LeftLightTimeoutMs)) {
             continue;
-        MpoPlatformDriver optics(QStringLiteral("/dev/mtv410_drv"));
-        int port = 0;
-        if (!optics.open() || !optics.readPort(port))
-            continue;
-        if (port & MpoPlatformDriver::LightBits)
-            optics.writePort(port & ~MpoPlatformDriver::LightBits);
-        qWarning().noquote() << "(WRN) The holder of the MPO optics" << app << "is gone with its light on: switched off.";
+        }
         setLaserLed(app, 0);
         bool lit = false;
         for (const QString &other : m_litApplications.keys())

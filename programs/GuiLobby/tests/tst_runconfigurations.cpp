@@ -252,6 +252,10 @@ private slots:
     void everyProgram_busHardwareBranchAndStop_data();
     void everyProgram_busHardwareBranchAndStop();
     void workflow_testStoredForATaskOutlivesAKillOfTheSystem();
+    void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
+    void singleFiberOptics_lightOfAKilledHolderGoesOut();
+    void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
+    void mpoTier1Receiver_restartedResumesAfterStandby();
 
 private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
@@ -1066,6 +1070,189 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                      {project + QLatin1Char('_') + stored.last()})
                 .value(0)
                 .toBool());
+}
+
+void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
+    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true;
+    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true;
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true;
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false;
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false;
+}
+
+// The program that holds the single-fiber optics, killed with its light on: the light goes out at
+// once (the program that takes the optics next may come much later), and so do the lamp and the
+// system's laser flag that tell it.
+void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, peer);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    QFETCH(bool, switched);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
+             qPrintable(run.error()));
+    const QString system = QStringLiteral("system");
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    // this unit's light as its simulated MCU has it (on the bench: unit A)
+    const auto light = [&] {
+        return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
+                                              : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
+    };
+    const auto lit = [&] {
+        const QString state = light();
+        return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
+    };
+    // the application's screen comes up: its program takes the optics
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
+             qPrintable(run.logTail(program)));
+    // the source switched on; a Tier 1 unit made the Local one, which lights the link to its partner
+    if (switched)
+        QVERIFY(run.setValue(app, QStringLiteral("/SOUR_ENAB_LSR"), true));
+    else
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
+             qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
+
+    QVERIFY(run.killProcess(app));
+    QElapsedTimer clock;
+    clock.start();
+    const bool dark = InstrumentRun::waitFor([&] { return !lit(); }, 8000);
+    const qint64 darkAfter = clock.elapsed();
+    QVERIFY2(dark, qPrintable(QStringLiteral("still %1 8 s after the kill\n").arg(light()) + run.logTail(QStringLiteral("MeasSYSTEM"))));
+    qInfo().noquote() << program << "killed: its light out after" << darkAfter << "ms";
+    QVERIFY2(darkAfter < 3000, qPrintable(QStringLiteral("the light went out only %1 ms after the kill").arg(darkAfter)));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 3000));
+    QVERIFY2(run.logTail(QStringLiteral("MeasSYSTEM"), 200).contains(QStringLiteral("The holder of the optics %1 is gone with its light on").arg(app)),
+             qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"))));
+}
+
+namespace {
+// The MPO optics' driver node as the simulator has it: holder name and port (its bits 0-3 light).
+QString mpoHolder(const InstrumentRun &run)
+{
+    return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}).section(QLatin1String(" holder="), 1).section(QLatin1Char(' '), 0, 0);
+}
+
+int mpoPort(const InstrumentRun &run)
+{
+    return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}).section(QLatin1String(" port="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+QVariant wrappedValue(const QString &text)
+{
+    return QVariant::fromValue(QDBusVariant(text));
+}
+} // namespace
+
+// The MPO Tier 1 source killed and started again while the polarity source holds the optics and
+// lights them: the restarted program leaves them alone (the holder, its light and what every
+// program says of it stay), and takes them only when the system names it, the pair then linking.
+void RunConfigurationsTest::mpoTier1Source_restartedLeavesThePolaritySourcesLight()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString system = QStringLiteral("system");
+    const QString group = QStringLiteral("MTV_410");
+    const QString polarity = QStringLiteral("mfspol");
+    const QString source = QStringLiteral("revo1mfs");
+    // (the user is on the polarity source's screen: the Tier 1 source does not claim the optics
+    // when it finds the home screen visible)
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("MFSPOL")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return (mpoPort(run) & 0x0f) != 0 && mpoHolder(run) == polarity; }, 10000),
+             qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")})));
+
+    QVERIFY(run.killProcess(source));
+    QVERIFY(run.startAgain(QStringLiteral("MeasCertMultiSrc")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.call(source, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0)
+                        == QLatin1String("Running");
+             }, 60000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc-again"))));
+    // what the optics do and what each program says of them, for a while after the start
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000) {
+        const QString state = run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")});
+        QVERIFY2(mpoHolder(run) == polarity && (mpoPort(run) & 0x0f) != 0, qPrintable(state));
+        QCOMPARE(run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(), polarity);
+        QVERIFY(run.value(polarity, QStringLiteral("/MEAS_ACT")).toBool());
+        QVERIFY(run.value(polarity, QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+        QVERIFY(run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+        QVERIFY(!run.value(source, QStringLiteral("/MEAS_ACT")).toBool());
+        QTest::qWait(250);
+    }
+
+    // named now (its screen visible, the receiver's user back on the Tier 1 test): the polarity
+    // source gives the optics up, the Tier 1 source sets them up and the pair links
+    run.partnerCall(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, wrappedValue(QStringLiteral("revo1mfr"))});
+    QVERIFY(run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {group, wrappedValue(source)}).value(0).toBool());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.value(source, QStringLiteral("/MEAS_ACT")).toBool() && mpoHolder(run) == source
+                        && !run.value(polarity, QStringLiteral("/MEAS_ACT")).toBool();
+             }, 20000),
+             qPrintable(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}) + QLatin1Char('\n')
+                        + run.logTail(QStringLiteral("MeasCertMultiSrc-again"))));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.value(source, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle")
+                        && run.partnerCall(QStringLiteral("revo1mfr"), QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool();
+             }, 90000),
+             qPrintable(run.value(source, QStringLiteral("/STAT_MACH_INFO")).toString() + QLatin1Char('\n')
+                        + run.logTail(QStringLiteral("MeasCertMultiSrc-again"), 60)));
+}
+
+// The MPO Tier 1 receiver killed while the system names it and started again: it takes the
+// optics and keeps them (its MCU's start does not give them back), so after a standby it sets
+// them up again and the pair links as without the restart.
+void RunConfigurationsTest::mpoTier1Receiver_restartedResumesAfterStandby()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1MFR")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
+             qPrintable(run.error()));
+    const QString system = QStringLiteral("system");
+    const QString receiver = QStringLiteral("revo1mfr");
+    const auto linked = [&] {
+        return run.value(receiver, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle")
+               && run.value(receiver, QStringLiteral("/INST_SYNC")).toBool()
+               && run.partnerCall(QStringLiteral("revo1mfs"), QStringLiteral("/STAT_MACH_INFO"), QStringLiteral("getValue")).value(0).toString()
+                      == QLatin1String("MeasIdle")
+               && run.partnerCall(QStringLiteral("revo1mfs"), QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool();
+    };
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), receiver.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor(linked, 120000), qPrintable(run.logTail(QStringLiteral("MeasCertMulti"), 60)));
+
+    QVERIFY(run.killProcess(receiver));
+    QVERIFY(run.startAgain(QStringLiteral("MeasCertMulti")));
+    QVERIFY2(InstrumentRun::waitFor(linked, 120000), qPrintable(run.logTail(QStringLiteral("MeasCertMulti-again"), 60)));
+    // the MCU's start is long over: the optics are still the receiver's
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return run.call(receiver, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0) == QLatin1String("Running");
+    }, 30000));
+    QTest::qWait(1000);
+    QCOMPARE(mpoHolder(run), receiver);
+
+    QCOMPARE(run.remote(system, QStringLiteral(":STBY")), QString());
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.partnerCall(QStringLiteral("revo1mfs"), QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool(); }, 30000),
+             "the partner never lost the link in the standby");
+    QCOMPARE(run.drvctl({QStringLiteral("input/event2"), QStringLiteral("key"), QStringLiteral("116"), QStringLiteral("1")}), QStringLiteral("OK"));
+    QCOMPARE(run.drvctl({QStringLiteral("input/event2"), QStringLiteral("key"), QStringLiteral("116"), QStringLiteral("0")}), QStringLiteral("OK"));
+    QElapsedTimer woken;
+    woken.start();
+    QVERIFY2(InstrumentRun::waitFor(linked, 60000),
+             qPrintable(run.value(receiver, QStringLiteral("/STAT_MACH_INFO")).toString() + QLatin1Char('\n')
+                        + run.logTail(QStringLiteral("MeasCertMulti-again"), 60)));
+    qInfo("linked again %.1f s after the wake", woken.elapsed() / 1000.0);
 }
 
 int main(int argc, char *argv[])

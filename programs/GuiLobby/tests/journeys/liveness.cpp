@@ -1,7 +1,8 @@
 // A GUI whose measurement process is killed while it works, one row per kind of GUI (the
-// container GUIs and the view-adapter GUIs share the mechanism): the screen leaves its busy state
-// and says the application stopped; the process started again by hand learns from the system
-// process that the instrument is up, and the screen takes it up again.
+// container GUIs and the view-adapter GUIs share the mechanism) and one for every view-adapter
+// GUI: the screen leaves its busy state, stays on top of the display and says the application
+// stopped; the process started again by hand learns from the system process that the instrument
+// is up, and the screen takes it up again.
 #include "journeysupport.h"
 
 #include <QRegularExpression>
@@ -42,8 +43,14 @@ struct GoneJob
             QVERIFY(startBusy(run, journey));
             QVERIFY2(InstrumentRun::waitFor([&] { return showsNow(run, busyText); }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
         }
+        QCOMPARE(run.topApp(), app);
         QVERIFY(run.killProcess(app));
         QVERIFY2(!run.waitForText(stopped, 15000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        // The window that tells it stays where it was: no other application's window (nor an
+        // old picture of the home screen) comes up in its place.
+        QString top;
+        QVERIFY2(!InstrumentRun::waitFor([&] { return (top = run.topApp()) != app; }, 3000),
+                 qPrintable(QStringLiteral("on top after the kill: ") + (top.isEmpty() ? QStringLiteral("no application") : top)));
         if (!busyText.isEmpty())
             QVERIFY2(InstrumentRun::waitFor([&] { return !showsNow(run, busyText); }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB(run, QStringLiteral("journey-%1-stopped").arg(journey.tag));
@@ -51,6 +58,7 @@ struct GoneJob
         QVERIFY(run.keys(QStringLiteral("Return s")));
         QVERIFY(run.waitForFocus(app, 5000));
         QVERIFY2(!run.waitForText(stopped, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QCOMPARE(run.topApp(), app);
 
         QVERIFY(run.startAgain(program));
         QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(stopped, 500).isEmpty() && showsNow(run, working); }, 90000),
@@ -62,7 +70,7 @@ struct GoneJob
         QVERIFY2(run.logTail(program + QStringLiteral("-again"), 100000)
                      .contains(QLatin1String("The instrument's start-up was complete before this process started")),
                  qPrintable(run.logTail(program + QStringLiteral("-again"))));
-        CHECK_GRAB(run, QStringLiteral("journey-%1-again").arg(journey.tag));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-again").arg(journey.tag), journey.pageFault);
     }
 };
 
@@ -107,5 +115,21 @@ QList<Journey> livenessJourneys()
          GoneJob{QStringLiteral("MeasScope"), QStringLiteral("Freeze"), {}, QString(), probeLive, noCaptureDialogLeft}},
         {QStringLiteral("gone-viewadaptergui"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2,
          GoneJob{QStringLiteral("MeasEmitter"), QStringLiteral("1310 nm"), {}, QString(), {}}},
+        // The other view-adapter GUIs, each with a text its main page shows.
+        {QStringLiteral("gone-certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0,
+         GoneJob{QStringLiteral("MeasCertNext"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
+        {QStringLiteral("gone-cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0,
+         GoneJob{QStringLiteral("MeasCert"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
+        {QStringLiteral("gone-certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0,
+         GoneJob{QStringLiteral("MeasCertMulti"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
+        {QStringLiteral("gone-certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0,
+         GoneJob{QStringLiteral("MeasCertMultiSrc"), QStringLiteral("No test results available, yet."), {}, QString(), {}}},
+        {QStringLiteral("gone-multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1,
+         GoneJob{QStringLiteral("MeasMultiPower"), QStringLiteral("ABS"), {}, QString(), {}}},
+        {QStringLiteral("gone-multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1,
+         GoneJob{QStringLiteral("MeasMultiSource"), QStringLiteral("850 nm"), {}, QString(), {}}},
+        {QStringLiteral("gone-ng2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
+         GoneJob{QStringLiteral("MeasNg2Dwdm"), QStringLiteral("NG-PON2"), {}, QString(), {}}, QString(),
+         QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)")},
     };
 }
