@@ -90,10 +90,14 @@ public:
     // Kills the measurement process of an application as kill -9 would (its process id from the
     // bus); true once its name is gone from the bus.
     bool killProcess(const QString &app, int timeoutMs = 10000);
+    // The same on the partner unit of a pair (its bus).
+    bool killPartnerProcess(const QString &app, int timeoutMs = 10000);
     // Starts a program of the build again in the run's environment (root, bus), as a user would
     // by hand once the run command's own has ended; its output goes to the root's
     // /var/log/<program>-again.log. It is stopped with the run.
     bool startAgain(const QString &program, const QStringList &arguments = {});
+    // The same on the partner unit (its root and bus; output in its root's /var/log).
+    bool startAgainOnPartner(const QString &program, const QStringList &arguments = {});
     // The process id of the program the run command started last under this name (its line
     // "instrument: started <program> (pid N, ..."); 0 when it started none.
     qint64 startedPid(const QString &program) const;
@@ -128,6 +132,8 @@ public:
 
 private:
     QString observerOf(const QString &app) const;
+    static bool killOn(QDBusConnection bus, const QString &app, int timeoutMs);
+    bool startIn(const QString &root, const QString &busAddress, const QString &program, const QStringList &arguments);
     QString drvctlOn(const QString &root, const QStringList &command) const;
 
     QString m_sourceDir;

@@ -4,6 +4,8 @@
 Usage: make-device-data.py <file> [key=value ...]
 Keys: name, number, serial, manufactured, calibrated, calstat, hwvariant, revision,
       battery, cycle, gpif1..gpif4, config.
+A device-data file that is there already (a unit that restarts, a root kept) keeps what it
+holds: only the keys given are written anew, as service or the factory would change them.
 
        make-device-data.py --description <device-data file> <fragment file>
 writes the device description service's identity fragment of the instrument from a device-data
@@ -87,14 +89,20 @@ def main():
         describe(sys.argv[2], sys.argv[3])
         return
     path = sys.argv[1]
-    values = dict(DEFAULTS)
+    given = {}
     for arg in sys.argv[2:]:
         key, _, value = arg.partition("=")
         if key not in FIELDS:
             sys.exit("unknown key: " + key)
-        values[key] = value
-    data = bytearray(754)
-    data[0:8] = MAGIC
+        given[key] = value
+    data = existing(path)
+    if data is None:
+        data = bytearray(754)
+        data[0:8] = MAGIC
+        values = dict(DEFAULTS)
+    else:
+        values = {}
+    values.update(given)
     for key, text in values.items():
         offset, size, kind = FIELDS[key]
         if kind == "s":
@@ -102,8 +110,22 @@ def main():
             data[offset:offset + size] = raw + b"\x03" * (size - len(raw))
         else:
             data[offset:offset + size] = struct.pack(kind, int(text))
-    with open(path, "wb") as out:
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as out:
         out.write(data)
+    os.replace(tmp, path)
+
+
+def existing(path):
+    """The bytes of a device-data file that is there already; None when there is no valid one."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    if len(data) < 754 or data[0:8] != MAGIC:
+        return None
+    return bytearray(data)
 
 
 if __name__ == "__main__":
