@@ -144,6 +144,13 @@ bool InstrumentRun::killOn(QDBusConnection bus, const QString &app, int timeoutM
     }, timeoutMs);
 }
 
+QString InstrumentRun::output() const
+{
+    if (m_run.state() != QProcess::NotRunning || m_run.bytesAvailable() > 0)
+        m_output += QString::fromLocal8Bit(m_run.readAll());
+    return m_output;
+}
+
 qint64 InstrumentRun::startedPid(const QString &program) const
 {
     const QRegularExpression line(QStringLiteral("instrument: started (?:\\S*/)?") + QRegularExpression::escape(program)

@@ -60,7 +60,8 @@ public:
     // connection that is not connected when the run has no partner.
     QDBusConnection partnerBus();
     QString partnerBusAddress() const;
-    QString output() const { return m_output; }
+    // What the run command printed so far (read anew on each call).
+    QString output() const;
     // The loopback port of the run's device description service.
     int devinfodPort() const { return m_devinfodPort; }
     // The last lines of a program's log under the root's /var/log.
@@ -141,9 +142,9 @@ private:
     QTemporaryDir m_dir;
     QString m_rootDir;
     XvfbServer m_xvfb;
-    QProcess m_run;
+    mutable QProcess m_run;
     QList<QProcess *> m_startedAgain;
-    QString m_output;
+    mutable QString m_output;
     QString m_busAddress;
     QString m_busName;
     QString m_partnerBusName;

@@ -413,6 +413,10 @@ void tst_ViewAdapter::storedTestCounts()
     QCOMPARE(fields(2)->value("appName").toString(), QStringLiteral("Powermeter"));
     QCOMPARE(fields(2)->value("count").toInt(), 4);
 
+    QPointer<QObject> first = items.at(0);
+    m_adapter->updateStoredTestCountMapDataModel();
+    QVERIFY(first.isNull());
+
     // Two applications of one display name: each entry names its own by its id.
     set("/STOR_LNK_CNT", QStringLiteral("BBPOWFULL"), 1);
     set("/STOR_LNK_CNT_SYNC", QStringLiteral("NGPON2"), 1);
@@ -426,10 +430,6 @@ void tst_ViewAdapter::storedTestCounts()
              (QStringList{"Powermeter (BBPOW)", "Powermeter (BBPOWFULL)"}));
     QCOMPARE(names.filter(QStringLiteral("NGPON2")), (QStringList{"NGPON2 (NGPON2)", "NGPON2 (NGPON2DWDM)"}));
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-
-    QPointer<QObject> first = items.at(0);
-    m_adapter->updateStoredTestCountMapDataModel();
-    QVERIFY(first.isNull());
 }
 
 void tst_ViewAdapter::powerManagement()

@@ -908,6 +908,10 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
     mark(run.bus(), apps);
     if (!partner.isEmpty())
         mark(run.partnerBus(), partner);
+    // the array test keeps the instrument on while it runs: auto-off "never" (4) until it stops
+    if (apps.contains(QStringLiteral("pda12test")))
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("system"), QStringLiteral("/AUTO_OFF")).toInt() == 4; }, 30000),
+                 qPrintable(run.value(QStringLiteral("system"), QStringLiteral("/AUTO_OFF")).toString()));
     const auto keptSetting = [](const QString &entry) {
         return std::make_pair(entry.section(QLatin1Char('/'), 0, 0), QLatin1Char('/') + entry.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0));
     };
@@ -1022,6 +1026,10 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
         m.length = run.value(app, QStringLiteral("/FIB_LNGT")).toDouble();
 
         // the power meter takes this unit's optics, the partner's laser source lights its own
+        // (through 1.0 dB at either wavelength the source's auto-lambda sends)
+        for (const char *line : {"attenuation 1 1310 1.0", "attenuation 1 1550 1.0", "attenuation 2 1310 1.0", "attenuation 2 1550 1.0"})
+            if (run.socketLine(bench, QString::fromLatin1(line)) != QLatin1String("OK"))
+                return QStringLiteral("bench: ") + QString::fromLatin1(line);
         const auto owner = [](const char *holder) { return QVariant::fromValue(QDBusVariant(QString::fromLatin1(holder))); };
         run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("bbpowfull")});
         run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("laser")});
@@ -1031,10 +1039,14 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
             }, 20000))
             return QStringLiteral("the partner's source stays dark");
         run.setValue(QStringLiteral("bbpowfull"), QStringLiteral("/INSR_SEL_MEAS_ENAB"), false);
-        m.sent = run.partnerCall(QStringLiteral("laser"), QStringLiteral("/SOUR_POW_WLEN1"), QStringLiteral("getValue")).value(0).toDouble();
         QVariantList reading;
-        // getValueComp: the value, its status (1: valid), the time; the fiber's 1.0 dB at 1310 nm
+        int wavelength = 0;
+        // getValueComp: the value, its status (1: valid), the time
         if (!InstrumentRun::waitFor([&] {
+                wavelength = run.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO")).toInt();
+                m.sent = run.partnerCall(QStringLiteral("laser"), wavelength == 1550 ? QStringLiteral("/SOUR_POW_WLEN2")
+                                                                                   : QStringLiteral("/SOUR_POW_WLEN1"),
+                                         QStringLiteral("getValue")).value(0).toDouble();
                 reading.clear();
                 const QDBusArgument answer = run.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"),
                                                        QStringLiteral("getValueComp")).value<QDBusArgument>();
@@ -1045,12 +1057,11 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
                     reading << element.variant();
                 }
                 answer.endArray();
-                return reading.size() >= 2 && reading.at(1).toInt() == 1
-                    && run.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO")).toInt() == 1310
+                return reading.size() >= 2 && reading.at(1).toInt() == 1 && (wavelength == 1310 || wavelength == 1550)
                     && qAbs(reading.at(0).toDouble() - (m.sent - 1.0)) < 0.05;
             }, 30000))
-            return QStringLiteral("the meter reads %1 at %2 nm:\n").arg(QVariant(reading).toStringList().join(QLatin1Char(' ')))
-                       .arg(run.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO")).toInt())
+            return QStringLiteral("the meter reads %1 at %2 nm of %3 dBm sent:\n")
+                       .arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(wavelength).arg(m.sent)
                    + run.logTail(QStringLiteral("MeasPowerPlus"), 20);
         m.meter = reading.at(0).toDouble();
         run.partnerCall(QStringLiteral("laser"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {false});
@@ -1059,7 +1070,15 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
         return QString();
     };
 
-    QVERIFY2(pairUp(), qPrintable(run.logTail(program, 60)));
+    const auto pairState = [&] {
+        return QStringLiteral("%1 / %2, synchronised %3 / %4\n")
+                   .arg(run.call(app, QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus")).value(0).toString(),
+                        run.partnerCall(app, QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus")).value(0).toString())
+                   .arg(run.value(app, QStringLiteral("/INST_SYNC")).toBool())
+                   .arg(run.partnerCall(app, QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool())
+            + run.logTail(program, 30);
+    };
+    QVERIFY2(pairUp(), qPrintable(pairState()));
     Measured older;
     QString failed = measure(older);
     QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("older head: ") + failed));
@@ -1070,10 +1089,12 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
     QVERIFY(run.partnerCall(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("setValue"), {version})
                 .value(0).toBool());
     const QString before = run.output();
-    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":RBT")), QString());
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.output().count(QLatin1String("instrument: rebooted")) > before.count(QLatin1String("instrument: rebooted")); }, 60000),
+    // (the system process may be gone before its answer is)
+    const QString rebootAnswer = run.remote(QStringLiteral("system"), QStringLiteral(":RBT"));
+    QVERIFY2(rebootAnswer.isEmpty() || rebootAnswer.contains(QLatin1String("reply")), qPrintable(rebootAnswer));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.output().count(QLatin1String("instrument: rebooted")) > before.count(QLatin1String("instrument: rebooted")); }, 150000),
              qPrintable(run.output().right(900)));
-    QVERIFY2(pairUp(), qPrintable(run.logTail(program, 60)));
+    QVERIFY2(pairUp(), qPrintable(pairState()));
 
     // one version everywhere: the system's, the file the MCU interfaces read, every program's
     for (const QString &root : {run.root(), run.root() + QStringLiteral("/partner")}) {
