@@ -3,6 +3,7 @@
 #include "textlayoutcheck.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusConnectionInterface>
@@ -253,6 +254,22 @@ QString InstrumentRun::logTail(const QString &program, int lines) const
 QString InstrumentRun::partnerLogTail(const QString &program, int lines) const
 {
     return tailOf(m_rootDir + QStringLiteral("/partner/var/log/") + program + QStringLiteral(".log"), lines);
+}
+
+QVariantList InstrumentRun::variantsOf(const QVariant &answer)
+{
+    if (answer.userType() != qMetaTypeId<QDBusArgument>())
+        return answer.toList();
+    QVariantList out;
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant element;
+        argument >> element;
+        out << element.variant();
+    }
+    argument.endArray();
+    return out;
 }
 
 bool InstrumentRun::waitFor(const std::function<bool()> &condition, int timeoutMs)

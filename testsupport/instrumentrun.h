@@ -69,6 +69,8 @@ public:
     // The same of a program of the partner unit.
     QString partnerLogTail(const QString &program, int lines = 30) const;
 
+    // The elements of an array of variants a process answers ("av", as getValueComp gives it).
+    static QVariantList variantsOf(const QVariant &answer);
     // Polls condition every 100 ms, processing events, until it holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 

@@ -17,7 +17,6 @@
 // read it, and each program keeps its settings when the run command stops it (SIGTERM).
 #include "instrumentrun.h"
 
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -997,11 +996,18 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
     };
     // A reference over fibers without loss, a test over 300 m with a loss per fiber and
     // wavelength; then this unit's power meter on the partner's source.
-    const auto measure = [&](Measured &m) -> QString {
-        for (const char *line : {"length 0", "swap off", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
-                                 "attenuation 2 1550 0"})
+    // the lines to the bench; what it refused, empty when it took all
+    const auto onBench = [&](std::initializer_list<const char *> lines) {
+        for (const char *line : lines)
             if (run.socketLine(bench, QString::fromLatin1(line)) != QLatin1String("OK"))
                 return QStringLiteral("bench: ") + QString::fromLatin1(line);
+        return QString();
+    };
+    const auto measure = [&](Measured &m) -> QString {
+        QString refused = onBench({"length 0", "swap off", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
+                                   "attenuation 2 1550 0"});
+        if (!refused.isEmpty())
+            return refused;
         if (!run.remote(app, QStringLiteral(":SENS:ABS:TO:REF")).isEmpty())
             return QStringLiteral("reference refused");
         if (!InstrumentRun::waitFor([&] {
@@ -1009,10 +1015,10 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
                     && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool() && synchronised();
             }, 90000))
             return QStringLiteral("no reference:\n") + run.logTail(program, 40);
-        for (const char *line : {"length 300", "attenuation 1 1310 1.2", "attenuation 1 1550 0.8", "attenuation 2 1310 1.0",
-                                 "attenuation 2 1550 0.9"})
-            if (run.socketLine(bench, QString::fromLatin1(line)) != QLatin1String("OK"))
-                return QStringLiteral("bench: ") + QString::fromLatin1(line);
+        refused = onBench({"length 300", "attenuation 1 1310 1.2", "attenuation 1 1550 0.8", "attenuation 2 1310 1.0",
+                           "attenuation 2 1550 0.9"});
+        if (!refused.isEmpty())
+            return refused;
         if (!run.remote(app, QStringLiteral(":AUTO:TEST:STEP")).isEmpty())
             return QStringLiteral("test refused");
         if (!InstrumentRun::waitFor([&] {
@@ -1027,9 +1033,9 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
 
         // the power meter takes this unit's optics, the partner's laser source lights its own
         // (through 1.0 dB at either wavelength the source's auto-lambda sends)
-        for (const char *line : {"attenuation 1 1310 1.0", "attenuation 1 1550 1.0", "attenuation 2 1310 1.0", "attenuation 2 1550 1.0"})
-            if (run.socketLine(bench, QString::fromLatin1(line)) != QLatin1String("OK"))
-                return QStringLiteral("bench: ") + QString::fromLatin1(line);
+        refused = onBench({"attenuation 1 1310 1.0", "attenuation 1 1550 1.0", "attenuation 2 1310 1.0", "attenuation 2 1550 1.0"});
+        if (!refused.isEmpty())
+            return refused;
         const auto owner = [](const char *holder) { return QVariant::fromValue(QDBusVariant(QString::fromLatin1(holder))); };
         run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("bbpowfull")});
         run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("laser")});
@@ -1047,16 +1053,8 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
                 m.sent = run.partnerCall(QStringLiteral("laser"), wavelength == 1550 ? QStringLiteral("/SOUR_POW_WLEN2")
                                                                                    : QStringLiteral("/SOUR_POW_WLEN1"),
                                          QStringLiteral("getValue")).value(0).toDouble();
-                reading.clear();
-                const QDBusArgument answer = run.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"),
-                                                       QStringLiteral("getValueComp")).value<QDBusArgument>();
-                answer.beginArray();
-                while (!answer.atEnd()) {
-                    QDBusVariant element;
-                    answer >> element;
-                    reading << element.variant();
-                }
-                answer.endArray();
+                reading = InstrumentRun::variantsOf(run.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"),
+                                                              QStringLiteral("getValueComp")));
                 return reading.size() >= 2 && reading.at(1).toInt() == 1 && (wavelength == 1310 || wavelength == 1550)
                     && qAbs(reading.at(0).toDouble() - (m.sent - 1.0)) < 0.05;
             }, 30000))
@@ -1126,7 +1124,10 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
         QVERIFY2(qAbs(newerHead.losses.at(i) - older.losses.at(i)) < 0.05,
                  qPrintable(QStringLiteral("loss %1: %2 dB on the older head, %3 dB on the newer")
                                 .arg(i).arg(older.losses.at(i)).arg(newerHead.losses.at(i))));
-    QVERIFY2(qAbs(newerHead.length - older.length) < 1.0,
+    // (the older head's delay comes from the driver's counters, the newer one's from the MCU's
+    // average: within a metre of each other over 300 m)
+    const double metre = run.value(app, QStringLiteral("/LNGT_UNIT")).toInt() == 0 ? 1.0 : 3.2808399;
+    QVERIFY2(qAbs(newerHead.length - older.length) < metre,
              qPrintable(QStringLiteral("length %1 on the older head, %2 on the newer").arg(older.length).arg(newerHead.length)));
     QVERIFY2(qAbs((newerHead.meter - newerHead.sent) - (older.meter - older.sent)) < 0.05,
              qPrintable(QStringLiteral("meter %1 of %2 dBm on the older head, %3 of %4 on the newer")
