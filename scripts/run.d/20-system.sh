@@ -28,7 +28,7 @@ if [ -n "${INSTR_HW_VERSION:-}" ]; then _identity+=("hwvariant=$INSTR_HW_VERSION
 # The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
 # loss test set: LOSS, BBPOWFULL, LASER, RAZEDU). A file there already (a reboot, a root kept)
 # keeps its other fields.
-/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" --keep "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
   config="${INSTR_CONFIG:-CONFIG_KTV}" ${_identity[@]+"${_identity[@]}"}
 for led in active-led charging-led low-bat-led power-led lcd-backlight; do
   mkdir -p "$INSTR_ROOT/sys/class/leds/$led"
