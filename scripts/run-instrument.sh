@@ -123,6 +123,35 @@ reboot_requested=0
 # measurement programs, the bus of the simulated NetworkManager) are stopped with it, also those
 # started while the command stops. Each program gets SIGTERM and, if its group has not ended
 # within INSTR_RUN_STOP_GRACE_MS (1500 ms), SIGKILL: the whole instrument is gone within 2 s.
+# One round of a stop: SIGTERM to each program given (its process group) and to the programs
+# that left their groups (their descendants, from one process table, kept in `descendants`), then
+# a wait until all have ended or the deadline (microseconds, EPOCHREALTIME) has come.
+stop_round() {
+  local until="$1"; shift
+  local pid alive now
+  for pid in "$@"; do
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+  done
+  descendants=()
+  [ "$#" -gt 0 ] || return 0
+  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="$*" '
+    { kids[$2] = kids[$2] " " $1 }
+    END { n = split(roots, queue, " "); out = ""
+          for (i = 1; i <= n; i++) { m = split(kids[queue[i]], k, " ")
+                                     for (j = 1; j <= m; j++) { queue[++n] = k[j]; out = out " " k[j] } }
+          print out }')
+  for pid in ${descendants[@]+"${descendants[@]}"}; do kill -TERM "$pid" 2>/dev/null || true; done
+  now="${EPOCHREALTIME/./}"
+  while [ "$now" -lt "$until" ]; do
+    alive=0
+    for pid in "$@" ${descendants[@]+"${descendants[@]}"}; do
+      if [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; }; then alive=1; break; fi
+    done
+    [ "$alive" = 0 ] && break
+    read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+    now="${EPOCHREALTIME/./}"
+  done
+}
 stop_all() {
   # "reboot": every program but the session bus (the first one started) is stopped. A stop of
   # everything (a signal, the end) goes on even while a reboot's stop runs.
@@ -141,36 +170,35 @@ stop_all() {
   # A program that ended by itself has an empty slot. Every test of a slot is an `if`: the result
   # of a loop is that of its last command, and with `set -e` a false test there would end the
   # command (a reboot after a program had ended stopped the whole instrument).
+  # Two rounds: first the applications (measurement programs, GUIs, simulators started after the
+  # system process), then each unit's system process with what it stands on (its bus, the power
+  # management, the drivers: everything started before it). A program that changed a setting of
+  # the system process for its run (the array test's auto-off) gives it back as it stops, and the
+  # system process stores its settings only after that. The first round has two thirds of the
+  # grace time at most.
+  local system_from=${#pids[@]}
+  for ((i=first; i<${#pids[@]}; i++)); do
+    if [ "${names[$i]##*/}" = MeasSYSTEM ]; then system_from=$i; break; fi
+  done
+  local later=() base=()
   for ((i=${#pids[@]}-1; i>=first; i--)); do
-    if [ -n "${pids[$i]}" ]; then
-      kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true
-    fi
+    if [ -z "${pids[$i]}" ]; then continue; fi
+    case "${names[$i]##*/}" in
+      MeasSYSTEM|pmgntsim|kerneldrvsim|dbus-daemon*) base+=("${pids[$i]}") ;;
+      *) if [ "$i" -lt "$system_from" ]; then base+=("${pids[$i]}"); else later+=("${pids[$i]}"); fi ;;
+    esac
   done
   local stopped=("${pids[@]:$first}")
   # The command's own helper jobs (waits for a program to come up) go at once.
   for pid in $(jobs -p); do
     case " ${pids[*]} " in *" $pid "*) ;; *) kill -KILL "$pid" 2>/dev/null || true ;; esac
   done
-  # Programs that left their group (a detached start): the descendants of the started ones, from
-  # one process table.
   local descendants=()
-  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="${stopped[*]}" '
-    { kids[$2] = kids[$2] " " $1 }
-    END { n = split(roots, queue, " "); out = ""
-          for (i = 1; i <= n; i++) { m = split(kids[queue[i]], k, " ")
-                                     for (j = 1; j <= m; j++) { queue[++n] = k[j]; out = out " " k[j] } }
-          print out }')
-  for pid in "${descendants[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  now="${EPOCHREALTIME/./}"
-  while [ "$now" -lt "$deadline" ]; do
-    alive=0
-    for pid in "${stopped[@]}" "${descendants[@]}"; do
-      if [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; }; then alive=1; break; fi
-    done
-    [ "$alive" = 0 ] && break
-    read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
-    now="${EPOCHREALTIME/./}"
-  done
+  local first_round_end=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 667 ))
+  stop_round "$first_round_end" ${later[@]+"${later[@]}"}
+  local round=("${descendants[@]}")
+  stop_round "$deadline" ${base[@]+"${base[@]}"}
+  descendants+=(${round[@]+"${round[@]}"})
   for pid in "${stopped[@]}"; do
     if [ -n "$pid" ]; then kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; fi
   done

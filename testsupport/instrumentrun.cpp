@@ -3,6 +3,7 @@
 #include "textlayoutcheck.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusConnectionInterface>
@@ -124,15 +125,33 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
 
 bool InstrumentRun::killProcess(const QString &app, int timeoutMs)
 {
+    return killOn(bus(), app, timeoutMs);
+}
+
+bool InstrumentRun::killPartnerProcess(const QString &app, int timeoutMs)
+{
+    const QDBusConnection partner = partnerBus();
+    return partner.isConnected() && killOn(partner, app, timeoutMs);
+}
+
+bool InstrumentRun::killOn(QDBusConnection bus, const QString &app, int timeoutMs)
+{
     const QString service = appPrefix + app.toLower();
-    const QDBusReply<uint> pid = bus().interface()->servicePid(service);
+    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
     if (!pid.isValid() || pid.value() == 0)
         return false;
     ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
     return waitFor([&] {
-        const QDBusReply<bool> present = bus().interface()->isServiceRegistered(service);
+        const QDBusReply<bool> present = bus.interface()->isServiceRegistered(service);
         return present.isValid() && !present.value();
     }, timeoutMs);
+}
+
+QString InstrumentRun::output() const
+{
+    if (m_run.state() != QProcess::NotRunning || m_run.bytesAvailable() > 0)
+        m_output += QString::fromLocal8Bit(m_run.readAll());
+    return m_output;
 }
 
 qint64 InstrumentRun::startedPid(const QString &program) const
@@ -147,16 +166,27 @@ qint64 InstrumentRun::startedPid(const QString &program) const
 
 bool InstrumentRun::startAgain(const QString &program, const QStringList &arguments)
 {
+    return startIn(m_rootDir, m_busAddress, program, arguments);
+}
+
+bool InstrumentRun::startAgainOnPartner(const QString &program, const QStringList &arguments)
+{
+    const QString address = partnerBusAddress();
+    return !address.isEmpty() && startIn(m_rootDir + QStringLiteral("/partner"), address, program, arguments);
+}
+
+bool InstrumentRun::startIn(const QString &root, const QString &busAddress, const QString &program, const QStringList &arguments)
+{
     auto *process = new QProcess;
     QProcessEnvironment env = m_run.processEnvironment();
-    env.insert(QStringLiteral("INSTR_ROOT"), m_rootDir);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(QStringLiteral("INSTR_ROOT"), root);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     env.insert(QStringLiteral("PATH"), m_buildDir + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), m_buildDir + QStringLiteral("/lib"));
     env.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardOutputFile(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log"),
+    process->setStandardOutputFile(root + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log"),
                                    QIODevice::Append);
     process->start(m_buildDir + QStringLiteral("/bin/") + program, arguments);
     m_startedAgain << process;
@@ -228,6 +258,22 @@ QString InstrumentRun::partnerLogTail(const QString &program, int lines) const
     return tailOf(m_rootDir + QStringLiteral("/partner/var/log/") + program + QStringLiteral(".log"), lines);
 }
 
+QVariantList InstrumentRun::variantsOf(const QVariant &answer)
+{
+    if (answer.userType() != qMetaTypeId<QDBusArgument>())
+        return answer.toList();
+    QVariantList out;
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant element;
+        argument >> element;
+        out << element.variant();
+    }
+    argument.endArray();
+    return out;
+}
+
 bool InstrumentRun::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -275,6 +321,11 @@ QString InstrumentRun::partnerBusAddress() const
 
 QDBusConnection InstrumentRun::partnerBus()
 {
+    // a reboot of the instrument starts the partner unit's bus anew, at another address
+    if (!m_partnerBusName.isEmpty() && !QDBusConnection(m_partnerBusName).isConnected()) {
+        QDBusConnection::disconnectFromBus(m_partnerBusName);
+        m_partnerBusName.clear();
+    }
     if (m_partnerBusName.isEmpty()) {
         const QString address = partnerBusAddress();
         if (address.isEmpty())

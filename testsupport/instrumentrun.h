@@ -61,7 +61,8 @@ public:
     // connection that is not connected when the run has no partner.
     QDBusConnection partnerBus();
     QString partnerBusAddress() const;
-    QString output() const { return m_output; }
+    // What the run command printed so far (read anew on each call).
+    QString output() const;
     // The loopback port of the run's device description service.
     int devinfodPort() const { return m_devinfodPort; }
     // The last lines of a program's log under the root's /var/log.
@@ -69,6 +70,8 @@ public:
     // The same of a program of the partner unit.
     QString partnerLogTail(const QString &program, int lines = 30) const;
 
+    // The elements of an array of variants a process answers ("av", as getValueComp gives it).
+    static QVariantList variantsOf(const QVariant &answer);
     // Polls condition every 100 ms, processing events, until it holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 
@@ -91,10 +94,14 @@ public:
     // Kills the measurement process of an application as kill -9 would (its process id from the
     // bus); true once its name is gone from the bus.
     bool killProcess(const QString &app, int timeoutMs = 10000);
+    // The same on the partner unit of a pair (its bus).
+    bool killPartnerProcess(const QString &app, int timeoutMs = 10000);
     // Starts a program of the build again in the run's environment (root, bus), as a user would
     // by hand once the run command's own has ended; its output goes to the root's
     // /var/log/<program>-again.log. It is stopped with the run.
     bool startAgain(const QString &program, const QStringList &arguments = {});
+    // The same on the partner unit (its root and bus; output in its root's /var/log).
+    bool startAgainOnPartner(const QString &program, const QStringList &arguments = {});
     // The process id of the program the run command started last under this name (its line
     // "instrument: started <program> (pid N, ..."); 0 when it started none.
     qint64 startedPid(const QString &program) const;
@@ -134,6 +141,8 @@ private:
     QString observerOf(const QString &app) const;
     // The X window of each GUI's observer, to its application id.
     QHash<qulonglong, QString> appWindows() const;
+    static bool killOn(QDBusConnection bus, const QString &app, int timeoutMs);
+    bool startIn(const QString &root, const QString &busAddress, const QString &program, const QStringList &arguments);
     QString drvctlOn(const QString &root, const QStringList &command) const;
 
     QString m_sourceDir;
@@ -141,9 +150,9 @@ private:
     QTemporaryDir m_dir;
     QString m_rootDir;
     XvfbServer m_xvfb;
-    QProcess m_run;
+    mutable QProcess m_run;
     QList<QProcess *> m_startedAgain;
-    QString m_output;
+    mutable QString m_output;
     QString m_busAddress;
     QString m_busName;
     QString m_partnerBusName;

@@ -9,6 +9,7 @@
 
 #include <QDBusVariant>
 #include <QQmlPropertyMap>
+#include <QSet>
 #include <QTest>
 #include <QSignalSpy>
 
@@ -415,6 +416,20 @@ void tst_ViewAdapter::storedTestCounts()
     QPointer<QObject> first = items.at(0);
     m_adapter->updateStoredTestCountMapDataModel();
     QVERIFY(first.isNull());
+
+    // Two applications of one display name: each entry names its own by its id.
+    set("/STOR_LNK_CNT", QStringLiteral("BBPOWFULL"), 1);
+    set("/STOR_LNK_CNT_SYNC", QStringLiteral("NGPON2"), 1);
+    set("/STOR_LNK_CNT_SYNC", QStringLiteral("NGPON2DWDM"), 2);
+    QTRY_COMPARE(m_adapter->storedTestCountMapDataModel().size(), 6);
+    QStringList names;
+    for (QObject *item : m_adapter->storedTestCountMapDataModel())
+        names << qobject_cast<MapDataModelItem *>(item)->data()->value("appName").toString();
+    names.sort();
+    QCOMPARE(names.filter(QStringLiteral("Powermeter")),
+             (QStringList{"Powermeter (BBPOW)", "Powermeter (BBPOWFULL)"}));
+    QCOMPARE(names.filter(QStringLiteral("NGPON2")), (QStringList{"NGPON2 (NGPON2)", "NGPON2 (NGPON2DWDM)"}));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
 
 void tst_ViewAdapter::powerManagement()

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDBusInterface>
+#include <QDBusServiceWatcher>
 
 const QString ViewAdapter::SETT_UI_GUI_PREFERENCES = QStringLiteral("guiPreferences");
 const QString ViewAdapter::SETT_UI_GUI_SESSION_DATA = QStringLiteral("guiSessionData");
@@ -110,7 +111,15 @@ ViewAdapter::ViewAdapter(const QString &measAppService)
     m_storNames = new StorageElemsMapInterface(own, QStringLiteral("/STOR_NAMES"), m_bus, this);
     connect(m_storNames, &StorageElemsMapInterface::setupChanged, this, &ViewAdapter::onSetupSystemStorNamesChanged);
     m_swUpdt = boolean(system(), "/SW_UPDT", &ViewAdapter::isUpdatingSoftwareChanged);
-    m_timeH24 = boolean(system(), "/TIME_H24", &ViewAdapter::systemTimeFormatChanged);
+    // (the format is taken before the change is told: a binding reads it at once)
+    m_timeH24 = boolean(system(), "/TIME_H24", nullptr);
+    connect(m_timeH24, &SetupBoolInterface::setupChanged, this, [this](bool h24) {
+        m_timeH24Known = h24 ? 1 : 0;
+        emit systemTimeFormatChanged();
+    });
+    // a system process started anew reads its settings again: the format is asked again
+    auto *systemWatcher = new QDBusServiceWatcher(system(), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(systemWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_timeH24Known = -1; });
     m_wifiAdptAvlb = boolean(system(), "/WIFI_ADPT_AVLB", &ViewAdapter::isWifiAdapterAvailableChanged);
     m_wifiEnab = boolean(system(), "/WIFI_ENAB", &ViewAdapter::wifiEnabledChanged);
     m_wifiIbssEnab = boolean(system(), "/WIFI_IBSS_ENAB", nullptr);

@@ -435,6 +435,9 @@ private:
     StorageElemsMapInterface *m_storNames = nullptr;
     SetupBoolInterface *m_swUpdt = nullptr;
     SetupBoolInterface *m_timeH24 = nullptr;
+    // /TIME_H24 as its last change said (-1: not known); the status bar formats the time on
+    // every tick, and the setting changes only with a signal (or a new system process).
+    mutable int m_timeH24Known = -1;
     SetupBoolInterface *m_wifiAdptAvlb = nullptr;
     SetupBoolInterface *m_wifiEnab = nullptr;
     SetupBoolInterface *m_wifiIbssEnab = nullptr;

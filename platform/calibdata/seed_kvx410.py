@@ -2,8 +2,8 @@
 """Factory device data of the simulated power-meter and source platform.
 
 Writes the device-data files the loss meter and the laser source read on the calibration file
-system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat,
-ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and
+system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat and the newer
+head's ConfigFile_bbpowfull2nd.dat, ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and
 big-endian values at the positions of their parameter tables, and the Tier 1 factory cable list. Files that exist are left alone. The values fit the
 optics model of the simulated MCU: a two-wavelength source (1310 and 1550 nm) on one
 single-mode output whose auto-lambda tones are the analyzer's codes of their wavelengths (1099 Hz:
@@ -67,6 +67,9 @@ def main():
     for i in range(5):
         meter.append((P + 212 + 8 * i, "d", -70.0))        # gr1..gr5: the model's ADC scale
     write(os.path.join(calib, "ConfigFile_bbpowfull.dat"), P + 432, meter)
+    # The newer head (hardware version 4820-7003) measures with its second power meter, which
+    # the factory calibrates as the first one: the same model behind it, the same offsets.
+    write(os.path.join(calib, "ConfigFile_bbpowfull2nd.dat"), P + 432, meter)
     write(os.path.join(calib, "ConfigFile_loss.dat"), P + 8, [
         (P + 0, "I", 500), (P + 4, "I", 50),               # measUpdTime, serMAT
     ])

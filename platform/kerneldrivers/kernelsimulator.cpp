@@ -146,9 +146,13 @@ void KernelSimulator::accept(Listener *listener)
     socklen_t len = sizeof(cred);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0) {
         c.client.pid = cred.pid;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(cred.pid));
-        if (comm.open(QIODevice::ReadOnly))
-            c.client.program = QString::fromLocal8Bit(comm.readAll().trimmed());
+        // a device node's opener is named (holders, logs); a control command needs no name, and
+        // the simulators send one per connection several times a second
+        if (listener->handler) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(cred.pid));
+            if (comm.open(QIODevice::ReadOnly))
+                c.client.program = QString::fromLocal8Bit(comm.readAll().trimmed());
+        }
     }
     c.handler = listener->handler;
     if (!watch(fd, nullptr)) {

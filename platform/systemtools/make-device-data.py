@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Writes the system process's device-data file as the factory does (ConfigFile_system.dat).
 
-Usage: make-device-data.py <file> [key=value ...]
+Usage: make-device-data.py [--keep] <file> [key=value ...]
 Keys: name, number, serial, manufactured, calibrated, calstat, hwvariant, revision,
       battery, cycle, gpif1..gpif4, config.
+With --keep a device-data file that is there already (a unit that restarts, a root kept) keeps
+what it holds: only the keys given are written anew, as service would change them; without it
+(and with no valid file there) the file is written whole from the defaults and the keys given.
 
        make-device-data.py --description <device-data file> <fragment file>
 writes the device description service's identity fragment of the instrument from a device-data
@@ -78,7 +81,7 @@ def main():
     if "-h" in args or "--help" in args:
         print(__doc__.strip())
         sys.exit(0)
-    if len(args) < 1 or any(a.startswith("-") and a != "--description" for a in args):
+    if len(args) < 1 or any(a.startswith("-") and a not in ("--description", "--keep") for a in args):
         print(__doc__.strip(), file=sys.stderr)
         sys.exit(2)
     if len(sys.argv) >= 2 and sys.argv[1] == "--description":
@@ -86,15 +89,27 @@ def main():
             sys.exit("usage: make-device-data.py --description <device-data file> <fragment file>")
         describe(sys.argv[2], sys.argv[3])
         return
-    path = sys.argv[1]
-    values = dict(DEFAULTS)
-    for arg in sys.argv[2:]:
+    keep = args[0] == "--keep"
+    if keep:
+        args = args[1:]
+    if not args:
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
+    path = args[0]
+    given = {}
+    for arg in args[1:]:
         key, _, value = arg.partition("=")
         if key not in FIELDS:
             sys.exit("unknown key: " + key)
-        values[key] = value
-    data = bytearray(754)
-    data[0:8] = MAGIC
+        given[key] = value
+    data = existing(path) if keep else None
+    if data is None:
+        data = bytearray(754)
+        data[0:8] = MAGIC
+        values = dict(DEFAULTS)
+    else:
+        values = {}
+    values.update(given)
     for key, text in values.items():
         offset, size, kind = FIELDS[key]
         if kind == "s":
@@ -102,8 +117,22 @@ def main():
             data[offset:offset + size] = raw + b"\x03" * (size - len(raw))
         else:
             data[offset:offset + size] = struct.pack(kind, int(text))
-    with open(path, "wb") as out:
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as out:
         out.write(data)
+    os.replace(tmp, path)
+
+
+def existing(path):
+    """The bytes of a device-data file that is there already; None when there is no valid one."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    if len(data) < 754 or data[0:8] != MAGIC:
+        return None
+    return bytearray(data)
 
 
 if __name__ == "__main__":

@@ -179,6 +179,12 @@ void MeasSystem::createDeviceDataSetups()
                             std::make_pair("/DEV_DATA_GP_INF4", "gpif4"),
                             std::make_pair("/DEV_DATA_INST_CFG", "cnfName")})
         new SetupDevData(QString::fromLatin1(row.first), row.second);
+    // The programs' MCU interfaces read the hardware version from /var/tmp/hwVersionInfo.txt:
+    // a new version in the device data is written there at once, so that every program started
+    // after the change reads the one the system holds.
+    if (auto *hardwareVersion = qobject_cast<SetupDevData *>(
+            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/DEV_DATA_HW_VER_NUMB"))))
+        connect(hardwareVersion, &SetupDevData::setupChanged, this, [this] { writeHwVersionInfoFile(); });
     auto *battery = new SetupDevData(QStringLiteral("/DEV_DATA_BATT_CAP_MIN"), "MinBattCap");
     m_minBatteryCapacity = devDataValue(battery).toUInt();
 

@@ -21,9 +21,14 @@ if [ -n "${INSTR_PARTNER_ROOT:-}" ] && [ "$INSTR_ROOT" = "$INSTR_PARTNER_ROOT" ]
 else
   _identity+=(serial=24071)
 fi
+# The hardware version of the optics head (INSTR_HW_VERSION, both units of a pair): "4820-7003-A1"
+# plays the newer head with its second power meter; unset, a unit keeps the version its device
+# data hold (the older head on a new root; a version set by service stays over a reboot).
+if [ -n "${INSTR_HW_VERSION:-}" ]; then _identity+=("hwvariant=$INSTR_HW_VERSION"); fi
 # The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
-# loss test set: LOSS, BBPOWFULL, LASER, RAZEDU).
-/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
+# loss test set: LOSS, BBPOWFULL, LASER, RAZEDU). A file there already (a reboot, a root kept)
+# keeps its other fields.
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" --keep "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
   config="${INSTR_CONFIG:-CONFIG_KTV}" ${_identity[@]+"${_identity[@]}"}
 for led in active-led charging-led low-bat-led power-led lcd-backlight; do
   mkdir -p "$INSTR_ROOT/sys/class/leds/$led"

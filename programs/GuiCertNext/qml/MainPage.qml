@@ -186,16 +186,54 @@ Page {
             if (viewAdapter.isTesting) {
                 progressHold.stop()
                 mainPage.progressShown = true
+                mainPage.testCancelled = false
+                mainPage.linkLostInTest = false
+                lostTestCheck.stop()
             } else {
                 progressHold.restart()
+                // a test that ended without results: lost when the link to the partner broke
+                // (the partner's link goes down a moment before or after the test ends)
+                if (!mainPage.testCancelled && !viewAdapter.hasTestResults) {
+                    lostTestCheck.rounds = 0
+                    lostTestCheck.restart()
+                }
+            }
+        }
+        function onHasConnectionToPeerChanged() {
+            if (viewAdapter.isTesting && !viewAdapter.hasConnectionToPeer)
+                mainPage.linkLostInTest = true
+        }
+    }
+    // The test ended by the user (the back key at the cable swap) is no lost test.
+    property bool testCancelled: false
+    property bool linkLostInTest: false
+    function showLostTest() {
+        mainPage.notify(qsTr("<strong>The test was lost.</strong><br>The connection to the remote unit broke during the test: the remote unit was switched off or its application stopped. Please test again once both units are linked."),
+                        false, 15000)
+    }
+    Timer {
+        id: lostTestCheck
+        property int rounds: 0
+        interval: 250
+        repeat: true
+        onTriggered: {
+            if (viewAdapter.isTesting || viewAdapter.hasTestResults) {
+                stop()
+            } else if (mainPage.linkLostInTest || !viewAdapter.hasConnectionToPeer) {
+                stop()
+                mainPage.showLostTest()
+            } else if (++rounds >= 12) {
+                stop()
             }
         }
     }
     // the back key (B) while the cables are to be swapped ends the test; the window still sees it
     Keys.onReleased: {
         if ((event.key === Qt.Key_B || event.key === Qt.Key_Back) && !event.isAutoRepeat
-                && mainPage.testState === "WAITING_FOR_SWAP" && !mainPage.isDialogOpen && !mainPage.isMenuOpen)
+                && mainPage.testState === "WAITING_FOR_SWAP" && !mainPage.isDialogOpen && !mainPage.isMenuOpen) {
+            mainPage.testCancelled = true
             viewAdapter.cancelTest()
+        }
         event.accepted = false
     }
     Timer {

@@ -256,6 +256,8 @@ private slots:
     void singleFiberOptics_lightOfAKilledHolderGoesOut();
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
     void mpoTier1Receiver_restartedResumesAfterStandby();
+    void newerHead_measuresAsTheOlder_data();
+    void newerHead_measuresAsTheOlder();
 
 private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
@@ -896,6 +898,9 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
                  qPrintable(logText(again).right(900)));
         QVERIFY2(hardwareBranch(logText(again)) == 3,
                  qPrintable(program + QStringLiteral(": ") + logText(again).split(QLatin1Char('\n')).filter(QStringLiteral("HW4820")).join(QLatin1Char('\n'))));
+        // its MCU interface reads the same version (from the file the system writes)
+        QVERIFY2(logText(again).contains(QLatin1String("McuInterface::McuInterface(..): Hardware Version Number =  HW4820_7003")),
+                 qPrintable(program + QStringLiteral(": ") + logText(again).split(QLatin1Char('\n')).filter(QStringLiteral("McuInterface")).join(QLatin1Char('\n'))));
     }
 
     // a setting of every program, then the run command stopped as a user stops it (SIGTERM)
@@ -913,6 +918,10 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
     mark(run.bus(), apps);
     if (!partner.isEmpty())
         mark(run.partnerBus(), partner);
+    // the array test keeps the instrument on while it runs: auto-off "never" (4) until it stops
+    if (apps.contains(QStringLiteral("pda12test")))
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.value(QStringLiteral("system"), QStringLiteral("/AUTO_OFF")).toInt() == 4; }, 30000),
+                 qPrintable(run.value(QStringLiteral("system"), QStringLiteral("/AUTO_OFF")).toString()));
     const auto keptSetting = [](const QString &entry) {
         return std::make_pair(entry.section(QLatin1Char('/'), 0, 0), QLatin1Char('/') + entry.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0));
     };
@@ -930,6 +939,12 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
         if (!setupFileText(run.root() + QStringLiteral("/partner"), app).contains(marker + app))
             lost << QStringLiteral("partner ") + app;
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("settings not stored at the stop: ") + lost.join(QLatin1Char(' '))));
+    // A program that switched the system's auto-off to "never" (4) for its run gave the user's
+    // entry back before the system stored its settings.
+    const QStringList systemSettings = setupFileText(run.root(), QStringLiteral("system")).split(QLatin1Char('\n'));
+    const int autoOff = systemSettings.indexOf(QStringLiteral("/AUTO_OFF"));
+    QVERIFY2(autoOff >= 0 && systemSettings.value(autoOff + 1).trimmed() != QLatin1String("4"),
+             qPrintable(QStringLiteral("the system's /AUTO_OFF stored as ") + systemSettings.value(autoOff + 1)));
     if (kept.isEmpty())
         return;
 
@@ -1253,6 +1268,189 @@ void RunConfigurationsTest::mpoTier1Receiver_restartedResumesAfterStandby()
              qPrintable(run.value(receiver, QStringLiteral("/STAT_MACH_INFO")).toString() + QLatin1Char('\n')
                         + run.logTail(QStringLiteral("MeasCertMulti-again"), 60)));
     qInfo("linked again %.1f s after the wake", woken.elapsed() / 1000.0);
+}
+
+void RunConfigurationsTest::newerHead_measuresAsTheOlder_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("app");     // the Tier 1 application
+    QTest::addColumn<QString>("program"); // its program
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "revo1" << "MeasCert";
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "dori1ze" << "MeasCertNext";
+}
+
+// Both units of the bench made the newer head (hardware version 4820-7003-A1) by service, as the
+// bus sets it, and rebooted (:RBT): the version stays, every program and MCU interface of both
+// units reads it, and the Tier 1 pair and the power meter measure what they measured on the
+// older head: the same losses, length and verdict of one fiber, the partner's source level.
+void RunConfigurationsTest::newerHead_measuresAsTheOlder()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
+             qPrintable(run.error()));
+    const QString bench = QStringLiteral("fiberbench.sock");
+    const QString newer = QStringLiteral("4820-7003-A1");
+    const auto synchronised = [&] {
+        return run.call(app, QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus")).value(0).toString()
+                   == QLatin1String("MeasIdle")
+            && run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool()
+            && run.partnerCall(app, QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool();
+    };
+    const auto pairUp = [&] {
+        return InstrumentRun::waitFor([&] {
+                   return run.value(app, QStringLiteral("/DEV_TYPE")).isValid() && run.setValue(app, QStringLiteral("/DEV_TYPE"), 0);
+               }, 90000)
+            && InstrumentRun::waitFor(synchronised, 120000);
+    };
+    struct Measured
+    {
+        QString verdict;
+        QList<double> losses;
+        double length = qQNaN();
+        double meter = qQNaN();
+        double sent = qQNaN();
+    };
+    // A reference over fibers without loss, a test over 300 m with a loss per fiber and
+    // wavelength; then this unit's power meter on the partner's source.
+    // the lines to the bench; what it refused, empty when it took all
+    const auto onBench = [&](std::initializer_list<const char *> lines) {
+        for (const char *line : lines)
+            if (run.socketLine(bench, QString::fromLatin1(line)) != QLatin1String("OK"))
+                return QStringLiteral("bench: ") + QString::fromLatin1(line);
+        return QString();
+    };
+    const auto measure = [&](Measured &m) -> QString {
+        QString refused = onBench({"length 0", "swap off", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
+                                   "attenuation 2 1550 0"});
+        if (!refused.isEmpty())
+            return refused;
+        if (!run.remote(app, QStringLiteral(":SENS:ABS:TO:REF")).isEmpty())
+            return QStringLiteral("reference refused");
+        if (!InstrumentRun::waitFor([&] {
+                return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()
+                    && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool() && synchronised();
+            }, 90000))
+            return QStringLiteral("no reference:\n") + run.logTail(program, 40);
+        refused = onBench({"length 300", "attenuation 1 1310 1.2", "attenuation 1 1550 0.8", "attenuation 2 1310 1.0",
+                           "attenuation 2 1550 0.9"});
+        if (!refused.isEmpty())
+            return refused;
+        if (!run.remote(app, QStringLiteral(":AUTO:TEST:STEP")).isEmpty())
+            return QStringLiteral("test refused");
+        if (!InstrumentRun::waitFor([&] {
+                return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool()
+                    && run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() == 0;
+            }, 90000))
+            return QStringLiteral("no test result:\n") + run.logTail(program, 40);
+        m.verdict = run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString();
+        for (const char *path : {"/POW_DB_LR_FIB1_WLEN1", "/POW_DB_LR_FIB1_WLEN2", "/POW_DB_RL_FIB2_WLEN1", "/POW_DB_RL_FIB2_WLEN2"})
+            m.losses << run.value(app, QString::fromLatin1(path)).toDouble();
+        m.length = run.value(app, QStringLiteral("/FIB_LNGT")).toDouble();
+
+        // the power meter takes this unit's optics, the partner's laser source lights its own
+        // (through 1.0 dB at either wavelength the source's auto-lambda sends)
+        refused = onBench({"attenuation 1 1310 1.0", "attenuation 1 1550 1.0", "attenuation 2 1310 1.0", "attenuation 2 1550 1.0"});
+        if (!refused.isEmpty())
+            return refused;
+        const auto owner = [](const char *holder) { return QVariant::fromValue(QDBusVariant(QString::fromLatin1(holder))); };
+        run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("bbpowfull")});
+        run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner("laser")});
+        if (!InstrumentRun::waitFor([&] {
+                return run.partnerCall(QStringLiteral("laser"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {true})
+                    .value(0).toBool();
+            }, 20000))
+            return QStringLiteral("the partner's source stays dark");
+        run.setValue(QStringLiteral("bbpowfull"), QStringLiteral("/INSR_SEL_MEAS_ENAB"), false);
+        QVariantList reading;
+        int wavelength = 0;
+        // getValueComp: the value, its status (1: valid), the time
+        if (!InstrumentRun::waitFor([&] {
+                wavelength = run.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO")).toInt();
+                m.sent = run.partnerCall(QStringLiteral("laser"), wavelength == 1550 ? QStringLiteral("/SOUR_POW_WLEN2")
+                                                                                   : QStringLiteral("/SOUR_POW_WLEN1"),
+                                         QStringLiteral("getValue")).value(0).toDouble();
+                reading = InstrumentRun::variantsOf(run.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"),
+                                                              QStringLiteral("getValueComp")));
+                return reading.size() >= 2 && reading.at(1).toInt() == 1 && (wavelength == 1310 || wavelength == 1550)
+                    && qAbs(reading.at(0).toDouble() - (m.sent - 1.0)) < 0.05;
+            }, 30000))
+            return QStringLiteral("the meter reads %1 at %2 nm of %3 dBm sent:\n")
+                       .arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(wavelength).arg(m.sent)
+                   + run.logTail(QStringLiteral("MeasPowerPlus"), 20);
+        m.meter = reading.at(0).toDouble();
+        run.partnerCall(QStringLiteral("laser"), QStringLiteral("/SOUR_ENAB_LSR"), QStringLiteral("setValue"), {false});
+        run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner(qPrintable(app))});
+        run.partnerCall(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"), {QStringLiteral("KVX_410"), owner(qPrintable(app))});
+        return QString();
+    };
+
+    const auto pairState = [&] {
+        return QStringLiteral("%1 / %2, synchronised %3 / %4\n")
+                   .arg(run.call(app, QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus")).value(0).toString(),
+                        run.partnerCall(app, QStringLiteral("/REVO1_OBJECT"), QStringLiteral("getStateMachineStatus")).value(0).toString())
+                   .arg(run.value(app, QStringLiteral("/INST_SYNC")).toBool())
+                   .arg(run.partnerCall(app, QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool())
+            + run.logTail(program, 30);
+    };
+    QVERIFY2(pairUp(), qPrintable(pairState()));
+    Measured older;
+    QString failed = measure(older);
+    QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("older head: ") + failed));
+
+    // service sets the newer head on both units; the instrument reboots
+    const QVariant version = QVariant::fromValue(QDBusVariant(newer));
+    QVERIFY(run.call(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("setValue"), {version}).value(0).toBool());
+    QVERIFY(run.partnerCall(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("setValue"), {version})
+                .value(0).toBool());
+    const QString before = run.output();
+    // (the system process may be gone before its answer is)
+    const QString rebootAnswer = run.remote(QStringLiteral("system"), QStringLiteral(":RBT"));
+    QVERIFY2(rebootAnswer.isEmpty() || rebootAnswer.contains(QLatin1String("reply")), qPrintable(rebootAnswer));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.output().count(QLatin1String("instrument: rebooted")) > before.count(QLatin1String("instrument: rebooted")); }, 150000),
+             qPrintable(run.output().right(900)));
+    QVERIFY2(pairUp(), qPrintable(pairState()));
+
+    // one version everywhere: the system's, the file the MCU interfaces read, every program's
+    for (const QString &root : {run.root(), run.root() + QStringLiteral("/partner")}) {
+        QFile info(root + QStringLiteral("/var/tmp/hwVersionInfo.txt"));
+        QVERIFY(info.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(info.readLine()).trimmed(), newer);
+    }
+    QCOMPARE(run.value(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("getString")).toString(), newer);
+    QCOMPARE(run.partnerCall(QStringLiteral("system"), QStringLiteral("/DEV_DATA_HW_VER_NUMB"), QStringLiteral("getString")).value(0).toString(),
+             newer);
+    const auto lastVersionLines = [](const QString &log) {
+        // the last start's lines: the program's own and its MCU interface's
+        const QString start = log.mid(log.lastIndexOf(QLatin1String("McuInterface::McuInterface(..): Hardware Version Number")) - 400);
+        return start.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("Hardware Version Number =  HW4820_700[23]")));
+    };
+    for (const auto &log : {std::make_pair(QStringLiteral("this unit's ") + program, run.logTail(program, 100000)),
+                            std::make_pair(QStringLiteral("the partner's ") + program, run.partnerLogTail(program, 100000)),
+                            std::make_pair(QStringLiteral("MeasPowerPlus"), run.logTail(QStringLiteral("MeasPowerPlus"), 100000))}) {
+        const QStringList lines = lastVersionLines(log.second);
+        QVERIFY2(!lines.isEmpty() && lines.filter(QStringLiteral("HW4820_7002")).isEmpty(),
+                 qPrintable(log.first + QStringLiteral(": ") + lines.join(QLatin1Char('\n'))));
+    }
+
+    Measured newerHead;
+    failed = measure(newerHead);
+    QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("newer head: ") + failed));
+    QCOMPARE(newerHead.verdict, older.verdict);
+    for (int i = 0; i < older.losses.size(); ++i)
+        QVERIFY2(qAbs(newerHead.losses.at(i) - older.losses.at(i)) < 0.05,
+                 qPrintable(QStringLiteral("loss %1: %2 dB on the older head, %3 dB on the newer")
+                                .arg(i).arg(older.losses.at(i)).arg(newerHead.losses.at(i))));
+    // (the older head's delay comes from the driver's counters, the newer one's from the MCU's
+    // average: within a metre of each other over 300 m)
+    const double metre = run.value(app, QStringLiteral("/LNGT_UNIT")).toInt() == 0 ? 1.0 : 3.2808399;
+    QVERIFY2(qAbs(newerHead.length - older.length) < metre,
+             qPrintable(QStringLiteral("length %1 on the older head, %2 on the newer").arg(older.length).arg(newerHead.length)));
+    QVERIFY2(qAbs((newerHead.meter - newerHead.sent) - (older.meter - older.sent)) < 0.05,
+             qPrintable(QStringLiteral("meter %1 of %2 dBm on the older head, %3 of %4 on the newer")
+                            .arg(older.meter).arg(older.sent).arg(newerHead.meter).arg(newerHead.sent)));
 }
 
 int main(int argc, char *argv[])

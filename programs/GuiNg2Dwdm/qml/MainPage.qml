@@ -23,7 +23,7 @@ Page {
 
     // [name, direction icon, frequency, wavelength] of GUI channels 1 to 5
     readonly property var channels: [
-        ["US  ONT", "icon_arrow-up_7x12.png", "195.3", "1535"],
+        ["US  ONT", "icon_arrow-up_7x12.png", "195.3", "1535.04"],
         ["DS  OLT 1", "icon_arrow-down_7x12.png", "187.8", "1596.34"],
         ["DS  OLT 2", "icon_arrow-down_7x12.png", "187.7", "1597.19"],
         ["DS  OLT 3", "icon_arrow-down_7x12.png", "187.6", "1598.04"],

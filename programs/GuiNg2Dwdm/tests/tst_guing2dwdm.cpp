@@ -237,14 +237,17 @@ void tst_GuiNg2Dwdm::showFrequency_switchesRowsAndLimits()
     toMainPage();
     const bool before = m_adapter->guiPreferences().value("showFrequency").toString() == "true";
     QCOMPARE(rowText(2, "wavelengthValue"), QString(before ? "187.8" : "1596.34"));
-    // The upstream row names the channel the process measures: its wavelength in nm and in THz.
+    // The upstream row names the channel the process measures: its wavelength in nm and in THz,
+    // with the decimals the downstream rows and the limits page give it.
     const double upstreamNm = get("/SENS_WLEN1").toDouble();
     QCOMPARE(rowText(1, "wavelengthValue"),
-             before ? QString::number(299792458.0 / upstreamNm / 1e3, 'f', 1) : QString::number(upstreamNm, 'f', 0));
+             before ? QString::number(299792458.0 / upstreamNm / 1e3, 'f', 1) : QString::number(upstreamNm, 'f', 2));
     triggerMenuItem(QStringLiteral("Show Frequency"));
     QTRY_COMPARE(m_adapter->guiPreferences().value("showFrequency").toString(), QString(before ? "false" : "true"));
     toMainPage();
     QTRY_COMPARE(rowText(2, "wavelengthValue"), QString(before ? "1596.34" : "187.8"));
+    QCOMPARE(rowText(1, "wavelengthValue"),
+             before ? QString::number(upstreamNm, 'f', 2) : QString::number(299792458.0 / upstreamNm / 1e3, 'f', 1));
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(row(n)->property("wavelengthUnit").toString(), QString(before ? "nm" : "THz"));
     grabChecked("main-toggled");

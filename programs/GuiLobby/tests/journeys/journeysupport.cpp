@@ -27,18 +27,7 @@ bool showsNumber(const QList<ShownText> &texts, double value, double tolerance)
 
 QVariantList variantsOf(const QVariant &answer)
 {
-    if (answer.userType() != qMetaTypeId<QDBusArgument>())
-        return answer.toList();
-    QVariantList out;
-    const QDBusArgument argument = answer.value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant element;
-        argument >> element;
-        out << element.variant();
-    }
-    argument.endArray();
-    return out;
+    return InstrumentRun::variantsOf(answer);
 }
 
 double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array)

@@ -509,11 +509,12 @@ struct DwdmStoringJob
         QVERIFY2(tapShown(run, QStringLiteral("Details")), qPrintable(InstrumentRun::joined(run.texts())));
         const QString stored = run.waitForText(QRegularExpression(QStringLiteral("^US ONT +\\d+ nm$")), 10000);
         QVERIFY2(!stored.isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        // (the stored record names it in whole nanometres, the live page with two decimals)
         const double nm = numbersIn(stored).value(0);
-        const QString storedAsShown = liveUpstream.contains(QLatin1Char('.'))
-                                          ? QString::number(299792458.0 / nm / 1e3, 'f', 1)
-                                          : QString::number(nm, 'f', 0);
-        QVERIFY2(storedAsShown == liveUpstream,
+        const bool liveInNm = liveUpstream.toDouble() > 1000.0;
+        const QString storedAsShown = liveInNm ? QString::number(nm, 'f', 0) : QString::number(299792458.0 / nm / 1e3, 'f', 1);
+        const QString liveAsStored = liveInNm ? QString::number(liveUpstream.toDouble(), 'f', 0) : liveUpstream;
+        QVERIFY2(storedAsShown == liveAsStored,
                  qPrintable(QStringLiteral("live \"%1\", stored \"%2\"").arg(liveUpstream, stored)));
     }
 };

@@ -725,11 +725,67 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
 
 } // namespace
 
+// The Remote unit's Tier 1 program killed (kill -9) 2 s into a test and started again, on either
+// generation: the Local unit's screen says that the test was lost and why, shows no result of
+// it, and the pair links again.
+void partnerLostJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString program = app == QLatin1String("REVO1") ? QStringLiteral("MeasCert") : QStringLiteral("MeasCertNext");
+    auto fail = [&](const QString &what) {
+        return (QStringLiteral("screen: ") + InstrumentRun::joined(run.texts()) + QStringLiteral("\n") + what).toLocal8Bit();
+    };
+    auto ready = [&] {
+        return run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool()
+            && !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool();
+    };
+    QVERIFY2(shows(run, QStringLiteral("No test results available, yet."), 60000), fail(QStringLiteral("main page")).constData());
+    STEP_LOCAL(run, app, fail);
+    QVERIFY2(InstrumentRun::waitFor(ready, 120000), fail(QStringLiteral("never paired\n") + run.logTail(program)).constData());
+    QVERIFY2(shows(run, QStringLiteral("Please set new test reference values."), 60000), fail(QStringLiteral("ready to reference")).constData());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool() && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
+    }, 120000), fail(QStringLiteral("no reference")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
+    const QRegularExpression lost(QStringLiteral("The test was lost"));
+    QVERIFY2(run.waitForText(lost, 0).isEmpty(), fail(QStringLiteral("lost before the test")).constData());
+
+    // the test button (again when it did not take the key: the pair was not ready yet)
+    QElapsedTimer sincePress;
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        if (run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0)
+            return true;
+        if ((!sincePress.isValid() || sincePress.elapsed() > 8000) && ready()) {
+            run.keys(QStringLiteral("Return"));
+            sincePress.start();
+        }
+        return false;
+    }, 60000), fail(QStringLiteral("the test did not start")).constData());
+    QTest::qWait(2000);
+    QVERIFY2(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0, fail(QStringLiteral("the test ended within 2 s")).constData());
+    QVERIFY2(run.killPartnerProcess(app), "the partner's program is not on its bus");
+    QVERIFY(run.startAgainOnPartner(program));
+    // the Local unit gives the test up when the link times out (about 20 s)
+    const QString said = run.waitForText(lost, 60000);
+    QVERIFY2(!said.isEmpty(), fail(QStringLiteral("no word of the lost test; status %1\n")
+                                       .arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt())
+                                   + run.logTail(program, 20)).constData());
+    QVERIFY2(said.contains(QLatin1String("connection to the remote unit")), qPrintable(said));
+    QVERIFY(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-lost").arg(journey.tag));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_SYNC")).toBool(); }, 60000),
+             fail(QStringLiteral("the pair did not link again\n") + run.partnerLogTail(program)).constData());
+}
+
 QList<Journey> tier1Journeys()
 {
     return {
         {QStringLiteral("certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0, tier1Job},
         {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, tier1Job},
+        {QStringLiteral("certnext-partnerlost"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0,
+         partnerLostJob},
+        {QStringLiteral("cert-partnerlost"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, partnerLostJob},
         {QStringLiteral("workflowcert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), -1, workflowTier1Job},
     };
 }
