@@ -68,7 +68,8 @@ release_shared_memory() {
           tries=$((tries - 1))
           read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
         done
-        if [ -n "$attached" ] && [ "$attached" != 0 ]; then continue; fi
+        # One still held (a killed program the kernel has not torn down yet) is marked for
+        # removal: it goes when the last of the run's processes lets it go.
         if [ -n "$attached" ]; then ipcrm -M "$key" 2>/dev/null || true; fi ;;
       *) ipcrm -S "$key" 2>/dev/null || true ;;
     esac

@@ -80,11 +80,17 @@ kill -TERM "$run_pid"
 wait "$run_pid" 2>/dev/null || true
 run_pid=""
 grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
-left=""
-for id in $ours; do
-  if ipcs -m | awk -v id="$id" '$2 == id { found = 1 } END { exit !found }'; then left+="$id "; fi
-done
-[ -z "$left" ] || { ipcs -m; fail "segments of the run left after it stopped: $left"; }
+# (a segment marked for removal goes once the kernel has torn down the last process holding it)
+segments_left() {
+  left=""
+  for id in $ours; do
+    if ipcs -m | awk -v id="$id" '$2 == id { found = 1 } END { exit !found }'; then left+="$id "; fi
+  done
+  [ -z "$left" ]
+}
+deadline=$((SECONDS + 10))
+until segments_left || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+segments_left || { ipcs -m; fail "segments of the run left after it stopped: $left"; }
 keys="$(find "$work/root" -name 'qipc_*' | tr '\n' ' ')"
 [ -z "$keys" ] || fail "key files left: $keys"
 after="$(listing)"
