@@ -29,6 +29,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -67,7 +68,8 @@ bool gzipFile(const QString &path)
         ok = !block.isEmpty() && gzwrite(out, block.constData(), unsigned(block.size())) == block.size();
     }
     ok = gzclose(out) == Z_OK && ok;
-    if (!ok || !QFile::rename(partial, target)) {
+    // rename(2) replaces a packed file of that name (QFile::rename would refuse it).
+    if (!ok || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
         return false;
     }
@@ -157,9 +159,17 @@ void MeasRAzedu::saveImage(const tImageCopie *image, int vType, bool highMagn, c
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        out.write(pgmHeader(width, height, bpp, false));
-        out.write(reinterpret_cast<const char *>(image->pPixels), qint64(width) * height * bpp);
+        const QByteArray header = pgmHeader(width, height, bpp, false);
+        const qint64 size = qint64(width) * height * bpp;
+        const bool written = out.write(header) == header.size()
+                             && out.write(reinterpret_cast<const char *>(image->pPixels), size) == size && out.flush();
         out.close();
+        if (!written) {
+            // A map cut short is no map of this capture.
+            qWarning().noquote() << m_logPrefix << "Not written:" << file << out.errorString();
+            QFile::remove(file);
+            return;
+        }
     } else {
         QImage picture;
         if (vType == 1 && bpp == 1) {
@@ -203,6 +213,10 @@ void MeasRAzedu::createVolatilePictures(const tSnapshot *record)
         qWarning().noquote() << m_logPrefix << "No private volatile picture folder:" << m_tmpDir;
         return;
     }
+    // Every file here is of this capture: a set left from before (a capture of a program that
+    // was killed or restarted in Snapshot or Test mode) goes first, so that a file this capture
+    // does not make (a map that cannot be packed or written) is not taken from an older one.
+    deleteVolatilePictures();
     saveImage(record->pImageHauteMag, 1, true, m_tmpDir, QString(), 80);
     saveImage(record->pImageBasseMag, 1, false, m_tmpDir, QString(), 80);
     saveImage(record->pAffichageHauteMag, 2, true, m_tmpDir, QString(), 80);

@@ -43,6 +43,8 @@ private slots:
 
     void storeKilledAtEachFile_data();
     void storeKilledAtEachFile();
+    void restartedProgramStoresItsOwnMap_data();
+    void restartedProgramStoresItsOwnMap();
     void strayPicturesGoAtStart();
     void storeWithoutRoom();
 
@@ -81,6 +83,10 @@ private:
         const QString resources = resultLines(storage + base + suffix).value("RESOURCES");
         for (const auto &picture : storedPictures)
             QVERIFY2(resources.contains("\"" + base + picture.first + "\""), qPrintable(resources));
+        // The map is the one of the stored verdict, not of an earlier capture.
+        const QString disagreement = mapDisagreement(m_root->readFile(storage + base + ".fmap.pgm.gz"),
+                                                     m_root->readFile(storage + base + ".pfr.xml"));
+        QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
     }
 };
 
@@ -147,6 +153,49 @@ void tst_ScopeStore::storeKilledAtEachFile()
     QCOMPARE(resultLines(storage + id + suffix).value("/INSP_PASS"), QString("FALSE"));
     QCOMPARE(labelFiles("Mix"), (whole ? storedSet("Mix.000001", suffix) : QStringList()) + storedSet(id, suffix));
     QVERIFY(waitFor([&] { return listed("Mix") == (whole ? 2 : 1); }, 10000));
+}
+
+void tst_ScopeStore::restartedProgramStoresItsOwnMap_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("RAZEDU killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << true;
+    QTest::newRow("RAZEDU stopped") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << false;
+    QTest::newRow("ZOV killed") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << true;
+}
+
+// A test failing in zone A, the program killed (or stopped) in Test mode and started again, then
+// a test failing in zone B stored: its map is that test's, with the pit in zone B.
+void tst_ScopeStore::restartedProgramStoresItsOwnMap()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(bool, killed);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    bool passes = true;
+    QVERIFY(test("sm-a-pit", &passes));
+    QVERIFY(!passes);
+    const QByteArray before = m_root->readFile("/var/tmp/" + appId.toLower() + "/FeatureMap.fmap.pgm.gz");
+    QVERIFY(!before.isEmpty());
+    if (killed)
+        m_process.kill();
+    else
+        m_process.terminate();
+    QVERIFY(m_process.waitForFinished(10000));
+
+    QVERIFY(startFor(program, appId, QString()));
+    QVERIFY(test("sm-b-pit-6", &passes));
+    QVERIFY(!passes);
+    QCOMPARE(command(":STOR:WR", {"P1", "StaleMap"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "StaleMap.000001" + suffix)) && !get("/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(m_root->readFile(storage + "StaleMap.000001.fmap.pgm.gz") != before);
+    checkOwnFiles("StaleMap.000001", appId, suffix);
 }
 
 // Pictures of a result whose result file never came (a store of an earlier version killed) go at
