@@ -19,6 +19,7 @@
 #include "setuprazeduopermode.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "storeroom.h"
 
 #include <QDBusConnection>
 #include <QDebug>
@@ -259,14 +260,21 @@ bool MeasRAzedu::copyReplacing(const QString &source, const QString &target)
     // and a file of that name already there (left by a store that did not end) is replaced.
     QFile in(source);
     QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        StoreRoom::noteWriteError(out);
         return false;
+    }
     while (!in.atEnd()) {
         const QByteArray block = in.read(65536);
-        if (block.isEmpty() || out.write(block) != block.size())
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            StoreRoom::noteWriteError(out);
             return false;
+        }
     }
-    return out.commit();
+    if (out.commit())
+        return true;
+    StoreRoom::noteWriteError(out);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,14 +287,19 @@ void MeasRAzedu::ExecStorWrite()
     QString answer;
     QString project = parser->GetParameter(0).toString();
     QString name = parser->GetParameter(1).toString();
-    if (p->m_storeWritePending) {
-        // Carried out after the capture that a store in Live started.
+    // A store accepted in Live is carried out when its capture has ended, also when another
+    // application came to the front meanwhile (it was this one when the store was asked for).
+    const bool accepted = p->m_storeWritePending;
+    if (accepted) {
         project = p->m_pendingStoreDir;
         name = p->m_pendingStoreName;
     }
     const bool connected = p->m_micrCon->getValue();
     const bool available = p->m_storAvailable->getValue();
-    if (!connected || !p->m_appVisible || !available) {
+    if (!connected || (!p->m_appVisible && !accepted) || !available) {
+        if (accepted)
+            qWarning().noquote() << p->m_logPrefix
+                                 << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, !connected ? QStringLiteral("the capture was dropped (no probe)") : QStringLiteral("the capture gave no result to store"));
         p->m_storeWritePending = false;
         p->m_storWriteBusy->forceSetValue(false);
         createSettingsConflictError(answer);
@@ -304,6 +317,7 @@ void MeasRAzedu::ExecStorWrite()
     }
     p->m_storFull->forceSetValue(false);
     p->m_storWriteBusy->forceSetValue(true);
+    StoreRoom::begin();
     if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Live) {
         p->m_pendingStoreDir = project;
         p->m_pendingStoreName = name;
@@ -327,8 +341,11 @@ void MeasRAzedu::ExecStorWrite()
     }
     // Every way out leaves the busy flag clear.
     p->m_storWriteBusy->forceSetValue(false);
-    if (!stored)
-        createCommandError(answer);
+    if (!stored) {
+        answer = StoreRoom::failedStoreReply(p->m_defaultResultSize);
+        if (accepted)
+            qWarning().noquote() << p->m_logPrefix << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, answer);
+    }
     parser->reply = answer;
 }
 
@@ -380,6 +397,7 @@ void MeasRAzedu::ExecStorImmRen()
         return;
     }
     p->m_storFull->forceSetValue(false);
+    StoreRoom::begin();
     if (p->m_frzeBusy->getValue() || p->m_inspBusy->getValue()) {
         p->m_storeImmRenPending = true;
         p->m_pendingStoreDir = project;
@@ -413,7 +431,7 @@ void MeasRAzedu::ExecStorImmRen()
         p->m_storeDir = project;
         p->m_storeName = name;
         if (!p->prepareDataStoring())
-            createCommandError(answer);
+            answer = StoreRoom::failedStoreReply(p->m_defaultResultSize);
     }
     p->m_storNames->updateStorageElemsMap();
     finish();
@@ -496,7 +514,10 @@ bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
         if (!text.isEmpty())
             plan.append({base + QStringLiteral(".pfr.xml"), [text](const QString &path) {
                              QSaveFile xml(real(path));
-                             return xml.open(QIODevice::WriteOnly) && xml.write(text) == text.size() && xml.commit();
+                             if (xml.open(QIODevice::WriteOnly) && xml.write(text) == text.size() && xml.commit())
+                                 return true;
+                             StoreRoom::noteWriteError(xml);
+                             return false;
                          }});
         copyOf(QStringLiteral("FeatureMap.fmap"), QStringLiteral(".fmap"));
     }
@@ -524,7 +545,8 @@ bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
     }
     integrateNewFilename(resultFile, names, list, logText);
     const QStringList whole = QStringList(written) << fileNames.last();
-    if (saveResultFile(resultFile, [&](QTextStream &stream) { writeResultLines(stream, names, record); }))
+    // A picture that found no room makes no result: the storage is full.
+    if (!StoreRoom::lacked() && saveResultFile(resultFile, [&](QTextStream &stream) { writeResultLines(stream, names, record); }))
         written << fileNames.last();
     storeStepReached(QStringLiteral("set file %1").arg(plan.size() + 1));
     const QStringList stored = endResultSet(m_storeDir, whole, written);

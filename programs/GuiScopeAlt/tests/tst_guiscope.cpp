@@ -19,6 +19,7 @@
 #include "probepeer.h"
 #include "razeduimageprovider.h"
 #include "standinclient.h"
+#include "storekill.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
@@ -43,6 +44,9 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 const QString profiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
@@ -138,6 +142,8 @@ private slots:
     void liveView_menusAndKeys();
     void capture_testedViewWithVerdictAndOverlay();
     void store_throughFiberIdDialog();
+    void store_underATypedUsedLabel();
+    void store_intoAFullFileSystem();
     void store_countListStaysAboveTheButtons();
     void storageView_viewReportAndDelete();
     void storageModel_refusedActions_data();
@@ -147,6 +153,7 @@ private slots:
     void test_droppedByAnUnplug_data();
     void test_droppedByAnUnplug();
     void measurementProcessGone_noticeAndBack();
+    void store_cutByAKillSaysNothingStored();
     void unplugged_notConnectedPanel();
     void probeFault_notConnectedPanel_data();
     void probeFault_notConnectedPanel();
@@ -810,6 +817,64 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
     m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false);
 }
 
+// The measurement process killed while it writes a store asked for from the screen: no answer
+// came, and the screen says nothing was stored ("Stored" is not shown); the process's notice
+// tells it stopped. Started again, it has removed the store.
+void tst_GuiScope::store_cutByAKillSaysNothingStored()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QObject *store = object("saveDataInputDialog");
+    QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
+    QVERIFY(notice);
+    m_scope.kill();
+    QVERIFY(m_scope.waitForFinished(10000));
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), true);
+    const auto restore = qScopeGuard([&] { m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false); });
+    m_scope.setProcessEnvironment(StoreKill::stoppingAt(QStringLiteral("set file 2")));
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-cut.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    m_scope.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    m_setup->setOperMode(QStringLiteral("Test"));
+    waitForTestDone();
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    const QString label = store->property("label").toString();
+    const QStringList before = StoreKill::labelFiles(m_root.path(storage), label);
+    // The save waits for the process's answer: the process stops at its second file and is
+    // killed there, from beside the screen.
+    const qint64 pid = m_scope.processId();
+    std::thread killer([pid] {
+        for (int i = 0; i < 600 && !StoreKill::isStopped(pid); ++i)
+            QThread::msleep(50);
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    key(Qt::Key_Return);
+    killer.join();
+    QVERIFY(m_scope.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    // Given the time the summary would take, it does not come.
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 3000) {
+        QVERIFY2(!(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open")),
+                 qPrintable(store->property("titleText").toString()));
+        QTest::qWait(100);
+    }
+    grab("17-store-cut");
+    // Started again: the store cut short is gone.
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-after-cut.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    QCOMPARE(StoreKill::labelFiles(m_root.path(storage), label), before);
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+}
+
 void tst_GuiScope::storeAs(const QString &fiberId)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
@@ -858,6 +923,74 @@ void tst_GuiScope::store_throughFiberIdDialog()
     QCOMPARE(row->unjudgedZones(), QStringLiteral("D"));
     QVERIFY(row->timeStamp() != QLatin1String("--"));
     QVERIFY(m_actions->testedElement(project, "Port.A7.000001"));
+}
+
+// A fiber id typed in the save dialog that already holds a result (a re-test of the fiber) is
+// stored as typed, under the label's next number: the keys S, a touch on the label, the id
+// typed, Return, Return.
+void tst_GuiScope::store_underATypedUsedLabel()
+{
+    QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
+    QVERIFY(QFile::exists(m_root.path(storage + "Port.A7.000001.razedu")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    QObject *fiberLoader = object("fiberIDInputDialog");
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *labelText = store->findChild<QQuickItem *>(QStringLiteral("labelText"));
+    QVERIFY(labelText);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, labelText->mapToScene(QPointF(labelText->width() / 2, labelText->height() / 2)).toPoint());
+    QTRY_COMPARE(fiberLoader->property("dialogStatus").toString(), QStringLiteral("open"));
+    QObject *fiberDialog = fiberLoader->property("item").value<QObject *>();
+    for (int i = fiberDialog->property("inputText").toString().size(); i > 0; --i)
+        key(Qt::Key_Backspace);
+    QTest::keyClicks(m_main->view(), QStringLiteral("Port.A7"));
+    QCOMPARE(fiberDialog->property("inputText").toString(), QStringLiteral("Port.A7"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    // What was typed stays, also after the project's change came back.
+    QTRY_COMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    QTest::qWait(1000);
+    QCOMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    grab("10b-used-label-typed");
+    const int before = m_setup->storageModel().size();
+    key(Qt::Key_Return);
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before + 1; }, 30000));
+    QVERIFY(QFile::exists(m_root.path(storage + "Port.A7.000002.razedu")));
+    // The summary tells what was stored.
+    QTRY_VERIFY_WITH_TIMEOUT(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"), 15000);
+    QCOMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 15000);
+}
+
+// The project's folder on a file system of 40 KB: the save finds no room, and the screen says
+// the storage is full (no "Stored"); nothing is left of it.
+void tst_GuiScope::store_intoAFullFileSystem()
+{
+    QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
+    const QString folder = m_root.path(storage);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=40k", "tmpfs", folder});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable("no small file system over the project's folder: " + mount.readAllStandardError()));
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", folder}); });
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    QObject *message = object("messageDialog");
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 15000);
+    QCOMPARE(message->property("messageText").toString(),
+             QStringLiteral("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."));
+    QVERIFY(!store->property("summary").toBool() || store->property("status").toString() != QLatin1String("open"));
+    QVERIFY(get("/STOR_FULL").toBool());
+    grab("10c-storage-full");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
 }
 
 // The table lists the stored inspection; View Selected opens the tested viewer with the stored

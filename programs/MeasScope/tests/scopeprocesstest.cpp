@@ -174,7 +174,8 @@ QString ScopeProcessTest::mapDisagreement(const QByteArray &map, const QByteArra
         for (int x = 0; x < width; ++x) {
             const qint64 k = qint64(y) * width + x;
             const int label = samples[2 * k] | (samples[2 * k + 1] << 8);
-            if (label == 0)
+            // Codes below 2 are no features.
+            if (label < 2)
                 continue;
             Sum &s = regions[label];
             s.x += x;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -47,6 +48,10 @@ private slots:
     void restartedProgramStoresItsOwnMap();
     void strayPicturesGoAtStart();
     void storeWithoutRoom();
+    void storeIntoAFullFileSystem_data();
+    void storeIntoAFullFileSystem();
+    void storeAskedInLiveIsMadeOrTold_data();
+    void storeAskedInLiveIsMadeOrTold();
 
 private:
     bool startFor(const QString &program, const QString &appId, const QString &device, const QString &stopAt = QString())
@@ -247,6 +252,89 @@ void tst_ScopeStore::storeWithoutRoom()
     QCOMPARE(command(":STOR:WR", {"P1", "Full"}), QString());
     QVERIFY(!get("/STOR_FULL").toBool());
     QVERIFY(QFile::exists(m_root->path(storage + "Full.000001.razedu")));
+}
+
+void tst_ScopeStore::storeIntoAFullFileSystem_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("RAZEDU :STOR:WR") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR";
+    QTest::newRow("RAZEDU :STOR:IMM:REN") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN";
+    QTest::newRow("ZOV :STOR:WR") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR";
+}
+
+// The project's folder on a file system of 40 KB (the real df, no stand-in): a tested capture
+// stored there finds no room. The answer says the storage is full, /STOR_FULL says so, nothing
+// of the result is left and the store is free again.
+void tst_ScopeStore::storeIntoAFullFileSystem()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, header);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    const QString folder = m_root->path(storage);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=40k", "tmpfs", folder});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable("no small file system over the project's folder: " + mount.readAllStandardError()));
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute("umount", {"-l", folder});
+    });
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    QCOMPARE(command(header, {"P1", "Full"}), QString("Parser Error: -254"));
+    QVERIFY(get("/STOR_FULL").toBool());
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/" + appId + "/ResultSet.journal")));
+    QCOMPARE(listed("Full"), 0);
+    Q_UNUSED(suffix)
+}
+
+void tst_ScopeStore::storeAskedInLiveIsMadeOrTold_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("systemKilled");
+    QTest::newRow("RAZEDU, another application visible") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << false;
+    QTest::newRow("ZOV, another application visible") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << false;
+    QTest::newRow("RAZEDU, system process killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << true;
+}
+
+// A store asked for in Live is taken on before its capture: it is made when the capture ends,
+// also when another application came to the front meanwhile; when it cannot be made, the log
+// says so and the store is free again.
+void tst_ScopeStore::storeAskedInLiveIsMadeOrTold()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(bool, systemKilled);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    QCOMPARE(command(":STOR:WR", {"P1", "InLive"}), QString());
+    if (systemKilled)
+        m_standIn->kill();
+    else
+        m_standIn->call("/APP_ID_VSBL", "setValue", {QString("SYSTEM")});
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool() && !get("/FRZE_BUSY").toBool(); }));
+    const bool made = QFile::exists(m_root->path(storage + "InLive.000001" + suffix));
+    if (!systemKilled)
+        QVERIFY2(made, qPrintable(logged("InLive").join('\n')));
+    if (made)
+        QCOMPARE(labelFiles("InLive").size(), 3);
+    else
+        QVERIFY2(!logged("asked for in Live is not made").isEmpty(), qPrintable(logged("InLive").join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeStore)
