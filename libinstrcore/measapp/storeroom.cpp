@@ -11,10 +11,10 @@
 
 namespace {
 // One program stores one result at a time, on its main thread.
-bool lackedRoom = false;
-const char *const storageRoot = "/norv/datafs/external/storage";
+bool storeLackedRoom = false;
+const char *const storeRoomStorageRoot = "/norv/datafs/external/storage";
 
-void setStorageFull()
+void markStorageFull()
 {
     if (MeasApp::appInstance && MeasApp::appInstance->storFull())
         MeasApp::appInstance->storFull()->forceSetValue(true);
@@ -29,25 +29,25 @@ void StoreRoom::noteWriteError(const QFileDevice &file)
     if (!noRoom)
         return;
     qWarning().noquote() << QStringLiteral("(ERR) No room to write \"%1\": the storage is full").arg(file.fileName());
-    lackedRoom = true;
-    setStorageFull();
+    storeLackedRoom = true;
+    markStorageFull();
 }
 
 void StoreRoom::begin()
 {
-    lackedRoom = false;
+    storeLackedRoom = false;
 }
 
 bool StoreRoom::lacked()
 {
-    return lackedRoom;
+    return storeLackedRoom;
 }
 
 QString StoreRoom::failedStoreReply(int neededKb)
 {
     QString reply;
-    if (lackedRoom || !MeasApp::checkDiskFree(QString::fromLatin1(storageRoot), neededKb)) {
-        setStorageFull();
+    if (storeLackedRoom || !MeasApp::checkDiskFree(QString::fromLatin1(storeRoomStorageRoot), neededKb)) {
+        markStorageFull();
         MeasApp::createMediaFullError(reply);
     } else {
         MeasApp::createCommandError(reply);

@@ -627,12 +627,14 @@ void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()
     QTRY_COMPARE(standIn.callsMatching("measResultsStored"),
                  QStringList{"signal measResultsStored -> callNewResultsSaved(tapp, [\"Span%201.000001.tap\"], Empty)"});
 
-    // Nothing left to rename, a missing project, too little space: command error, files stay.
+    // Nothing left to rename, a missing project: command error; too little space: the storage
+    // is full. The files stay.
     QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
     QCOMPARE(command(":STOR:IMM"), QString());
     QCOMPARE(command(":STOR:IMM:REN", {"Missing", "X"}), QString("Parser Error: -100"));
     dfReports(1000, 900, 100);
-    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -254"));
+    QVERIFY(app->storFull()->getValue());
     QVERIFY(QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
 }
 

@@ -218,7 +218,11 @@ Item {
     function storeUnderLabel(label) {
         saveDataInputDialog.ignorePreviousMenuOnce = true
         saveDataInputDialog.close()
-        var before = setupcontainer.storageNames
+        // A copy: the property read from script stays a reference to the property.
+        var names = setupcontainer.storageNames
+        var before = []
+        for (var i = 0; i < names.length; ++i)
+            before.push(names[i])
         var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
         storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), before: before }
         busyDialog.open()

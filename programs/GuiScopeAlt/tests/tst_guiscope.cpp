@@ -40,6 +40,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 #include <QTest>
 
@@ -161,6 +162,7 @@ private slots:
     void capture_withoutProfileNamesTheCause_data();
     void capture_withoutProfileNamesTheCause();
     void zov_liveTestStoreAndList();
+    void zov_unpluggedHintAndNoAdapters();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device);
@@ -945,7 +947,8 @@ void tst_GuiScope::store_underATypedUsedLabel()
     QObject *fiberDialog = fiberLoader->property("item").value<QObject *>();
     for (int i = fiberDialog->property("inputText").toString().size(); i > 0; --i)
         key(Qt::Key_Backspace);
-    QTest::keyClicks(m_main->view(), QStringLiteral("Port.A7"));
+    for (const char c : QByteArray("Port.A7"))
+        QTest::keyClick(m_main->view(), c);
     QCOMPARE(fiberDialog->property("inputText").toString(), QStringLiteral("Port.A7"));
     key(Qt::Key_Return);
     QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
@@ -1424,6 +1427,84 @@ void tst_GuiScope::zov_liveTestStoreAndList()
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
                                       Q_ARG(QVariant, QStringLiteral("Microscope View"))));
     checkProbeFault(ProbePeer::Fault::BadEndMarker, QStringLiteral("Microscope module does not answer"));
+}
+
+// The module unplugged reads "not connected" (not the initialising text); the Auto Center hint
+// keeps each "->" whole on its line; a module without calibrations has no adapters, and the
+// Adapter menu, pressed, says so.
+void tst_GuiScope::zov_unpluggedHintAndNoAdapters()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    QObject *live = shownView();
+    QVERIFY(QMetaObject::invokeMethod(live, "closeOnScreenMenu"));
+    const QList<ProbePeer::Calibration> calibrations = m_peer->calibrations();
+    m_peer->setCalibrations({});
+    const auto restore = qScopeGuard([&] { m_peer->setCalibrations(calibrations); });
+    QVERIFY(QFile::remove(m_root.path("/dev/ttyACM_ZOV_3")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool() && !get("/MICR_CON").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
+    QTRY_COMPARE(object("notConnectedText")->property("text").toString(), QStringLiteral("Microscope module not connected"));
+    grab("24-zov-not-connected");
+    checkPanelLayout();
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_ZOV_3")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    QCOMPARE(get("/INSP_TIP_NAMES", "getAllKeys").toStringList(), QStringList());
+
+    // The hint, by an arrow key with auto-centring on.
+    m_setup->setAutoCenter(true);
+    QTRY_VERIFY(m_setup->autoCenter());
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Right);
+    QObject *hint = object("autoCenterHint");
+    QCOMPARE(hint->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *hintText = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(hint)->findChildren<QQuickItem *>())
+        if (child->property("text").toString().contains(QStringLiteral("Auto Center")))
+            hintText = child;
+    QVERIFY(hintText);
+    // The lines the text is laid out in, as the text item lays it out.
+    QTextLayout layout(hintText->property("text").toString(), hintText->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(hintText->width());
+        lines << layout.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    grab("25-zov-autocenter-hint");
+    for (const QString &line : lines) {
+        QString plain = line;
+        plain.remove(QChar(0x2060));
+        QVERIFY2(!plain.trimmed().endsWith(QLatin1Char('-')) && !plain.trimmed().startsWith(QLatin1Char('>')), qPrintable(lines.join('|')));
+    }
+    checkTexts();
+    QVERIFY(QMetaObject::invokeMethod(hint, "close"));
+    m_setup->setAutoCenter(false);
+    QTRY_VERIFY(!m_setup->autoCenter());
+
+    // The Adapter button, pressed.
+    QQuickItem *menuBar = item("onScreenMenu");
+    QVERIFY(menuBar);
+    QQuickItem *adapter = nullptr;
+    for (QQuickItem *child : menuBar->findChildren<QQuickItem *>())
+        if (child->property("buttonText").toString() == QLatin1String("Adapter"))
+            adapter = child;
+    QVERIFY(adapter);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, adapter->mapToScene(QPointF(adapter->width() / 2, adapter->height() / 2)).toPoint());
+    QObject *menu = object("listMenu");
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *empty = item("listMenuEmptyText");
+    QVERIFY(empty);
+    QTRY_VERIFY(empty->isVisible());
+    QCOMPARE(empty->property("text").toString(), QStringLiteral("No adapters available for selected profile"));
+    grab("26-zov-no-adapters");
+    checkTexts();
+    key(Qt::Key_B);
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("closed"));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)
