@@ -19,6 +19,7 @@
 #include "probepeer.h"
 #include "razeduimageprovider.h"
 #include "standinclient.h"
+#include "smallfilesystem.h"
 #include "storekill.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
@@ -850,14 +851,20 @@ void tst_GuiScope::store_cutByAKillSaysNothingStored()
     // The save waits for the process's answer: the process stops at its second file and is
     // killed there, from beside the screen.
     const qint64 pid = m_scope.processId();
-    std::thread killer([pid] {
-        for (int i = 0; i < 600 && !StoreKill::isStopped(pid); ++i)
-            QThread::msleep(50);
+    bool stopped = false;
+    std::thread killer([pid, &stopped] {
+        for (int i = 0; i < 600 && !stopped; ++i) {
+            stopped = StoreKill::isStopped(pid);
+            if (!stopped)
+                QThread::msleep(50);
+        }
         ::kill(pid_t(pid), SIGKILL);
     });
     key(Qt::Key_Return);
     killer.join();
-    QVERIFY(m_scope.waitForFinished(10000));
+    QVERIFY2(stopped, m_root.readFile(QStringLiteral("/var/log/MeasScope-cut.log")).right(3000).constData());
+    // Its end may have been seen already while the screen waited.
+    QVERIFY(m_scope.state() == QProcess::NotRunning || m_scope.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
     // Given the time the summary would take, it does not come.
     QElapsedTimer watched;
@@ -965,6 +972,9 @@ void tst_GuiScope::store_underATypedUsedLabel()
     QTRY_VERIFY_WITH_TIMEOUT(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"), 15000);
     QCOMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
     QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 15000);
+    // The tests after this one find the one result of before.
+    m_actions->DeleteStorage({project, QStringLiteral("Port.A7"), QStringLiteral("000002")});
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before; }, 15000));
 }
 
 // The project's folder on a file system of 40 KB: the save finds no room, and the screen says
@@ -973,27 +983,32 @@ void tst_GuiScope::store_intoAFullFileSystem()
 {
     QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
     const QString folder = m_root.path(storage);
-    QProcess mount;
-    mount.start("mount", {"-t", "tmpfs", "-o", "size=40k", "tmpfs", folder});
-    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-        QSKIP(qPrintable("no small file system over the project's folder: " + mount.readAllStandardError()));
-    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", folder}); });
-    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
-    QObject *store = object("saveDataInputDialog");
-    QObject *message = object("messageDialog");
-    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
-    key(Qt::Key_S);
-    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
-    key(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 15000);
-    QCOMPARE(message->property("messageText").toString(),
-             QStringLiteral("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."));
-    QVERIFY(!store->property("summary").toBool() || store->property("status").toString() != QLatin1String("open"));
-    QVERIFY(get("/STOR_FULL").toBool());
-    grab("10c-storage-full");
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
-    key(Qt::Key_Return);
-    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    const int stored = m_setup->storageModel().size();
+    {
+        const SmallFileSystem small(folder, "40k");
+        if (!small.isMounted())
+            QSKIP(qPrintable("no small file system over the project's folder: " + small.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+        QObject *store = object("saveDataInputDialog");
+        QObject *message = object("messageDialog");
+        qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+        key(Qt::Key_S);
+        QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 15000);
+        QCOMPARE(message->property("messageText").toString(),
+                 QStringLiteral("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."));
+        QVERIFY(!store->property("summary").toBool() || store->property("status").toString() != QLatin1String("open"));
+        QVERIFY(get("/STOR_FULL").toBool());
+        grab("10c-storage-full");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    }
+    // The folder's own files again (the small file system hid them): listed once more.
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:NAMES:SYNC", QString(), QString(), QString(), QString()}).toString(),
+             QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == stored; }, 15000));
 }
 
 // The table lists the stored inspection; View Selected opens the tested viewer with the stored

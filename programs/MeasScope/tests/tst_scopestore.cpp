@@ -4,6 +4,7 @@
 // room says the storage is full.
 #include "commandstubs.h"
 #include "scopeprocesstest.h"
+#include "smallfilesystem.h"
 #include "storekill.h"
 
 #include <QDBusConnection>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -274,16 +274,11 @@ void tst_ScopeStore::storeIntoAFullFileSystem()
     QFETCH(QString, appId);
     QFETCH(QString, device);
     QFETCH(QString, header);
-    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
     QVERIFY(m_root->mkpath(storage));
     const QString folder = m_root->path(storage);
-    QProcess mount;
-    mount.start("mount", {"-t", "tmpfs", "-o", "size=40k", "tmpfs", folder});
-    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-        QSKIP(qPrintable("no small file system over the project's folder: " + mount.readAllStandardError()));
-    const auto unmount = qScopeGuard([&] {
-        QProcess::execute("umount", {"-l", folder});
-    });
+    const SmallFileSystem small(folder, "40k");
+    if (!small.isMounted())
+        QSKIP(qPrintable("no small file system over the project's folder: " + small.error()));
     m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
     QVERIFY(startFor(program, appId, device));
     bool passes = false;
@@ -294,7 +289,6 @@ void tst_ScopeStore::storeIntoAFullFileSystem()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/" + appId + "/ResultSet.journal")));
     QCOMPARE(listed("Full"), 0);
-    Q_UNUSED(suffix)
 }
 
 void tst_ScopeStore::storeAskedInLiveIsMadeOrTold_data()
