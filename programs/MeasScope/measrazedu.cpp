@@ -118,6 +118,9 @@ MeasRAzedu::MeasRAzedu(QString appId)
     m_tmpDir = QStringLiteral("%1/").arg(QStringLiteral("/var/tmp")) + appId + QLatin1Char('/');
     QDir().mkpath(InstrumentRoot::path(QStringLiteral("/var/tmp")));
     securePrivateDir(m_tmpDir);
+    // The program starts in Live: a set left by a run that ended in Snapshot or Test (killed,
+    // restarted) belongs to no capture on show.
+    deleteVolatilePictures();
 }
 
 MeasRAzedu::~MeasRAzedu()

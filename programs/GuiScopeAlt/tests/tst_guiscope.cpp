@@ -45,6 +45,7 @@
 #include <QThread>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -1502,19 +1503,25 @@ void tst_GuiScope::zov_unpluggedHintAndNoAdapters()
     QTRY_VERIFY(!m_setup->autoCenter());
 
     // The Adapter button, pressed.
-    QQuickItem *menuBar = item("onScreenMenu");
-    QVERIFY(menuBar);
     QQuickItem *adapter = nullptr;
-    for (QQuickItem *child : menuBar->findChildren<QQuickItem *>())
-        if (child->property("buttonText").toString() == QLatin1String("Adapter"))
-            adapter = child;
+    std::function<void(QQuickItem *)> find = [&](QQuickItem *from) {
+        for (QQuickItem *child : from->childItems()) {
+            if (child->isVisible() && child->property("buttonText").toString() == QLatin1String("Adapter"))
+                adapter = child;
+            find(child);
+        }
+    };
+    find(qobject_cast<QQuickItem *>(live));
     QVERIFY(adapter);
     QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, adapter->mapToScene(QPointF(adapter->width() / 2, adapter->height() / 2)).toPoint());
-    QObject *menu = object("listMenu");
+    QQuickItem *menu = GuiTest::findItem(qobject_cast<QQuickItem *>(live), QStringLiteral("listMenu"));
+    QVERIFY(menu);
     QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("open"));
-    QQuickItem *empty = item("listMenuEmptyText");
+    QQuickItem *empty = GuiTest::findItem(menu, QStringLiteral("listMenuEmptyText"));
     QVERIFY(empty);
-    QTRY_VERIFY(empty->isVisible());
+    QTRY_VERIFY2(empty->isVisible(), qPrintable(QStringLiteral("%1 rows, text \"%2\"")
+                                                    .arg(menu->property("selectionModel").toList().size())
+                                                    .arg(empty->property("text").toString())));
     QCOMPARE(empty->property("text").toString(), QStringLiteral("No adapters available for selected profile"));
     grab("26-zov-no-adapters");
     checkTexts();
