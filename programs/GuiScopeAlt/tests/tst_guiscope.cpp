@@ -41,7 +41,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 #include <QThread>
 #include <QTest>
 
@@ -1479,24 +1479,19 @@ void tst_GuiScope::zov_unpluggedHintAndNoAdapters()
         if (child->property("text").toString().contains(QStringLiteral("Auto Center")))
             hintText = child;
     QVERIFY(hintText);
-    // The lines the text is laid out in, as the text item lays it out.
-    QTextLayout layout(hintText->property("text").toString(), hintText->property("font").value<QFont>());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(hintText->width());
-        lines << layout.text().mid(line.textStart(), line.textLength());
+    // No line may break inside an arrow, whatever the font and the width: the text offers no
+    // break opportunity between its "-" and its ">".
+    const QString shown = hintText->property("text").toString();
+    QVERIFY(shown.contains(QLatin1Char('>')));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    for (int p = breaks.toNextBoundary(); p > 0 && p < shown.size(); p = breaks.toNextBoundary()) {
+        QString before = shown.left(p), after = shown.mid(p);
+        before.remove(QChar(0x2060));
+        after.remove(QChar(0x2060));
+        QVERIFY2(!(before.endsWith(QLatin1Char('-')) && after.startsWith(QLatin1Char('>'))),
+                 qPrintable(QStringLiteral("a line may break at %1: \"%2|%3\"").arg(p).arg(shown.left(p), shown.mid(p))));
     }
-    layout.endLayout();
     grab("25-zov-autocenter-hint");
-    for (const QString &line : lines) {
-        QString plain = line;
-        plain.remove(QChar(0x2060));
-        QVERIFY2(!plain.trimmed().endsWith(QLatin1Char('-')) && !plain.trimmed().startsWith(QLatin1Char('>')), qPrintable(lines.join('|')));
-    }
     checkTexts();
     QVERIFY(QMetaObject::invokeMethod(hint, "close"));
     m_setup->setAutoCenter(false);

@@ -296,10 +296,12 @@ void tst_ScopeStore::storeAskedInLiveIsMadeOrTold_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("appId");
     QTest::addColumn<QString>("device");
-    QTest::addColumn<bool>("systemKilled");
-    QTest::newRow("RAZEDU, another application visible") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << false;
-    QTest::newRow("ZOV, another application visible") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << false;
-    QTest::newRow("RAZEDU, system process killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << true;
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("RAZEDU, another application visible") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "visible";
+    QTest::newRow("ZOV, another application visible") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << "visible";
+    QTest::newRow("RAZEDU, system process killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "system killed";
+    QTest::newRow("RAZEDU, probe unplugged") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "unplugged";
+    QTest::newRow("ZOV, module unplugged") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << "unplugged";
 }
 
 // A store asked for in Live is taken on before its capture: it is made when the capture ends,
@@ -310,20 +312,22 @@ void tst_ScopeStore::storeAskedInLiveIsMadeOrTold()
     QFETCH(QString, program);
     QFETCH(QString, appId);
     QFETCH(QString, device);
-    QFETCH(bool, systemKilled);
+    QFETCH(QString, meanwhile);
     const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
     QVERIFY(m_root->mkpath(storage));
     m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
     QVERIFY(startFor(program, appId, device));
     QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
     QCOMPARE(command(":STOR:WR", {"P1", "InLive"}), QString());
-    if (systemKilled)
+    if (meanwhile == "system killed")
         m_standIn->kill();
+    else if (meanwhile == "unplugged")
+        QVERIFY(QFile::remove(m_root->path(device)));
     else
         m_standIn->call("/APP_ID_VSBL", "setValue", {QString("SYSTEM")});
     QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool() && !get("/FRZE_BUSY").toBool(); }));
     const bool made = QFile::exists(m_root->path(storage + "InLive.000001" + suffix));
-    if (!systemKilled)
+    if (meanwhile == "visible")
         QVERIFY2(made, qPrintable(logged("InLive").join('\n')));
     if (made)
         QCOMPARE(labelFiles("InLive").size(), 3);
