@@ -317,6 +317,13 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.tap(QStringLiteral("Live")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
 
+    // A re-test of the fiber stored under the fiber id typed again (it holds a result): the
+    // dialog keeps what was typed, and the result takes the id's next number.
+    const QString again = store(run, journey);
+    QVERIFY2(again.startsWith(fiberId + QLatin1Char('.')) && again != stored, qPrintable(again + QStringLiteral(" after ") + stored));
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+
     // The chosen profile's file damaged behind the process's back: its upload for the test fails,
     // and the test gives no verdict (the probe holds the profile before) and nothing to store;
     // the tested view says why, its table no verdict.
