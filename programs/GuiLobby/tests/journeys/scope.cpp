@@ -491,7 +491,10 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("Right")));
     const QString hint = QStringLiteral("Please deactivate Auto-Center in order to navigate in the picture!\nGo to \"More\" Menu -> \"")
                          + settings + QStringLiteral("\" -> \"Auto Center\"");
-    QVERIFY2(!run.waitForText(exactly(hint), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    // What the user reads: an arrow may hold a word joiner, which keeps it on one line.
+    QString arrows = QStringLiteral("^") + QRegularExpression::escape(hint) + QStringLiteral("$");
+    arrows.replace(QStringLiteral("\\-\\>"), QStringLiteral("\\-\\x{2060}?\\>"));
+    QVERIFY2(!run.waitForText(QRegularExpression(arrows), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts()) + QStringLiteral(" / ") + arrows));
     CHECK_GRAB(run, QStringLiteral("journey-%1-autocenter-hint").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
