@@ -10,6 +10,7 @@
 #include "measappkinds_p.h"
 #include "resultsetjournal.h"
 #include "storageelemsmap.h"
+#include "storeroom.h"
 #include "systemclock.h"
 
 #include <QDebug>
@@ -80,6 +81,7 @@ bool MeasApp::writeResultJournal(const QByteArray &text)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile journal(path);
     if (!journal.open(QIODevice::WriteOnly) || journal.write(text) != text.size() || !journal.commit()) {
+        StoreRoom::noteWriteError(journal);
         qWarning().noquote() << QStringLiteral("(ERR) %1: the store journal \"%2\" cannot be written; nothing stored")
                                     .arg(QLatin1String(metaObject()->className()), path);
         return false;
@@ -209,6 +211,7 @@ bool MeasApp::saveResultFile(const QString &path, const std::function<void(QText
     body(out);
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
+        StoreRoom::noteWriteError(file);
         qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\" (%2)").arg(path, file.errorString());
         return false;
     }

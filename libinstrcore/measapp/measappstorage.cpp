@@ -15,6 +15,7 @@
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
+#include "storeroom.h"
 
 #include <QDebug>
 #include <QDir>
@@ -36,7 +37,7 @@ QString resolvedRoot()
 }
 
 // The lines of "df -k <path>" from the data file system on, split at blanks.
-QStringList dataFileSystemFields(const QString &path, bool *ranInTime, bool *found)
+QStringList dataFileSystemFields(const QString &path, bool *ranInTime, bool *found, QStringList *holding = nullptr)
 {
     const CommandResult r = CommandRunner::run(QStringLiteral("df"), {QStringLiteral("-k"), path}, 3000);
     *ranInTime = r.started && !r.timedOut;
@@ -45,8 +46,16 @@ QStringList dataFileSystemFields(const QString &path, bool *ranInTime, bool *fou
         return QStringList();
     const QString out = QString::fromLocal8Bit(r.standardOutput);
     const int pos = out.indexOf(QLatin1String("ubi2:data"));
-    if (pos < 0)
+    if (pos < 0) {
+        // The last line is the file system that holds the path (on a simulated root, whatever
+        // is mounted there).
+        if (holding) {
+            const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= 2)
+                *holding = lines.last().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
         return QStringList();
+    }
     *found = true;
     return out.mid(pos).split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts);
 }
@@ -121,12 +130,17 @@ bool MeasApp::checkDiskFree(QString path, int neededKb)
 {
     bool inTime = false;
     bool found = false;
-    const QStringList fields = dataFileSystemFields(InstrumentRoot::path(path), &inTime, &found);
+    QStringList holding;
+    QStringList fields = dataFileSystemFields(InstrumentRoot::path(path), &inTime, &found, &holding);
     if (!inTime)
         return false;
     if (!found) {
         qDebug() << "Unable to find file system ubi2:data!";
-        return true;
+        // Outside the instrument (a simulated root) the reserve is checked on the file system
+        // that holds the path.
+        if (holding.size() != 6)
+            return true;
+        fields = holding;
     }
     if (fields.size() != 6)
         return false;
@@ -288,6 +302,7 @@ void MeasApp::storeWrite()
     const QString previousName = app->m_storeFileName;
     app->m_immediateStore = false;
     app->m_storFull->forceSetValue(false);
+    StoreRoom::begin();
     // A store already running keeps its busy flag: the application refuses the second one, and
     // clearing the flag then would report the first as finished (and start a waiting rename).
     const bool running = app->m_storWriteBusy->getValue();
@@ -327,7 +342,7 @@ void MeasApp::storeWrite()
             app->m_storWriteBusy->forceSetValue(false);
             app->endStoreWatch();
         }
-        createCommandError(reply);
+        reply = StoreRoom::failedStoreReply(app->m_defaultResultSize);
     }
     parser->reply = reply;
 }
@@ -399,15 +414,26 @@ QString MeasApp::storeImmediateFile(QString project, QString newName, QString su
     const QString projectDir = resolvedRoot() + QLatin1Char('/') + project;
     const QStringList files = immediateResultsAvailable(suffix);
     // The project is a folder of the storage itself: a link there would take the rename elsewhere.
-    if (files.isEmpty() || !checkDiskFree(storageRootPath, neededKb) || !isStorageFolder(project)) {
+    if (files.isEmpty() || !isStorageFolder(project)) {
         createCommandError(reply);
         return reply;
     }
+    // Without room the storage is full, and the client is told so.
+    if (!checkDiskFree(storageRootPath, neededKb)) {
+        if (appInstance && appInstance->m_storFull)
+            appInstance->m_storFull->forceSetValue(true);
+        createMediaFullError(reply);
+        return reply;
+    }
+    StoreRoom::begin();
     const QStringList moved = moveImmediateResultsJournaled(projectDir, files, newName, storSuffix);
     if (moved.isEmpty()) {
         if (appInstance)
             appInstance->closeResultJournal();
-        createCommandError(reply);
+        if (StoreRoom::lacked())
+            createMediaFullError(reply);
+        else
+            createCommandError(reply);
         return reply;
     }
     // The journal goes once the system process has the announcement (see endResultSet()).

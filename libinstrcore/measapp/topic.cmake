@@ -4,6 +4,7 @@
 target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/measapp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappstorage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/storeroom.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappjournal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsetjournal.cpp

@@ -8,6 +8,7 @@
 #include "setupstring.h"
 #include "standinclient.h"
 #include "storageelemsmap.h"
+#include "storeroom.h"
 #include "tempinstrumentroot.h"
 #include "testapp.h"
 
@@ -55,6 +56,7 @@ private slots:
     void storeWrite_refusals();
     void storeWrite_everyStoreBooked_data();
     void storeWrite_everyStoreBooked();
+    void storeWrite_noRoomForAFile();
     void storeWrite_refusedSecondKeepsFirst();
     void storeWrite_labelsAndNotesRoundTrip_data();
     void storeWrite_labelsAndNotesRoundTrip();
@@ -152,6 +154,9 @@ void tst_MeasAppStorage::diskFree_data()
     QTest::newRow("300 available, 100 needed") << head + "ubi2:data 1000 700 300 70% /norv/datafs\n" << 100 << true;
     QTest::newRow("299 available, 100 needed") << head + "ubi2:data 1000 701 299 70% /norv/datafs\n" << 100 << false;
     QTest::newRow("no data file system") << head + "/dev/sda1 1000 1 999 1% /\n" << 100 << true;
+    // Outside the instrument the file system that holds the path counts.
+    QTest::newRow("no data file system, 299 available") << head + "tmpfs 1000 701 299 70% /tmp/root\n" << 100 << false;
+    QTest::newRow("no data file system, no line") << head << 100 << true;
     QTest::newRow("unexpected layout") << head + "ubi2:data\n 1000 1 999 1% /norv/datafs extra\n" << 100 << false;
     QTest::newRow("available not a number") << head + "ubi2:data 1000 1 x 1% /norv/datafs\n" << 100 << false;
 }
@@ -518,6 +523,30 @@ void tst_MeasAppStorage::storeWrite_refusals()
     QCOMPARE(command(":STOR:WR", {"../x", "F"}), QString("Parser Error: -220"));
 }
 
+// A store whose file finds no room (written to a device that is always full): the storage is
+// full and the client is told so; the next store that finds room clears it.
+void tst_MeasAppStorage::storeWrite_noRoomForAFile()
+{
+    if (!QFileInfo("/dev/full").isWritable())
+        QSKIP("no /dev/full to write to");
+    dfReports(1000, 0, 1000);
+    app->storeHook = [](TestApp *) {
+        QFile full("/dev/full");
+        if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && full.write("result") == 6)
+            return true;
+        StoreRoom::noteWriteError(full);
+        return false;
+    };
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -254"));
+    QVERIFY(app->storFull()->getValue());
+    QVERIFY(!app->storWriteBusy()->getValue());
+    // Another failure is no lack of room.
+    app->storeHook = [](TestApp *) { return false; };
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -100"));
+    QVERIFY(!app->storFull()->getValue());
+    app->storeHook = nullptr;
+}
+
 void tst_MeasAppStorage::storeWrite_refusedSecondKeepsFirst()
 {
     // The first store is written on a later tick; a second one meanwhile is refused.
@@ -660,12 +689,14 @@ void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()
     QTRY_COMPARE(standIn.callsMatching("measResultsStored"),
                  QStringList{"signal measResultsStored -> callNewResultsSaved(tapp, [\"Span%201.000001.tap\"], Empty)"});
 
-    // Nothing left to rename, a missing project, too little space: command error, files stay.
+    // Nothing left to rename, a missing project: command error; too little space: the storage
+    // is full. The files stay.
     QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
     QCOMPARE(command(":STOR:IMM"), QString());
     QCOMPARE(command(":STOR:IMM:REN", {"Missing", "X"}), QString("Parser Error: -100"));
     dfReports(1000, 900, 100);
-    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -254"));
+    QVERIFY(app->storFull()->getValue());
     QVERIFY(QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
 }
 

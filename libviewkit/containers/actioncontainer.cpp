@@ -113,9 +113,11 @@ void ActionContainer::WriteStorageImmediate()
     m_appCommands->executeCommand(QStringLiteral(":STOR:IMM"), QStringList());
 }
 
-void ActionContainer::RenameStorageImmediate(QStringList ID)
+QVariantMap ActionContainer::RenameStorageImmediate(QStringList ID)
 {
-    m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID);
+    bool answered = false;
+    const QString answer = m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID, &answered);
+    return {{QStringLiteral("answered"), answered}, {QStringLiteral("answer"), answer}};
 }
 
 void ActionContainer::DeleteStorage(QStringList ID)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class RemoteCommandInterface;
 
@@ -31,7 +32,10 @@ public:
     Q_INVOKABLE QString ReadStorage(QStringList ID);
     Q_INVOKABLE void WriteStorage(QStringList ID);
     Q_INVOKABLE void WriteStorageImmediate();
-    Q_INVOKABLE void RenameStorageImmediate(QStringList ID);
+    // The answer of the process: "answered" false when none came (the process is gone, the call
+    // was lost), else "answer" its text (empty: the store was made or, while the capture it waits
+    // for runs, taken on).
+    Q_INVOKABLE QVariantMap RenameStorageImmediate(QStringList ID);
     Q_INVOKABLE void DeleteStorage(QStringList ID);
     Q_INVOKABLE void DeleteStorageMulti(QStringList ID);
     Q_INVOKABLE void exportStorageToUSB(QString format);

@@ -17,6 +17,7 @@
 #include "setupint.h"
 #include "setupmapitem.h"
 #include "setuprazeduopermode.h"
+#include "setupprobeoffset.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
@@ -117,6 +118,9 @@ MeasRAzedu::MeasRAzedu(QString appId)
     m_tmpDir = QStringLiteral("%1/").arg(QStringLiteral("/var/tmp")) + appId + QLatin1Char('/');
     QDir().mkpath(InstrumentRoot::path(QStringLiteral("/var/tmp")));
     securePrivateDir(m_tmpDir);
+    // The program starts in Live: a set left by a run that ended in Snapshot or Test (killed,
+    // restarted) belongs to no capture on show.
+    deleteVolatilePictures();
 }
 
 MeasRAzedu::~MeasRAzedu()
@@ -284,8 +288,8 @@ void MeasRAzedu::createSetupComponents()
     m_inspErrCode = new SetupEnum(QStringLiteral("/INSP_ERR_CODE"), 0, inspErrTable, 11, false, false);
     m_framSeqNumb = new SetupInt(QStringLiteral("/FRAM_SEQ_NUMB"), 0, 0, 2147483647, 1, false, false);
     m_ledBrgh = new SetupInt(QStringLiteral("/LED_BRGH"), 50, 0, 100, 1, true, true);
-    m_offsX = new SetupInt(QStringLiteral("/OFFS_X"), 0, -160, 160, 1, true, true);
-    m_offsY = new SetupInt(QStringLiteral("/OFFS_Y"), 0, -120, 120, 1, true, true);
+    m_offsX = new SetupProbeOffset(QStringLiteral("/OFFS_X"), -160, 160);
+    m_offsY = new SetupProbeOffset(QStringLiteral("/OFFS_Y"), -120, 120);
     m_fqmEnab = new SetupBool(QStringLiteral("/FQM_ENAB"), true, true, true);
     for (const char *path : {"/INSP_TBL_SHOW", "/OVRL_SHOW"})
         new SetupBool(QString::fromLatin1(path), true, true, true);

@@ -19,6 +19,7 @@
 #include "setuprazeduopermode.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "storeroom.h"
 
 #include <QDBusConnection>
 #include <QDebug>
@@ -29,6 +30,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -67,7 +69,8 @@ bool gzipFile(const QString &path)
         ok = !block.isEmpty() && gzwrite(out, block.constData(), unsigned(block.size())) == block.size();
     }
     ok = gzclose(out) == Z_OK && ok;
-    if (!ok || !QFile::rename(partial, target)) {
+    // rename(2) replaces a packed file of that name (QFile::rename would refuse it).
+    if (!ok || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
         return false;
     }
@@ -157,9 +160,17 @@ void MeasRAzedu::saveImage(const tImageCopie *image, int vType, bool highMagn, c
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        out.write(pgmHeader(width, height, bpp, false));
-        out.write(reinterpret_cast<const char *>(image->pPixels), qint64(width) * height * bpp);
+        const QByteArray header = pgmHeader(width, height, bpp, false);
+        const qint64 size = qint64(width) * height * bpp;
+        const bool written = out.write(header) == header.size()
+                             && out.write(reinterpret_cast<const char *>(image->pPixels), size) == size && out.flush();
         out.close();
+        if (!written) {
+            // A map cut short is no map of this capture.
+            qWarning().noquote() << m_logPrefix << "Not written:" << file << out.errorString();
+            QFile::remove(file);
+            return;
+        }
     } else {
         QImage picture;
         if (vType == 1 && bpp == 1) {
@@ -203,6 +214,10 @@ void MeasRAzedu::createVolatilePictures(const tSnapshot *record)
         qWarning().noquote() << m_logPrefix << "No private volatile picture folder:" << m_tmpDir;
         return;
     }
+    // Every file here is of this capture: a set left from before (a capture of a program that
+    // was killed or restarted in Snapshot or Test mode) goes first, so that a file this capture
+    // does not make (a map that cannot be packed or written) is not taken from an older one.
+    deleteVolatilePictures();
     saveImage(record->pImageHauteMag, 1, true, m_tmpDir, QString(), 80);
     saveImage(record->pImageBasseMag, 1, false, m_tmpDir, QString(), 80);
     saveImage(record->pAffichageHauteMag, 2, true, m_tmpDir, QString(), 80);
@@ -245,14 +260,21 @@ bool MeasRAzedu::copyReplacing(const QString &source, const QString &target)
     // and a file of that name already there (left by a store that did not end) is replaced.
     QFile in(source);
     QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        StoreRoom::noteWriteError(out);
         return false;
+    }
     while (!in.atEnd()) {
         const QByteArray block = in.read(65536);
-        if (block.isEmpty() || out.write(block) != block.size())
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            StoreRoom::noteWriteError(out);
             return false;
+        }
     }
-    return out.commit();
+    if (out.commit())
+        return true;
+    StoreRoom::noteWriteError(out);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,14 +287,19 @@ void MeasRAzedu::ExecStorWrite()
     QString answer;
     QString project = parser->GetParameter(0).toString();
     QString name = parser->GetParameter(1).toString();
-    if (p->m_storeWritePending) {
-        // Carried out after the capture that a store in Live started.
+    // A store accepted in Live is carried out when its capture has ended, also when another
+    // application came to the front meanwhile (it was this one when the store was asked for).
+    const bool accepted = p->m_storeWritePending;
+    if (accepted) {
         project = p->m_pendingStoreDir;
         name = p->m_pendingStoreName;
     }
     const bool connected = p->m_micrCon->getValue();
     const bool available = p->m_storAvailable->getValue();
-    if (!connected || !p->m_appVisible || !available) {
+    if (!connected || (!p->m_appVisible && !accepted) || !available) {
+        if (accepted)
+            qWarning().noquote() << p->m_logPrefix
+                                 << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, !connected ? QStringLiteral("the capture was dropped (no probe)") : QStringLiteral("the capture gave no result to store"));
         p->m_storeWritePending = false;
         p->m_storWriteBusy->forceSetValue(false);
         createSettingsConflictError(answer);
@@ -290,6 +317,7 @@ void MeasRAzedu::ExecStorWrite()
     }
     p->m_storFull->forceSetValue(false);
     p->m_storWriteBusy->forceSetValue(true);
+    StoreRoom::begin();
     if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Live) {
         p->m_pendingStoreDir = project;
         p->m_pendingStoreName = name;
@@ -313,8 +341,11 @@ void MeasRAzedu::ExecStorWrite()
     }
     // Every way out leaves the busy flag clear.
     p->m_storWriteBusy->forceSetValue(false);
-    if (!stored)
-        createCommandError(answer);
+    if (!stored) {
+        answer = StoreRoom::failedStoreReply(p->m_defaultResultSize);
+        if (accepted)
+            qWarning().noquote() << p->m_logPrefix << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, answer);
+    }
     parser->reply = answer;
 }
 
@@ -366,6 +397,7 @@ void MeasRAzedu::ExecStorImmRen()
         return;
     }
     p->m_storFull->forceSetValue(false);
+    StoreRoom::begin();
     if (p->m_frzeBusy->getValue() || p->m_inspBusy->getValue()) {
         p->m_storeImmRenPending = true;
         p->m_pendingStoreDir = project;
@@ -399,7 +431,7 @@ void MeasRAzedu::ExecStorImmRen()
         p->m_storeDir = project;
         p->m_storeName = name;
         if (!p->prepareDataStoring())
-            createCommandError(answer);
+            answer = StoreRoom::failedStoreReply(p->m_defaultResultSize);
     }
     p->m_storNames->updateStorageElemsMap();
     finish();
@@ -482,7 +514,10 @@ bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
         if (!text.isEmpty())
             plan.append({base + QStringLiteral(".pfr.xml"), [text](const QString &path) {
                              QSaveFile xml(real(path));
-                             return xml.open(QIODevice::WriteOnly) && xml.write(text) == text.size() && xml.commit();
+                             if (xml.open(QIODevice::WriteOnly) && xml.write(text) == text.size() && xml.commit())
+                                 return true;
+                             StoreRoom::noteWriteError(xml);
+                             return false;
                          }});
         copyOf(QStringLiteral("FeatureMap.fmap"), QStringLiteral(".fmap"));
     }
@@ -510,7 +545,8 @@ bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
     }
     integrateNewFilename(resultFile, names, list, logText);
     const QStringList whole = QStringList(written) << fileNames.last();
-    if (saveResultFile(resultFile, [&](QTextStream &stream) { writeResultLines(stream, names, record); }))
+    // A picture that found no room makes no result: the storage is full.
+    if (!StoreRoom::lacked() && saveResultFile(resultFile, [&](QTextStream &stream) { writeResultLines(stream, names, record); }))
         written << fileNames.last();
     storeStepReached(QStringLiteral("set file %1").arg(plan.size() + 1));
     const QStringList stored = endResultSet(m_storeDir, whole, written);

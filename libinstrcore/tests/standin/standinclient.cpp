@@ -52,6 +52,12 @@ void StandInClient::stop()
     }
 }
 
+void StandInClient::kill()
+{
+    process.kill();
+    process.waitForFinished(3000);
+}
+
 QVariant StandInClient::call(const QString &path, const QString &method, const QVariantList &args) const
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, iface, method);

@@ -17,6 +17,8 @@ public:
     // Starts the stand-in and waits until com.norv.wyx.app.system is on the bus.
     bool start();
     void stop();
+    // Ends the stand-in at once (SIGKILL), as a system process that dies.
+    void kill();
 
     QStringList calls() const;
     // Recorded lines that contain `part`.

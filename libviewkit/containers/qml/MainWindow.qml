@@ -211,24 +211,57 @@ Item {
         fiberIDInputDialog.open()
     }
 
+    // The store under a label: its request with the process's answer and the stored names before.
+    property var storeRequest: null
+
     // The result set is stored under the label: wait while the process writes it.
     function storeUnderLabel(label) {
         saveDataInputDialog.ignorePreviousMenuOnce = true
         saveDataInputDialog.close()
-        actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
+        // A copy: the property read from script stays a reference to the property.
+        var names = setupcontainer.storageNames
+        var before = []
+        for (var i = 0; i < names.length; ++i)
+            before.push(names[i])
+        var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
+        storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), before: before }
         busyDialog.open()
     }
 
-    function storeFinished() {
-        if (setupcontainer.storageFull) {
-            showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
-        } else {
-            if (setupcontainer.uiMode === "WORKFLOW") {
-                setupcontainer.visibleApp = GlobalDefines.APP_ID_SYSTEM
-                return
-            }
-            showSaveDataViewDialog()
+    // Whether the store of the request made a result: its answer came and was no error, and the
+    // process lists a result it did not list before (a store taken on while its capture ran is
+    // answered before it is made, and may then fail).
+    function storeMade(request) {
+        if (!request || !request.answered || request.answer !== "")
+            return false
+        var names = setupcontainer.storageNames
+        for (var i = 0; i < names.length; ++i) {
+            if (request.before.indexOf(names[i]) < 0)
+                return true
         }
+        return false
+    }
+
+    function storeFinished() {
+        var request = storeRequest
+        storeRequest = null
+        var mediaFull = request !== null && request.answered && request.answer.indexOf("-254") >= 0
+        if (setupcontainer.storageFull || mediaFull) {
+            showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
+            return
+        }
+        // "Stored" only for what is stored. A process that is gone says so itself; one that
+        // answered is asked what it has.
+        if (!storeMade(request)) {
+            if (request !== null && request.answered)
+                showMsg(qsTr("Measurement couldn't be saved!"))
+            return
+        }
+        if (setupcontainer.uiMode === "WORKFLOW") {
+            setupcontainer.visibleApp = GlobalDefines.APP_ID_SYSTEM
+            return
+        }
+        showSaveDataViewDialog()
     }
 
     // ---- messages ------------------------------------------------------------------------

@@ -25,6 +25,8 @@ Rectangle {
     property real mag: setupcontainer.mag
     property int guiVersion: setupcontainer.guiVersion
     property bool keepOpen: false
+    // Shown in place of the rows when the menu has none.
+    property string emptyText: ""
 
     signal selected(int index)
 
@@ -178,6 +180,20 @@ Rectangle {
             highlighted: index === listMenu.currentIndex || modelData.highlighted === true
             onButtonClick: listMenu.choose(index)
         }
+    }
+
+    Text {
+        objectName: "listMenuEmptyText"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 10 * listMenu.mag
+        visible: (!listMenu.selectionModel || listMenu.selectionModel.length === 0) && text !== ""
+        text: listMenu.emptyText
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        color: listMenu.guiVersion === 2 ? StyleDefines.applicationTextInverted : StyleDefines.white
+        font.pixelSize: StyleDefines.fontSizeNormal * listMenu.mag
     }
 
     ScrollBar {

@@ -21,28 +21,11 @@ Dialog {
     timeoutInterval: 500
     ready: !summary || summaryTicks >= 4
 
-    // True when this application already holds results under the label in the active project.
-    function labelStored(name) {
-        var names = setupcontainer.storageNames
-        var encoded = encodeURIComponent(name)
-        for (var i = 0; i < names.length; ++i) {
-            var stem = names[i].substring(0, names[i].lastIndexOf("."))
-            if (stem === name || stem === encoded)
-                return true
-        }
-        return false
-    }
-
     function open_() {
         summaryTicks = 0
-        // A label that already holds results is not proposed again: the next free one is.
-        if (!summary && !workflow) {
-            var index = setupcontainer.projectIdIndex
-            for (var tries = 0; tries < 10000 && labelStored(setupcontainer.projectIdPrefix + index); ++tries)
-                ++index
-            if (index !== setupcontainer.projectIdIndex)
-                setupcontainer.projectIdIndex = index
-        }
+        // The label is the project's as it stands, also one that holds results already (the
+        // fiber id typed for a re-test): a store under it takes the label's next number, and the
+        // counts below tell what the label holds.
         if (saveID && !summary)
             actioncontainer.WriteStorageImmediate()
     }

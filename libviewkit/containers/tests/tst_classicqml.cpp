@@ -116,7 +116,7 @@ private slots:
 
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
-    void storeDialog_proposesNoStoredLabel();
+    void storeDialog_keepsAStoredLabel();
     void storeDialog_tellsApplicationsOfOneNameApart();
     void subViewsAndDialogs();
     void menuArrow_foldsTheMenuAndFollowsTheBackground();
@@ -474,23 +474,30 @@ void tst_ClassicQml::storeFlow_withKeys()
     grab(QStringLiteral("05-after-store"));
 }
 
-// A label that already holds results is not proposed again: the dialog moves on to the next one.
-void tst_ClassicQml::storeDialog_proposesNoStoredLabel()
+// A label that already holds results stays in the field as it is: a store under it adds a result
+// with the next number, and the dialog counts what the label holds already.
+void tst_ClassicQml::storeDialog_keepsAStoredLabel()
 {
     QVERIFY(m_main);
     QVERIFY(!m_setup->storageNames().isEmpty());
     const int next = m_setup->projectIdIndex();
     const int stored = next - 1; // stored by the flow before, under prefix + stored
-    QVERIFY(m_setup->storageNames().first().startsWith(m_setup->projectIdPrefix() + QString::number(stored) + QLatin1Char('.')));
+    const QString label = m_setup->projectIdPrefix() + QString::number(stored);
+    QVERIFY(m_setup->storageNames().first().startsWith(label + QLatin1Char('.')));
     m_setup->setProjectIdIndex(stored);
     QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), stored, 5000);
     QObject *store = object("saveDataInputDialog");
     key(Qt::Key_S);
     QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), next, 5000);
-    QCOMPARE(store->property("label").toString(), m_setup->projectIdPrefix() + QString::number(next));
+    // Given time to move on, it does not.
+    QTest::qWait(500);
+    QCOMPARE(m_setup->projectIdIndex(), stored);
+    QCOMPARE(store->property("label").toString(), label);
+    QCOMPARE(store->findChild<QQuickItem *>(QStringLiteral("labelText"))->property("text").toString(), label);
     key(Qt::Key_B);
     QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    m_setup->setProjectIdIndex(next);
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), next, 5000);
 }
 
 // The counts of stored results per application: two applications of one display name are told

@@ -110,9 +110,16 @@ MeasurementView {
 
     // ---- menus: one list menu, configured before each opening ----
 
-    function openListMenu(id, title, model, current, previous) {
+    // A menu path wraps at its blanks only: a word joiner keeps each "->" whole (a line may
+    // otherwise break after its hyphen).
+    function unbroken(text) {
+        return text.replace(/->/g, "-\u2060>")
+    }
+
+    function openListMenu(id, title, model, current, previous, emptyText) {
         menuId = id
         listMenuItem.titleText = title
+        listMenuItem.emptyText = emptyText || ""
         listMenuItem.selectionModel = model
         listMenuItem.selectedValue = current
         listMenuItem.previousMenu = previous
@@ -127,11 +134,13 @@ MeasurementView {
                      settingsMenuReopener)
     }
     function openProfileMenu() {
-        openListMenu(profileMenuId, qsTr("Profile"), setupcontainer.profileSelectionModel, setupcontainer.profileName, null)
+        openListMenu(profileMenuId, qsTr("Profile"), setupcontainer.profileSelectionModel, setupcontainer.profileName, null,
+                     qsTr("No profiles available"))
     }
     function openTipMenu() {
         openListMenu(tipMenuId, isRazedu ? qsTr("Tip") : qsTr("Adapter"), setupcontainer.tipSelectionModel,
-                     setupcontainer.tipName, null)
+                     setupcontainer.tipName, null,
+                     isRazedu ? qsTr("No tips available for selected profile") : qsTr("No adapters available for selected profile"))
     }
     // Back from the device-button menu reconfigures the list menu as the settings menu.
     Item {
@@ -324,6 +333,6 @@ MeasurementView {
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
         infoText: qsTr("Please deactivate Auto-Center in order to navigate in the picture!") + "\n"
-                  + qsTr("Go to \"More\" Menu -> \"%1\" -> \"Auto Center\"").arg(liveView.settingsMenuName)
+                  + liveView.unbroken(qsTr("Go to \"More\" Menu -> \"%1\" -> \"Auto Center\"").arg(liveView.settingsMenuName))
     }
 }

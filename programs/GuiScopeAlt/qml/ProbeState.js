@@ -12,5 +12,5 @@ function text(razedu, connected, detected, bad, q7200Detected) {
     if (razedu)
         return q7200Detected ? qsTr("Q7200 is not supported.") + "\n" + qsTr("Only Q7200i is supported.")
                              : qsTr("Digital Probe not connected via USB")
-    return qsTr("Initializing microscope..")
+    return qsTr("Microscope module not connected")
 }

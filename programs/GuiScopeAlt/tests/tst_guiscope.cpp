@@ -19,6 +19,8 @@
 #include "probepeer.h"
 #include "razeduimageprovider.h"
 #include "standinclient.h"
+#include "smallfilesystem.h"
+#include "storekill.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
@@ -39,10 +41,15 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QThread>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 const QString profiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
@@ -138,6 +145,8 @@ private slots:
     void liveView_menusAndKeys();
     void capture_testedViewWithVerdictAndOverlay();
     void store_throughFiberIdDialog();
+    void store_underATypedUsedLabel();
+    void store_intoAFullFileSystem();
     void store_countListStaysAboveTheButtons();
     void storageView_viewReportAndDelete();
     void storageModel_refusedActions_data();
@@ -147,6 +156,7 @@ private slots:
     void test_droppedByAnUnplug_data();
     void test_droppedByAnUnplug();
     void measurementProcessGone_noticeAndBack();
+    void store_cutByAKillSaysNothingStored();
     void unplugged_notConnectedPanel();
     void probeFault_notConnectedPanel_data();
     void probeFault_notConnectedPanel();
@@ -154,6 +164,7 @@ private slots:
     void capture_withoutProfileNamesTheCause_data();
     void capture_withoutProfileNamesTheCause();
     void zov_liveTestStoreAndList();
+    void zov_unpluggedHintAndNoAdapters();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device);
@@ -810,6 +821,70 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
     m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false);
 }
 
+// The measurement process killed while it writes a store asked for from the screen: no answer
+// came, and the screen says nothing was stored ("Stored" is not shown); the process's notice
+// tells it stopped. Started again, it has removed the store.
+void tst_GuiScope::store_cutByAKillSaysNothingStored()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QObject *store = object("saveDataInputDialog");
+    QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
+    QVERIFY(notice);
+    m_scope.kill();
+    QVERIFY(m_scope.waitForFinished(10000));
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), true);
+    const auto restore = qScopeGuard([&] { m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false); });
+    m_scope.setProcessEnvironment(StoreKill::stoppingAt(QStringLiteral("set file 2")));
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-cut.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    m_scope.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    m_setup->setOperMode(QStringLiteral("Test"));
+    waitForTestDone();
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    const QString label = store->property("label").toString();
+    const QStringList before = StoreKill::labelFiles(m_root.path(storage), label);
+    // The save waits for the process's answer: the process stops at its second file and is
+    // killed there, from beside the screen.
+    const qint64 pid = m_scope.processId();
+    bool stopped = false;
+    std::thread killer([pid, &stopped] {
+        for (int i = 0; i < 600 && !stopped; ++i) {
+            stopped = StoreKill::isStopped(pid);
+            if (!stopped)
+                QThread::msleep(50);
+        }
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    key(Qt::Key_Return);
+    killer.join();
+    QVERIFY2(stopped, m_root.readFile(QStringLiteral("/var/log/MeasScope-cut.log")).right(3000).constData());
+    // Its end may have been seen already while the screen waited.
+    QVERIFY(m_scope.state() == QProcess::NotRunning || m_scope.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    // Given the time the summary would take, it does not come.
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 3000) {
+        QVERIFY2(!(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open")),
+                 qPrintable(store->property("titleText").toString()));
+        QTest::qWait(100);
+    }
+    grab("17-store-cut");
+    // Started again: the store cut short is gone.
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-after-cut.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    QCOMPARE(StoreKill::labelFiles(m_root.path(storage), label), before);
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+}
+
 void tst_GuiScope::storeAs(const QString &fiberId)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
@@ -858,6 +933,83 @@ void tst_GuiScope::store_throughFiberIdDialog()
     QCOMPARE(row->unjudgedZones(), QStringLiteral("D"));
     QVERIFY(row->timeStamp() != QLatin1String("--"));
     QVERIFY(m_actions->testedElement(project, "Port.A7.000001"));
+}
+
+// A fiber id typed in the save dialog that already holds a result (a re-test of the fiber) is
+// stored as typed, under the label's next number: the keys S, a touch on the label, the id
+// typed, Return, Return.
+void tst_GuiScope::store_underATypedUsedLabel()
+{
+    QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
+    QVERIFY(QFile::exists(m_root.path(storage + "Port.A7.000001.razedu")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    QObject *fiberLoader = object("fiberIDInputDialog");
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *labelText = store->findChild<QQuickItem *>(QStringLiteral("labelText"));
+    QVERIFY(labelText);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, labelText->mapToScene(QPointF(labelText->width() / 2, labelText->height() / 2)).toPoint());
+    QTRY_COMPARE(fiberLoader->property("dialogStatus").toString(), QStringLiteral("open"));
+    QObject *fiberDialog = fiberLoader->property("item").value<QObject *>();
+    for (int i = fiberDialog->property("inputText").toString().size(); i > 0; --i)
+        key(Qt::Key_Backspace);
+    for (const char c : QByteArray("Port.A7"))
+        QTest::keyClick(m_main->view(), c);
+    QCOMPARE(fiberDialog->property("inputText").toString(), QStringLiteral("Port.A7"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    // What was typed stays, also after the project's change came back.
+    QTRY_COMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    QTest::qWait(1000);
+    QCOMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    grab("10b-used-label-typed");
+    const int before = m_setup->storageModel().size();
+    key(Qt::Key_Return);
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before + 1; }, 30000));
+    QVERIFY(QFile::exists(m_root.path(storage + "Port.A7.000002.razedu")));
+    // The summary tells what was stored.
+    QTRY_VERIFY_WITH_TIMEOUT(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"), 15000);
+    QCOMPARE(labelText->property("text").toString(), QStringLiteral("Port.A7"));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 15000);
+    // The tests after this one find the one result of before.
+    m_actions->DeleteStorage({project, QStringLiteral("Port.A7"), QStringLiteral("000002")});
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before; }, 15000));
+}
+
+// The project's folder on a file system of 40 KB: the save finds no room, and the screen says
+// the storage is full (no "Stored"); nothing is left of it.
+void tst_GuiScope::store_intoAFullFileSystem()
+{
+    QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
+    const QString folder = m_root.path(storage);
+    const int stored = m_setup->storageModel().size();
+    {
+        const SmallFileSystem small(folder, "40k");
+        if (!small.isMounted())
+            QSKIP(qPrintable("no small file system over the project's folder: " + small.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+        QObject *store = object("saveDataInputDialog");
+        QObject *message = object("messageDialog");
+        qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+        key(Qt::Key_S);
+        QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 15000);
+        QCOMPARE(message->property("messageText").toString(),
+                 QStringLiteral("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."));
+        QVERIFY(!store->property("summary").toBool() || store->property("status").toString() != QLatin1String("open"));
+        QVERIFY(get("/STOR_FULL").toBool());
+        grab("10c-storage-full");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    }
+    // The folder's own files again (the small file system hid them): listed once more.
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:NAMES:SYNC", QString(), QString(), QString(), QString()}).toString(),
+             QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == stored; }, 15000));
 }
 
 // The table lists the stored inspection; View Selected opens the tested viewer with the stored
@@ -1291,6 +1443,85 @@ void tst_GuiScope::zov_liveTestStoreAndList()
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
                                       Q_ARG(QVariant, QStringLiteral("Microscope View"))));
     checkProbeFault(ProbePeer::Fault::BadEndMarker, QStringLiteral("Microscope module does not answer"));
+}
+
+// The module unplugged reads "not connected" (not the initialising text); the Auto Center hint
+// keeps each "->" whole on its line; a module without calibrations has no adapters, and the
+// Adapter menu, pressed, says so.
+void tst_GuiScope::zov_unpluggedHintAndNoAdapters()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    QObject *live = shownView();
+    QVERIFY(QMetaObject::invokeMethod(live, "closeOnScreenMenu"));
+    const QList<ProbePeer::Calibration> calibrations = m_peer->calibrations();
+    m_peer->setCalibrations({});
+    const auto restore = qScopeGuard([&] { m_peer->setCalibrations(calibrations); });
+    QVERIFY(QFile::remove(m_root.path("/dev/ttyACM_ZOV_3")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool() && !get("/MICR_CON").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
+    QTRY_COMPARE(object("notConnectedText")->property("text").toString(), QStringLiteral("Microscope module not connected"));
+    grab("24-zov-not-connected");
+    checkPanelLayout();
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_ZOV_3")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    QCOMPARE(get("/INSP_TIP_NAMES", "getAllKeys").toStringList(), QStringList());
+
+    // The hint, by an arrow key with auto-centring on.
+    m_setup->setAutoCenter(true);
+    QTRY_VERIFY(m_setup->autoCenter());
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Right);
+    QObject *hint = object("autoCenterHint");
+    QCOMPARE(hint->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *hintText = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(hint)->findChildren<QQuickItem *>())
+        if (child->property("text").toString().contains(QStringLiteral("Auto Center")))
+            hintText = child;
+    QVERIFY(hintText);
+    // No line may break inside an arrow, whatever the font and the width: the text offers no
+    // break opportunity between its "-" and its ">".
+    const QString shown = hintText->property("text").toString();
+    QVERIFY(shown.contains(QLatin1Char('>')));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    for (int p = breaks.toNextBoundary(); p > 0 && p < shown.size(); p = breaks.toNextBoundary()) {
+        QString before = shown.left(p), after = shown.mid(p);
+        before.remove(QChar(0x2060));
+        after.remove(QChar(0x2060));
+        QVERIFY2(!(before.endsWith(QLatin1Char('-')) && after.startsWith(QLatin1Char('>'))),
+                 qPrintable(QStringLiteral("a line may break at %1: \"%2|%3\"").arg(p).arg(shown.left(p), shown.mid(p))));
+    }
+    grab("25-zov-autocenter-hint");
+    checkTexts();
+    QVERIFY(QMetaObject::invokeMethod(hint, "close"));
+    m_setup->setAutoCenter(false);
+    QTRY_VERIFY(!m_setup->autoCenter());
+
+    // The Adapter button, pressed.
+    QQuickItem *adapter = nullptr;
+    std::function<void(QQuickItem *)> find = [&](QQuickItem *from) {
+        for (QQuickItem *child : from->childItems()) {
+            if (child->isVisible() && child->property("buttonText").toString() == QLatin1String("Adapter"))
+                adapter = child;
+            find(child);
+        }
+    };
+    find(qobject_cast<QQuickItem *>(live));
+    QVERIFY(adapter);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, adapter->mapToScene(QPointF(adapter->width() / 2, adapter->height() / 2)).toPoint());
+    QQuickItem *menu = GuiTest::findItem(qobject_cast<QQuickItem *>(live), QStringLiteral("listMenu"));
+    QVERIFY(menu);
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *empty = GuiTest::findItem(menu, QStringLiteral("listMenuEmptyText"));
+    QVERIFY(empty);
+    QTRY_VERIFY2(empty->isVisible(), qPrintable(QStringLiteral("%1 rows, text \"%2\"")
+                                                    .arg(menu->property("selectionModel").toList().size())
+                                                    .arg(empty->property("text").toString())));
+    QCOMPARE(empty->property("text").toString(), QStringLiteral("No adapters available for selected profile"));
+    grab("26-zov-no-adapters");
+    checkTexts();
+    key(Qt::Key_B);
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("closed"));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)

@@ -1,11 +1,16 @@
 #include "scopeprocesstest.h"
 
+#include "pfrxmlreader.h"
 #include "tests/iecprofiles.h"
 
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
+#include <zlib.h>
 
 const QString ScopeProcessTest::commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
 
@@ -107,4 +112,93 @@ QStringList ScopeProcessTest::logged(const QString &part)
         if (line.contains(part.toUtf8()))
             lines << QString::fromUtf8(line);
     return lines;
+}
+
+namespace {
+// The bytes of a gzip stream, or the bytes themselves when they are not one.
+QByteArray unpacked(const QByteArray &data)
+{
+    if (!data.startsWith("\x1f\x8b"))
+        return data;
+    z_stream stream = {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return QByteArray();
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    int status = Z_OK;
+    char block[65536];
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(block);
+        stream.avail_out = sizeof block;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(block, int(sizeof block - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+} // namespace
+
+QString ScopeProcessTest::mapDisagreement(const QByteArray &map, const QByteArray &passFailXml)
+{
+    const QByteArray pgm = unpacked(map);
+    // "P5", width, height and maximum, separated by white space, then the samples.
+    QList<QByteArray> fields;
+    int pos = 0;
+    while (fields.size() < 4 && pos < pgm.size()) {
+        while (pos < pgm.size() && QChar(pgm.at(pos)).isSpace())
+            ++pos;
+        const int start = pos;
+        while (pos < pgm.size() && !QChar(pgm.at(pos)).isSpace())
+            ++pos;
+        fields << pgm.mid(start, pos - start);
+    }
+    while (pos < pgm.size() && QChar(pgm.at(pos)).isSpace() && (pgm.size() - pos) % 2)
+        ++pos;
+    const int width = fields.value(1).toInt(), height = fields.value(2).toInt();
+    if (fields.value(0) != "P5" || fields.value(3) != "65535" || width <= 0 || height <= 0
+        || pgm.size() - pos != qint64(width) * height * 2)
+        return QStringLiteral("no 16-bit map: %1 bytes").arg(pgm.size());
+    PfrXmlReader reader;
+    const PFR_DATA record = reader.readFromString(QString::fromLatin1(passFailXml));
+    if (!record.valid || !record.magnLow.valid || record.magnLow.umPerPixel <= 0)
+        return QStringLiteral("no pass/fail document");
+    QMap<int, bool> passes; // by label
+    for (const FEATURE &feature : record.features)
+        passes.insert(feature.label, feature.passes);
+    // The centre of every labelled region of the map.
+    struct Sum { double x = 0, y = 0; int n = 0; };
+    QMap<int, Sum> regions;
+    const auto *samples = reinterpret_cast<const uchar *>(pgm.constData() + pos);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const qint64 k = qint64(y) * width + x;
+            const int label = samples[2 * k] | (samples[2 * k + 1] << 8);
+            // Codes below 2 are no features.
+            if (label < 2)
+                continue;
+            Sum &s = regions[label];
+            s.x += x;
+            s.y += y;
+            ++s.n;
+        }
+    QSet<int> zonesWithFailing;
+    for (auto it = regions.cbegin(); it != regions.cend(); ++it) {
+        const double dx = it->x / it->n - record.magnLow.xGlassPix, dy = it->y / it->n - record.magnLow.yGlassPix;
+        const double diameter = 2 * std::sqrt(dx * dx + dy * dy) * record.magnLow.umPerPixel;
+        for (int z = 0; z < record.zones.size(); ++z) {
+            const ZONE &zone = record.zones.at(z);
+            if (diameter < zone.innerDiameterUM || diameter >= zone.outerDiameterUM)
+                continue;
+            if (!passes.value(it.key(), true)) {
+                zonesWithFailing << z;
+                if (zone.passes)
+                    return QStringLiteral("a failing defect (label %1) in zone %2, which passes").arg(it.key()).arg(zone.name);
+            }
+        }
+    }
+    for (int z = 0; z < record.zones.size(); ++z)
+        if (record.zones.at(z).inspected && !record.zones.at(z).passes && !zonesWithFailing.contains(z))
+            return QStringLiteral("zone %1 fails with no failing defect of the map in it").arg(record.zones.at(z).name);
+    return QString();
 }

@@ -59,6 +59,11 @@ protected:
         return waitFor([&] { return !logged(part).isEmpty(); }, ms);
     }
 
+    // Whether a stored feature map (packed or not) is the map of the stored pass/fail document:
+    // every zone the document fails holds a defect of the map, and the map holds no failing
+    // defect in a zone the document passes. Empty when it is; else what disagrees.
+    static QString mapDisagreement(const QByteArray &map, const QByteArray &passFailXml);
+
     QTemporaryDir m_tmp;
     std::unique_ptr<TempInstrumentRoot> m_root;
     std::unique_ptr<StandInClient> m_standIn;

@@ -1189,8 +1189,9 @@ void tst_MeasScope::offsetsOnlyInLive()
     // Frozen: the setting changes, the probe is left alone.
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
     QVERIFY(waitFor([&] { return !m_peer->isVideoRunning(); }));
-    QVERIFY(get("/OFFS_X", "setValue", {40}).toBool());
-    QVERIFY(get("/OFFS_Y", "setValue", {-30}).toBool());
+    // Refused, and the set says so.
+    QVERIFY(!get("/OFFS_X", "setValue", {40}).toBool());
+    QVERIFY(!get("/OFFS_Y", "setValue", {-30}).toBool());
     QTest::qWait(1500);
     QCOMPARE(m_peer->offset(true), 12);
     QCOMPARE(m_peer->offset(false), 0);
@@ -1206,7 +1207,7 @@ void tst_MeasScope::offsetsOnlyInLive()
     QTest::qWait(3000);
     QCOMPARE(m_peer->received("PNX") + m_peer->received("PNY"), asked);
     // While the probe centres the fiber an offset set is refused, and the setting says so.
-    QVERIFY(get("/OFFS_X", "setValue", {30}).toBool());
+    QVERIFY(!get("/OFFS_X", "setValue", {30}).toBool());
     QCOMPARE(get("/OFFS_X").toInt(), 12);
     QCOMPARE(m_peer->offset(true), 12);
     // At high magnification the probe's own offsets come back into the settings.

@@ -4,6 +4,7 @@
 // room says the storage is full.
 #include "commandstubs.h"
 #include "scopeprocesstest.h"
+#include "smallfilesystem.h"
 #include "storekill.h"
 
 #include <QDBusConnection>
@@ -43,8 +44,14 @@ private slots:
 
     void storeKilledAtEachFile_data();
     void storeKilledAtEachFile();
+    void restartedProgramStoresItsOwnMap_data();
+    void restartedProgramStoresItsOwnMap();
     void strayPicturesGoAtStart();
     void storeWithoutRoom();
+    void storeIntoAFullFileSystem_data();
+    void storeIntoAFullFileSystem();
+    void storeAskedInLiveIsMadeOrTold_data();
+    void storeAskedInLiveIsMadeOrTold();
 
 private:
     bool startFor(const QString &program, const QString &appId, const QString &device, const QString &stopAt = QString())
@@ -81,6 +88,10 @@ private:
         const QString resources = resultLines(storage + base + suffix).value("RESOURCES");
         for (const auto &picture : storedPictures)
             QVERIFY2(resources.contains("\"" + base + picture.first + "\""), qPrintable(resources));
+        // The map is the one of the stored verdict, not of an earlier capture.
+        const QString disagreement = mapDisagreement(m_root->readFile(storage + base + ".fmap.pgm.gz"),
+                                                     m_root->readFile(storage + base + ".pfr.xml"));
+        QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
     }
 };
 
@@ -149,6 +160,49 @@ void tst_ScopeStore::storeKilledAtEachFile()
     QVERIFY(waitFor([&] { return listed("Mix") == (whole ? 2 : 1); }, 10000));
 }
 
+void tst_ScopeStore::restartedProgramStoresItsOwnMap_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("RAZEDU killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << true;
+    QTest::newRow("RAZEDU stopped") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << false;
+    QTest::newRow("ZOV killed") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << true;
+}
+
+// A test failing in zone A, the program killed (or stopped) in Test mode and started again, then
+// a test failing in zone B stored: its map is that test's, with the pit in zone B.
+void tst_ScopeStore::restartedProgramStoresItsOwnMap()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(bool, killed);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    bool passes = true;
+    QVERIFY(test("sm-a-pit", &passes));
+    QVERIFY(!passes);
+    const QByteArray before = m_root->readFile("/var/tmp/" + appId.toLower() + "/FeatureMap.fmap.pgm.gz");
+    QVERIFY(!before.isEmpty());
+    if (killed)
+        m_process.kill();
+    else
+        m_process.terminate();
+    QVERIFY(m_process.waitForFinished(10000));
+
+    QVERIFY(startFor(program, appId, QString()));
+    QVERIFY(test("sm-b-pit-6", &passes));
+    QVERIFY(!passes);
+    QCOMPARE(command(":STOR:WR", {"P1", "StaleMap"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "StaleMap.000001" + suffix)) && !get("/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(m_root->readFile(storage + "StaleMap.000001.fmap.pgm.gz") != before);
+    checkOwnFiles("StaleMap.000001", appId, suffix);
+}
+
 // Pictures of a result whose result file never came (a store of an earlier version killed) go at
 // start; those beside a result of either program, and those a store of the other program is
 // writing (its journal names them), stay. A store under the label then writes its own.
@@ -198,6 +252,87 @@ void tst_ScopeStore::storeWithoutRoom()
     QCOMPARE(command(":STOR:WR", {"P1", "Full"}), QString());
     QVERIFY(!get("/STOR_FULL").toBool());
     QVERIFY(QFile::exists(m_root->path(storage + "Full.000001.razedu")));
+}
+
+void tst_ScopeStore::storeIntoAFullFileSystem_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("RAZEDU :STOR:WR") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR";
+    QTest::newRow("RAZEDU :STOR:IMM:REN") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN";
+    QTest::newRow("ZOV :STOR:WR") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR";
+}
+
+// The project's folder on a file system of 40 KB (the real df, no stand-in): a tested capture
+// stored there finds no room. The answer says the storage is full, /STOR_FULL says so, nothing
+// of the result is left and the store is free again.
+void tst_ScopeStore::storeIntoAFullFileSystem()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, header);
+    QVERIFY(m_root->mkpath(storage));
+    const QString folder = m_root->path(storage);
+    const SmallFileSystem small(folder, "40k");
+    if (!small.isMounted())
+        QSKIP(qPrintable("no small file system over the project's folder: " + small.error()));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    QCOMPARE(command(header, {"P1", "Full"}), QString("Parser Error: -254"));
+    QVERIFY(get("/STOR_FULL").toBool());
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/" + appId + "/ResultSet.journal")));
+    QCOMPARE(listed("Full"), 0);
+}
+
+void tst_ScopeStore::storeAskedInLiveIsMadeOrTold_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("RAZEDU, another application visible") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "visible";
+    QTest::newRow("ZOV, another application visible") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << "visible";
+    QTest::newRow("RAZEDU, system process killed") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "system killed";
+    QTest::newRow("RAZEDU, probe unplugged") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << "unplugged";
+    QTest::newRow("ZOV, module unplugged") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << "unplugged";
+}
+
+// A store asked for in Live is taken on before its capture: it is made when the capture ends,
+// also when another application came to the front meanwhile; when it cannot be made, the log
+// says so and the store is free again.
+void tst_ScopeStore::storeAskedInLiveIsMadeOrTold()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, meanwhile);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    QCOMPARE(command(":STOR:WR", {"P1", "InLive"}), QString());
+    if (meanwhile == "system killed")
+        m_standIn->kill();
+    else if (meanwhile == "unplugged")
+        QVERIFY(QFile::remove(m_root->path(device)));
+    else
+        m_standIn->call("/APP_ID_VSBL", "setValue", {QString("SYSTEM")});
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool() && !get("/FRZE_BUSY").toBool(); }));
+    const bool made = QFile::exists(m_root->path(storage + "InLive.000001" + suffix));
+    if (meanwhile == "visible")
+        QVERIFY2(made, qPrintable(logged("InLive").join('\n')));
+    if (made)
+        QCOMPARE(labelFiles("InLive").size(), 3);
+    else
+        QVERIFY2(!logged("asked for in Live is not made").isEmpty(), qPrintable(logged("InLive").join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeStore)

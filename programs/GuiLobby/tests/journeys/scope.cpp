@@ -317,6 +317,13 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.tap(QStringLiteral("Live")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
 
+    // A re-test of the fiber stored under the fiber id typed again (it holds a result): the
+    // dialog keeps what was typed, and the result takes the id's next number.
+    const QString again = store(run, journey);
+    QVERIFY2(again.startsWith(fiberId + QLatin1Char('.')) && again != stored, qPrintable(again + QStringLiteral(" after ") + stored));
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+
     // The chosen profile's file damaged behind the process's back: its upload for the test fails,
     // and the test gives no verdict (the probe holds the profile before) and nothing to store;
     // the tested view says why, its table no verdict.
@@ -484,7 +491,10 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("Right")));
     const QString hint = QStringLiteral("Please deactivate Auto-Center in order to navigate in the picture!\nGo to \"More\" Menu -> \"")
                          + settings + QStringLiteral("\" -> \"Auto Center\"");
-    QVERIFY2(!run.waitForText(exactly(hint), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    // What the user reads: an arrow may hold a word joiner, which keeps it on one line.
+    QString arrows = QStringLiteral("^") + QRegularExpression::escape(hint) + QStringLiteral("$");
+    arrows.replace(QStringLiteral("\\-\\>"), QStringLiteral("\\-\\x{2060}?\\>"));
+    QVERIFY2(!run.waitForText(QRegularExpression(arrows), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts()) + QStringLiteral(" / ") + arrows));
     CHECK_GRAB(run, QStringLiteral("journey-%1-autocenter-hint").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
