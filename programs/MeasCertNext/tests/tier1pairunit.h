@@ -95,14 +95,11 @@ struct Unit
         if (!write("/norv/datafs/settings/kvx410.conf", "[General]\n" + platformSettings)
             || !write("/var/tmp/version.txt", "2.14.0"))
             return false;
-        if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                   root() + "/norv/calibfs/ConfigFile_system.dat", "serial=" + serial})
-                != 0
-            || QProcess::execute("/usr/bin/python3", {QStringLiteral(SEED_SCRIPT), root()}) != 0)
-            return false;
-        // the second hardware variant reads the second power meter's data
-        return QFile::copy(root() + "/norv/calibfs/ConfigFile_bbpowfull.dat",
-                           root() + "/norv/calibfs/ConfigFile_bbpowfull2nd.dat");
+        // (the seed writes the second power meter's data of the newer head too)
+        return QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                                      root() + "/norv/calibfs/ConfigFile_system.dat", "serial=" + serial})
+                   == 0
+               && QProcess::execute("/usr/bin/python3", {QStringLiteral(SEED_SCRIPT), root()}) == 0;
     }
 
     bool startBus()
