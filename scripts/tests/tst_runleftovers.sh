@@ -47,7 +47,11 @@ scope_segment() {
   local pid
   pid="$(scope_pid)"
   [ -n "$pid" ] || return 1
-  segment="$(segments | awk -v pid="$pid" '$3 == pid || $4 == pid' | head -n 1)"
+  # (the kernel names an attached System V segment by its key in the process's map)
+  local attached
+  attached="$(grep -o '/SYSV[0-9a-f]\{8\} ' "/proc/$pid/maps" 2>/dev/null | head -n 1 | cut -c6-13)"
+  [ -n "$attached" ] || return 1
+  segment="$(segments | awk -v key="0x$attached" '$2 == key' | head -n 1)"
   [ -n "$segment" ]
 }
 
@@ -55,10 +59,19 @@ start_run_command "$build" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR=
 wait_for "live-image segment of MeasScope" scope_segment
 read -r shmid key _ <<<"$segment"
 echo "MeasScope's segment: id $shmid, key $key"
-ours=" $shmid "
-for pid in $(instrument_pids); do
-  ours+="$(segments | awk -v pid="$pid" '$3 == pid { printf "%s ", $1 }')"
-done
+# The run's other segments: those of the key files below its root (the key as Qt makes it from
+# the file). A creator's pid alone would not do: other runs' segments are left on the machine, and
+# pids come round again.
+run_segments() {
+  local file dev ino key
+  for file in "$work/root/tmp"/qipc_sharedmemory_*; do
+    [ -f "$file" ] || continue
+    read -r dev ino < <(stat -c '%d %i' "$file") || continue
+    key="$(printf '0x%08x' $(( (0x51 << 24) | ((dev & 0xff) << 16) | (ino & 0xffff) )))"
+    segments | awk -v key="$key" '$2 == key { printf "%s ", $1 }'
+  done
+}
+ours=" $shmid $(run_segments)"
 
 # Killed without a chance to let it go, then started again with the others by a reboot.
 old="$(scope_pid)"
@@ -72,9 +85,7 @@ wait_for "MeasScope after the reboot" new_scope
 retaken() { grep -q "/SYSV${key#0x} " "/proc/$(scope_pid)/maps" 2>/dev/null; }
 wait_for "MeasScope's taking its segment again" retaken
 [ "$(segments | awk -v key="$key" '$2 == key' | wc -l)" = 1 ] || fail "a second segment of key $key"
-for pid in $(instrument_pids); do
-  ours+="$(segments | awk -v pid="$pid" '$3 == pid { printf "%s ", $1 }')"
-done
+ours+="$(run_segments)"
 
 kill -TERM "$run_pid"
 wait "$run_pid" 2>/dev/null || true
