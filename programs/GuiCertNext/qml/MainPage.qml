@@ -188,25 +188,31 @@ Page {
                 mainPage.progressShown = true
                 mainPage.testCancelled = false
                 mainPage.linkLostInTest = false
+                mainPage.linkedAtTestStart = viewAdapter.hasConnectionToPeer
                 lostTestCheck.stop()
             } else {
                 progressHold.restart()
-                // a test that ended without results: lost when the link to the partner broke
-                // (the partner's link goes down a moment before or after the test ends)
-                if (!mainPage.testCancelled && !viewAdapter.hasTestResults) {
+                // a test begun with the partner linked that ended without results: lost when the
+                // link to the partner broke (it goes down a moment before or after the test ends)
+                // (waiting for the cables to be swapped, the link is down by design)
+                const ran = mainPage.linkedAtTestStart && mainPage.testState !== "WAITING_FOR_SWAP"
+                mainPage.linkedAtTestStart = false
+                if (ran && !mainPage.testCancelled && !viewAdapter.hasTestResults) {
                     lostTestCheck.rounds = 0
                     lostTestCheck.restart()
                 }
             }
         }
         function onHasConnectionToPeerChanged() {
-            if (viewAdapter.isTesting && !viewAdapter.hasConnectionToPeer)
+            if (viewAdapter.isTesting && !viewAdapter.hasConnectionToPeer && mainPage.testState !== "WAITING_FOR_SWAP")
                 mainPage.linkLostInTest = true
         }
     }
     // The test ended by the user (the back key at the cable swap) is no lost test.
     property bool testCancelled: false
     property bool linkLostInTest: false
+    // (a loopback test, or the page's first look at a test state, has no partner to lose)
+    property bool linkedAtTestStart: false
     function showLostTest() {
         mainPage.notify(qsTr("<strong>The test was lost.</strong><br>The connection to the remote unit broke during the test: the remote unit was switched off or its application stopped. Please test again once both units are linked."),
                         false, 15000)
@@ -217,7 +223,7 @@ Page {
         interval: 250
         repeat: true
         onTriggered: {
-            if (viewAdapter.isTesting || viewAdapter.hasTestResults) {
+            if (viewAdapter.isTesting || viewAdapter.hasTestResults || mainPage.testState === "WAITING_FOR_SWAP") {
                 stop()
             } else if (mainPage.linkLostInTest || !viewAdapter.hasConnectionToPeer) {
                 stop()

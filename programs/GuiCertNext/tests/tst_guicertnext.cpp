@@ -257,7 +257,7 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
 {
     // a notification lies over the page for its three seconds
     if (checkLayout)
-        QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 8000);
+        QTRY_VERIFY2_WITH_TIMEOUT(notification().isEmpty(), qPrintable(notification()), 8000);
     QTest::qWait(300); // animations of pages, panels and colours
     const QImage image = m_qml->grab(QStringLiteral(TIER1_ARTIFACTS) + name);
     QVERIFY(!image.isNull());
