@@ -146,8 +146,8 @@ void tst_MpoPolarityPair::slowSourceLine_offersOnlyTheLinksMap_data()
 }
 
 // The source's MCU slow between a fiber's selection and its modulation (a loaded machine), or
-// the commands queued behind a pause of the MCUs sent in a burst: every map the receiver offers
-// for storing is the link's.
+// the commands queued behind a pause of the MCUs sent in a burst: the receiver finds the link's
+// map, and no map it offers for storing names a wrong source fiber.
 void tst_MpoPolarityPair::slowSourceLine_offersOnlyTheLinksMap()
 {
     QFETCH(int, switchMs);
@@ -193,7 +193,12 @@ void tst_MpoPolarityPair::slowSourceLine_offersOnlyTheLinksMap()
                 QStringList offeredMap;
                 for (int m : map)
                     offeredMap << QString::number(m);
-                QVERIFY2(map == expected, qPrintable("offered " + offeredMap.join(' ') + "; now " + results()));
+                // a fiber not lit within the receiver's window (the source stood still in the
+                // pause) reads 0; any fiber read names the link's
+                bool linksMap = map.size() == expected.size();
+                for (int i = 0; linksMap && i < map.size(); ++i)
+                    linksMap = map.at(i) == 0 || map.at(i) == expected.at(i);
+                QVERIFY2(linksMap, qPrintable("offered " + offeredMap.join(' ') + "; now " + results()));
                 ++offered;
             }
         }
