@@ -3,6 +3,7 @@
 #include "mpomcupeer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,7 @@ double MpoPolarityModel::modulation(int source) const
     return source == 1 || source == 2 ? m_modulation[source - 1] : 0.0;
 }
 
-void MpoPolarityModel::sample()
+void MpoPolarityModel::sample(SourceEvent event)
 {
     if (!m_partner)
         return;
@@ -51,7 +52,14 @@ void MpoPolarityModel::sample()
     for (int i = 0; i < arriving.size() && i < m_seen.size(); ++i) {
         Arriving &a = m_arriving[i];
         const bool lit = std::isfinite(arriving.at(i)) && arriving.at(i) >= LitDbm;
-        if (a.lit) {
+        if (a.lit && a.switching && lit && event == SourceEvent::SwitchModulated) {
+            // the fiber the switch lit has its own modulation, counted from the switch
+            a.switching = false;
+            a.hertz = hertz;
+            a.dbm = arriving.at(i);
+            continue;
+        }
+        if (a.lit && !a.switching) {
             // the modulation carried up to now: measured once it has lasted the gate time
             const qint64 held = t - a.sinceMs;
             if (held >= GateMs)
@@ -77,8 +85,10 @@ void MpoPolarityModel::sample()
         if (!lit) {
             a = Arriving();
         } else if (!a.lit || a.hertz != hertz) {
-            if (!a.lit)
+            if (!a.lit) {
                 a.spell.clear();
+                a.switching = event == SourceEvent::FiberSwitched;
+            }
             a.lit = true;
             a.hertz = hertz;
             a.sinceMs = t;
@@ -88,10 +98,17 @@ void MpoPolarityModel::sample()
     }
 }
 
-void MpoPolarityModel::sourceChanged()
+void MpoPolarityModel::endSwitch()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Arriving &a : m_arriving)
+        a.switching = false;
+}
+
+void MpoPolarityModel::sourceChanged(SourceEvent event)
 {
     if (m_partner)
-        m_partner->sample();
+        m_partner->sample(event);
 }
 
 bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
@@ -104,21 +121,34 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
     const int id = c.id;
     const QVector<int> &params = c.params;
 
-    if (object == 'L' && command == 'S') {
-        if ((id != 1 && id != 2) || params.size() != 1)
-            return false;
+    bool switched = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(switched, m_switchPending);
+    }
+    const bool modulation = object == 'L' && command == 'S' && (id == 1 || id == 2) && params.size() == 1;
+    if (switched && !modulation && m_partner)
+        m_partner->endSwitch();
+
+    if (modulation) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_modulation[id - 1] = unsigned(params.first()) / 10.0;
         }
-        sourceChanged();
+        sourceChanged(switched ? SourceEvent::SwitchModulated : SourceEvent::None);
         answer = MpoMcuPeer::answer(line, {});
         return true;
     }
+    if (object == 'L' && command == 'S')
+        return false;
     if (object == 'L' && command == 'C') {
         // the optics model selects the fiber; the partner then sees the new one
         const bool handled = m_optics.respond(line, answer);
-        sourceChanged();
+        sourceChanged(handled ? SourceEvent::FiberSwitched : SourceEvent::None);
+        if (handled) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_switchPending = true;
+        }
         return handled;
     }
     if (object != 'P')

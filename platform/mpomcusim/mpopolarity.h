@@ -27,7 +27,11 @@
 // is the modulation its light has carried for GateMs without a change, or, for a lit spell
 // shorter than that (a fast sweep), the modulation it carried longest in the spell. What a fiber
 // carries for a moment while the source switches (the new fiber lit before its own modulation is
-// set) is no measured frequency.
+// set) is no measured frequency: an "L@S" that comes as the next command after an "L@C" follows
+// it on the real MCU within a millisecond or two, so the new fiber carries its own modulation
+// from the switch on, however long this host took between the two lines (a loaded machine, or a
+// queue sent in a burst after an MCU pause). A switch followed by any other command leaves the
+// new fiber with the modulation it carries, from the switch on.
 class MpoPolarityModel
 {
 public:
@@ -64,11 +68,17 @@ private:
         double dbm = 0.0;
         double hertz = 0.0;
         qint64 sinceMs = 0;
+        // lit by the partner's fiber switch, its modulation not set yet: not measured
+        bool switching = false;
         QVector<QPair<double, qint64>> spell;
     };
+    // What the partner's source did before this unit's receiver looks.
+    enum class SourceEvent { None, FiberSwitched, SwitchModulated };
     // Notes what arrives at this unit's receiver now, from the partner's source.
-    void sample();
-    void sourceChanged();
+    void sample(SourceEvent event = SourceEvent::None);
+    // The partner's fiber switch is over without a modulation of its own.
+    void endSwitch();
+    void sourceChanged(SourceEvent event);
     qint64 now() const;
 
     MpoOpticsModel &m_optics;
@@ -76,6 +86,8 @@ private:
     mutable std::mutex m_mutex;
     double m_modulation[2] = {0.0, 0.0};
     bool m_polarityMode = false;
+    // Source side: the last command was a fiber switch ("L@C").
+    bool m_switchPending = false;
     QElapsedTimer m_clock;
     std::function<qint64()> m_testClock;
     QVector<Seen> m_seen;

@@ -384,6 +384,10 @@ void tst_MpoOptics::polarity_measuresTheSteadyModulation_data()
     QTest::newRow("sweep of 150 ms") << 20 << 130;
     QTest::newRow("sweep of 50 ms") << 20 << 30;
     QTest::newRow("slow switch, 150 ms") << 55 << 95;
+    // the host slow to pass the modulation after the switch (a loaded machine), and the commands
+    // queued behind an MCU pause sent in a burst
+    QTest::newRow("switch answered late, 150 ms") << 100 << 50;
+    QTest::newRow("burst after a pause") << 4 << 2;
 }
 
 // A's polarity source sweeps as the source program does it: the next fiber is selected, then its

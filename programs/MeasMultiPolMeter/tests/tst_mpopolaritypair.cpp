@@ -2,7 +2,13 @@
 #include "mpounit.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using MpoTest::cableType;
 using MpoTest::ints;
@@ -29,6 +35,8 @@ private slots:
     void cleanupTestCase();
     void linkPolarity_data();
     void linkPolarity();
+    void slowSourceLine_offersOnlyTheLinksMap_data();
+    void slowSourceLine_offersOnlyTheLinksMap();
     void foreignModulation_isDiagnosed();
     void plainSource_stepsTheLitFiber();
     void handOver_amongTheMpoPrograms();
@@ -127,6 +135,76 @@ void tst_MpoPolarityPair::linkPolarity()
     QVERIFY2(waitForMap(map, type), qPrintable(results()));
     QCOMPARE(ints(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")), info);
     QCOMPARE(b.value(pairMeter, "/TEST_RSLT").toInt(), type != 0 ? 0 : 1);
+}
+
+void tst_MpoPolarityPair::slowSourceLine_offersOnlyTheLinksMap_data()
+{
+    QTest::addColumn<int>("switchMs"); // unit A's MCU answers each fiber switch this late
+    QTest::addColumn<int>("pauseMs");  // both units' MCUs stop this long, once
+    QTest::newRow("fiber switch answered 100 ms late") << 100 << 0;
+    QTest::newRow("MCUs paused 2 s") << 0 << 2000;
+}
+
+// The source's MCU slow between a fiber's selection and its modulation (a loaded machine), or
+// the commands queued behind a pause of the MCUs sent in a burst: the receiver finds the link's
+// map, and no map it offers for storing names a wrong source fiber.
+void tst_MpoPolarityPair::slowSourceLine_offersOnlyTheLinksMap()
+{
+    QFETCH(int, switchMs);
+    QFETCH(int, pauseMs);
+    struct Scripts
+    {
+        MpoUnit &a, &b;
+        ~Scripts()
+        {
+            a.setScript(nullptr);
+            b.setScript(nullptr);
+        }
+    } scripts{a, b};
+    const auto sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (switchMs > 0)
+        a.setScript([this, switchMs, sleep](const QByteArray &line, QByteArray &answer) {
+            if (line.size() < 4 || line.at(0) != 'L' || line.at(3) != 'C')
+                return false;
+            const bool handled = a.polarity.respond(line, answer);
+            sleep(switchMs);
+            return handled;
+        });
+    QVERIFY(link->setPolarity("B"));
+    const QList<int> expected = cableType("B").toList();
+    QVERIFY2(waitForMap(expected, 2), qPrintable(results()));
+    if (pauseMs > 0)
+        for (MpoUnit *unit : {&a, &b}) {
+            auto paused = std::make_shared<std::atomic<bool>>(false);
+            unit->setScript([paused, pauseMs, sleep](const QByteArray &, QByteArray &) {
+                if (!paused->exchange(true))
+                    sleep(pauseMs);
+                return false;
+            });
+        }
+    // two sweeps of the source after the pause: each map read while it is offered
+    int offered = 0;
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < pauseMs + 4000) {
+        if (b.value(pairMeter, "/STOR_AVLB").toBool()) {
+            const QList<int> map = ints(b.call(pairMeter, "/FIB_MAP", "getValues"));
+            if (b.value(pairMeter, "/STOR_AVLB").toBool()) {
+                QStringList offeredMap;
+                for (int m : map)
+                    offeredMap << QString::number(m);
+                // a fiber not lit within the receiver's window (the source stood still in the
+                // pause) reads 0; any fiber read names the link's
+                bool linksMap = map.size() == expected.size();
+                for (int i = 0; linksMap && i < map.size(); ++i)
+                    linksMap = map.at(i) == 0 || map.at(i) == expected.at(i);
+                QVERIFY2(linksMap, qPrintable("offered " + offeredMap.join(' ') + "; now " + results()));
+                ++offered;
+            }
+        }
+        QTest::qWait(10);
+    }
+    QVERIFY(offered > 0);
 }
 
 void tst_MpoPolarityPair::foreignModulation_isDiagnosed()
