@@ -86,7 +86,7 @@ void SetupArrayItem::changeValue(QVariant value, int position)
 
 bool SetupArrayItem::setValue(QVariant value, int start, int end)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(value, start, end);
 }
@@ -112,7 +112,7 @@ bool SetupArrayItem::forceSetValue(QVariant value, int start, int end)
 
 bool SetupArrayItem::setValue(QVariantList list)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return overrideValues(list);
 }

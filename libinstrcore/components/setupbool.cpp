@@ -15,7 +15,7 @@ SetupBool::SetupBool(const QString &name, bool defaultValue, bool changeable, bo
 
 bool SetupBool::setValue(bool newValue)
 {
-    if (!changeable || !isRelevant())
+    if (!writable(Q_FUNC_INFO) || !isRelevant())
         return false;
     return acceptValue(value, newValue, &SetupBool::setupChanged);
 }

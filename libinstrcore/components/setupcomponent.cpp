@@ -76,6 +76,16 @@ void SetupComponent::lockSetup(bool lock)
     changeable = !lock;
 }
 
+bool SetupComponent::writable(const char *setter)
+{
+    if (changeable)
+        return true;
+    if (!lockReason.isEmpty())
+        qWarning().noquote() << "(WRN)" << QString::fromLatin1(setter) + QLatin1Char(':') << name << "refused:"
+                             << lockReason;
+    return false;
+}
+
 bool SetupComponent::updateHardware()
 {
     return true;

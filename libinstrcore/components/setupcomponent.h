@@ -42,6 +42,10 @@ public:
     virtual void setSetupRelevance(SetupRelevance *relevance);
     virtual void lockSetup(bool lock);
     virtual bool updateHardware();
+    // Why the setting is locked (empty: no reason given). An ordinary write refused while the
+    // setting is not changeable and a reason is set logs one warning with it (writable()).
+    void setLockReason(const QString &reason) { lockReason = reason; }
+    QString getLockReason() const { return lockReason; }
 
     QString getType() const { return type; }
     bool isSaveable() const { return saveable; }
@@ -68,6 +72,10 @@ protected:
     bool sendToHardware(const QString &valueText);
     // True when there is no relevance gate or the gate is enabled.
     bool isRelevant();
+    // The changeable check of an ordinary setter `setter` (its signature): false when the setting
+    // is not changeable, then with the warning "(WRN) <setter>: <name> refused: <lock reason>"
+    // when a lock reason is set.
+    bool writable(const char *setter);
     // The two debug lines every observer writes.
     void logSlotUpdate(SetupComponent *source);
     // A field of a map kind's setup-file line: ',' and '"' inside a key or a value are written as
@@ -214,6 +222,7 @@ protected:
     HWDriverInterface *hwDriver = nullptr;
     QString separator = QStringLiteral("@");
     SetupRelevance *setupRelevance = nullptr;
+    QString lockReason;
 
 private:
     ComponentBusEntry busEntry;

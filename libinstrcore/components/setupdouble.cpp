@@ -20,7 +20,7 @@ SetupDouble::SetupDouble(const QString &name, double value, double minimum, doub
 
 bool SetupDouble::setValue(double newValue)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(newValue);
 }

@@ -31,14 +31,14 @@ bool SetupEnum::setInhibitList(QList<int> list)
 
 bool SetupEnum::setValue(int val)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(val);
 }
 
 bool SetupEnum::setValue(QString str)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(str);
 }

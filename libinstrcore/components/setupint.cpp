@@ -22,7 +22,7 @@ SetupInt::SetupInt(const QString &name, int value, int minimum, int maximum, int
 
 bool SetupInt::setValue(int newValue)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(newValue);
 }
@@ -85,7 +85,7 @@ SetupIntLimited::SetupIntLimited(const QString &name, QList<int> &allowed, bool 
 
 bool SetupIntLimited::setValue(int newValue)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(newValue);
 }

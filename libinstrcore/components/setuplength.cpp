@@ -66,7 +66,7 @@ QString SetupLength::getString()
 
 bool SetupLength::setValue(double value)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(value);
 }

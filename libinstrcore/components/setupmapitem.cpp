@@ -39,7 +39,7 @@ bool SetupMapItem::evaluateKey(const QString &key) const
 
 bool SetupMapItem::setValue(QString key, QVariant value)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return updateMap(key, value);
 }

@@ -142,7 +142,7 @@ double SetupSourPower::format(double v)
 
 bool SetupSourPower::setValue(double v)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(v);
 }

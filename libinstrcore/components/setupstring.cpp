@@ -29,7 +29,7 @@ SetupString::~SetupString()
 
 bool SetupString::setValue(QString text)
 {
-    if (!changeable)
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(text);
 }

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 
 namespace MpoTier1View {
 
@@ -268,12 +269,59 @@ void MpoTier1ViewAdapter::setGuiPreferenceDefaults(const QVariantMap &defaults)
 
 // ----- test flow
 
+namespace {
+// A few of the partner's idle messages (each some hundred milliseconds apart).
+constexpr int AskedTestIdleWaitMs = 6000;
+}
+
 void MpoTier1ViewAdapter::proceedTest()
 {
     // Refused, the results on the screen stay those of the last test: the user is told so.
-    if (!sendCommand(QStringLiteral(":AUTO:TEST:STEP")))
+    if (!sendCommand(QStringLiteral(":AUTO:TEST:STEP"))) {
         emit testRefused(MpoTier1View::testRefusalReason(machineState(), hasConnectionToPeer(), isReferencing(),
                                                          isTestReferenceInvalid(), hasTestConfigurationError()));
+        return;
+    }
+    if (!m_showsAskedTest)
+        return;
+    m_testAsked = true;
+    updateTestState();
+}
+
+// In MeasIdle the process sends the test with the partner's next idle message, or drops it at
+// once when a reference is under way or invalid or the configuration does not fit.
+QString MpoTier1ViewAdapter::askedTestState(const QString &machineState, const QString &state)
+{
+    const bool idle = machineState == QLatin1String("MeasIdle");
+    if (state == QLatin1String("TESTING")
+        || (idle && (isReferencing() || isTestReferenceInvalid() || hasTestConfigurationError()))) {
+        m_testAsked = false;
+        if (m_askedTestWait)
+            m_askedTestWait->stop();
+        return state;
+    }
+    if (!m_askedTestWait) {
+        m_askedTestWait = new QTimer(this);
+        m_askedTestWait->setSingleShot(true);
+        m_askedTestWait->setInterval(AskedTestIdleWaitMs);
+        connect(m_askedTestWait, &QTimer::timeout, this, &MpoTier1ViewAdapter::giveUpAskedTest);
+    }
+    if (!idle)
+        m_askedTestWait->stop();
+    else if (!m_askedTestWait->isActive())
+        m_askedTestWait->start();
+    if (state == QLatin1String("PAIRING_ERROR"))
+        return state;
+    return QStringLiteral("TESTING");
+}
+
+void MpoTier1ViewAdapter::giveUpAskedTest()
+{
+    if (!m_testAsked || machineState() != QLatin1String("MeasIdle"))
+        return;
+    qWarning().noquote() << Q_FUNC_INFO << ": the test asked for did not start in MeasIdle";
+    m_testAsked = false;
+    updateTestState();
 }
 
 void MpoTier1ViewAdapter::setTestReference()
@@ -290,8 +338,9 @@ QString MpoTier1ViewAdapter::testStateFor(const QString &s, bool pairingError, c
 void MpoTier1ViewAdapter::updateTestState()
 {
     const QString s = machineState();
-    const QString state = testStateFor(s, hasPairingError(), testConfigurationError(), hasTestResults(),
-                                       summaryTestResult());
+    QString state = testStateFor(s, hasPairingError(), testConfigurationError(), hasTestResults(), summaryTestResult());
+    if (m_testAsked)
+        state = askedTestState(s, state);
     if (state.isEmpty())
         qWarning().noquote() << Q_FUNC_INFO << ": Undefined test state! stateMachineState: \"" + s + '"';
     const bool changed = state != m_testState;

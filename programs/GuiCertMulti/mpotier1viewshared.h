@@ -23,6 +23,7 @@ class SetupEnumInterface;
 class SetupMapItemInterface;
 class SetupMapMapItemInterface;
 class SetupStringInterface;
+class QTimer;
 
 // What the view adapters of both MPO Tier 1 GUIs (receiver and source side) share besides the
 // result builders: the view's test state, the configuration error texts, the reference
@@ -204,6 +205,9 @@ protected:
 
     // Makes `defaults` the GUI preferences' defaults and fills in the ones not set yet.
     void setGuiPreferenceDefaults(const QVariantMap &defaults);
+    // A test the process took shows as under way ("TESTING") until it runs, also while the pair
+    // synchronises again before it goes out to the partner (the process keeps it meanwhile).
+    void showAskedTestUntilItRuns() { m_showsAskedTest = true; }
     void updateTestState();
     void updateEnableTestButton();
     void updateTestReferenceInfo();
@@ -233,6 +237,17 @@ protected:
     MpoResultPresenter m_presenter;
 
 private:
+    // The test state while a test asked for has not started: "TESTING", unless an error the
+    // user must see comes first or the process no longer starts it (`state`, the state by the
+    // rules, is kept then).
+    QString askedTestState(const QString &machineState, const QString &state);
+    void giveUpAskedTest();
+
+    bool m_showsAskedTest = false;
+    bool m_testAsked = false;
+    // Bounds the wait of an asked-for test in MeasIdle: a test the process dropped without a
+    // sign does not show as under way for good.
+    QTimer *m_askedTestWait = nullptr;
     bool m_enableTestButton = false;
     bool m_negativeLoss = false;
     bool m_isTesting = false;

@@ -129,6 +129,13 @@ QString Kvx410HandOver::owner()
     return owner;
 }
 
+QString Kvx410HandOver::lockReason(const QString &holder) const
+{
+    if (holder.isEmpty() || holder.toLower() == m_appId.toLower())
+        return QStringLiteral("the optics are not handed to ") + m_appId + QStringLiteral(" yet");
+    return QStringLiteral("the optics are held by ") + holder;
+}
+
 QString Kvx410HandOver::visibleApp()
 {
     if (!m_visibleAppIf)

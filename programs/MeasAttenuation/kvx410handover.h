@@ -62,6 +62,9 @@ public:
 
     // The owner of the group in /SHRD_RSC (logged); empty without the proxies.
     QString owner();
+    // Why the hardware settings are locked while `holder` (the owner read last) has the optics
+    // or nobody has handed them to this program yet.
+    QString lockReason(const QString &holder) const;
     // The application the system process shows (/APP_ID_VSBL); empty without the proxies.
     QString visibleApp();
     // The driver's holder name is this program's.

@@ -15,9 +15,9 @@ Kvx410MeterApp::Kvx410MeterApp(QString appId)
 {
 }
 
-void Kvx410MeterApp::lockHardwareSetups(bool lock)
+void Kvx410MeterApp::lockHardwareSetups(bool lock, const QString &reason)
 {
-    LaserAuxFunc::lockSetups(m_hardwareSetups, lock);
+    LaserAuxFunc::lockSetups(m_hardwareSetups, lock, reason);
 }
 
 void Kvx410MeterApp::startTicking()
@@ -41,13 +41,14 @@ void Kvx410MeterApp::actDeactMeasurement()
 {
     if (!m_handOver->isShared())
         return;
-    if (m_handOver->owner().toLower() != m_appId) {
+    const QString holder = m_handOver->owner();
+    if (holder.toLower() != m_appId) {
         if (m_suspended)
             return;
         m_storAvailable->forceSetValue(false);
         leaveOptics();
         stopTicking();
-        lockHardwareSetups(true);
+        lockHardwareSetups(true, m_handOver->lockReason(holder));
         ResultComponentManager::getInstance()->makeResultsInvalid();
         if (m_handOver->beginSuspend()) {
             qDebug() << "No pending commands, suspend application immediately!";

@@ -48,7 +48,7 @@ protected:
     // hardware settings again. Ticking starts after it.
     virtual void resumeAfterRst() = 0;
 
-    void lockHardwareSetups(bool lock);
+    void lockHardwareSetups(bool lock, const QString &reason = QString());
     void suspendMeasurement();
     void startTicking();
     void stopTicking();

@@ -183,7 +183,7 @@ void MeasLoss::changeOutputCommand()
 void MeasLoss::setupArbitration()
 {
     m_handOver->connectSystem(this);
-    lockHardwareSetups(true);
+    lockHardwareSetups(true, m_handOver->lockReason(m_handOver->owner()));
     m_handOver->parkHardware(m_measAppShared, m_measAct);
 }
 

@@ -124,12 +124,13 @@ void LaserAuxFunc::calculateAutoLambdaRelevance(int count)
     m_autoLambdaRelevance->setEnableValue(false);
 }
 
-void LaserAuxFunc::lockSetups(const QVector<SetupComponent *> &list, bool lock)
+void LaserAuxFunc::lockSetups(const QVector<SetupComponent *> &list, bool lock, const QString &reason)
 {
     for (SetupComponent *component : list) {
         if (!component)
             continue;
         qDebug() << "Set lock status: " << (lock ? "true" : "false") << " for setup: " << component->getName();
         component->lockSetup(lock);
+        component->setLockReason(lock ? reason : QString());
     }
 }

@@ -30,7 +30,9 @@ public:
     static double getModulationFrequency(SetupEnum *modulation);
     void attachLaserSourceRelevance(SetupInt *counter, SetupComponent *target);
     void attachAutoLambdaRelevance(SetupInt *counter, SetupComponent *target);
-    static void lockSetups(const QVector<SetupComponent *> &list, bool lock);
+    // Locks or unlocks every setting of `list`. A lock takes `reason` along (a refused write of a
+    // locked setting logs it); an unlock drops it.
+    static void lockSetups(const QVector<SetupComponent *> &list, bool lock, const QString &reason = QString());
 
     SetupRelevance *laserSourceRelevance() const { return m_laserSourceRelevance; }
     SetupRelevance *autoLambdaRelevance() const { return m_autoLambdaRelevance; }

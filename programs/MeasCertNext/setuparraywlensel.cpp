@@ -50,7 +50,7 @@ void SetupArrayWlenSel::applySelection(const QBitArray &next)
 
 bool SetupArrayWlenSel::setValue(QVariant value, int start, int end)
 {
-    if (!isChangeable())
+    if (!writable(Q_FUNC_INFO))
         return false;
     return forceSetValue(value, start, end);
 }

@@ -151,7 +151,7 @@ void MeasLaser::initApp()
 
     if (!m_singleApplication) {
         m_handOver->connectSystem(this);
-        lockHardwareSetups(true);
+        lockHardwareSetups(true, m_handOver->lockReason(m_handOver->owner()));
         m_handOver->parkHardware(m_measAppShared, m_measAct);
     }
     if (m_driver->mcuInterface())
@@ -347,16 +347,17 @@ void MeasLaser::changeOperMode(bool testMode)
 // ---------------------------------------------------------------------------------------------
 // Shared hardware and standby
 
-void MeasLaser::lockHardwareSetups(bool lock)
+void MeasLaser::lockHardwareSetups(bool lock, const QString &reason)
 {
-    LaserAuxFunc::lockSetups(m_hardwareSetups, lock);
+    LaserAuxFunc::lockSetups(m_hardwareSetups, lock, reason);
 }
 
 void MeasLaser::forceLaserSwitchOff()
 {
+    const QString reason = m_sourEnabLsr->getLockReason();
     LaserAuxFunc::lockSetups({m_sourEnabLsr}, false);
     m_sourEnabLsr->setValue(false);
-    LaserAuxFunc::lockSetups({m_sourEnabLsr}, true);
+    LaserAuxFunc::lockSetups({m_sourEnabLsr}, true, reason);
 }
 
 void MeasLaser::visibleAppHasChanged(QString visibleApp)
@@ -395,7 +396,7 @@ void MeasLaser::actDeactMeasurement()
             qDebug() << "Switch the Laser off";
             m_sourEnabLsr->setValue(false);
         }
-        lockHardwareSetups(true);
+        lockHardwareSetups(true, m_handOver->lockReason(holder));
         ResultComponentManager::getInstance()->makeResultsInvalid();
         if (!m_driver->suspendMcu())
             qWarning() << "Call of method - suspend() - failed!";

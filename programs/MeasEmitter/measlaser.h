@@ -100,7 +100,7 @@ public slots:
 
 private:
     void updateOutputSelection();
-    void lockHardwareSetups(bool lock);
+    void lockHardwareSetups(bool lock, const QString &reason = QString());
     void forceLaserSwitchOff();
     int numberOfSelected();
     QVector<int> enabledWavelengths();

@@ -112,7 +112,7 @@ void MeasReflect::initApp()
     m_driver->initLaser(serMAT, enabledWavelengthMask(), laserOn);
     if (!m_singleApplication) {
         m_handOver->connectSystem(this);
-        lockHardwareSetups(true);
+        lockHardwareSetups(true, m_handOver->lockReason(m_handOver->owner()));
         m_handOver->parkHardware(m_measAppShared, m_measAct);
     }
     m_status = QStringLiteral("Running");

@@ -94,6 +94,29 @@ private slots:
         QVERIFY(capture.messages().first().contains("/T_TARGET"));
         QVERIFY(!target.setValue(false));
     }
+
+    // A lock with a reason: every refused write says why, once; a lock without one, or an
+    // unlock, keeps the setters quiet.
+    void lockReason_loggedByRefusedWrites()
+    {
+        ComponentFixture fixture;
+        SetupBool flag("/T_FLAG", false, true, false);
+        SetupInt number("/T_INT", 1, 0, 9, 0, true, false);
+        LaserAuxFunc::lockSetups({&flag, &number}, true, "the optics are held by loss");
+        MessageCapture capture;
+        QVERIFY(!flag.setValue(true));
+        QVERIFY(!number.setValue(5));
+        const QStringList lines = capture.matching("refused: the optics are held by loss");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).startsWith("(WRN) "));
+        QVERIFY(lines.at(0).contains("SetupBool::setValue(bool): /T_FLAG refused"));
+        QVERIFY(lines.at(1).contains("SetupInt::setValue(int): /T_INT refused"));
+        LaserAuxFunc::lockSetups({&flag}, false);
+        QVERIFY(flag.setValue(true));
+        LaserAuxFunc::lockSetups({&flag}, true);
+        QVERIFY(!flag.setValue(false));
+        QCOMPARE(capture.matching("refused").size(), 2);
+    }
 };
 
 QTEST_MAIN(tst_LaserAuxFunc)

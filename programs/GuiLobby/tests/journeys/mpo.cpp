@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 const QString mcuSocket = QStringLiteral("mpomcusim.sock");
@@ -348,6 +350,36 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
     } else {
         STEP(mcu());
         QVERIFY(run.keys(QStringLiteral("Return")));
+    }
+    // The source side shows the test it took as under way while the pair finds itself again
+    // before the test goes out: not the last test's result with the test button grey.
+    if (program == QLatin1String("MeasCertMultiSrc")) {
+        int synchronising = 0; // looks at the screen while the pair synchronises
+        QString notShown;      // what it showed instead at such a look
+        QStringList grabFaults;
+        InstrumentRun::waitFor([&] {
+            const QList<ShownText> texts = run.texts();
+            const QString state = run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString();
+            if (run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0 || state == QLatin1String("LossMeasurement")
+                || state == QLatin1String("LengthMeasurement") || state == QLatin1String("ResultTransfer"))
+                return true; // the test runs: what the screen shows now is the test's own
+            if (state == QLatin1String("MeasIdle"))
+                return false;
+            const bool testing = std::any_of(texts.begin(), texts.end(), [](const ShownText &t) {
+                return t.text.startsWith(QLatin1String("TESTING"));
+            });
+            if (!testing && notShown.isEmpty())
+                notShown = state + QStringLiteral(": ") + InstrumentRun::joined(texts);
+            if (testing && synchronising == 0)
+                grabFaults = run.grabAndCheck(QStringLiteral("journey-%1-test-asked-%2").arg(app.toLower(), polarity));
+            ++synchronising;
+            return false;
+        }, 60000);
+        QVERIFY2(notShown.isEmpty(), qPrintable(QStringLiteral("the test taken is not shown as under way while the pair "
+                                                               "synchronises; shown: ") + notShown));
+        QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n'))));
+        if (synchronising == 0)
+            qWarning("the test went out before the pair lost its link: nothing to see while it synchronised");
     }
     // the test starts after the pair's new start, and ends
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() == 1; }, 60000),
