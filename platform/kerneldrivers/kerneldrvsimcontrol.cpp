@@ -15,32 +15,70 @@
 
 namespace {
 
-QString controlOnSocket(const QByteArray &path, const QString &command, int timeoutMs)
+QByteArray socketPathOf(const QString &instrumentRoot)
+{
+    const QString path = QStringLiteral("/var/run/kerneldrvsim.sock");
+    return QFile::encodeName(instrumentRoot.isEmpty() ? InstrumentRoot::path(path) : instrumentRoot + path);
+}
+
+// A connected socket, or -1 with the answer to give in `error`.
+int connectTo(const QByteArray &path, QString *error)
 {
     sockaddr_un addr;
     std::memset(&addr, 0, sizeof(addr));
     addr.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof(addr.sun_path)))
-        return QStringLiteral("ERR path too long");
+    if (path.size() >= int(sizeof(addr.sun_path))) {
+        *error = QStringLiteral("ERR path too long");
+        return -1;
+    }
     std::memcpy(addr.sun_path, path.constData(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return QStringLiteral("ERR no socket");
-    QString answer = QStringLiteral("ERR simulator not reachable");
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0) {
-        const QByteArray out = command.toUtf8();
-        if (::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) == out.size()) {
-            pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, timeoutMs) == 1) {
-                char buffer[65536];
-                const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-                if (got >= 0)
-                    answer = QString::fromUtf8(buffer, int(got));
-            } else {
-                answer = QStringLiteral("ERR no answer");
-            }
-        }
+    if (fd < 0) {
+        *error = QStringLiteral("ERR no socket");
+        return -1;
     }
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        *error = QStringLiteral("ERR simulator not reachable");
+        return -1;
+    }
+    return fd;
+}
+
+enum class Exchange { Answered, Lost, TimedOut };
+
+// One command and its answer on a connected socket. Lost: the command did not go out or the
+// simulator closed the connection without an answer.
+Exchange exchange(int fd, const QString &command, int timeoutMs, QString *answer)
+{
+    const QByteArray out = command.toUtf8();
+    if (::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) != out.size()) {
+        *answer = QStringLiteral("ERR simulator not reachable");
+        return Exchange::Lost;
+    }
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, timeoutMs) != 1) {
+        *answer = QStringLiteral("ERR no answer");
+        return Exchange::TimedOut;
+    }
+    char buffer[65536];
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (got <= 0) {
+        // (a connection closed at once gives an empty answer, as it always did)
+        *answer = got == 0 ? QString() : QStringLiteral("ERR simulator not reachable");
+        return Exchange::Lost;
+    }
+    *answer = QString::fromUtf8(buffer, int(got));
+    return Exchange::Answered;
+}
+
+QString controlOnSocket(const QByteArray &path, const QString &command, int timeoutMs)
+{
+    QString answer;
+    const int fd = connectTo(path, &answer);
+    if (fd < 0)
+        return answer;
+    exchange(fd, command, timeoutMs, &answer);
     ::close(fd);
     return answer;
 }
@@ -49,14 +87,61 @@ QString controlOnSocket(const QByteArray &path, const QString &command, int time
 
 QString KernelDriverSimulator::control(const QString &command, int timeoutMs)
 {
-    return controlOnSocket(QFile::encodeName(InstrumentRoot::path(QStringLiteral("/var/run/kerneldrvsim.sock"))),
-                           command, timeoutMs);
+    return controlOnSocket(socketPathOf(QString()), command, timeoutMs);
 }
 
 QString KernelDriverSimulator::controlAt(const QString &instrumentRoot, const QString &command, int timeoutMs)
 {
-    return controlOnSocket(QFile::encodeName(instrumentRoot + QStringLiteral("/var/run/kerneldrvsim.sock")), command,
-                           timeoutMs);
+    return controlOnSocket(socketPathOf(instrumentRoot), command, timeoutMs);
+}
+
+KernelDriverSimulatorConnection::KernelDriverSimulatorConnection(const QString &instrumentRoot)
+    : m_root(instrumentRoot)
+{
+}
+
+KernelDriverSimulatorConnection::~KernelDriverSimulatorConnection()
+{
+    closeLocked();
+}
+
+void KernelDriverSimulatorConnection::setInstrumentRoot(const QString &instrumentRoot)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_root = instrumentRoot;
+}
+
+void KernelDriverSimulatorConnection::closeLocked()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString KernelDriverSimulatorConnection::control(const QString &command, int timeoutMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QByteArray path = socketPathOf(m_root);
+    if (m_fd >= 0 && path != m_path)
+        closeLocked();
+    QString answer;
+    // a kept connection the simulator has closed since (it was started again) is made anew once
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = m_fd >= 0;
+        if (!kept) {
+            m_fd = connectTo(path, &answer);
+            if (m_fd < 0)
+                return answer;
+            m_path = path;
+        }
+        const Exchange result = exchange(m_fd, command, timeoutMs, &answer);
+        if (result == Exchange::Answered)
+            return answer;
+        closeLocked();
+        if (result == Exchange::TimedOut || !kept)
+            return answer;
+    }
+    return answer;
 }
 
 void KernelDriverSimulatorProcess::ChildProcess::setupChildProcess()

@@ -2,7 +2,10 @@
 #define KERNELDRVSIMCONTROL_H
 
 #include <QProcess>
+#include <QByteArray>
 #include <QString>
+
+#include <mutex>
 
 // Client side of the simulated kernel drivers for tests and simulated peers.
 namespace KernelDriverSimulator {
@@ -12,6 +15,33 @@ QString control(const QString &command, int timeoutMs = 2000);
 // The same for the simulator of another instrument root (a second simulated unit).
 QString controlAt(const QString &instrumentRoot, const QString &command, int timeoutMs = 2000);
 } // namespace KernelDriverSimulator
+
+// One control connection to the simulator, kept open from one command to the next (the simulator
+// answers any number of commands on a connection) for a simulated peer that sends several a
+// second; made again when the simulator went away in between. Usable from several threads: one
+// command at a time.
+class KernelDriverSimulatorConnection
+{
+public:
+    // The simulator of `instrumentRoot`; empty: the current root.
+    explicit KernelDriverSimulatorConnection(const QString &instrumentRoot = QString());
+    ~KernelDriverSimulatorConnection();
+    KernelDriverSimulatorConnection(const KernelDriverSimulatorConnection &) = delete;
+    KernelDriverSimulatorConnection &operator=(const KernelDriverSimulatorConnection &) = delete;
+
+    void setInstrumentRoot(const QString &instrumentRoot);
+    // As KernelDriverSimulator::control. A command that got no answer in time closes the
+    // connection: a late answer is never taken for the next command's.
+    QString control(const QString &command, int timeoutMs = 2000);
+
+private:
+    void closeLocked();
+
+    std::mutex m_mutex;
+    QString m_root;
+    QByteArray m_path; // of the open connection
+    int m_fd = -1;
+};
 
 // Starts the simulator program for the current instrument root, as the run command does, and
 // stops it when destroyed.

@@ -33,8 +33,7 @@ void MpoMcuPeer::setHangBusy(bool hang)
 
 void MpoMcuPeer::setInstrumentRoot(const QString &root)
 {
-    std::lock_guard<std::mutex> lock(m_configMutex);
-    m_root = root;
+    m_driver.setInstrumentRoot(root);
 }
 
 void MpoMcuPeer::endBusy()
@@ -90,16 +89,7 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
 
 void MpoMcuPeer::setBusy(bool busy)
 {
-    QString root;
-    {
-        std::lock_guard<std::mutex> lock(m_configMutex);
-        root = m_root;
-    }
-    const QString command = busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0");
-    if (root.isEmpty())
-        KernelDriverSimulator::control(command);
-    else
-        KernelDriverSimulator::controlAt(root, command);
+    m_driver.control(busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0"));
 }
 
 void MpoMcuPeer::handleLine(const QByteArray &line)

@@ -1,6 +1,7 @@
 #ifndef MPOMCUPEER_H
 #define MPOMCUPEER_H
 
+#include "kerneldrvsimcontrol.h"
 #include "ptypeer.h"
 
 #include <QVector>
@@ -63,7 +64,8 @@ private:
     Responder m_responder;
     Work m_work;
     bool m_hangBusy = false;
-    QString m_root;
+    // the busy line is raised and dropped twice per command: over one kept connection
+    KernelDriverSimulatorConnection m_driver;
 };
 
 #endif

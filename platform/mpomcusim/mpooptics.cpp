@@ -39,8 +39,7 @@ MpoOpticsModel::MpoOpticsModel()
 
 void MpoOpticsModel::setInstrumentRoot(const QString &root)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_root = root;
+    m_driver.setInstrumentRoot(root);
 }
 
 bool MpoOpticsModel::setFarEndPowers(int wavelength, const QVector<double> &dbm)
@@ -176,13 +175,7 @@ bool MpoOpticsModel::setLinkDetectorFiber(int fiber)
 
 MpoOpticsModel::Board MpoOpticsModel::board() const
 {
-    QString root;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        root = m_root;
-    }
-    const QString state = root.isEmpty() ? KernelDriverSimulator::control(QStringLiteral("mtv410_drv state"), 500)
-                                         : KernelDriverSimulator::controlAt(root, QStringLiteral("mtv410_drv state"), 500);
+    const QString state = m_driver.control(QStringLiteral("mtv410_drv state"), 500);
     static const QRegularExpression portField(QStringLiteral("\\bport=(\\d+)"));
     static const QRegularExpression powField(QStringLiteral("\\bpow=(\\d+),(\\d+)"));
     static const QRegularExpression dacField(QStringLiteral("\\bdac=(\\d+)"));

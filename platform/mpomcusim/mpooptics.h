@@ -1,6 +1,8 @@
 #ifndef MPOOPTICS_H
 #define MPOOPTICS_H
 
+#include "kerneldrvsimcontrol.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -138,7 +140,8 @@ private:
     QVector<double> measure() const;
 
     mutable std::mutex m_mutex;
-    QString m_root;
+    // asked for the board on every reading of the light: over one kept connection
+    mutable KernelDriverSimulatorConnection m_driver;
     Light m_far;
     double m_isolationDb;
     int m_reach = 1;

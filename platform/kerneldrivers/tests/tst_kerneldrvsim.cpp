@@ -5,13 +5,18 @@
 #include "mpoplatformdriver.h"
 #include "tempinstrumentroot.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <linux/ioctl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -34,6 +39,8 @@ private slots:
     void claimsOfAKilledProcess_areTakenOver();
     void claimOfAZombie_isTakenOver();
     void queuedRequests_areAllAnswered();
+    void keptConnection_outlivesARestartedSimulator();
+    void keptConnection_takesNoLateAnswer();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -343,6 +350,95 @@ void tst_KernelDrvSim::queuedRequests_areAllAnswered()
         QCOMPARE(::recv(fd, extra, sizeof(extra), MSG_DONTWAIT), ssize_t(-1));
         ::close(fd);
     }
+}
+
+// A kept control connection answers command after command, also once the simulator was stopped
+// and started again in between, and fails while none runs.
+void tst_KernelDrvSim::keptConnection_outlivesARestartedSimulator()
+{
+    KernelDriverSimulatorConnection connection;
+    QCOMPARE(connection.control("mtv410_drv set busy 1"), QStringLiteral("OK"));
+    QVERIFY(connection.control("mtv410_drv state").startsWith("busy=1 "));
+    sim->stop();
+    QVERIFY(sim->start());
+    QVERIFY(connection.control("mtv410_drv state").startsWith("busy=0 "));
+    sim->stop();
+    QVERIFY(connection.control("mtv410_drv state").startsWith("ERR "));
+    QVERIFY(sim->start());
+    QCOMPARE(connection.control("mtv410_drv set busy 1"), QStringLiteral("OK"));
+    // another root's simulator is reached on its own connection
+    QTemporaryDir other;
+    connection.setInstrumentRoot(other.path());
+    QVERIFY(connection.control("mtv410_drv state").startsWith("ERR "));
+    connection.setInstrumentRoot(root->root());
+    QVERIFY(connection.control("mtv410_drv state").startsWith("busy=1 "));
+}
+
+// Commands share one connection; a command whose answer did not come in time leaves it, so its
+// late answer is never taken for the next command's.
+void tst_KernelDrvSim::keptConnection_takesNoLateAnswer()
+{
+    QTemporaryDir standIn;
+    QVERIFY(QDir(standIn.path()).mkpath("var/run"));
+    const QByteArray path = QFile::encodeName(standIn.path() + "/var/run/kerneldrvsim.sock");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0);
+    QVERIFY(::listen(listener, 4) == 0);
+
+    std::atomic<bool> lateAnswerDue{false};
+    QStringList seen; // by the stand-in: "accept" and each command, in order
+    std::thread driver([&] {
+        const auto ready = [](int fd) {
+            pollfd p{fd, POLLIN, 0};
+            return ::poll(&p, 1, 10000) == 1;
+        };
+        const auto command = [&](int fd) {
+            char text[256];
+            const ssize_t got = ready(fd) ? ::recv(fd, text, sizeof(text), 0) : -1;
+            seen << (got > 0 ? QString::fromUtf8(text, int(got)) : QStringLiteral("(closed)"));
+            return got > 0 ? QByteArray(text, int(got)) : QByteArray();
+        };
+        const auto answer = [](int fd, const QByteArray &text) {
+            (void)!::send(fd, text.constData(), size_t(text.size()), MSG_NOSIGNAL);
+        };
+        for (int round = 0; round < 2; ++round) {
+            const int fd = ready(listener) ? ::accept(listener, nullptr, nullptr) : -1;
+            if (fd < 0)
+                return;
+            seen << QStringLiteral("accept");
+            for (QByteArray text = command(fd); !text.isEmpty(); text = command(fd)) {
+                if (text == "hang") {
+                    while (!lateAnswerDue)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    answer(fd, "late");
+                } else {
+                    answer(fd, "OK " + text);
+                }
+            }
+            ::close(fd);
+        }
+    });
+    QString one, two, hung, three;
+    {
+        KernelDriverSimulatorConnection connection(standIn.path());
+        one = connection.control("one");
+        two = connection.control("two");
+        hung = connection.control("hang", 100);
+        lateAnswerDue = true;
+        three = connection.control("three");
+    } // closes the stand-in's second connection
+    driver.join();
+    ::close(listener);
+    QCOMPARE(one, QStringLiteral("OK one"));
+    QCOMPARE(two, QStringLiteral("OK two"));
+    QCOMPARE(hung, QStringLiteral("ERR no answer"));
+    QCOMPARE(three, QStringLiteral("OK three"));
+    QCOMPARE(seen, QStringList({"accept", "one", "two", "hang", "(closed)", "accept", "three", "(closed)"}));
 }
 
 QTEST_GUILESS_MAIN(tst_KernelDrvSim)
