@@ -207,17 +207,7 @@ void PlwkWrapper::deleteObsoleteTaskAssignments()
         m_taskList->removeItem(id);
         m_cableSetToTask->removeItem(project);
         // The project's files went with it.
-        bool pruned = false;
-        for (auto it = m_settled.begin(); it != m_settled.end();) {
-            if (it->value(0) == project) {
-                it = m_settled.erase(it);
-                pruned = true;
-            } else {
-                ++it;
-            }
-        }
-        if (pruned)
-            saveSettled();
+        pruneSettled([&](const QStringList &entry) { return entry.value(0) == project; });
         if (m_taskActive->getValue() == id) {
             m_taskActive->setValue(QString());
             m_currentTaskInfo->forceClearMap(true);
@@ -423,10 +413,17 @@ void PlwkWrapper::rebuildResultList()
     if (changed)
         storeSettingsNow();
     // Keys of files that are gone are not kept.
+    pruneSettled([](const QStringList &entry) {
+        const QString folder = ProjectMapMap::projectFolder(entry.value(0));
+        return folder.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + entry.value(1));
+    });
+}
+
+void PlwkWrapper::pruneSettled(const std::function<bool(const QStringList &)> &gone)
+{
     bool pruned = false;
     for (auto it = m_settled.begin(); it != m_settled.end();) {
-        const QString folder = ProjectMapMap::projectFolder(it->value(0));
-        if (folder.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + it->value(1))) {
+        if (gone(*it)) {
             it = m_settled.erase(it);
             pruned = true;
         } else {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 #include "settingstypes.h"
 
 class MeasSystem;
@@ -139,6 +141,8 @@ private:
     static QString settledPath();
     void loadSettled();
     bool saveSettled();
+    // Drops the remembered keys `gone` names; the file is written again when any went.
+    void pruneSettled(const std::function<bool(const QStringList &)> &gone);
     void settle(const QString &project, const QString &file);
     // The task's results already in its project folder that have no entry: settled.
     void settleExistingResults(const QString &project, const QVariantList &labels);
