@@ -17,7 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -57,7 +57,7 @@ struct Link
     QTemporaryDir root;
     PtyPair pty;
     FiberCommInterface *link = nullptr;
-    QSerialPort *port = nullptr;
+    TtyPort *port = nullptr;
     FuzzFiberApp *app = nullptr;
 };
 
@@ -72,7 +72,7 @@ Link *setUp()
     l->link = new FiberCommInterface(QStringLiteral("ttymxc2"), 38400);
     if (!l->link->open())
         __builtin_trap();
-    l->port = l->link->findChild<QSerialPort *>();
+    l->port = l->link->findChild<TtyPort *>();
     l->app = new FuzzFiberApp;
     QObject::connect(l->link, &FiberCommInterface::messageAvailable, l->link, [l] {
         const FiberCommInterface::fiberMessage_t m = l->link->getReceivedMessage();

@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -24,7 +24,7 @@ struct FiberProgramLine
     QTemporaryDir root;
     PtyPair pty;
     FiberCommInterface *link = nullptr;
-    QSerialPort *port = nullptr;
+    TtyPort *port = nullptr;
     int delivered = 0;
 
     // Makes the root current, with the line as its fiber port, and the command table the
@@ -46,7 +46,7 @@ struct FiberProgramLine
         link = programLink;
         if (!link || !link->open())
             __builtin_trap();
-        port = link->findChild<QSerialPort *>();
+        port = link->findChild<TtyPort *>();
         QObject::connect(link, &FiberCommInterface::messageAvailable, program, [this] { ++delivered; });
         QObject::connect(program, &MeasFiberComApp::fiberComMsgAvlb, program, &Program::evaluateFiberComMessage,
                          Qt::UniqueConnection);

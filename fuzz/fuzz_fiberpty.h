@@ -5,7 +5,7 @@
 #include "ptypair.h"
 
 #include <QCoreApplication>
-#include <QSerialPort>
+#include "ttyport.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -15,7 +15,7 @@
 
 // Writes the bytes; done when everything was written and `done` holds, or nothing has been
 // waiting on the receiver's port for a while.
-inline void fuzzFeedFiberPty(const PtyPair &pty, const QSerialPort *port, const char *data, size_t size,
+inline void fuzzFeedFiberPty(const PtyPair &pty, const TtyPort *port, const char *data, size_t size,
                              const std::function<bool()> &done = nullptr)
 {
     auto pending = [port] {

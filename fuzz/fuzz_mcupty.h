@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -36,7 +36,7 @@ struct McuPty
     }
 
     // Bytes waiting on the port, -1 when it is not open.
-    static int pendingOn(const QSerialPort *port)
+    static int pendingOn(const TtyPort *port)
     {
         int pending = 0;
         if (!port || !port->isOpen() || ::ioctl(int(port->handle()), FIONREAD, &pending) != 0)
@@ -56,7 +56,7 @@ struct McuPty
     }
 
     // Writes the bytes to the MCU's end of the line and waits until the port has them all.
-    void answer(const QSerialPort *port, const char *data, size_t size) const
+    void answer(const TtyPort *port, const char *data, size_t size) const
     {
         size_t written = 0;
         QElapsedTimer timer;

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSerialPort>
+#include "ttyport.h"
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ struct Link
 {
     McuPty line;
     MpoMcuInterface *mcu = nullptr;
-    QSerialPort *port = nullptr;
+    TtyPort *port = nullptr;
     bool finished = false;
 };
 
@@ -36,7 +36,7 @@ Link *setUp()
     l->mcu = new MpoMcuInterface(QStringLiteral("/dev/mtv410_drv"), QStringLiteral("PDA12TEST"), MpoMcuInterface::MPO_MCU_RX);
     if (!l->mcu->openMcuPort())
         __builtin_trap();
-    l->port = l->mcu->findChild<QSerialPort *>();
+    l->port = l->mcu->findChild<TtyPort *>();
     QObject::connect(l->mcu, &MpoMcuInterface::atomicCommandFinished, l->mcu, [l](const QString &) { l->finished = true; });
     return l;
 }

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSerialPort>
+#include "ttyport.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             other->mcu()->closeMcuPort();
     if (!driver->mcu()->isMcuPortOpen() && !driver->mcu()->openMcuPort())
         __builtin_trap();
-    QSerialPort *port = driver->mcu()->findChild<QSerialPort *>();
+    TtyPort *port = driver->mcu()->findChild<TtyPort *>();
     driver->mcu()->setAdapterCableCrossed(data[1] & 1);
     d->finished = false;
     const int queued = driver->mcu()->queuedCommandCount();

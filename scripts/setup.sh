@@ -11,7 +11,7 @@ PACKAGES=(
   # the linker of the build (CMakeLists.txt: INSTR_LINKER)
   lld
   # Qt 5.15 and KDE Frameworks
-  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev libqt5serialport5-dev libqt5svg5-dev
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev libqt5svg5-dev
   libqt5xmlpatterns5-dev qtscript5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
   libqt5sql5-sqlite libkf5networkmanagerqt-dev
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2

@@ -8,7 +8,7 @@
 #include <functional>
 
 // A pseudo-terminal pair for serial-protocol tests: the code under test opens slavePath() with
-// QSerialPort, the test plays the peer on the master side.
+// TtyPort (libinstrcore), the test plays the peer on the master side.
 class PtyPair
 {
 public:

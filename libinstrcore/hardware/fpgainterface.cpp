@@ -5,7 +5,7 @@
 #include "instrroot.h"
 
 #include <QFileInfo>
-#include <QSerialPort>
+#include "ttyport.h"
 
 using HwLog::quoted;
 
@@ -28,11 +28,11 @@ FpgaInterface::FpgaInterface(const QString &ttyName, QObject *parent)
     , m_ttyName(ttyName)
 {
     const QString device = InstrumentRoot::path(QStringLiteral("/dev/") + ttyName);
-    serialPort = new QSerialPort(this);
+    serialPort = new TtyPort(this);
     serialPort->setPortName(device);
     CommandRunner::run(QStringLiteral("stty"),
                        {QStringLiteral("-F"), device, QStringLiteral("921600"), QStringLiteral("-echo")}, 5000);
-    // Decided by the device path: pseudo-terminals are not listed by the port enumeration.
+    // Decided by the device path: pseudo-terminals are not among the system's serial devices.
     if (!QFileInfo::exists(device))
         HW_WRN(QStringLiteral("Serial port ") + quoted(ttyName)
                + QStringLiteral(" doesn't exist! No communication with FPGA!"));
@@ -50,7 +50,7 @@ bool FpgaInterface::open()
     if (serialPort->isOpen())
         serialPort->close();
     serialPort->clearError();
-    if (!serialPort->open(QIODevice::ReadWrite)) {
+    if (!serialPort->open()) {
         HW_WRN(QStringLiteral("Failed to open FPGA serial port: ") + quoted(m_ttyName) + QStringLiteral(" / error code: ")
                + QString::number(serialPort->error()));
         m_closedByCaller = false;
@@ -60,8 +60,8 @@ bool FpgaInterface::open()
     m_reopened = false;
     serialPort->setBaudRate(921600);
     HW_DBG(QStringLiteral("Serial port ") + quoted(m_ttyName) + QStringLiteral(" successfully opened."));
-    HW_DBG(QStringLiteral("Baudrate TX: ") + QString::number(serialPort->baudRate(QSerialPort::Output)));
-    HW_DBG(QStringLiteral("Baudrate RX: ") + QString::number(serialPort->baudRate(QSerialPort::Input)));
+    HW_DBG(QStringLiteral("Baudrate TX: ") + QString::number(serialPort->baudRate(TtyPort::Output)));
+    HW_DBG(QStringLiteral("Baudrate RX: ") + QString::number(serialPort->baudRate(TtyPort::Input)));
     return true;
 }
 
@@ -84,7 +84,7 @@ bool FpgaInterface::ensureOpen()
     if (m_closedByCaller)
         return false;
     serialPort->clearError();
-    if (!serialPort->open(QIODevice::ReadWrite))
+    if (!serialPort->open())
         return false;
     serialPort->setBaudRate(921600);
     HW_DBG(QStringLiteral("Serial port ") + quoted(m_ttyName) + QStringLiteral(" opened again."));

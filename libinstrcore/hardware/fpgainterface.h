@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-class QSerialPort;
+class TtyPort;
 
 // Host side of the FPGA register link: one text command per register access ("w <addr> <value>",
 // "r <addr>", "r <addr> <count>", hexadecimal, ended by CR), answered by the echo of the command
@@ -64,7 +64,7 @@ private:
     // Opens again a line that failed or could not be opened; one closed by close() stays closed.
     bool ensureOpen();
 
-    QSerialPort *serialPort = nullptr;
+    TtyPort *serialPort = nullptr;
     QString m_ttyName;
     int m_lastError = 0;
     int m_responseTimeoutMs = ResponseTimeoutMs;

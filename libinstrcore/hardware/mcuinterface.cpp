@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -126,10 +126,10 @@ McuInterface::McuInterface(const QString &portName, QString initCmdFileName, QOb
     CommandRunner::run(QStringLiteral("stty"),
                        {QStringLiteral("-F"), m_devicePath, QStringLiteral("921600"), QStringLiteral("-echo")},
                        5000);
-    m_SerialPort = new QSerialPort(this);
+    m_SerialPort = new TtyPort(this);
     m_SerialPort->setPortName(m_devicePath);
     // Whether the port exists is decided by its device path: pseudo-terminals of the simulated
-    // instrument are not listed by the serial-port enumeration.
+    // instrument are not among the system's serial devices.
     if (QFileInfo::exists(m_devicePath)) {
         HW_DBG(QStringLiteral("Valid Serial Port: ") + quoted(m_portName));
     } else {
@@ -156,7 +156,7 @@ McuInterface::~McuInterface()
 bool McuInterface::open()
 {
     m_SerialPort->clearError();
-    if (!m_SerialPort->open(QIODevice::ReadWrite)) {
+    if (!m_SerialPort->open()) {
         HW_DBG(QStringLiteral("Failed to open MCU serial port: ") + quoted(m_portName) + QStringLiteral(" / error code: ")
                + QString::number(m_SerialPort->error()));
         return false;
@@ -272,7 +272,7 @@ bool McuInterface::sendCommand(mcuCommand_t command, mcuParamId_t paramId, QVect
                + QStringLiteral(" bytes."));
 
     const QByteArray bytes = line.toLatin1();
-    m_SerialPort->clear(QSerialPort::Input);
+    m_SerialPort->clear(TtyPort::Input);
     const qint64 accepted = m_SerialPort->write(bytes);
     const bool flushed = m_SerialPort->flush();
     QThread::msleep(5);
@@ -283,7 +283,7 @@ bool McuInterface::sendCommand(mcuCommand_t command, mcuParamId_t paramId, QVect
 
     if (info.answer == Signal) {
         m_ReadLineRetries = 7;
-        connect(m_SerialPort, &QSerialPort::readyRead, this, &McuInterface::mcuMeasurementReady,
+        connect(m_SerialPort, &TtyPort::readyRead, this, &McuInterface::mcuMeasurementReady,
                 Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         return true;
     }
@@ -398,7 +398,7 @@ bool McuInterface::processResponse()
 
 void McuInterface::mcuMeasurementReady()
 {
-    disconnect(m_SerialPort, &QSerialPort::readyRead, this, &McuInterface::mcuMeasurementReady);
+    disconnect(m_SerialPort, &TtyPort::readyRead, this, &McuInterface::mcuMeasurementReady);
     QTimer::singleShot(m_MeasDelay, this, [this] { processResponse(); });
 }
 
@@ -429,7 +429,7 @@ bool McuInterface::sendCmdString(QString command, QString &response, int timeout
         timeoutMs = 250;
     }
     command += QLatin1Char('\r');
-    m_SerialPort->clear(QSerialPort::Input);
+    m_SerialPort->clear(TtyPort::Input);
     m_SerialPort->write(command.toLatin1());
     const bool flushed = m_SerialPort->flush();
     QThread::msleep(5);
@@ -521,7 +521,7 @@ void McuInterface::performMcuInitSequence()
         initFile.close();
         for (const QString &line : qAsConst(lines)) {
             HW_DBG(QStringLiteral("Send MCU init command: ") + quoted(line));
-            m_SerialPort->clear(QSerialPort::Input);
+            m_SerialPort->clear(TtyPort::Input);
             m_SerialPort->write((line + QLatin1Char('\r')).toLatin1());
             m_SerialPort->flush();
             QThread::msleep(10);
@@ -557,7 +557,7 @@ QString McuInterface::getSwVersion()
     QString version = QStringLiteral("NA");
     m_McuBusy = true;
     const QByteArray command("S1V0\r");
-    m_SerialPort->clear(QSerialPort::Input);
+    m_SerialPort->clear(TtyPort::Input);
     m_SerialPort->write(command);
     const qint64 pending = m_SerialPort->bytesToWrite();
     if (!m_SerialPort->flush()) {

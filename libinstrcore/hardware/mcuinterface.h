@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-class QSerialPort;
+class TtyPort;
 
 // The link to the instrument's main microcontroller: a line-oriented ASCII protocol on a serial
 // device at 921600 baud. A command line is written, its one-line answer awaited (or, for
@@ -150,7 +150,7 @@ private:
     QString m_InitCmdFileName;
     QString m_portName;
     QString m_devicePath;
-    QSerialPort *m_SerialPort = nullptr;
+    TtyPort *m_SerialPort = nullptr;
 
 public:
     bool m_McuBusy = false;

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QThread>
 #include <QTimer>
 
@@ -82,9 +82,9 @@ MpoMcuInterface::MpoMcuInterface(QString deviceDriver, QString applicationId, mp
         qDebug() << "-> " << QStringLiteral("stty -F ") + serialDevice() + QStringLiteral(" 921600 -echo");
         CommandRunner::run(QStringLiteral("stty"),
                            {QStringLiteral("-F"), device, QStringLiteral("921600"), QStringLiteral("-echo")}, 5000);
-        m_mcuPort = new QSerialPort(this);
+        m_mcuPort = new TtyPort(this);
         m_mcuPort->setPortName(device);
-        connect(m_mcuPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) { portError(int(error)); });
+        connect(m_mcuPort, &TtyPort::errorOccurred, this, [this](TtyPort::Error error) { portError(int(error)); });
     } else {
         qDebug() << "Serial device " << serialDevice() << "doesn't exist!";
     }
@@ -125,7 +125,7 @@ bool MpoMcuInterface::openMcuPort()
 {
     if (!m_mcuPort) {
         qDebug() << "Unable to open MCU port: " << QString::fromLatin1(PortName) << " / error code: "
-                 << int(QSerialPort::DeviceNotFoundError);
+                 << int(TtyPort::DeviceNotFoundError);
         return false;
     }
     if (m_mcuPort->isOpen()) {
@@ -134,7 +134,7 @@ bool MpoMcuInterface::openMcuPort()
     }
     qDebug() << "Open MPO MCU serial port: " << QString::fromLatin1(PortName);
     m_mcuPort->clearError();
-    if (!m_mcuPort->open(QIODevice::ReadWrite)) {
+    if (!m_mcuPort->open()) {
         qDebug() << "Unable to open MCU port: " << QString::fromLatin1(PortName) << " / error code: "
                  << int(m_mcuPort->error());
         return false;
@@ -143,8 +143,8 @@ bool MpoMcuInterface::openMcuPort()
     m_mcuPort->setBaudRate(921600);
     m_portClosedByCaller = false;
     qDebug() << "Serial port " << QString::fromLatin1(PortName) << " successfully opened.";
-    qDebug() << "Baudrate TX: " << m_mcuPort->baudRate(QSerialPort::Output);
-    qDebug() << "Baudrate RX: " << m_mcuPort->baudRate(QSerialPort::Input);
+    qDebug() << "Baudrate TX: " << m_mcuPort->baudRate(TtyPort::Output);
+    qDebug() << "Baudrate RX: " << m_mcuPort->baudRate(TtyPort::Input);
     return true;
 }
 
@@ -159,7 +159,7 @@ void MpoMcuInterface::closeMcuPort()
 namespace {
 bool isLineError(int error)
 {
-    return error == QSerialPort::ResourceError || error == QSerialPort::WriteError || error == QSerialPort::ReadError;
+    return error == TtyPort::ResourceError || error == TtyPort::WriteError || error == TtyPort::ReadError;
 }
 } // namespace
 
@@ -233,7 +233,7 @@ bool MpoMcuInterface::ensurePortOpen()
     // the line failed: the MCU at its other end may be there again (a new pseudo-terminal at the
     // same path)
     m_mcuPort->clearError();
-    if (!m_mcuPort->open(QIODevice::ReadWrite))
+    if (!m_mcuPort->open())
         return false;
     m_mcuPort->setBaudRate(921600);
     qDebug() << "MCU serial port " << QString::fromLatin1(PortName) << " opened again.";
@@ -375,7 +375,7 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
     text += QLatin1Char('\r');
     convertCommand(text);
 
-    m_mcuPort->clear(QSerialPort::Input);
+    m_mcuPort->clear(TtyPort::Input);
     m_mcuPort->clearError();
     const qint64 written = m_mcuPort->write(text.toLatin1());
     m_mcuPort->flush();
@@ -578,7 +578,7 @@ QString MpoMcuInterface::processTestCommand(QString command)
     if (isBusyLineActive() || m_busyLineTimer->isActive() || m_answerAwaited)
         return result + QStringLiteral("MCU is BUSY!");
     command += QLatin1Char('\r');
-    m_mcuPort->clear(QSerialPort::Input);
+    m_mcuPort->clear(TtyPort::Input);
     const qint64 written = m_mcuPort->write(command.toLatin1());
     if (written < 0 || !m_mcuPort->flush())
         return result + QStringLiteral("Writing command to MCU failed!");
@@ -621,7 +621,7 @@ QString MpoMcuInterface::getSwVersion()
     QString version = QStringLiteral("NA");
     const QString command = QStringLiteral("S01V000");
     if (openMcuPort()) {
-        m_mcuPort->clear(QSerialPort::Input);
+        m_mcuPort->clear(TtyPort::Input);
         m_mcuPort->write((command + QLatin1Char('\r')).toLatin1());
         if (!m_mcuPort->flush()) {
             qDebug() << "Failed to write command " << command;

@@ -13,7 +13,7 @@
 #include <memory>
 
 class MpoPlatformDriver;
-class QSerialPort;
+class TtyPort;
 class QTimer;
 
 // The link to the MPO platform's microcontroller: a short text protocol on ttymxc1 at 921600
@@ -125,7 +125,7 @@ private:
     void dropLostLine();
     void closeLostLine();
 
-    QSerialPort *m_mcuPort = nullptr;
+    TtyPort *m_mcuPort = nullptr;
 
 public:
     QVector<int> m_resultVector;

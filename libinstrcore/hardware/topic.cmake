@@ -12,18 +12,18 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/mpoplatformdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/firmwareversion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/couplerpowerprocessor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ttyport.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # The serial links to the MCUs and the FPGA, and HWDriverInterface::createMcuInterface(): a
-# library of their own, so that only the programs that talk to an MCU load the serial-port code.
+# library of their own, so that only the programs that talk to an MCU load the link code.
 instr_library(instrmcu instr::mcu
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mcuinterface.cpp
             ${CMAKE_CURRENT_LIST_DIR}/fpgainterface.cpp
             ${CMAKE_CURRENT_LIST_DIR}/mpomcuinterface.cpp
             ${CMAKE_CURRENT_LIST_DIR}/hwdrivermcu.cpp
-    PUBLIC_LIBS instr::core
-    PRIVATE_LIBS Qt5::SerialPort)
+    PUBLIC_LIBS instr::core)
 set_target_properties(instrmcu PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_options(instrmcu PRIVATE "LINKER:-Bsymbolic-functions")
 
@@ -38,6 +38,7 @@ instr_add_test(tst_cseriallambdamanager SOURCES ${_hw_tests}/tst_cseriallambdama
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_commondata SOURCES ${_hw_tests}/tst_commondata.cpp
                LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_ttyport SOURCES ${_hw_tests}/tst_ttyport.cpp LIBS instr::core NO_BUS)
 instr_add_test(tst_mcuinterface SOURCES ${_hw_tests}/tst_mcuinterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::mcupeer NO_BUS)
 instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp

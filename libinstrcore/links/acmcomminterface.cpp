@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QThread>
 #include <QUrl>
 
@@ -58,9 +58,9 @@ ACMCommInterface::ACMCommInterface(const QString &portName, QObject *parent)
     : QObject(parent)
     , m_PortName(portName)
 {
-    // Echo off comes with the raw mode the serial-port library sets when it opens the device;
+    // Echo off comes with the raw mode the port sets when it opens the device;
     // no shell command is run.
-    m_SerialPort = new QSerialPort(InstrumentRoot::path(QStringLiteral("/dev/") + portName));
+    m_SerialPort = new TtyPort(InstrumentRoot::path(QStringLiteral("/dev/") + portName));
     if (!isACMPortAvlb())
         qWarning().nospace() << "ACMCommInterface: Serial port " << portName << " doesn't exist!";
 }
@@ -80,10 +80,10 @@ bool ACMCommInterface::isACMPortAvlb() const
 bool ACMCommInterface::open()
 {
     m_SerialPort->clearError();
-    const bool opened = m_SerialPort->open(QIODevice::ReadWrite);
+    const bool opened = m_SerialPort->open();
     if (opened) {
         qDebug() << "ACMCommInterface::open(): ACM communication serial port: " << m_PortName;
-        connect(m_SerialPort, &QSerialPort::readyRead, this, &ACMCommInterface::serialDataRecieve,
+        connect(m_SerialPort, &TtyPort::readyRead, this, &ACMCommInterface::serialDataRecieve,
                 Qt::UniqueConnection);
     } else {
         qWarning() << "Failed to open ACM Communication Interface: " << m_PortName << " / error code: "
@@ -95,7 +95,7 @@ bool ACMCommInterface::open()
 void ACMCommInterface::close()
 {
     qDebug() << "ACMCommInterface::Close(): ACM communication serial port: " << m_PortName;
-    disconnect(m_SerialPort, &QSerialPort::readyRead, this, &ACMCommInterface::serialDataRecieve);
+    disconnect(m_SerialPort, &TtyPort::readyRead, this, &ACMCommInterface::serialDataRecieve);
     m_SerialPort->close();
 }
 
@@ -107,7 +107,7 @@ bool ACMCommInterface::isOpen() const
 void ACMCommInterface::clearUART()
 {
     if (m_SerialPort->isOpen()) {
-        m_SerialPort->clear(QSerialPort::AllDirections);
+        m_SerialPort->clear(TtyPort::AllDirections);
         m_SerialPort->readAll();
     }
     m_RxBuffer.clear();

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class QSerialPort;
+class TtyPort;
 
 // The USB-ACM link to a second instrument (the device "/dev/<portName>", through the instrument
 // root): remote commands as text lines ended by LF, one answer line (ended by CR LF) read for
@@ -72,7 +72,7 @@ private:
     static QStringList splitQuotedList(const QString &answer);
     void waitForDrain();
 
-    QSerialPort *m_SerialPort;
+    TtyPort *m_SerialPort;
     QByteArray m_RxBuffer;
     QString m_AppName;
     QString m_CmdPrefix;

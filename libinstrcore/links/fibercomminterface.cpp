@@ -5,8 +5,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSerialPort>
-#include <QSerialPortInfo>
+#include "ttyport.h"
 #include <QStringList>
 
 namespace {
@@ -49,18 +48,16 @@ FiberCommInterface::FiberCommInterface(const QString &portName, int baudRate, QO
     , m_portName(portName)
     , m_baudRate(baudRate)
 {
-    // Line speed and raw mode (no echo) are set through the serial-port library when the port
-    // is opened; no shell command is run.
+    // Line speed and raw mode (no echo) are set by the port when it is opened; no shell command
+    // is run.
     const QString device = InstrumentRoot::path(QStringLiteral("/dev/") + portName);
-    m_serialPort = new QSerialPort(device, this);
+    m_serialPort = new TtyPort(device, this);
 
     bool found = false;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports) {
-        if (info.isNull())
-            continue;
-        qDebug() << "Valid Serial Port: " << info.portName();
-        if (info.portName() == portName)
+    const QStringList ports = TtyPort::systemPorts();
+    for (const QString &name : ports) {
+        qDebug() << "Valid Serial Port: " << name;
+        if (name == portName)
             found = true;
     }
     if (!found && QFileInfo::exists(device))
@@ -83,27 +80,24 @@ bool FiberCommInterface::open()
         HW_WRN(QStringLiteral("Serial port: ") + HwLog::quoted(m_portName) + QStringLiteral(" is already open."));
         return true;
     }
+    // (8 data bits, no parity, one stop bit, no flow control: the port opens the line so)
     m_serialPort->setBaudRate(m_baudRate);
-    m_serialPort->setDataBits(QSerialPort::Data8);
-    m_serialPort->setParity(QSerialPort::NoParity);
-    m_serialPort->setStopBits(QSerialPort::OneStop);
-    m_serialPort->setFlowControl(QSerialPort::NoFlowControl);
-    const bool opened = m_serialPort->open(QIODevice::ReadWrite);
+    const bool opened = m_serialPort->open();
     if (opened) {
         qDebug().nospace() << "Serial port " << m_portName << " successfully opened.";
-        qDebug() << "Baudrate TX: " << m_serialPort->baudRate(QSerialPort::Output);
-        qDebug() << "Baudrate RX: " << m_serialPort->baudRate(QSerialPort::Input);
+        qDebug() << "Baudrate TX: " << m_serialPort->baudRate(TtyPort::Output);
+        qDebug() << "Baudrate RX: " << m_serialPort->baudRate(TtyPort::Input);
     } else {
         qWarning() << "Failed to open Fiber serial port: " << m_portName << " / error code: "
                    << int(m_serialPort->error());
     }
-    connect(m_serialPort, &QSerialPort::readyRead, this, &FiberCommInterface::readData, Qt::UniqueConnection);
+    connect(m_serialPort, &TtyPort::readyRead, this, &FiberCommInterface::readData, Qt::UniqueConnection);
     return opened;
 }
 
 void FiberCommInterface::close()
 {
-    disconnect(m_serialPort, &QSerialPort::readyRead, this, &FiberCommInterface::readData);
+    disconnect(m_serialPort, &TtyPort::readyRead, this, &FiberCommInterface::readData);
     clearUART();
     // a frame just written still leaves: only what came in is dropped
     if (m_serialPort->isOpen() && m_serialPort->bytesToWrite() > 0)
@@ -119,7 +113,7 @@ bool FiberCommInterface::isOpen() const
 void FiberCommInterface::clearUART()
 {
     if (m_serialPort->isOpen()) {
-        m_serialPort->clear(QSerialPort::Input);
+        m_serialPort->clear(TtyPort::Input);
         m_serialPort->readAll();
     }
     m_recvStr.clear();

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class QSerialPort;
+class TtyPort;
 
 // The serial link over the fiber under test to a partner instrument: the port "/dev/<portName>"
 // (through the instrument root) and its framing. A frame is
@@ -75,7 +75,7 @@ private:
     bool diagnoseCorruption();
     void writeBanner();
 
-    QSerialPort *m_serialPort;
+    TtyPort *m_serialPort;
     QString m_recvStr;
     QString m_receivedMessage;
     quint32 m_txSerialNumb;

@@ -6,7 +6,7 @@ instr_library(instrlinks instr::links
             ${CMAKE_CURRENT_LIST_DIR}/fibercomminterface.cpp
             ${CMAKE_CURRENT_LIST_DIR}/measfibercomapp.cpp
     PUBLIC_LIBS Qt5::Core instr::core instr::busclient platform::zelarch
-    PRIVATE_LIBS Qt5::SerialPort instr::root)
+    PRIVATE_LIBS instr::root)
 target_include_directories(instrlinks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 set_target_properties(instrlinks PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_options(instrlinks PRIVATE "LINKER:-Bsymbolic-functions")

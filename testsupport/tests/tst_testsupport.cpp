@@ -6,7 +6,7 @@
 #include "xvfbserver.h"
 
 #include <QProcess>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTest>
 #include <QStandardPaths>
 
@@ -107,10 +107,10 @@ void tst_TestSupport::pty_serialPortTalksToPeer()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    QSerialPort port;
+    TtyPort port;
     port.setPortName(pty.slavePath());
-    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
-    QVERIFY(port.setBaudRate(QSerialPort::Baud115200));
+    QVERIFY2(port.open(), qPrintable(port.errorString()));
+    QVERIFY(port.setBaudRate(115200));
 
     QVERIFY(port.write("PING\r") == 5);
     QVERIFY(port.waitForBytesWritten(1000));

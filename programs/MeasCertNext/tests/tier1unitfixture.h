@@ -7,7 +7,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSerialPort>
+#include "ttyport.h"
 #include <QTimer>
 #include <QTest>
 
@@ -103,9 +103,9 @@ public:
     bool loopLinkBack()
     {
         loop.setPortName(relay.slavePath(FiberLinkRelay::B));
-        if (!loop.open(QIODevice::ReadWrite))
+        if (!loop.open())
             return false;
-        QObject::connect(&loop, &QSerialPort::readyRead, &loop, [this] { loop.write(loop.readAll()); });
+        QObject::connect(&loop, &TtyPort::readyRead, &loop, [this] { loop.write(loop.readAll()); });
         return true;
     }
 
@@ -497,7 +497,7 @@ public:
 
     QString program;
     FiberLinkRelay relay;
-    QSerialPort loop;
+    TtyPort loop;
     OpticsModel partnerOptics;
     FiberCommInterface *partner = nullptr;
     QList<FiberCommInterface::fiberMessage_t> received;

@@ -3,10 +3,12 @@
 #include "jsonformatter.h"
 #include "tier1unitfixture.h"
 
-#include <QSerialPort>
+#include <QFile>
 #include <QTimer>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The Remote unit's side of the link against a partner played by the test: the test lights
 // the far end's pilot tone and speaks the Local unit's messages on the other end of the fiber,
@@ -86,15 +88,15 @@ void tst_CertNextLink::framesArrivingTogether_areAllHandled()
     const QString frames = partner->addMessageHeader(QString(), "TMO_ENH", 901)
         + partner->addMessageHeader("TRUE", "AUTO_TEST_RSLT_AVLB", 902)
         + partner->addMessageHeader("FALSE", "AUTO_TEST_RSLT_SAVED", 903);
-    QSerialPort raw;
-    raw.setPortName(relay.slavePath(FiberLinkRelay::B));
-    QVERIFY(raw.open(QIODevice::ReadWrite));
-    raw.write(frames.toLatin1());
-    QVERIFY(raw.waitForBytesWritten(2000) || raw.bytesToWrite() == 0);
+    // written beside the partner's own link, which holds the line: straight to the device
+    const int raw = ::open(QFile::encodeName(relay.slavePath(FiberLinkRelay::B)).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(raw >= 0);
+    const QByteArray bytes = frames.toLatin1();
+    QCOMPARE(::write(raw, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     QVERIFY(waitFor([this] {
         return get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool() && !get("/AUTO_TEST_RSLT_SVD", "getValue").toBool();
     }, 5000));
-    raw.close();
+    ::close(raw);
     QVERIFY(get("/INST_SYNC", "getValue").toBool());
 }
 
