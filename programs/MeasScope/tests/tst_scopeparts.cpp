@@ -10,6 +10,7 @@
 #include "scopethreads.h"
 #include "pfrxmlreader.h"
 #include "tempinstrumentroot.h"
+#include "testtempfolder.h"
 
 #include <QFile>
 #include <QImage>
@@ -58,14 +59,13 @@ private slots:
     void obsoleteListIsBounded();
 
 private:
-    QTemporaryDir m_tmp;
+    TestTempFolder m_tmp;
 };
 
 void tst_ScopeParts::initTestCase()
 {
     // The segment keys are made from files in the temporary folder: one of this test's own.
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
 }
 
 void tst_ScopeParts::headerBytes()
