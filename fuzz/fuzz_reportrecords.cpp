@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     reply.replace(QLatin1Char('<'), kMark);
     const QMap<QString, QString> records = ReportGenerator::recordMap(reply);
+    // Each record by its key: the key alone or followed by its fields (an empty record, between
+    // two separators or after the last one, has the empty key).
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
-        if (!it.value().startsWith(it.key()))
+        if (it.value() != it.key() && !it.value().startsWith(it.key() + QLatin1Char(',')))
             __builtin_trap();
     }
     const auto ids = ReportGenerator::splitStorageName(records.value(QStringLiteral("/STOR_NAME"), QStringLiteral("a.b")));

@@ -24,6 +24,9 @@ CMAKE_BUILD_TYPE=Debug INSTR_BUILD_DIR="$out" INSTR_JOBS="${INSTR_JOBS:-3}" bash
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+# Qt's runtime folder is one of the build's, not /tmp/runtime-<user>.
+mkdir -m 700 -p "$out/runtime"
+export XDG_RUNTIME_DIR="$out/runtime"
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus-$t"

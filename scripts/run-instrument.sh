@@ -190,9 +190,16 @@ stop_all() {
     esac
   done
   local stopped=("${pids[@]:$first}")
-  # The command's own helper jobs (waits for a program to come up) go at once.
+  # The command's own helper jobs (waits for a program to come up) go at once. Only a child of
+  # this shell is one: bash may list a job whose end it missed (below), and its pid may be
+  # another process's by now.
+  local stat
   for pid in $(jobs -p); do
-    case " ${pids[*]} " in *" $pid "*) ;; *) kill -KILL "$pid" 2>/dev/null || true ;; esac
+    case " ${pids[*]} " in *" $pid "*) continue ;; esac
+    stat=""
+    read -r stat <"/proc/$pid/stat" 2>/dev/null || true
+    stat="${stat##*) }"; stat="${stat#* }"
+    if [ "${stat%% *}" = "$$" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
   done
   local descendants=()
   local first_round_end=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 667 ))
@@ -209,7 +216,21 @@ stop_all() {
     release_shared_memory
     echo "instrument: stopped" || true
   else
-    for pid in "${stopped[@]}"; do if [ -n "$pid" ]; then wait "$pid" 2>/dev/null || true; fi; done
+    # Each program of this boot is gone (bash reaps them as they end) before the next boot
+    # starts: looked at, never waited for with `wait PID`. A program that ends just as a trapped
+    # signal (a reboot request) cuts `wait -n` short can be reaped with bash keeping no word of its
+    # end: bash then takes it for running, and a `wait` for it would block for as long as another
+    # child (the session bus) runs. A process the kernel has not let go of within 5 s (stuck in
+    # a device) does not hold the boot up.
+    local gone_by=$(( ${EPOCHREALTIME/./} + 5000000 ))
+    while [ "${EPOCHREALTIME/./}" -lt "$gone_by" ]; do
+      alive=0
+      for pid in "${stopped[@]}"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then alive=1; break; fi
+      done
+      [ "$alive" = 0 ] && break
+      read -r -t 0.02 -u "$pause_fd" _ 2>/dev/null || true
+    done
   fi
 }
 # A descriptor that never has data: `read -t` on it pauses without starting a program.

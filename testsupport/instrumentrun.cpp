@@ -104,7 +104,8 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     const bool up = waitFor([this] {
         m_run.waitForReadyRead(50);
         m_output += QString::fromLocal8Bit(m_run.readAll());
-        return m_output.contains(QLatin1String("instrument: running")) || m_run.state() == QProcess::NotRunning;
+        // (the line that names the bus and the temporary folder follows the one of the running instrument)
+        return m_output.contains(QLatin1String("instrument: to reach it from another shell")) || m_run.state() == QProcess::NotRunning;
     }, timeoutMs);
     const QRegularExpression busLine(QStringLiteral("instrument: session bus +(\\S+)"));
     const QRegularExpressionMatch match = busLine.match(m_output);
@@ -114,6 +115,9 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
         return false;
     }
     m_busAddress = match.captured(1);
+    const QRegularExpressionMatch tmp = QRegularExpression(QStringLiteral("instrument: to reach it from another shell: .* TMPDIR='([^']*)'"))
+                                            .match(m_output);
+    m_tmpDir = tmp.hasMatch() ? tmp.captured(1) : QString();
     static int connections = 0;
     m_busName = QStringLiteral("instrumentrun%1").arg(++connections);
     if (!QDBusConnection::connectToBus(m_busAddress, m_busName).isConnected()) {
@@ -184,6 +188,10 @@ bool InstrumentRun::startIn(const QString &root, const QString &busAddress, cons
     env.insert(QStringLiteral("PATH"), m_buildDir + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), m_buildDir + QStringLiteral("/lib"));
     env.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+    // The key files of a program's shared memory are found by the folder: the GUIs of the run look
+    // for them in the run's.
+    if (!m_tmpDir.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), m_tmpDir);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(root + QStringLiteral("/var/log/") + program + QStringLiteral("-again.log"),

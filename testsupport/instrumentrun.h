@@ -57,6 +57,9 @@ public:
     QString root() const { return m_rootDir; }
     QDBusConnection bus() const;
     QString busAddress() const { return m_busAddress; }
+    // The temporary folder (TMPDIR) the run command gives its programs, as it names it in its line
+    // "to reach it from another shell".
+    QString tmpDir() const { return m_tmpDir; }
     // The partner unit's bus (its root's var/run/bus-address), connected on first use; a
     // connection that is not connected when the run has no partner.
     QDBusConnection partnerBus();
@@ -96,9 +99,10 @@ public:
     bool killProcess(const QString &app, int timeoutMs = 10000);
     // The same on the partner unit of a pair (its bus).
     bool killPartnerProcess(const QString &app, int timeoutMs = 10000);
-    // Starts a program of the build again in the run's environment (root, bus), as a user would
-    // by hand once the run command's own has ended; its output goes to the root's
-    // /var/log/<program>-again.log. It is stopped with the run.
+    // Starts a program of the build again in the run's environment (root, bus, and the run's
+    // temporary folder, where Qt's shared-memory key files lie), as a user would by hand once the
+    // run command's own has ended; its output goes to the root's /var/log/<program>-again.log.
+    // It is stopped with the run.
     bool startAgain(const QString &program, const QStringList &arguments = {});
     // The same on the partner unit (its root and bus; output in its root's /var/log).
     bool startAgainOnPartner(const QString &program, const QStringList &arguments = {});
@@ -154,6 +158,7 @@ private:
     QList<QProcess *> m_startedAgain;
     mutable QString m_output;
     QString m_busAddress;
+    QString m_tmpDir;
     QString m_busName;
     QString m_partnerBusName;
     QImage m_lastGrab;

@@ -2,6 +2,7 @@
 // housekeeping, the profile-name setting, the profile commands and the tip-name menu.
 #include "instrroot.h"
 #include "measrazedu.h"
+#include "obsoleteprofilelist.h"
 #include "profilereader.h"
 #include "remotecommandparser.h"
 #include "setupbool.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <algorithm>
-
 #include "filebuilder.h"
 #include "fileserializer.h"
 
@@ -31,8 +30,6 @@ namespace {
 const char *const dataFs = "/norv/datafs";
 const char *const factoryDir = "/norv/data/factorysettings/Microscope/profiles";
 const char *const readyMarker = "CopyProfilesReady.sync";
-// The obsolete-profile list is a short text; a larger file is not read.
-constexpr qint64 maxObsoleteListBytes = 1024 * 1024;
 
 QString real(const QString &instrumentPath)
 {
@@ -52,10 +49,7 @@ QStringList profileFilesAnyCase(const QString &dir)
 
 bool MeasRAzedu::isPlainProfileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
-           && !name.contains(QLatin1Char('\\')) && !name.startsWith(QLatin1Char('.'))
-           && name.endsWith(QLatin1String(".pro"), Qt::CaseInsensitive)
-           && std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return ObsoleteProfileList::isPlainProfileName(name);
 }
 
 QString MeasRAzedu::commonProfileDirPath(bool withSlash)
@@ -215,20 +209,21 @@ void MeasRAzedu::takeCareOfProfilesEtc(bool runParallel)
 QStringList MeasRAzedu::getListOfObsoleteProfiles()
 {
     const QString path = QString::fromLatin1(factoryDir) + QStringLiteral("/ListOfObsoleteProfiles.txt");
-    QFile file(real(path));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    QStringList entries;
+    qint64 size = 0;
+    switch (ObsoleteProfileList::readFile(real(path), &entries, &size)) {
+    case ObsoleteProfileList::Read::Missing:
         log(QStringLiteral("No list of obsolete profiles: %1").arg(path));
         return QStringList();
-    }
-    if (file.size() > maxObsoleteListBytes) {
-        qWarning().noquote() << m_logPrefix << "List of obsolete profiles too large, not used:" << file.size() << "bytes";
+    case ObsoleteProfileList::Read::TooLarge:
+        if (size > ObsoleteProfileList::MaxBytes)
+            qWarning().noquote() << m_logPrefix << "List of obsolete profiles too large, not used:" << size << "bytes";
+        else
+            qWarning().noquote() << m_logPrefix << "List of obsolete profiles too large, not used: more than"
+                                 << ObsoleteProfileList::MaxBytes << "bytes";
         return QStringList();
-    }
-    QStringList entries;
-    for (const QString &piece : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString entry = piece.trimmed();
-        if (!entry.isEmpty())
-            entries << entry;
+    case ObsoleteProfileList::Read::Listed:
+        break;
     }
     log(QStringLiteral("%1 obsolete profiles listed").arg(entries.size()));
     for (int i = 0; i < entries.size(); ++i)

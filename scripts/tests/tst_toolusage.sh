@@ -69,6 +69,7 @@ for script in scripts/run-instrument.sh scripts/readme-examples.sh scripts/build
               scripts/run-sanitized-test.sh scripts/tests/tst_runstop.sh scripts/tests/tst_runreboot.sh \
               scripts/tests/tst_toolusage.sh scripts/tests/tst_runleftovers.sh scripts/tests/tst_programusage.sh \
               scripts/tests/tst_runlockfiles.sh \
+              scripts/tests/tst_runrebootrace.sh \
               platform/systemtools/tests/tst_systemtools.sh \
               platform/flashtools/tests/tst_flashtools.sh \
               bench/bench_idle.sh bench/bench_instrument_startup.sh bench/bench_measprogram_startup.sh \

@@ -8,6 +8,7 @@
 #include "razeduimageprovider.h"
 #include "scopefixtures.h"
 #include "tempinstrumentroot.h"
+#include "testtempfolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -89,7 +90,7 @@ private:
                    const QString &base = "F1.000001");
 
     TempInstrumentRoot m_root;
-    QTemporaryDir m_tmp;
+    TestTempFolder m_tmp;
     QString m_artifacts;
 };
 
@@ -97,7 +98,6 @@ void tst_ScopeImages::initTestCase()
 {
     // The segment keys are made in the temporary folder: this test's own.
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     QVERIFY(m_root.mkpath(storage + "P.1"));
     QVERIFY(m_root.writeFile(storage + "P.1/F 1.2.lm.jpg", jpeg(Qt::darkGreen)));
     QVERIFY(m_root.writeFile(storage + "P.1/F 1.2.hm.jpg", jpeg(Qt::darkBlue, QSize(800, 600))));

@@ -23,6 +23,7 @@
 #include "storekill.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
+#include "testtempfolder.h"
 #include "textlayoutcheck.h"
 #include "tests/endfacefixtures.h"
 #include "tests/iecprofiles.h"
@@ -214,7 +215,7 @@ private:
     // The result stored through the fiber-id dialog, from the tested view.
     void storeAs(const QString &fiberId);
 
-    QTemporaryDir m_tmp;
+    TestTempFolder m_tmp;
     std::unique_ptr<StandInClient> m_standIn;
     std::unique_ptr<ProbePeer> m_peer;
     QProcess m_scope;
@@ -296,7 +297,6 @@ void tst_GuiScope::initTestCase()
 {
     // The segment keys live in the temporary folder: this test's own for it and the programs.
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     for (const char *dir : {"/var/log", "/var/tmp", "/dev", "/sys/bus/platform/devices/wyx-usb", "/norv/lib",
                             "/brellis/storage/Scope/PassFail", "/norv/datafs/external/storage/default"})
         QVERIFY(m_root.mkpath(dir));
@@ -331,6 +331,8 @@ void tst_GuiScope::cleanupTestCase()
     m_peer.reset();
     m_standIn.reset();
     DBusConnector::releaseInstance();
+    // (the program killed and started again by the test left its segments)
+    QVERIFY(m_tmp.release());
 }
 
 // ---- container tables ------------------------------------------------------------------------

@@ -25,7 +25,6 @@ void ScopeProcessTest::setUpInstrument()
 {
     // The segment key lives in the temporary folder: this test's own for it and the programs.
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     m_root = std::make_unique<TempInstrumentRoot>();
     QVERIFY(m_root->mkpath("/dev"));
     QVERIFY(m_root->mkpath("/sys/bus/platform/devices/wyx-usb"));
@@ -50,6 +49,8 @@ void ScopeProcessTest::tearDownInstrument()
     m_peer.reset();
     m_standIn.reset();
     m_root.reset();
+    // (a program killed by the test left its segment)
+    QVERIFY(m_tmp.release());
 }
 
 bool ScopeProcessTest::startScope(const QString &program, const QString &appId, const QString &device,

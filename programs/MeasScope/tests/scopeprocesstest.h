@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "testtempfolder.h"
+
 #include <functional>
 #include <memory>
 
@@ -64,7 +66,7 @@ protected:
     // defect in a zone the document passes. Empty when it is; else what disagrees.
     static QString mapDisagreement(const QByteArray &map, const QByteArray &passFailXml);
 
-    QTemporaryDir m_tmp;
+    TestTempFolder m_tmp;
     std::unique_ptr<TempInstrumentRoot> m_root;
     std::unique_ptr<StandInClient> m_standIn;
     std::unique_ptr<ProbePeer> m_peer;

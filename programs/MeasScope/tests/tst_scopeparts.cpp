@@ -1,20 +1,28 @@
 // The microscope process's parts that need no bus: the live-image segment (header bytes, a
-// reader decoding it, a kept segment of another size) and the device-data file sizes.
+// reader decoding it, a kept segment of another size), the device-data file sizes and the list
+// of obsolete profiles.
 #include "cfilterqdebug.h"
 #include "hwdriverinterfacerazedu.h"
 #include "liveimagesegment.h"
 #include "measrazedu.h"
 #include "messagecapture.h"
+#include "obsoleteprofilelist.h"
 #include "scopethreads.h"
 #include "pfrxmlreader.h"
 #include "tempinstrumentroot.h"
+#include "testtempfolder.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class tst_ScopeParts : public QObject
 {
@@ -46,16 +54,18 @@ private slots:
     void characterPicture_data();
     void characterPicture();
     void lockFailuresAreLogged();
+    void obsoleteListEntries_data();
+    void obsoleteListEntries();
+    void obsoleteListIsBounded();
 
 private:
-    QTemporaryDir m_tmp;
+    TestTempFolder m_tmp;
 };
 
 void tst_ScopeParts::initTestCase()
 {
     // The segment keys are made from files in the temporary folder: one of this test's own.
     QVERIFY(m_tmp.isValid());
-    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
 }
 
 void tst_ScopeParts::headerBytes()
@@ -558,6 +568,95 @@ void tst_ScopeParts::lockFailuresAreLogged()
     QVERIFY(!segment.protectingSharedMemory(true));
     QVERIFY(!segment.protectingSharedMemory(false));
     QCOMPARE(lines, QStringList({"Locking the image data SharedMemory: FAILED", "Unlocking the image data SharedMemory: FAILED"}));
+}
+
+void tst_ScopeParts::obsoleteListEntries_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("line feeds") << QByteArray("a.pro\nb.pro\n") << QStringList({"a.pro", "b.pro"});
+    QTest::newRow("CR LF, blank lines, indentation") << QByteArray("  a.pro\r\n\r\n\n\tb.PRO \r\n")
+                                                     << QStringList({"a.pro", "b.PRO"});
+    // Carriage returns alone end no line: one entry, which no profile name matches.
+    QTest::newRow("CR only") << QByteArray("a.pro\rb.pro\r") << QStringList({"a.pro\rb.pro"});
+    QTest::newRow("no line feed at the end") << QByteArray("a.pro\nb.pro") << QStringList({"a.pro", "b.pro"});
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("blank lines only") << QByteArray("\n \n\t\r\n") << QStringList();
+    QTest::newRow("the text ends at a NUL") << QByteArray("a.pro\nb.pro\0c.pro\n", 19) << QStringList({"a.pro", "b.pro"});
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9.pro\n") << QStringList({QString::fromUtf8("caf\xef\xbf\xbd.pro")});
+}
+
+// The list's lines as the weeding takes them.
+void tst_ScopeParts::obsoleteListEntries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, entries);
+    QCOMPARE(ObsoleteProfileList::entries(text), entries);
+    const QString path = m_tmp.filePath("ListOfObsoleteProfiles.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    QStringList read{"left over"};
+    QCOMPARE(ObsoleteProfileList::readFile(path, &read), ObsoleteProfileList::Read::Listed);
+    QCOMPARE(read, entries);
+}
+
+// A list larger than its bound is not used and never read whole: a 1 GiB file (sparse), a file
+// whose folder gives no size (a device without end), one byte past the bound; a missing list.
+void tst_ScopeParts::obsoleteListIsBounded()
+{
+    const QString huge = m_tmp.filePath("huge.txt");
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+    QStringList list{"left over"};
+    qint64 size = 0;
+    QCOMPARE(ObsoleteProfileList::readFile(huge, &list, &size), ObsoleteProfileList::Read::TooLarge);
+    QCOMPARE(size, qint64(1) << 30);
+    QVERIFY(list.isEmpty());
+    QFile::remove(huge);
+
+    const QString endless = m_tmp.filePath("endless.txt");
+    QVERIFY(QFile::link("/dev/zero", endless));
+    QCOMPARE(ObsoleteProfileList::readFile(endless, &list), ObsoleteProfileList::Read::TooLarge);
+
+    // A pipe shows how much is read: the writer offers 16 MiB and is stopped once the reader
+    // has gone, with the pipe's buffer at most beyond the bound.
+    const QByteArray pipePath = QFile::encodeName(m_tmp.filePath("pipe.txt"));
+    QCOMPARE(mkfifo(pipePath.constData(), 0600), 0);
+    const auto oldPipe = signal(SIGPIPE, SIG_IGN);
+    qint64 written = 0, capacity = 0;
+    std::thread writer([&] {
+        const int fd = open(pipePath.constData(), O_WRONLY);
+        capacity = fcntl(fd, F_GETPIPE_SZ);
+        const QByteArray chunk(64 * 1024, '\n');
+        while (written < 16 * 1024 * 1024) {
+            const ssize_t n = write(fd, chunk.constData(), size_t(chunk.size()));
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        close(fd);
+    });
+    const ObsoleteProfileList::Read fromPipe = ObsoleteProfileList::readFile(QFile::decodeName(pipePath), &list);
+    writer.join();
+    signal(SIGPIPE, oldPipe);
+    QCOMPARE(fromPipe, ObsoleteProfileList::Read::TooLarge);
+    QVERIFY2(written <= ObsoleteProfileList::MaxBytes + 1 + capacity + 64 * 1024, QByteArray::number(written));
+
+    QFile bound(m_tmp.filePath("over.txt"));
+    QVERIFY(bound.open(QIODevice::WriteOnly));
+    bound.write(QByteArray(ObsoleteProfileList::MaxBytes, '\n'));
+    bound.close();
+    QCOMPARE(ObsoleteProfileList::readFile(bound.fileName(), &list), ObsoleteProfileList::Read::Listed);
+    QVERIFY(bound.open(QIODevice::Append));
+    bound.write("x");
+    bound.close();
+    QCOMPARE(ObsoleteProfileList::readFile(bound.fileName(), &list), ObsoleteProfileList::Read::TooLarge);
+
+    QCOMPARE(ObsoleteProfileList::readFile(m_tmp.filePath("none.txt"), &list), ObsoleteProfileList::Read::Missing);
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeParts)

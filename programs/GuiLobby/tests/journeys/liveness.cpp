@@ -5,7 +5,12 @@
 // is up, and the screen takes it up again.
 #include "journeysupport.h"
 
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +105,23 @@ void noCaptureDialogLeft(InstrumentRun &run, const Journey &journey)
     };
     QVERIFY2(!InstrumentRun::waitFor(noCapture, 3000), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(probeLive(run, journey));
+
+    // The live image of the process started again is where the screens look for it: its segment
+    // is the one its key file in the run's temporary folder names (Qt's System V key of a key
+    // file: ftok(file, 'Q')), and the test's own temporary folder holds no key file of it.
+    const QStringList keyFiles = QDir(run.tmpDir()).entryList({QStringLiteral("qipc_sharedmemory_MeasRAZEDU*")}, QDir::Files);
+    QVERIFY2(!run.tmpDir().isEmpty() && keyFiles.size() == 1, qPrintable(run.tmpDir() + QLatin1String(": ") + keyFiles.join(' ')));
+    QVERIFY2(!QFileInfo::exists(QDir::temp().filePath(keyFiles.first())), qPrintable(QDir::temp().filePath(keyFiles.first())));
+    struct stat file;
+    QCOMPARE(::stat(QFile::encodeName(QDir(run.tmpDir()).filePath(keyFiles.first())).constData(), &file), 0);
+    const uint key = (0x51u << 24) | ((uint(file.st_dev) & 0xff) << 16) | (uint(file.st_ino) & 0xffff);
+    const QDBusReply<uint> pid = run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.app.") + journey.app.toLower());
+    QVERIFY(pid.isValid() && pid.value() != 0);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid.value()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(mapped.contains(QStringLiteral("/SYSV%1").arg(key, 8, 16, QLatin1Char('0')).toLatin1()),
+             qPrintable(QStringLiteral("no segment of key %1 in the process").arg(key, 8, 16, QLatin1Char('0'))));
 }
 
 } // namespace
