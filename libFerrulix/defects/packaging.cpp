@@ -128,13 +128,18 @@ public:
         const int32_t far = 1 << 20;
         std::vector<int32_t> d(size_t(m_w) * m_h, far);
         bool any = false;
+        // (2: a pixel of the particle's own blob, never a neighbour's)
+        std::vector<uint8_t> mine(d.size(), 0);
         for (int32_t y = 0; y < m_h; ++y)
             for (int32_t x = 0; x < m_w; ++x) {
-                int32_t set = 0, mine = 0;
+                int32_t set = 0, own = 0;
+                around->own->get_Bit(x + m_left, y + m_top, &own);
+                if (own) {
+                    mine[size_t(y) * m_w + x] = 2;
+                    continue;
+                }
                 around->all->get_Bit(x + m_left, y + m_top, &set);
-                if (set)
-                    around->own->get_Bit(x + m_left, y + m_top, &mine);
-                if (set && !mine) {
+                if (set) {
                     d[size_t(y) * m_w + x] = 0;
                     any = true;
                 }
@@ -168,9 +173,10 @@ public:
                         v = std::min(v, at(x - 1, y + 1) + 4);
                 }
             }
-        m_near.assign(d.size(), 0);
+        m_near = mine;
         for (size_t i = 0; i < d.size(); ++i)
-            m_near[i] = d[i] <= 3.0 * skirt;
+            if (!mine[i] && d[i] <= 3.0 * skirt)
+                m_near[i] = 1;
     }
 
     bool operator()(int32_t x, int32_t y) const
@@ -183,7 +189,7 @@ public:
         if (m_near.empty())
             return false;
         const int32_t i = x - m_left, j = y - m_top;
-        return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i];
+        return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i] == 1;
     }
 
 private:
@@ -534,10 +540,24 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         std::vector<int32_t> ringRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
-        // every particle, dark and light, beside the one measured
+        // every particle, dark and light, beside the one measured, of 2 um and more (a speck of
+        // noise, split off a particle's own blurred skirt, is no neighbour: it took the middle of
+        // the particle's profile with it)
         BitmapProcessPtr all = NewBitmap(W, H, false);
-        Check(all->OrEquals(combination->m_dirt));
-        Check(all->OrEquals(combination->m_chips));
+        const double neighbour = 3.141592653589793 / (p * p);
+        for (IBitmap *bitmap : kinds) {
+            BlobsPtr blobs(static_cast<IUnknown *>(bitmap));
+            Check(blobs->Create());
+            int32_t n = 0;
+            Check(blobs->get_NumberOfBlobs(&n));
+            for (int32_t i = 0; i < n; ++i) {
+                SBinaryMeasurements b;
+                b.size = 168;
+                blobs->get_BinaryMeasurements(i, &b);
+                if (b.PixelCount >= neighbour)
+                    Check(blobs->DrawInBitmap(i, all, DrawSet));
+            }
+        }
         SParticleSurroundings around;
         around.all = all;
         around.gx = gx;
