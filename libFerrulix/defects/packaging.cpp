@@ -347,7 +347,10 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         if ((dark ? background - p.second : p.second - background) >= peak / 2)
             area += 1;
     const double half = 2.0 * std::sqrt(area / 3.141592653589793);
-    return std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma);
+    // Nor is a disc larger than its blob by more than its blur (2 sigma across) seen: a speck of
+    // noise of a few pixels read as a disc of 2 to 3 um, the blurred disc fitted to the noise
+    // round it, and enough of them failed zone B's count.
+    return std::min(std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma), 2.0 * radius + 2.0 * sigma);
 }
 
 // The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
