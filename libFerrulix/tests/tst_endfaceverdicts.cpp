@@ -652,6 +652,11 @@ private slots:
                     QByteArray::number(r.blur) + " px",
                 ring, r.blur > 3.3 ? "blur" : "PPPP");
         }
+        // specks of the noise (sigma 5 to 6, a ramp across the hole) near the rim, of two to five
+        // pixels, are no discs of 2 um: six of them failed zone B's count
+        for (uint32_t seed : {45u, 56u, 111u})
+            row("SM, noise specks near the rim, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("sm-clean-hole-ramp", seed).face, "PPPP");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
