@@ -92,32 +92,164 @@ double BlurredDisc(double rho, double R, double s)
     return sum * half / (s * 2.5066282746310002);
 }
 
+// What lies beside a particle and is not its profile: the other particles' blobs with the
+// skirt their blur gives them beyond their outlines (2 sigma and a pixel), and the steps of the
+// glass's edge and of the core's (3 sigma and a pixel either side of them) unless the particle
+// lies on that step itself. A neighbour 6 um away, the edge of the glass or the core within the
+// profile's reach made a particle's disc read half a micrometre and more large under 3 px of
+// blur.
+class CBeside
+{
+public:
+    CBeside(const SParticleSurroundings *around, double cx, double cy, double margin, double sigma, int32_t W, int32_t H)
+    {
+        if (!around)
+            return;
+        m_gx = around->gx;
+        m_gy = around->gy;
+        const double step = 3.0 * sigma + 1.0, rho = std::hypot(cx - m_gx, cy - m_gy);
+        if (around->glassRadius > 0 && rho < around->glassRadius - step)
+            m_glass = around->glassRadius - step;
+        if (around->coreRadius > 0 && rho > around->coreRadius + step)
+            m_core = around->coreRadius + step;
+        if (!around->all || !around->own)
+            return;
+        const double skirt = 2.0 * sigma + 1.0;
+        m_left = std::max(0, int32_t(std::floor(cx - margin - skirt)));
+        m_top = std::max(0, int32_t(std::floor(cy - margin - skirt)));
+        const int32_t right = std::min(W - 1, int32_t(std::ceil(cx + margin + skirt)));
+        const int32_t bottom = std::min(H - 1, int32_t(std::ceil(cy + margin + skirt)));
+        if (right < m_left || bottom < m_top)
+            return;
+        m_w = right - m_left + 1;
+        m_h = bottom - m_top + 1;
+        // the distance of each pixel of the window from the nearest pixel of another particle
+        // (chamfer 3-4, in thirds of a pixel)
+        const int32_t far = 1 << 20;
+        std::vector<int32_t> d(size_t(m_w) * m_h, far);
+        bool any = false;
+        // (2: a pixel of the particle's own blob, never a neighbour's)
+        std::vector<uint8_t> mine(d.size(), 0);
+        for (int32_t y = 0; y < m_h; ++y)
+            for (int32_t x = 0; x < m_w; ++x) {
+                int32_t set = 0, own = 0;
+                around->own->get_Bit(x + m_left, y + m_top, &own);
+                if (own) {
+                    mine[size_t(y) * m_w + x] = 2;
+                    continue;
+                }
+                around->all->get_Bit(x + m_left, y + m_top, &set);
+                if (set) {
+                    d[size_t(y) * m_w + x] = 0;
+                    any = true;
+                }
+            }
+        if (!any)
+            return;
+        auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * m_w + x]; };
+        for (int32_t y = 0; y < m_h; ++y)
+            for (int32_t x = 0; x < m_w; ++x) {
+                int32_t &v = at(x, y);
+                if (x > 0)
+                    v = std::min(v, at(x - 1, y) + 3);
+                if (y > 0) {
+                    v = std::min(v, at(x, y - 1) + 3);
+                    if (x > 0)
+                        v = std::min(v, at(x - 1, y - 1) + 4);
+                    if (x + 1 < m_w)
+                        v = std::min(v, at(x + 1, y - 1) + 4);
+                }
+            }
+        for (int32_t y = m_h - 1; y >= 0; --y)
+            for (int32_t x = m_w - 1; x >= 0; --x) {
+                int32_t &v = at(x, y);
+                if (x + 1 < m_w)
+                    v = std::min(v, at(x + 1, y) + 3);
+                if (y + 1 < m_h) {
+                    v = std::min(v, at(x, y + 1) + 3);
+                    if (x + 1 < m_w)
+                        v = std::min(v, at(x + 1, y + 1) + 4);
+                    if (x > 0)
+                        v = std::min(v, at(x - 1, y + 1) + 4);
+                }
+            }
+        m_near = mine;
+        for (size_t i = 0; i < d.size(); ++i)
+            if (!mine[i] && d[i] <= 3.0 * skirt)
+                m_near[i] = 1;
+    }
+
+    bool operator()(int32_t x, int32_t y) const
+    {
+        if (m_glass > 0 || m_core > 0) {
+            const double rho = std::hypot(x - m_gx, y - m_gy);
+            if ((m_glass > 0 && rho > m_glass) || rho < m_core)
+                return true;
+        }
+        if (m_near.empty())
+            return false;
+        const int32_t i = x - m_left, j = y - m_top;
+        return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i] == 1;
+    }
+
+private:
+    double m_gx = 0, m_gy = 0, m_glass = 0, m_core = 0;
+    int32_t m_left = 0, m_top = 0, m_w = 0, m_h = 0;
+    std::vector<uint8_t> m_near;
+};
+
 // The diameter in pixels of the disc that, blurred by sigma, fits a particle's contrast profile
 // best (least squares, its contrast free): the blurred skirt that a detection at a low contrast
 // takes into the blob does not count, nor does the threshold at which the blob was found. The
 // profile is read around the contrast-weighted centre of the blob, out to its equal-area radius
-// and four sigma and three pixels more, against the median of the two pixels beyond. -1 when
-// it cannot be measured.
-double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double sigma)
+// and four sigma and three pixels more, against the median of the two pixels beyond. With
+// `unfiltered` (the frame before the pre-filter) the profile is that frame smoothed by the
+// pre-filter's 3 x 3 binomial kept in fractions of a level: the pre-filtered image rounds every
+// sum down, half a level on average wherever the frame is not flat, and a frame without noise
+// has its glass flat at one grey: a dark particle's skirt then stood half a level below it all
+// round and the disc read up to a pixel large under 3 px of blur (a bright one as much small).
+// The pixels of what lies beside it (`around`, may be null: CBeside) are no part of the profile
+// nor of its background; where too few are left the profile is read whole. -1 when it cannot be
+// measured.
+double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryMeasurements &b, double sigma,
+                         const SParticleSurroundings *around)
 {
     int32_t bands = 0, W = 0, H = 0;
     if (image->Dimensions(&bands, &W, &H) != S_OK)
         return -1;
-    CImageVPA<unsigned char> pixels(image, 0);
+    CImageVPA<unsigned char> filtered(image, 0);
+    CImageVPA<unsigned char> source(unfiltered ? unfiltered : image, 0);
+    auto level = [&](int32_t x, int32_t y) {
+        if (!unfiltered)
+            return double(filtered.GetPixel(x, y));
+        // the frame's borders are mirrored, as the pre-filter reads them
+        const int32_t sum = source.GetPixel(x - 1, y - 1) + 2 * source.GetPixel(x, y - 1) + source.GetPixel(x + 1, y - 1) +
+                            2 * source.GetPixel(x - 1, y) + 4 * source.GetPixel(x, y) + 2 * source.GetPixel(x + 1, y) +
+                            source.GetPixel(x - 1, y + 1) + 2 * source.GetPixel(x, y + 1) + source.GetPixel(x + 1, y + 1);
+        return sum / 16.0;
+    };
     const double radius = std::sqrt(b.PixelCount / 3.141592653589793);
     const double reach = std::min(radius + 4.0 * sigma + 3.0, 60.0);
     double cx = b.XCentroid, cy = b.YCentroid;
+    // (the contrast-weighted centre lies within the blob's radius and 2 sigma and a pixel of the
+    // blob's centroid)
+    const CBeside beside(around, cx, cy, reach + 2.0 + radius + 2.0 * sigma + 2.0, sigma, W, H);
+    bool whole = !around;
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
         for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
             for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
                 const double rho = std::hypot(x - x0, y - y0);
-                if (rho >= from && rho < to)
-                    out->push_back({rho, double(pixels.GetPixel(x, y))});
+                if (rho >= from && rho < to && (whole || !beside(x, y)))
+                    out->push_back({rho, level(x, y)});
             }
     };
     std::vector<std::pair<double, double>> ring, inside;
     collect(cx, cy, reach, reach + 2.0, &ring);
+    if (ring.size() < 16 && !whole) {
+        whole = true;
+        collect(cx, cy, reach, reach + 2.0, &ring);
+    }
     if (ring.size() < 16)
         return -1;
     std::vector<double> outer;
@@ -137,9 +269,9 @@ double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double 
         double sx = 0, sy = 0, sw = 0;
         for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
             for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
-                if (std::hypot(x - cx, y - cy) >= radius + 2.0 * sigma + 1.0)
+                if (std::hypot(x - cx, y - cy) >= radius + 2.0 * sigma + 1.0 || (!whole && beside(x, y)))
                     continue;
-                const double c = dark ? background - pixels.GetPixel(x, y) : pixels.GetPixel(x, y) - background;
+                const double v = level(x, y), c = dark ? background - v : v - background;
                 if (c > 0) {
                     sx += c * x;
                     sy += c * y;
@@ -215,7 +347,10 @@ double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double 
         if ((dark ? background - p.second : p.second - background) >= peak / 2)
             area += 1;
     const double half = 2.0 * std::sqrt(area / 3.141592653589793);
-    return std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma);
+    // Nor is a disc larger than its blob by more than its blur (2 sigma across) seen: a speck of
+    // noise of a few pixels read as a disc of 2 to 3 um, the blurred disc fitted to the noise
+    // round it, and enough of them failed zone B's count.
+    return std::min(std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma), 2.0 * radius + 2.0 * sigma);
 }
 
 // The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
@@ -227,13 +362,14 @@ double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double 
 // elongated blob (its outline's extent over 1.5 times its equal-area diameter) keeps the
 // outline's extent, its length. Returns -1 where the outline's extent stands: elongated blobs
 // and contrasts that cannot be measured.
-double ParticleDiameter(IImageVPA *image, IBitmap *blob, const SBinaryMeasurements &b, double extent, double sigma)
+double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
+                        double extent, double sigma, const SParticleSurroundings *around)
 {
     const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
     if (extent > 1.5 * blobDiameter)
         return -1;
     if (sigma >= 0.5) {
-        const double fitted = DeblurredDiameter(image, b, sigma);
+        const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around);
         if (fitted > 0)
             return fitted;
     }
@@ -383,7 +519,8 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
 } // namespace
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
-                                     double hx, double hy, double p, double blur)
+                                     double hx, double hy, double p, double blur, IImageVPA *unfiltered,
+                                     double glassRadius, double coreRadius)
 {
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
@@ -406,6 +543,30 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         std::vector<int32_t> ringRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
+        // every particle, dark and light, beside the one measured, of 2 um and more (a speck of
+        // noise, split off a particle's own blurred skirt, is no neighbour: it took the middle of
+        // the particle's profile with it)
+        BitmapProcessPtr all = NewBitmap(W, H, false);
+        const double neighbour = 3.141592653589793 / (p * p);
+        for (IBitmap *bitmap : kinds) {
+            BlobsPtr blobs(static_cast<IUnknown *>(bitmap));
+            Check(blobs->Create());
+            int32_t n = 0;
+            Check(blobs->get_NumberOfBlobs(&n));
+            for (int32_t i = 0; i < n; ++i) {
+                SBinaryMeasurements b;
+                b.size = 168;
+                blobs->get_BinaryMeasurements(i, &b);
+                if (b.PixelCount >= neighbour)
+                    Check(blobs->DrawInBitmap(i, all, DrawSet));
+            }
+        }
+        SParticleSurroundings around;
+        around.all = all;
+        around.gx = gx;
+        around.gy = gy;
+        around.glassRadius = glassRadius;
+        around.coreRadius = coreRadius;
         for (int kind = 0; kind < 2; ++kind) {
             IBitmap *bitmap = kinds[kind];
             BlobsPtr blobs(static_cast<IUnknown *>(bitmap));
@@ -441,7 +602,9 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 particle->put_MaxRadiusHoleUM(FastHypot((ex - hx) * p, (hy - ey) * p));
                 particle->put_ParticleKind(ParticleKindType(kind));
                 particle->put_Label(label);
-                const double byContrast = ParticleDiameter(image, own, b, FastHypot(x2 - x1, y2 - y1), blur);
+                around.own = own;
+                const double byContrast =
+                    ParticleDiameter(image, unfiltered, own, b, FastHypot(x2 - x1, y2 - y1), blur, &around);
                 particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);

@@ -13,6 +13,15 @@
 
 #include <cstdint>
 
+// What lies around one particle whose profile is read (pixels): every particle's blob, its own,
+// the glass's centre and the radii of its edge and of its core (0: not known).
+struct SParticleSurroundings
+{
+    IBitmap *all = nullptr;
+    IBitmap *own = nullptr;
+    double gx = 0, gy = 0, glassRadius = 0, coreRadius = 0;
+};
+
 class FERRULIX_EXPORT CPackageParticles
 {
 public:
@@ -20,9 +29,14 @@ public:
     // swallowed: what was made so far stays. blur: the image's spread (Gaussian sigma, pixels,
     // CMeasureEdgeBlur), 0 when unknown: a roundish particle's diameter is then that of its
     // disc by contrast over the blob and its surroundings, with it the diameter of the disc that,
-    // so blurred, fits the particle's profile best.
+    // so blurred, fits the particle's profile best. unfiltered: the 8-bit frame that `image` is
+    // the 3 x 3 binomial of (the pre-filter), or null; the fit then reads that binomial in
+    // fractions of a level instead of the image's levels rounded down. glassRadius, coreRadius
+    // (pixels, 0: not known): the glass's edge and the core's, whose steps, as the other
+    // particles, are no part of a particle's profile.
     CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy, double hx, double hy,
-                      double umPerPixel, double blur = 0.0);
+                      double umPerPixel, double blur = 0.0, IImageVPA *unfiltered = nullptr, double glassRadius = 0.0,
+                      double coreRadius = 0.0);
 
     VECTOR<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
     // 0: no particle, else the particle's label (dirt 1 ... n, then the chips).

@@ -360,7 +360,17 @@ int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRe
         double low = 0, high = 0;
         Check(m->GetLuminanceRange(&low, &high));
         BitmapPtr candidates;
-        Check(m->Threshold(threshold, high, 1, &candidates));
+        if (threshold > high) {
+            // On a frame without noise the strengths are those of the ridges that are there, and
+            // the threshold from their median may lie above the strongest: no pixel is a
+            // candidate, the run finds nothing (before, the threshold's error ended both runs
+            // and the scratches the bright run had found were lost).
+            BitmapProcessPtr none = CopyBitmap(searchRegion);
+            Check(none->Zero());
+            candidates = BitmapPtr(none);
+        } else {
+            Check(m->Threshold(threshold, high, 1, &candidates));
+        }
         SetOverlayColor(candidates, dark ? kDarkColour : kBrightColour);
         if (StepIt())
             return int32_t(0x80004004);

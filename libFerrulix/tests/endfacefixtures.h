@@ -699,6 +699,34 @@ inline std::vector<Face> Catalogue()
     return all;
 }
 
+// A face without noise (every grey exact, the glass flat at one level) with `count` pits of one
+// diameter and contrast at places in zone B drawn from the seed (at least 6 um apart, edge to
+// edge, and a micrometre clear of zones A and C), the fiber's place drawn too.
+inline Face NoiseFreePits(double diameter, int count, double contrast, double blur, uint32_t seed)
+{
+    Face f = SmFace("noise-free-pits");
+    std::mt19937 gen(seed * 7771u + 13u);
+    auto uniform = [&gen](double a, double b) { return a + (b - a) * (gen() / 4294967296.0); };
+    f.noise = 0;
+    f.blur = blur;
+    f.seed = seed;
+    f.cx = uniform(300, 340);
+    f.cy = uniform(222, 258);
+    for (int i = 0; i < count; ++i)
+        for (int tries = 0; tries < 100; ++tries) {
+            const double r = uniform(12.5 + diameter / 2 + 1, 57.5 - diameter / 2 - 1), a = uniform(0, 2 * M_PI);
+            const double x = r * std::cos(a), y = r * std::sin(a);
+            bool clear = true;
+            for (const Defect &d : f.defects)
+                clear = clear && std::hypot(d.x - x, d.y - y) > diameter + 6;
+            if (clear) {
+                f.defects.push_back(Disc(x, y, diameter, contrast));
+                break;
+            }
+        }
+    return f;
+}
+
 // The catalogue's face of that name; false when there is none.
 inline bool FindFace(const std::string &name, Face *face)
 {

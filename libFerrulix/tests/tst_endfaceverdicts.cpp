@@ -333,6 +333,67 @@ private slots:
         QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
 
+    // Faces without noise, every grey exact and the glass flat at one level: pits at places in
+    // zone B drawn from the seed, several to a face, under 3 px of blur. Each pit measured within
+    // 0.5 um (the pre-filter's sums rounded down stood half a level below the flat glass round a
+    // dark pit, and a neighbour 6 um away lay within its profile: 4 um pits read 5.4 to 5.7 um and
+    // failed zone B), each zone's verdict, and no error line on a normal face (a threshold drawn
+    // from the ridges' median above the strongest of them on a frame without noise).
+    void noiseFreeFaces_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("zones");
+        auto pits = [](double diameter, int count, double contrast, uint32_t seed, const char* zones) {
+            const Face face = endfacefixtures::NoiseFreePits(diameter, count, contrast, 3, seed);
+            QTest::newRow(QStringLiteral("%1 pits of %2 um, %3 levels, seed %4")
+                              .arg(count)
+                              .arg(diameter)
+                              .arg(contrast)
+                              .arg(seed)
+                              .toLatin1())
+                << face << QByteArray(zones);
+        };
+        // at most five from 2 to 5 um, none over 5 um
+        for (uint32_t seed : {10u, 18u, 19u, 26u})
+            pits(4, 5, -70, seed, "PPPP");
+        for (uint32_t seed : {1u, 15u})
+            pits(4.5, 5, -70, seed, "PPPP");
+        pits(4, 5, -30, 1, "PPPP");
+        pits(4, 5, 40, 1, "PPPP");
+        pits(4, 10, -70, 6, "PFPP");
+        pits(5.5, 5, -70, 1, "PFPP");
+        pits(6, 5, -120, 2, "PFPP");
+        // a dark scratch over 3 um in zone B, the valleys' strengths all its own
+        Face scratch = endfacefixtures::NoiseFreePits(4, 0, -70, 3, 1);
+        scratch.defects = {endfacefixtures::ScratchLine(0, 37, 35, 4, 0, -30)};
+        QTest::newRow("a 4 um dark scratch in zone B") << scratch << QByteArray("PFPP");
+    }
+    void noiseFreeFaces()
+    {
+        QFETCH(Face, face);
+        QFETCH(QByteArray, zones);
+        const Outcome o = Inspect(m_sm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(!o.log.contains("Error"), report);
+        for (const Defect& d : face.defects) {
+            if (d.mark != Mark::Disc)
+                continue;
+            const Particle* best = nullptr;
+            for (const Particle& p : o.particles)
+                if (!best || std::hypot(p.x - d.x, p.y - d.y) < std::hypot(best->x - d.x, best->y - d.y))
+                    best = &p;
+            QVERIFY2(best && std::hypot(best->x - d.x, best->y - d.y) < 2, report);
+            QVERIFY2(std::fabs(best->diameter - d.length) <= 0.5,
+                     qPrintable(QStringLiteral("a %1 um pit at (%2, %3) read %4 um")
+                                    .arg(d.length)
+                                    .arg(d.x, 0, 'f', 1)
+                                    .arg(d.y, 0, 'f', 1)
+                                    .arg(best->diameter)));
+        }
+        QVERIFY2(o.zones == zones, "zones " + o.zones + report);
+    }
+
     // Faces with what a real probe's image adds, judged through the factory profiles: only the
     // zones' verdicts count here (noise specks, a faint scratch's pieces or the smaller part of a
     // faint smudge that is found are not measured against the drawing).
@@ -591,6 +652,11 @@ private slots:
                     QByteArray::number(r.blur) + " px",
                 ring, r.blur > 3.3 ? "blur" : "PPPP");
         }
+        // specks of the noise (sigma 5 to 6, a ramp across the hole) near the rim, of two to five
+        // pixels, are no discs of 2 um: six of them failed zone B's count
+        for (uint32_t seed : {45u, 56u, 111u})
+            row("SM, noise specks near the rim, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("sm-clean-hole-ramp", seed).face, "PPPP");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
