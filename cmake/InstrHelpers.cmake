@@ -9,7 +9,7 @@ file(CHMOD ${INSTR_TEST_HOME}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_E
 set(INSTR_QT_TEST_ENV "QT_QPA_PLATFORM=offscreen" "QT_FORCE_STDERR_LOGGING=1" "HOME=${INSTR_TEST_HOME}"
     "XDG_CACHE_HOME=${INSTR_TEST_HOME}/.cache" "XDG_CONFIG_HOME=${INSTR_TEST_HOME}/.config"
     "XDG_DATA_HOME=${INSTR_TEST_HOME}/.local/share" "XDG_RUNTIME_DIR=${INSTR_TEST_HOME}/runtime"
-    "PYTHONDONTWRITEBYTECODE=1")
+    "PYTHONDONTWRITEBYTECODE=1" "INSTR_BUS_DIR=${INSTR_TEST_HOME}/bus")
 
 # Tests of one folder that link the same libraries are built into one executable, a bundle
 # (testsupport/bundle/), several test files per compile unit, so the headers they share are
@@ -125,7 +125,8 @@ function(_instr_register_test name no_bus command properties labels)
     endif()
   endif()
   if(NOT no_bus)
-    set(command dbus-run-session -- ${command})
+    # (its socket in the test-home's bus folder, not in /tmp: scripts/bus-daemon.sh)
+    set(command dbus-run-session --dbus-daemon=${CMAKE_SOURCE_DIR}/scripts/bus-daemon.sh -- ${command})
   endif()
   instr_sanitized_test_command(command ${name} ${command})
   add_test(NAME ${name} COMMAND ${command})

@@ -243,9 +243,9 @@ trap 'reboot_requested=1' USR1
 switch_off_requested=0
 trap 'switch_off_requested=1' USR2
 
-# Private session bus of the instrument.
+# Private session bus of the instrument, its socket below the root.
 bus_out="$(mktemp)"
-setsid dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
+INSTR_BUS_DIR="$TMPDIR/bus" setsid "$top/scripts/bus-daemon.sh" --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
 pids+=("$!"); names+=("dbus-daemon")
 for ((i=0; i<100; i++)); do [ -s "$bus_out" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_out")"

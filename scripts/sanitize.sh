@@ -31,4 +31,4 @@ export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # The README examples build programs of their own with the plain compiler against the sanitized
 # libraries, which such a program cannot load: that test is left out.
-exec dbus-run-session -- ctest --output-on-failure -j "$jobs" -E '^readme_examples$' "$@"
+INSTR_BUS_DIR="$build/test-home/bus" exec dbus-run-session --dbus-daemon="$top/scripts/bus-daemon.sh" -- ctest --output-on-failure -j "$jobs" -E '^readme_examples$' "$@"

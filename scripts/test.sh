@@ -9,4 +9,4 @@ bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-exec dbus-run-session -- ctest --output-on-failure -j "$(nproc)" "$@"
+INSTR_BUS_DIR="$build/test-home/bus" exec dbus-run-session --dbus-daemon="$top/scripts/bus-daemon.sh" -- ctest --output-on-failure -j "$(nproc)" "$@"

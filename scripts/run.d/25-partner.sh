@@ -51,7 +51,7 @@ if [ "$_partner_config" != - ]; then
   export INSTR_ROOT="$INSTR_PARTNER_ROOT"
   logs="$INSTR_ROOT/var/log"
   _bus_out="$(mktemp)"
-  setsid dbus-daemon --session --nofork --nopidfile --print-address=1 >"$_bus_out" 2>"$logs/dbus-daemon.log" &
+  INSTR_BUS_DIR="$TMPDIR/partner-bus" setsid "$top/scripts/bus-daemon.sh" --session --nofork --nopidfile --print-address=1 >"$_bus_out" 2>"$logs/dbus-daemon.log" &
   pids+=("$!"); names+=("dbus-daemon (partner)")
   for ((i=0; i<100; i++)); do [ -s "$_bus_out" ] && break; sleep 0.05; done
   export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$_bus_out")"

@@ -4,7 +4,7 @@
 # of a program killed with SIGKILL meanwhile, and a program started again (a reboot) takes its own
 # segment again instead of making a second one. Nothing of the run is written into $HOME or into
 # the temporary folder the run command was started with: both are fresh folders, listed before and
-# after.
+# after, and the run's bus socket lies below the root.
 #   bash scripts/tests/tst_runleftovers.sh            (INSTR_BUILD_DIR: the build, default build/)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -55,10 +55,24 @@ scope_segment() {
   [ -n "$segment" ]
 }
 
+# So does a test's own bus (ctest starts every test on a bus of its own, in the tests' bus folder).
+if [ -n "${INSTR_BUS_DIR:-}" ]; then
+  own="$(printf '%b' "${DBUS_SESSION_BUS_ADDRESS//%/\\x}")"
+  case "$own" in
+    unix:path="$(cd "$INSTR_BUS_DIR" && pwd)"/dbus-*) echo "PASS: the test's bus socket lies in the tests' bus folder" ;;
+    *) fail "the test's bus is not in $INSTR_BUS_DIR: $DBUS_SESSION_BUS_ADDRESS" ;;
+  esac
+fi
 start_run_command "$build" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR= XDG_CACHE_HOME= XDG_CONFIG_HOME=
 wait_for "live-image segment of MeasScope" scope_segment
 read -r shmid key _ <<<"$segment"
 echo "MeasScope's segment: id $shmid, key $key"
+# The run's bus listens below the root (a bus in /tmp leaves its socket there when it is killed).
+bus="$(tr '\0' '\n' <"/proc/$(scope_pid)/environ" | sed -n 's/^DBUS_SESSION_BUS_ADDRESS=//p')"
+case "$bus" in
+  unix:path="$work"/root/*) echo "PASS: the run's bus socket lies below the root" ;;
+  *) fail "the run's bus is not below the root: $bus" ;;
+esac
 # The run's other segments: those of the key files below its root (the key as Qt makes it from
 # the file). A creator's pid alone would not do: other runs' segments are left on the machine, and
 # pids come round again.

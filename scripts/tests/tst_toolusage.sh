@@ -68,7 +68,7 @@ done
 for script in scripts/run-instrument.sh scripts/readme-examples.sh scripts/build-cost.sh scripts/setup.sh \
               scripts/run-sanitized-test.sh scripts/tests/tst_runstop.sh scripts/tests/tst_runreboot.sh \
               scripts/tests/tst_toolusage.sh scripts/tests/tst_runleftovers.sh scripts/tests/tst_programusage.sh \
-              scripts/tests/tst_runlockfiles.sh \
+              scripts/tests/tst_runlockfiles.sh scripts/bus-daemon.sh \
               scripts/tests/tst_runrebootrace.sh \
               platform/systemtools/tests/tst_systemtools.sh \
               platform/flashtools/tests/tst_flashtools.sh \

@@ -5,6 +5,7 @@
 // SEED_SCRIPT, KERNELDRVSIM_PROGRAM and SYSTEMSTANDIN_PROGRAM come from the test's build).
 
 #include "measprocessfixture.h"
+#include "privatebus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -104,7 +105,7 @@ struct Unit
 
     bool startBus()
     {
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        bus.start("dbus-daemon", privateBusArguments());
         if (!bus.waitForStarted(5000))
             return false;
         QElapsedTimer t;

@@ -1,6 +1,7 @@
 #include "mpounit.h"
 
 #include "mposourceseed.h"
+#include "privatebus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -123,7 +124,7 @@ MpoUnit::~MpoUnit()
 
 bool MpoUnit::startBus()
 {
-    m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+    m_bus.start(QStringLiteral("dbus-daemon"), privateBusArguments());
     if (!m_bus.waitForStarted(5000))
         return false;
     QElapsedTimer t;
