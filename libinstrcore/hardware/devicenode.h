@@ -27,6 +27,8 @@ public:
     // The file descriptor of the open node, negative when it is not open.
     int handle() const { return m_fd; }
     QString path() const { return m_path; }
+    // Whether the open node is the simulated driver's socket.
+    bool isSimulated() const { return m_fd >= 0 && m_simulated; }
 
     // Like ioctl(2): 0 (or the driver's non-negative answer) on success, -1 with errno set on
     // failure. `arg` points to as many bytes as the request code names.

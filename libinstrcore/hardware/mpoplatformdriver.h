@@ -4,6 +4,7 @@
 #include "devicenode.h"
 #include "instrcore_export.h"
 #include "mponoderequests.h"
+#include "mpoplatformstate.h"
 
 // The MPO platform's kernel driver (/dev/mtv410_drv): the MPO MCU's busy line, status lines,
 // boot line and wake-up, the name of the program that holds the optics and the PCF8574 port that
@@ -24,9 +25,12 @@ public:
     static constexpr int LightBits = 0x0f;
 
     explicit MpoPlatformDriver(const QString &instrumentPath);
+    ~MpoPlatformDriver();
+    MpoPlatformDriver(const MpoPlatformDriver &) = delete;
+    MpoPlatformDriver &operator=(const MpoPlatformDriver &) = delete;
 
     bool open() { return m_node.open(); }
-    void close() { m_node.close(); }
+    void close();
     bool isOpen() const { return m_node.isOpen(); }
     int handle() const { return m_node.handle(); }
     QString path() const { return m_node.path(); }
@@ -41,7 +45,16 @@ public:
     bool writePort(int port);
 
 private:
+    // The simulated driver's shared state (mpoplatformstate.h), mapped while the node is open;
+    // null when the node is no simulated one or the driver shares none. Checked against the file
+    // in place before each read: a simulator started again shares a new one.
+    bool sharedBusyLine(quint8 &busy);
+    void unmapShared();
+
     DeviceNode m_node;
+    const MpoPlatformState::Layout *m_shared = nullptr;
+    quint64 m_sharedDevice = 0;
+    quint64 m_sharedInode = 0;
 };
 
 #endif

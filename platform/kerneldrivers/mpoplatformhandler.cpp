@@ -57,6 +57,31 @@ qint32 intArg(const QByteArray &arg)
 
 int MpoPlatformHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    const int result = this->request(client, request, arg);
+    publishState();
+    return result;
+}
+
+QString MpoPlatformHandler::control(const QStringList &args)
+{
+    const QString answer = command(args);
+    publishState();
+    return answer;
+}
+
+void MpoPlatformHandler::publishState()
+{
+    MtvBoardState::Values v;
+    v.busy = m_busy;
+    v.port = qint32(m_port);
+    v.dac = qint32(m_dac);
+    v.power[0] = m_outputPower[0];
+    v.power[1] = m_outputPower[1];
+    m_state.publish(v);
+}
+
+int MpoPlatformHandler::request(DriverClient &client, quint32 request, QByteArray &arg)
+{
     if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
         m_holder = holderField(QString());
     using namespace MtvRequests;
@@ -162,7 +187,7 @@ int MpoPlatformHandler::ioctl(DriverClient &client, quint32 request, QByteArray 
     }
 }
 
-QString MpoPlatformHandler::control(const QStringList &args)
+QString MpoPlatformHandler::command(const QStringList &args)
 {
     if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
         m_holder = holderField(QString());

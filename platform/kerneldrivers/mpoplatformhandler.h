@@ -4,6 +4,7 @@
 #include "driverhandler.h"
 #include "processclaim.h"
 #include "headsimulation.h"
+#include "mtvboardstate.h"
 
 #include <QByteArray>
 
@@ -20,6 +21,8 @@
 //                        dac=<n> op=<n>,<n> opnv=<n>,<n> pow=<n>,<n> pownv=<n>,<n> inits=<n>
 //                        releases=<n> standby=<n> bootlog=<levels, oldest first>"
 //            "log" -> the last requests, one per line; "clear" -> "OK" (log and counters)
+// The busy line, port, DAC and running output powers are also shared beside the node
+// ("mtv410_drv.state", MtvBoardState), written after every request and control command.
 class MpoPlatformHandler : public DriverHandler
 {
 public:
@@ -29,6 +32,11 @@ public:
     QString control(const QStringList &args) override;
 
 private:
+    int request(DriverClient &client, quint32 request, QByteArray &arg);
+    QString command(const QStringList &args);
+    void publishState();
+
+    MtvBoardState::Writer m_state;
     quint8 m_busy = 0;
     quint32 m_status = 0;
     quint8 m_boot = 0;

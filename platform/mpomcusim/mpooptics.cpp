@@ -39,6 +39,7 @@ MpoOpticsModel::MpoOpticsModel()
 
 void MpoOpticsModel::setInstrumentRoot(const QString &root)
 {
+    m_boardState.setInstrumentRoot(root);
     m_driver.setInstrumentRoot(root);
 }
 
@@ -175,6 +176,16 @@ bool MpoOpticsModel::setLinkDetectorFiber(int fiber)
 
 MpoOpticsModel::Board MpoOpticsModel::board() const
 {
+    MtvBoardState::Values shared;
+    if (m_boardState.read(shared)) {
+        Board b;
+        b.ok = true;
+        b.port = shared.port;
+        b.power[0] = qBound(0, shared.power[0], 4095);
+        b.power[1] = qBound(0, shared.power[1], 4095);
+        b.threshold = shared.dac;
+        return b;
+    }
     const QString state = m_driver.control(QStringLiteral("mtv410_drv state"), 500);
     static const QRegularExpression portField(QStringLiteral("\\bport=(\\d+)"));
     static const QRegularExpression powField(QStringLiteral("\\bpow=(\\d+),(\\d+)"));

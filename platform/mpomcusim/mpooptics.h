@@ -2,6 +2,7 @@
 #define MPOOPTICS_H
 
 #include "kerneldrvsimcontrol.h"
+#include "mtvboardstate.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -140,7 +141,9 @@ private:
     QVector<double> measure() const;
 
     mutable std::mutex m_mutex;
-    // asked for the board on every reading of the light: over one kept connection
+    // the board is read on every reading of the light: from the state the drivers' simulator
+    // shares beside the node, or (a simulator without it) over one kept control connection
+    mutable MtvBoardState::Reader m_boardState;
     mutable KernelDriverSimulatorConnection m_driver;
     Light m_far;
     double m_isolationDb;

@@ -270,8 +270,10 @@ void MpoTier1ViewAdapter::setGuiPreferenceDefaults(const QVariantMap &defaults)
 // ----- test flow
 
 namespace {
-// A few of the partner's idle messages (each some hundred milliseconds apart).
-constexpr int AskedTestIdleWaitMs = 6000;
+// Longer than a process waits in MeasIdle for the partner's idle message before it takes the link
+// as lost and keeps the test for the pair's new start: 1.6 s, or the 12 s a partner may ask for
+// (after a stored result).
+constexpr int AskedTestIdleWaitMs = 15000;
 }
 
 void MpoTier1ViewAdapter::proceedTest()
@@ -282,8 +284,6 @@ void MpoTier1ViewAdapter::proceedTest()
                                                          isTestReferenceInvalid(), hasTestConfigurationError()));
         return;
     }
-    if (!m_showsAskedTest)
-        return;
     m_testAsked = true;
     updateTestState();
 }

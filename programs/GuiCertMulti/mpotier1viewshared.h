@@ -205,9 +205,6 @@ protected:
 
     // Makes `defaults` the GUI preferences' defaults and fills in the ones not set yet.
     void setGuiPreferenceDefaults(const QVariantMap &defaults);
-    // A test the process took shows as under way ("TESTING") until it runs, also while the pair
-    // synchronises again before it goes out to the partner (the process keeps it meanwhile).
-    void showAskedTestUntilItRuns() { m_showsAskedTest = true; }
     void updateTestState();
     void updateEnableTestButton();
     void updateTestReferenceInfo();
@@ -243,7 +240,8 @@ private:
     QString askedTestState(const QString &machineState, const QString &state);
     void giveUpAskedTest();
 
-    bool m_showsAskedTest = false;
+    // A test the process took shows as under way ("TESTING") until it runs, also while the pair
+    // synchronises again before it goes out to the partner (the process keeps it meanwhile).
     bool m_testAsked = false;
     // Bounds the wait of an asked-for test in MeasIdle: a test the process dropped without a
     // sign does not show as under way for good.

@@ -17,7 +17,6 @@ Revo1MfsViewAdapter::Revo1MfsViewAdapter(const QString &service)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
     auto path = [](const char *p) { return QLatin1String(p); };
-    showAskedTestUntilItRuns();
     connect(m_autoTestErrCode, &SetupEnumInterface::setupChanged, this,
             &Revo1MfsViewAdapter::onSetupCertMultiSrcAutoTestErrCodeChanged);
     connect(m_resultsAvailable, &SetupBoolInterface::setupChanged, this,

@@ -72,7 +72,7 @@ for script in scripts/run-instrument.sh scripts/readme-examples.sh scripts/build
               scripts/tests/tst_runrebootrace.sh \
               platform/systemtools/tests/tst_systemtools.sh \
               platform/flashtools/tests/tst_flashtools.sh \
-              bench/bench_idle.sh bench/bench_instrument_startup.sh bench/bench_measprogram_startup.sh \
+              bench/bench_idle.sh bench/bench_idle_ab.sh bench/bench_instrument_startup.sh bench/bench_measprogram_startup.sh \
               bench/bench_meassystem_startup.sh bench/bench_devinfod.sh fuzz/run.sh; do
   check "$script" bash "$top/$script"
 done

@@ -3,9 +3,11 @@
 #include "devicenodeprotocol.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpoplatformdriver.h"
+#include "mtvboardstate.h"
 #include "tempinstrumentroot.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -35,6 +38,7 @@ private slots:
     void unknownRequest_isRefused();
     void missingNode_doesNotOpen();
     void stoppedSimulator_failsRequests();
+    void mpo_boardStateIsSharedBesideTheNode();
     void claimsOfAKilledProcess_areTakenOver_data();
     void claimsOfAKilledProcess_areTakenOver();
     void claimOfAZombie_isTakenOver();
@@ -156,6 +160,65 @@ void tst_KernelDrvSim::stoppedSimulator_failsRequests()
     QVERIFY(!node.readBusyLine(busy));
     QCOMPARE(busy, quint8(5));
     QVERIFY(KernelDriverSimulator::control("mtv410_drv state").startsWith("ERR "));
+}
+
+// The busy line, port, DAC and running output powers are shared beside the node: the simulated
+// MCU and the programs' busy-line polls read them without a request, and nothing stale is read
+// from a simulator that is gone.
+void tst_KernelDrvSim::mpo_boardStateIsSharedBesideTheNode()
+{
+    MpoPlatformDriver driver("/dev/mtv410_drv");
+    QVERIFY(driver.open());
+    DeviceNode node("/dev/mtv410_drv");
+    QVERIFY(node.open());
+    MtvBoardState::Reader reader;
+    MtvBoardState::Values v;
+    QVERIFY(reader.read(v));
+    QCOMPARE(v.port, 0);
+    for (const char *command : {"set busy 1", "set port 0x13", "set dac 2222", "set pow1 3012", "set pownv2 1500"})
+        QCOMPARE(KernelDriverSimulator::control(QStringLiteral("mtv410_drv ") + command), QStringLiteral("OK"));
+    QVERIFY(reader.read(v));
+    QCOMPARE(QVector<int>({v.busy, v.port, v.dac, v.power[0], v.power[1]}), QVector<int>({1, 0x13, 2222, 3012, 1500}));
+    qint32 value = 0x05;
+    QCOMPARE(node.ioctl(_IOW('m', 14, int), &value), 0); // the port, as the programs write it
+    value = 1777;
+    QCOMPARE(node.ioctl(_IOW('m', 31, int), &value), 0); // output power of source 2
+    QVERIFY(reader.read(v));
+    QCOMPARE(QVector<int>({v.port, v.power[1]}), QVector<int>({0x05, 1777}));
+
+    // the busy line is read without a round trip: answered while the simulator does not run
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    QCOMPARE(::getsockopt(node.handle(), SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+    QVERIFY(peer.pid > 0);
+    QCOMPARE(::kill(peer.pid, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    quint8 busy = 0;
+    const bool read = driver.readBusyLine(busy);
+    const qint64 took = clock.elapsed();
+    ::kill(peer.pid, SIGCONT);
+    QVERIFY(read);
+    QCOMPARE(busy, quint8(1));
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+
+    // killed, the simulator leaves its file: it is no state any more
+    QCOMPARE(::kill(peer.pid, SIGKILL), 0);
+    QTRY_VERIFY(::kill(peer.pid, 0) != 0); // (reaped)
+    QVERIFY(!reader.read(v));
+    busy = 7;
+    QVERIFY(!driver.readBusyLine(busy));
+    QCOMPARE(busy, quint8(7));
+    // one started again shares its own
+    sim->stop();
+    QVERIFY(sim->start());
+    QTRY_VERIFY(reader.read(v));
+    QCOMPARE(QVector<int>({v.busy, v.port, v.dac}), QVector<int>({0, 0, 0}));
+    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 1"), QStringLiteral("OK"));
+    driver.close();
+    QVERIFY(driver.open());
+    QVERIFY(driver.readBusyLine(busy));
+    QCOMPARE(busy, quint8(1));
 }
 
 namespace {

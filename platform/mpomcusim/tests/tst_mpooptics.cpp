@@ -5,10 +5,17 @@
 #include "mpopolarity.h"
 #include "tempinstrumentroot.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <limits>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The MPO optics model as the MCU answers it, and the link model between two units.
 class tst_MpoOptics : public QObject
@@ -28,6 +35,7 @@ private slots:
     void tiaInputs_seeThePartnersLinkLaser_data();
     void tiaInputs_seeThePartnersLinkLaser();
     void fiberLink_passesEachWayOnItsOwnLight();
+    void fiberLink_readsTheBoardsWithoutARequest();
     void polarity_measuresTheSteadyModulation_data();
     void polarity_measuresTheSteadyModulation();
 };
@@ -73,6 +81,23 @@ struct LinkedUnits
         return KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv " + command);
     }
 };
+
+// The process id of a root's drivers' simulator (the peer of a control connection), 0 if none.
+pid_t simulatorOf(const QString &root)
+{
+    const QByteArray path = QFile::encodeName(root + "/var/run/kerneldrvsim.sock");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0
+                    && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? peer.pid : 0;
+}
 
 double powerOf(int range, int adc)
 {
@@ -375,6 +400,37 @@ void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
     QVERIFY(!link.carriesFiberLink(MpoLink::A));
     QVERIFY(link.setLossDb(8, 850, 40.0));
     QVERIFY(link.carriesFiberLink(MpoLink::A));
+}
+
+// The fiber-link relay asks both boards on every message: their state is read from what the
+// drivers' simulators share beside the node, with no request to them (stopped, they answer none).
+void tst_MpoOptics::fiberLink_readsTheBoardsWithoutARequest()
+{
+    LinkedUnits units;
+    QVERIFY(units.started());
+    QVERIFY(units.link.setPolarity("B"));
+    QCOMPARE(units.nodeB("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeB("set pownv1 2048"), QString("OK"));
+    const int lit = units.a.tiaValues().at(2);
+    QByteArray answer;
+    QVERIFY(units.a.respond("L00X001,3", answer));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(lit - 1)), QString("OK"));
+    QVERIFY(units.link.carriesFiberLink(MpoLink::B));
+    const pid_t simA = simulatorOf(units.rootA.root());
+    const pid_t simB = simulatorOf(units.rootB.root());
+    QVERIFY(simA > 0 && simB > 0);
+    QCOMPARE(::kill(simA, SIGSTOP), 0);
+    QCOMPARE(::kill(simB, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool carried = units.link.carriesFiberLink(MpoLink::B);
+    const bool back = units.link.carriesFiberLink(MpoLink::A);
+    const qint64 took = clock.elapsed();
+    ::kill(simA, SIGCONT);
+    ::kill(simB, SIGCONT);
+    QVERIFY(carried);
+    QVERIFY(!back); // the source's own laser is off
+    QVERIFY2(took < 400, qPrintable(QString::number(took)));
 }
 
 void tst_MpoOptics::polarity_measuresTheSteadyModulation_data()

@@ -85,9 +85,10 @@ Page {
             color: page.style.colorBlueMedium
         }
     }
-    // while no polarity is shown the hint is on for 1500 ms and off for 500 ms
+    // while no polarity is shown the hint is on for 1500 ms and off for 500 ms (in a window on
+    // the display)
     Timer {
-        running: page.visible && page.picture === ""
+        running: page.visible && (!ApplicationWindow.window || ApplicationWindow.window.isVisibleApp) && page.picture === ""
         interval: page.hintShown ? 1500 : 500
         repeat: true
         onTriggered: page.hintShown = !page.hintShown

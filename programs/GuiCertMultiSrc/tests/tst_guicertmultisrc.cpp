@@ -56,6 +56,7 @@ private slots:
     void properties_notifyAndWritable();
     void testState_followsTheProcess_data();
     void testState_followsTheProcess();
+    void testStatePicture_blinksOnlyOnTheDisplay();
     void results_loadedOnRisingEdgeOnly();
     void lengthResult_valuesStatusesUnits_data();
     void lengthResult_valuesStatusesUnits();
@@ -255,6 +256,24 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess()
         QTRY_COMPARE_WITH_TIMEOUT(shown->property("status").toInt(), 1, 5000); // Image.Ready: in the resources
     set("/INST_SYNC_ERR_CODE", 0);
     set("/TEST_CFG_ERR", 0);
+}
+
+// A blinking state picture changes only in the window on the display: behind the home screen
+// (another application visible) it stays on its first picture and draws nothing.
+void tst_GuiCertMultiSrc::testStatePicture_blinksOnlyOnTheDisplay()
+{
+    change("/STAT_MACH_INFO", "InitialState");
+    QTRY_COMPARE_WITH_TIMEOUT(m_adapter->testState(), QString("DISCONNECTED"), 10000);
+    QQuickItem *indicator = ViewTest::find(m_qml->window()->contentItem(), "testStateIndicator");
+    QVERIFY(indicator);
+    QObject *blink = indicator->findChild<QObject *>(QStringLiteral("testStateBlink"));
+    QVERIFY(blink);
+    QTRY_VERIFY_WITH_TIMEOUT(blink->property("running").toBool(), 5000);
+    m_standIn.call("/APP_ID_VSBL", "setValue", {"SYSTEM"});
+    QTRY_VERIFY_WITH_TIMEOUT(!blink->property("running").toBool(), 5000);
+    QVERIFY(!indicator->property("secondFrame").toBool());
+    m_standIn.call("/APP_ID_VSBL", "setValue", {"REVO1MFS"});
+    QTRY_VERIFY_WITH_TIMEOUT(blink->property("running").toBool(), 5000);
 }
 
 // A rising edge of the availability reads the results once; true again reads nothing.

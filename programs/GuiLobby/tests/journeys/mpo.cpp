@@ -351,17 +351,24 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
         STEP(mcu());
         QVERIFY(run.keys(QStringLiteral("Return")));
     }
-    // The source side shows the test it took as under way while the pair finds itself again
-    // before the test goes out: not the last test's result with the test button grey.
-    if (program == QLatin1String("MeasCertMultiSrc")) {
+    // Either side shows the test it took as under way while the pair finds itself again before
+    // the test goes out: not the last test's result with the test button grey (source side), not
+    // "Please initiate a test by pressing the button." (receiver, whose process drops the results
+    // on the key and marks its test busy at once).
+    {
+        const bool source = program == QLatin1String("MeasCertMultiSrc");
         int synchronising = 0; // looks at the screen while the pair synchronises
         QString notShown;      // what it showed instead at such a look
         QStringList grabFaults;
+        QStringList seen;      // the process states of the looks, for a failure's message
         InstrumentRun::waitFor([&] {
             const QList<ShownText> texts = run.texts();
             const QString state = run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString();
-            if (run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0 || state == QLatin1String("LossMeasurement")
-                || state == QLatin1String("LengthMeasurement") || state == QLatin1String("ResultTransfer"))
+            if (seen.isEmpty() || seen.last() != state)
+                seen << state;
+            if ((source && run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0)
+                || state == QLatin1String("LossMeasurement") || state == QLatin1String("LengthMeasurement")
+                || state == QLatin1String("ResultTransfer"))
                 return true; // the test runs: what the screen shows now is the test's own
             if (state == QLatin1String("MeasIdle"))
                 return false;
@@ -375,8 +382,12 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
             ++synchronising;
             return false;
         }, 60000);
+        if (!notShown.isEmpty())
+            qWarning("%s\n%s", qPrintable(run.logTail(program, 40)),
+                     qPrintable(run.logTail(source ? QStringLiteral("GUICertMultiSrc") : QStringLiteral("GUICertMulti"), 40)));
         QVERIFY2(notShown.isEmpty(), qPrintable(QStringLiteral("the test taken is not shown as under way while the pair "
-                                                               "synchronises; shown: ") + notShown));
+                                                               "synchronises; shown: ") + notShown
+                                                + QStringLiteral("\nstates seen: ") + seen.join(QStringLiteral(", "))));
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n'))));
         if (synchronising == 0)
             qWarning("the test went out before the pair lost its link: nothing to see while it synchronised");
