@@ -702,6 +702,11 @@ private slots:
         for (uint32_t seed : {45u, 56u, 111u})
             row("SM, noise specks near the rim, seed " + QByteArray::number(seed),
                 endfacefixtures::Sweep("sm-clean-hole-ramp", seed).face, "PPPP");
+        // an allowed pit (3.4 to 4.4 um) smaller than the lens's disc of 2.4 to 3 px, under noise:
+        // it read as a disc near the lens's size and failed zone B
+        for (uint32_t seed : {43u, 49u, 87u})
+            row("SM, an allowed pit under the lens's disc, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("sm-b-pit-allowed-blur-noise", seed).face, "PPPP");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
