@@ -92,6 +92,34 @@ double BlurredDisc(double rho, double R, double s)
     return sum * half / (s * 2.5066282746310002);
 }
 
+// The share of the disc of a defocused lens of radius a that a particle's disc of radius R covers
+// when the lens's disc is centred rho from the particle's centre: the area of the lens the two
+// circles make over the lens disc's area.
+double DiscOverDisc(double rho, double R, double a)
+{
+    if (rho >= R + a)
+        return 0.0;
+    if (rho <= std::fabs(R - a))
+        return std::min(R, a) * std::min(R, a) / (a * a);
+    const double r2 = R * R, a2 = a * a, d2 = rho * rho;
+    const double cr = std::min(1.0, std::max(-1.0, (d2 + r2 - a2) / (2.0 * rho * R)));
+    const double ca = std::min(1.0, std::max(-1.0, (d2 + a2 - r2) / (2.0 * rho * a)));
+    const double k = (-rho + R + a) * (rho + R - a) * (rho - R + a) * (rho + R + a);
+    const double lens = r2 * std::acos(cr) + a2 * std::acos(ca) - 0.5 * std::sqrt(std::max(0.0, k));
+    return lens / (3.141592653589793 * a2);
+}
+
+// The same under the pre-filter's own small spread s as well (0: none), across rho (three
+// points of the Gaussian's rule): the lens disc's edges are otherwise sharp and a pixel's
+// worth of the profile lies across each.
+double DiscBlurredDisc(double rho, double R, double a, double s)
+{
+    if (!(s > 0.0))
+        return DiscOverDisc(rho, R, a);
+    const double h = 1.7320508075688772 * s;
+    return (4.0 * DiscOverDisc(rho, R, a) + DiscOverDisc(std::fabs(rho - h), R, a) + DiscOverDisc(rho + h, R, a)) / 6.0;
+}
+
 // What lies beside a particle and is not its profile: the other particles' blobs with the
 // skirt their blur gives them beyond their outlines (2 sigma and a pixel), and the steps of the
 // glass's edge and of the core's (3 sigma and a pixel either side of them) unless the particle
@@ -209,10 +237,13 @@ private:
 // has its glass flat at one grey: a dark particle's skirt then stood half a level below it all
 // round and the disc read up to a pixel large under 3 px of blur (a bright one as much small).
 // The pixels of what lies beside it (`around`, may be null: CBeside) are no part of the profile
-// nor of its background; where too few are left the profile is read whole. -1 when it cannot be
-// measured.
+// nor of its background; where too few are left the profile is read whole. With `lens` (the
+// radius of a defocused lens's disc kernel, pixels, 0: the blur is Gaussian) the model is the
+// particle's disc seen through that disc: a particle smaller than the lens's disc shows the disc's
+// outline at a fraction of its contrast, which the Gaussian model and the half-contrast outline
+// read as a particle near the lens's size. -1 when it cannot be measured.
 double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryMeasurements &b, double sigma,
-                         const SParticleSurroundings *around)
+                         const SParticleSurroundings *around, double lens)
 {
     int32_t bands = 0, W = 0, H = 0;
     if (image->Dimensions(&bands, &W, &H) != S_OK)
@@ -296,12 +327,15 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         count[k] += 1;
         energy += c * c;
     }
+    // (the pre-filter's 3 x 3 binomial: a variance of half a pixel squared)
+    const double prefilter = unfiltered ? 0.7071067811865476 : 0.0;
     auto error = [&](double R) {
         double cf = 0, ff = 0;
         for (size_t k = 0; k < bins; ++k) {
             if (!count[k])
                 continue;
-            const double f = BlurredDisc((k + 0.5) * bin, R, sigma);
+            const double f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter)
+                                        : BlurredDisc((k + 0.5) * bin, R, sigma);
             cf += sum[k] * f;
             ff += count[k] * f * f;
         }
@@ -311,6 +345,17 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     };
     // a golden-section search of the radius
     double lo = 0.25, hi = radius + 2.0 * sigma + 2.0;
+    if (lens > 0.0) {
+        // the lens's model has more than one minimum over so wide a range: the best of a grid of
+        // quarter pixels, then the search between its neighbours
+        double best = 1e300, at = lo;
+        for (double r = lo; r <= hi; r += 0.25) {
+            const double e = error(r);
+            if (e < best)
+                best = e, at = r;
+        }
+        lo = std::max(0.25, at - 0.25), hi = at + 0.25;
+    }
     const double g = 0.6180339887498949;
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
     for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
@@ -327,6 +372,9 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const double R = 0.5 * (lo + hi);
     if (!(R > 0.25))
         return -1;
+    // Under the lens's disc the half-contrast outline below is the kernel's, not the particle's.
+    if (lens > 0.0)
+        return std::min(2.0 * R, 2.0 * radius + 2.0 * sigma);
     // The particle's own half contrast: the disc of the area that reaches half its peak (the
     // mean within a pixel of its centre). The outline there moves with the blur, not with the
     // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
@@ -363,13 +411,13 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
 // outline's extent, its length. Returns -1 where the outline's extent stands: elongated blobs
 // and contrasts that cannot be measured.
 double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
-                        double extent, double sigma, const SParticleSurroundings *around)
+                        double extent, double sigma, const SParticleSurroundings *around, double lens)
 {
     const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
     if (extent > 1.5 * blobDiameter)
         return -1;
     if (sigma >= 0.5) {
-        const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around);
+        const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around, lens);
         if (fitted > 0)
             return fitted;
     }
@@ -520,7 +568,7 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
                                      double hx, double hy, double p, double blur, IImageVPA *unfiltered,
-                                     double glassRadius, double coreRadius)
+                                     double glassRadius, double coreRadius, double lens)
 {
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
@@ -604,7 +652,7 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 particle->put_Label(label);
                 around.own = own;
                 const double byContrast =
-                    ParticleDiameter(image, unfiltered, own, b, FastHypot(x2 - x1, y2 - y1), blur, &around);
+                    ParticleDiameter(image, unfiltered, own, b, FastHypot(x2 - x1, y2 - y1), blur, &around, lens);
                 particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);

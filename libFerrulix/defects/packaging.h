@@ -33,10 +33,12 @@ public:
     // the 3 x 3 binomial of (the pre-filter), or null; the fit then reads that binomial in
     // fractions of a level instead of the image's levels rounded down. glassRadius, coreRadius
     // (pixels, 0: not known): the glass's edge and the core's, whose steps, as the other
-    // particles, are no part of a particle's profile.
+    // particles, are no part of a particle's profile. lens (pixels, 0: the blur is Gaussian): the
+    // radius of the disc kernel of a defocused lens, when the edge's blur read as one; the
+    // particle's disc is then fitted as seen through that disc.
     CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy, double hx, double hy,
                       double umPerPixel, double blur = 0.0, IImageVPA *unfiltered = nullptr, double glassRadius = 0.0,
-                      double coreRadius = 0.0);
+                      double coreRadius = 0.0, double lens = 0.0);
 
     VECTOR<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
     // 0: no particle, else the particle's label (dirt 1 ... n, then the chips).

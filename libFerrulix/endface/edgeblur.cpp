@@ -619,10 +619,11 @@ double DiscStep(double d, double edge, double spread)
 // a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
+// *discOut: whether the disc kernel was the one.
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
-bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut)
+bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut)
 {
     if (d.size() < 40)
         return false;
@@ -640,6 +641,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         return FitLevels(d, p, weight, s1.data(), s2.data(), levels);
     };
     double best = 1e300, bestSpread = 0.0;
+    bool bestDisc = false;
     for (bool disc : {false, true}) {
         // the best grid points of each spread, each refined: the grid of 2 pixels may put the
         // edges of a wide ring a pixel off at the right spread, and a wrong spread with edges
@@ -681,11 +683,12 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
         if (r < best && r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep)
-            best = r, bestSpread = t[0];
+            best = r, bestSpread = t[0], bestDisc = disc;
     }
     if (!(bestSpread > 0.0))
         return false;
     *spreadOut = bestSpread;
+    *discOut = bestDisc;
     return true;
 }
 
@@ -721,10 +724,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         std::vector<double> d, p;
         RadialProfile(pixels, w, h, m_x, m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
         double spread = 0.0;
-        if (FitWideSpread(d, p, &spread))
-            m_spread = spread;
+        bool disc = false;
+        if (FitWideSpread(d, p, &spread, &disc))
+            m_spread = spread, m_disc = disc;
     } catch (int32_t) {
         m_spread = m_sigma;
+        m_disc = false;
     }
 }
 

@@ -47,6 +47,8 @@ public:
     // when no spread was read).
     // What a defect of a given size keeps of its contrast under the blur follows from it.
     double m_spread = 0.0;
+    // True when m_spread is that of the disc kernel (the wide window's fit chose it).
+    bool m_disc = false;
     // The glass's edge found by the fit, pixels from the centre.
     double m_edge = 0.0;
     double m_x = 0.0, m_y = 0.0;

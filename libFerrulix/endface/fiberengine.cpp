@@ -668,9 +668,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         DropEdgeScratches(scratches.m_scratches);
         DropScratchParticles(combination.m_dirt, scratches.m_scratches, true);
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
-        // (the particles' profiles read from the pre-filter's sums kept in fractions of a level)
+        // (the particles' profiles read from the pre-filter's sums kept in fractions of a level;
+        // a lens's disc kernel has the radius of twice its spread)
         CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
-                                    tuning.PreFilter ? static_cast<IImageVPA *>(eight.m_image) : nullptr, R, r);
+                                    tuning.PreFilter ? static_cast<IImageVPA *>(eight.m_image) : nullptr, R, r,
+                                    edge.m_disc ? 2.0 * edge.m_spread : 0.0);
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
         const double holeDiameterUM = 2.0 * hr * m_umPerPixel;

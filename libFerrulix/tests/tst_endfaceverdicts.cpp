@@ -372,6 +372,50 @@ private slots:
     {
         QFETCH(Face, face);
         QFETCH(QByteArray, zones);
+        CheckPitSizes(face, zones);
+    }
+
+    // Pits smaller than the disc of a defocused lens read as a disc near the lens's own size
+    // (a 4 um pit under a disc of 3 px read 5.7 um on every face and failed zone B): ten pits a
+    // face (zone B fails on their count), each read within half a micrometre, with and without
+    // noise; five a face, which zone B allows.
+    void lensDiscFaces_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("zones");
+        auto pits = [](double diameter, int count, double blur, double noise, uint32_t seed) {
+            Face face = endfacefixtures::NoiseFreePits(diameter, count, -70, blur, seed);
+            face.kernel = Face::Kernel::Disc;
+            face.noise = noise;
+            QTest::newRow(QStringLiteral("%1 pits of %2 um, disc of %3 px, noise %4, seed %5")
+                              .arg(count)
+                              .arg(diameter)
+                              .arg(blur)
+                              .arg(noise)
+                              .arg(seed)
+                              .toLatin1())
+                << face << QByteArray(count > 5 ? "PFPP" : "PPPP");
+        };
+        for (double diameter : {4.0, 4.5})
+            for (double blur : {2.4, 3.0})
+                for (uint32_t seed : {1u, 2u})
+                    for (double noise : {0.0, 4.0})
+                        pits(diameter, 10, blur, noise, seed + uint32_t(noise));
+        pits(4, 5, 3, 0, 3);
+        pits(4.5, 5, 2.7, 3, 4);
+    }
+    void lensDiscFaces()
+    {
+        QFETCH(Face, face);
+        QFETCH(QByteArray, zones);
+        CheckPitSizes(face, zones);
+    }
+
+private:
+    // Every drawn disc found within 2 um of its place and read within half a micrometre, the
+    // zones as given and no error in the library's output.
+    void CheckPitSizes(const Face& face, const QByteArray& zones)
+    {
         const Outcome o = Inspect(m_sm, face);
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
@@ -394,6 +438,7 @@ private slots:
         QVERIFY2(o.zones == zones, "zones " + o.zones + report);
     }
 
+private slots:
     // Faces with what a real probe's image adds, judged through the factory profiles: only the
     // zones' verdicts count here (noise specks, a faint scratch's pieces or the smaller part of a
     // faint smudge that is found are not measured against the drawing).
@@ -657,6 +702,11 @@ private slots:
         for (uint32_t seed : {45u, 56u, 111u})
             row("SM, noise specks near the rim, seed " + QByteArray::number(seed),
                 endfacefixtures::Sweep("sm-clean-hole-ramp", seed).face, "PPPP");
+        // an allowed pit (3.4 to 4.4 um) smaller than the lens's disc of 2.4 to 3 px, under noise:
+        // it read as a disc near the lens's size and failed zone B
+        for (uint32_t seed : {43u, 49u, 87u})
+            row("SM, an allowed pit under the lens's disc, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("sm-b-pit-allowed-blur-noise", seed).face, "PPPP");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
