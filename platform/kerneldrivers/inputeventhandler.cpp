@@ -1,5 +1,6 @@
 #include "inputeventhandler.h"
 
+#include "freshmapping.h"
 #include "instrroot.h"
 
 #include <QDir>
@@ -40,21 +41,8 @@ InputEventHandler::InputEventHandler(int number)
     const QString path = InstrumentRoot::path(QStringLiteral("/dev/") + nodeName() + QStringLiteral(".queued"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray temporary = name + ".new";
-    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    void *page = MAP_FAILED;
-    if (::ftruncate(fd, sizeof(quint64)) == 0)
-        page = ::mmap(nullptr, sizeof(quint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (page == MAP_FAILED || ::rename(temporary.constData(), name.constData()) != 0) {
-        if (page != MAP_FAILED)
-            ::munmap(page, sizeof(quint64));
-        ::unlink(temporary.constData());
-        return;
-    }
-    m_queuedCount = new (page) std::atomic<quint64>(0);
+    if (!mapFreshFile(name, sizeof(quint64), [this](void *page) { m_queuedCount = new (page) std::atomic<quint64>(0); }))
+        m_queuedCount = nullptr;
 }
 
 InputEventHandler::~InputEventHandler()

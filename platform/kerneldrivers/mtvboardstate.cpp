@@ -1,5 +1,6 @@
 #include "mtvboardstate.h"
 
+#include "freshmapping.h"
 #include "instrroot.h"
 #include "mpoplatformstate.h"
 
@@ -25,27 +26,13 @@ Writer::Writer()
     : m_path(pathOf(QString()))
 {
     QDir().mkpath(QFileInfo(QFile::decodeName(m_path)).absolutePath());
-    const QByteArray temporary = m_path + ".new";
-    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    void *page = MAP_FAILED;
-    if (::ftruncate(fd, sizeof(Layout)) == 0)
-        page = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (page == MAP_FAILED) {
-        ::unlink(temporary.constData());
-        return;
-    }
-    m_layout = new (page) Layout;
-    m_layout->sequence.store(0);
-    m_layout->writer.store(qint32(::getpid()));
-    publish(Values());
-    if (::rename(temporary.constData(), m_path.constData()) != 0) {
-        ::munmap(page, sizeof(Layout));
+    if (!mapFreshFile(m_path, sizeof(Layout), [this](void *page) {
+            m_layout = new (page) Layout;
+            m_layout->sequence.store(0);
+            m_layout->writer.store(qint32(::getpid()));
+            publish(Values());
+        }))
         m_layout = nullptr;
-        ::unlink(temporary.constData());
-    }
 }
 
 Writer::~Writer()
