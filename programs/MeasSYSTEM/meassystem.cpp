@@ -261,6 +261,9 @@ void MeasSystem::initApp()
 void MeasSystem::measInit()
 {
     qDebug().noquote() << QStringLiteral("SYSTEM Measurement Interval: %1 ms").arg(m_measInterval);
+    // The tick only adds up the charge time and stamps no results: it runs on the input polls'
+    // beat (a multiple of 100 ms does) instead of waking the process at a moment of its own.
+    measTimer()->setTimerType(SystemMonitorThread::BeatTimerType);
     setMeasTimerInterval(m_measInterval);
     startMeasTimer();
 }

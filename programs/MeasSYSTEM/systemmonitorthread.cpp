@@ -10,9 +10,7 @@
 
 SystemMonitorThread::SystemMonitorThread(int *lastKeyCode, QObject *parent)
     : QThread(parent)
-    , m_activityPoll(new QTimer(this))
-    , m_keyPoll(new QTimer(this))
-    , m_powerKeyPoll(new QTimer(this))
+    , m_pollBeat(new QTimer(this))
     , m_combinationDelay(new QTimer(this))
     , m_longPressDelay(new QTimer(this))
     , m_keys(new InputEventNode(QStringLiteral("/dev/input/event0")))
@@ -23,9 +21,8 @@ SystemMonitorThread::SystemMonitorThread(int *lastKeyCode, QObject *parent)
     , m_activityFile(new QFile(InstrumentRoot::path(QStringLiteral("/var/log/ZELAct.log"))))
     , m_extraFile(new QFile(InstrumentRoot::path(QStringLiteral("/dev/input/event3"))))
 {
-    m_activityPoll->setInterval(500);
-    m_keyPoll->setInterval(100);
-    m_powerKeyPoll->setInterval(200);
+    m_pollBeat->setInterval(BeatMs);
+    m_pollBeat->setTimerType(BeatTimerType);
     m_combinationDelay->setInterval(200);
     m_combinationDelay->setSingleShot(true);
     m_longPressDelay->setInterval(1000);
@@ -47,9 +44,7 @@ void SystemMonitorThread::run()
 void SystemMonitorThread::startObservation()
 {
     disconnect(this, &QThread::started, this, &SystemMonitorThread::startObservation);
-    connect(m_activityPoll, &QTimer::timeout, this, &SystemMonitorThread::observeUserActivity);
-    connect(m_keyPoll, &QTimer::timeout, this, &SystemMonitorThread::observeKeyCombination);
-    connect(m_powerKeyPoll, &QTimer::timeout, this, &SystemMonitorThread::observePowerOffKey);
+    connect(m_pollBeat, &QTimer::timeout, this, &SystemMonitorThread::pollBeat);
     connect(m_combinationDelay, &QTimer::timeout, this, &SystemMonitorThread::keyCombinationHandler);
     connect(m_longPressDelay, &QTimer::timeout, this, &SystemMonitorThread::powerKeyOffRequest);
     for (InputEventNode *node : {m_keys.get(), m_touch.get(), m_powerKey.get()}) {
@@ -63,18 +58,31 @@ void SystemMonitorThread::startObservation()
 
 void SystemMonitorThread::pausePolls(bool pause)
 {
-    for (QTimer *poll : {m_activityPoll, m_keyPoll, m_powerKeyPoll}) {
-        if (pause || !m_observing)
-            poll->stop();
-        else if (!poll->isActive())
-            poll->start();
+    if (pause || !m_observing) {
+        m_pollBeat->stop();
+    } else if (!m_pollBeat->isActive()) {
+        // Each poll's first read comes one period after the start, as of a timer of its own.
+        m_beats = 0;
+        m_pollBeat->start();
     }
+}
+
+void SystemMonitorThread::pollBeat()
+{
+    ++m_beats;
+    observeKeyCombination();
+    if (m_beats % PowerKeyBeats == 0)
+        observePowerOffKey();
+    if (m_beats % ActivityBeats == 0)
+        observeUserActivity();
+    if (m_beats == PowerKeyBeats * ActivityBeats)
+        m_beats = 0; // both counts start again together
 }
 
 void SystemMonitorThread::stopObservation()
 {
     m_observing = false;
-    for (QTimer *t : {m_activityPoll, m_keyPoll, m_powerKeyPoll, m_combinationDelay, m_longPressDelay})
+    for (QTimer *t : {m_pollBeat, m_combinationDelay, m_longPressDelay})
         t->stop();
     m_powerKey->close();
     m_touch->close();

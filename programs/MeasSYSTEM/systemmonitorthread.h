@@ -15,11 +15,24 @@ class QTimer;
 // key presses and the screenshot key combination, and keeps the last key code. The object and
 // its timers live on the main thread: started() is delivered there, so every poll runs on the
 // main event loop and the thread's own loop does nothing.
+//
+// The three polls run on one 100 ms beat: the keys on every beat, the power key on every
+// second, the touch screen, the activity file and event3 on every fifth. A waiting process
+// wakes once per beat, not once per poll.
 class SystemMonitorThread : public QThread
 {
     Q_OBJECT
 
 public:
+    static constexpr int BeatMs = 100;
+    static constexpr int PowerKeyBeats = 2; // 200 ms
+    static constexpr int ActivityBeats = 5; // 500 ms
+    // The kind of the beat's timer. Qt puts coarse timers whose period is a multiple of 100 ms
+    // on whole 100 ms of the monotonic clock (within a few periods of their start), so another
+    // timer of the process of this kind with such a period (the process's measurement tick)
+    // fires on a beat and costs no wake-up of its own.
+    static constexpr Qt::TimerType BeatTimerType = Qt::CoarseTimer;
+
     SystemMonitorThread(int *lastKeyCode, QObject *parent);
     ~SystemMonitorThread() override;
 
@@ -42,6 +55,7 @@ public slots:
     void stopObservation();
 
 private slots:
+    void pollBeat();
     void observeUserActivity();
     void observeKeyCombination();
     void observePowerOffKey();
@@ -53,9 +67,8 @@ protected:
 private:
     static const quint16 PowerKeyCode = 116;
 
-    QTimer *m_activityPoll;
-    QTimer *m_keyPoll;
-    QTimer *m_powerKeyPoll;
+    QTimer *m_pollBeat;
+    int m_beats = 0; // beats since the polls (re)started
     QTimer *m_combinationDelay;
     QTimer *m_longPressDelay;
     std::unique_ptr<InputEventNode> m_keys;

@@ -3,10 +3,15 @@
 #include "inputeventnode.h"
 #include "kerneldrvsimcontrol.h"
 #include "remotecommandparser.h"
+#include "systemmonitorthread.h"
 #include "tempinstrumentroot.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -29,6 +34,9 @@ private slots:
     void deviceDataFileIsSized();
     void inputRecordsAreWholeRecords();
     void idleInputReadsSendNoRequest();
+    void pollsKeepTheirPeriodsOnOneBeat_data();
+    void pollsKeepTheirPeriodsOnOneBeat();
+    void tickSharesThePollBeat();
 
 private:
     QString file(const QString &path) { return QString::fromUtf8(root->readFile(path)); }
@@ -201,6 +209,133 @@ void tst_MeasSystemParts::idleInputReadsSendNoRequest()
     QVERIFY(fresh.read().isEmpty());
     queue("key 32 1");
     QCOMPARE(fresh.read().size(), InputEventRecord::Size);
+}
+
+namespace {
+
+// The monitor observing on this thread, as in the system process, and the timer of its beat.
+struct ObservingMonitor
+{
+    ObservingMonitor()
+    {
+        monitor.start();
+        QTRY_VERIFY(beat() && beat()->isActive());
+    }
+    ~ObservingMonitor()
+    {
+        monitor.stopObservation();
+        monitor.wait();
+    }
+    QTimer *beat()
+    {
+        for (QTimer *t : monitor.findChildren<QTimer *>())
+            if (!t->isSingleShot() && t->isActive())
+                return t;
+        return nullptr;
+    }
+    int lastKey = 0;
+    SystemMonitorThread monitor{&lastKey, nullptr};
+};
+
+// Counts the timer events of one object's timers.
+class TimerEventCounter : public QObject
+{
+public:
+    explicit TimerEventCounter(QObject *owner) : m_owner(owner) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Timer && o->parent() == m_owner)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QObject *m_owner;
+};
+
+} // namespace
+
+// The polls run on one beat of 100 ms; each still reads its input at its own period: the keys
+// every beat, the power key every second beat, the touch screen and the activity file every
+// fifth. Input is fed right after every beat, so each poll finds some at each of its reads.
+void tst_MeasSystemParts::pollsKeepTheirPeriodsOnOneBeat_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("period");
+    QTest::newRow("keys") << "input/event0" << 1;
+    QTest::newRow("power key") << "input/event2" << 2;
+    QTest::newRow("touch screen") << "input/event1" << 5;
+    QTest::newRow("activity file") << "activity" << 5;
+}
+
+void tst_MeasSystemParts::pollsKeepTheirPeriodsOnOneBeat()
+{
+    QFETCH(QString, source);
+    QFETCH(int, period);
+    KernelDriverSimulatorProcess sim;
+    QVERIFY(sim.start());
+    int fed = 0;
+    const auto feed = [&] {
+        ++fed;
+        if (source == "activity")
+            QVERIFY(root->writeFile("/var/log/ZELAct.log", QByteArray::number(fed) + "\n"));
+        else
+            QCOMPARE(KernelDriverSimulator::control(source + " key 30 0"), QString("OK"));
+    };
+    ObservingMonitor m;
+    TimerEventCounter timerEvents(&m.monitor);
+    int beats = 0;
+    int activity = 0;
+    int counted = -1;
+    connect(&m.monitor, &SystemMonitorThread::userActivity, this, [&] { ++activity; });
+    connect(m.beat(), &QTimer::timeout, this, [&] { // after the polls of the beat
+        ++beats;
+        if (beats == 1)
+            activity = 0; // beats 2 to 21 count: each of their reads finds what came since
+        if (beats == 21)
+            counted = activity;
+        feed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(counted >= 0, 20000);
+    QCOMPARE(counted, 20 / period);
+    // One timer event per beat: the polls cost the process one wake-up together.
+    QCOMPARE(timerEvents.count, beats);
+}
+
+// The system process's tick (a timer of the beat's kind with a period of 500 ms) fires in the
+// same pass of the event loop as a beat: it wakes the process no more than the polls do. Coarse
+// timers find their whole 100 ms within a few periods after their start.
+void tst_MeasSystemParts::tickSharesThePollBeat()
+{
+    ObservingMonitor m;
+    int passes = 0;
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [&] { ++passes; });
+    QSet<int> beatPasses;
+    connect(m.beat(), &QTimer::timeout, this, [&] { beatPasses << passes; });
+    QList<int> tickPasses;
+    QTimer tick;
+    tick.setTimerType(SystemMonitorThread::BeatTimerType);
+    tick.setInterval(500);
+    connect(&tick, &QTimer::timeout, this, [&] { tickPasses << passes; });
+    tick.start();
+    // The loop waits as the process's does (QTest's waits poll without blocking).
+    const auto runLoop = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const auto shared = [&](int tickIndex) { // a beat in the same pass, before or after the tick
+        return beatPasses.contains(tickPasses.at(tickIndex));
+    };
+    int inARow = 0;
+    for (int waited = 0; waited < 12000 && inARow < 6; waited += 100) {
+        const int before = tickPasses.size();
+        runLoop(100);
+        for (int i = before; i < tickPasses.size(); ++i)
+            inARow = shared(i) ? inARow + 1 : 0;
+    }
+    QVERIFY2(inARow >= 6, qPrintable(QString("%1 ticks, the last %2 on a beat").arg(tickPasses.size()).arg(inARow)));
 }
 
 QTEST_MAIN(tst_MeasSystemParts)
