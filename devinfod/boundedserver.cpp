@@ -239,13 +239,16 @@ bool BoundedServer::bindTo(const std::string &host, int port)
 bool BoundedServer::run()
 {
     std::unique_ptr<httplib::TaskQueue> queue(new_task_queue());
+    // Wait for a new connection at most the idle interval at a time; without one (0) the wait
+    // has no end, and the idle service wakes only for a client.
+    const int idleMs = milliseconds(idle_interval_sec_, idle_interval_usec_);
+    const int waitMs = idleMs > 0 ? idleMs : -1;
     bool ok = true;
     for (;;) {
         const socket_t listening = svr_sock_;
         if (listening == INVALID_SOCKET)
             break;
-        // Wait for a new connection at most the idle interval at a time.
-        if (!waitFor(listening, POLLIN, std::max(1, milliseconds(idle_interval_sec_, idle_interval_usec_)))) {
+        if (!waitFor(listening, POLLIN, waitMs)) {
             queue->on_idle();
             continue;
         }

@@ -83,8 +83,8 @@ int main(int argc, char **argv)
     });
     // One thread per connection. Nothing is done between connections and the server is never
     // stopped from inside (the program ends by its signal), so the wait for a new connection
-    // wakes up only every 10 s: the idle service costs nothing.
-    server.set_idle_interval(10, 0);
+    // has no time limit: the idle service never wakes.
+    server.set_idle_interval(0, 0);
     // Headers and body go out in separate writes: without this every answer on a kept-alive
     // connection waits for the client's delayed acknowledgement (about 40 ms).
     server.set_tcp_nodelay(true);
