@@ -110,6 +110,40 @@ QByteArray upToNul(QByteArray data)
     return data;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A field of 1 to 16 hexadecimal digits and nothing else, the form every answer's values take:
+// read at once. Anything else (blanks, a prefix, a sign, too many digits) goes through the
+// general conversion, which decides as it always did.
+bool plainHex(const QByteArray &field, bool *ok)
+{
+    if (field.isEmpty() || field.size() > 16)
+        return false;
+    for (const char c : field) {
+        if (hexDigit(c) < 0)
+            return false;
+    }
+    *ok = true;
+    return true;
+}
+
+qulonglong plainHexValue(const QByteArray &field)
+{
+    qulonglong value = 0;
+    for (const char c : field)
+        value = value << 4 | qulonglong(hexDigit(c));
+    return value;
+}
+
 const char *const hyphens = "---------------------------------------------------------------------------";
 
 } // namespace
@@ -375,7 +409,7 @@ bool McuInterface::processResponse()
                 std::memcpy(field.data(), values + start, size_t(end - start));
                 start = end + 1;
                 bool ok = false;
-                const qulonglong value = field.trimmed().toULongLong(&ok, 16);
+                const qulonglong value = plainHex(field, &ok) ? plainHexValue(field) : field.trimmed().toULongLong(&ok, 16);
                 if (!ok)
                     setError(MCU_RESP_INVALID_PARAM, QStringLiteral("*** MCU_RESP_INVALID_PARAM"));
                 if (field.size() > 2 * pid)

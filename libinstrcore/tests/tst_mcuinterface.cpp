@@ -228,6 +228,11 @@ void tst_McuInterface::answerChecks_data()
                                  << QVector<int>{1, 0, 2} << "*** MCU_RESP_INVALID_PARAM";
     QTest::newRow("trailing comma") << QByteArray("S1A2002,1,\n") << false << true << 0x1000000u
                                     << QVector<int>{1, 0} << "*** MCU_RESP_INVALID_PARAM";
+    // plain digits of either case up to the full 32 bits; beyond 64 bits a field is no number
+    QTest::newRow("full width, both cases") << QByteArray("S1A4003,FFFFFFFF,7fffffff,0\n") << true << true << 0u
+                                            << QVector<int>{-1, 0x7fffffff, 0} << QString();
+    QTest::newRow("17 digits") << QByteArray("S1A4001,10000000000000000\n") << false << true << 0x1000000u
+                               << QVector<int>{0} << "*** MCU_RESP_INVALID_PARAM";
     QTest::newRow("no values") << QByteArray("S1A2000,\n") << false << true << 0x1800000u << QVector<int>{0}
                                << "*** MCU_RESP_PARAM_COUNT_MISMATCH - expected: 0 / available: 1";
 }

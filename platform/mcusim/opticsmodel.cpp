@@ -294,37 +294,57 @@ QVector<int> OpticsModel::lossSamples() const
     return words;
 }
 
-QVector<int> OpticsModel::sampleBlock() const
+OpticsModel::BlockShape OpticsModel::blockShape() const
 {
     // The samples are counts of the same ADC as the loss sequence's readings (one count at
     // -70 dBm), so that one range offset serves both answers.
-    double dc = 0.0;
-    QVector<QPair<int, double>> tones;
+    BlockShape shape;
     for (int n = 0; n < Lasers; ++n) {
         const double p = meterInputDbm(n);
         if (!std::isfinite(p))
             continue;
         const double level = std::pow(10.0, (p + 70.0) / 10.0);
-        dc += level;
+        shape.dc += level;
         const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
         // a laser switched to 0 Hz (CW) carries no tone at all
         const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneHz < 0 ? 0 : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
-            tones << qMakePair(line, level * 0.9);
+            shape.tones << qMakePair(line, level * 0.9);
     }
     // word 0: the range the receiver is fixed to; while it ranges itself, range 1 for light and
-    // the most sensitive range 5 below -60 dBm (no light); word 1: the block's mean
-    const int autoRange = dc < std::pow(10.0, (-60.0 + 70.0) / 10.0) ? 5 : 1;
-    // the ADC saturates: no sample beyond its full scale
+    // the most sensitive range 5 below -60 dBm (no light)
+    const int autoRange = shape.dc < std::pow(10.0, (-60.0 + 70.0) / 10.0) ? 5 : 1;
+    shape.range = m_range >= 1 && m_range <= 3 ? m_range : autoRange;
+    return shape;
+}
+
+QVector<int> OpticsModel::sampleBlock(const BlockShape &shape)
+{
+    // word 1: the block's mean; the ADC saturates: no sample beyond its full scale
     const double fullScale = double(MaxSampleCount);
-    QVector<int> block{m_range >= 1 && m_range <= 3 ? m_range : autoRange, int(std::lround(qMin(dc + 1.0, fullScale)))};
+    QVector<int> block{shape.range, int(std::lround(qMin(shape.dc + 1.0, fullScale)))};
+    block.reserve(258);
     for (int s = 0; s < 256; ++s) {
-        double v = dc + 1.0;
-        for (const auto &tone : qAsConst(tones))
+        double v = shape.dc + 1.0;
+        for (const auto &tone : qAsConst(shape.tones))
             v += tone.second * std::sin(2 * M_PI * tone.first * s / 256);
         block << int(std::lround(qBound(0.0, v, fullScale)));
     }
     return block;
+}
+
+QByteArray OpticsModel::sampleBlockAnswer(const QByteArray &line)
+{
+    // Most blocks are the one before (the same light, the same range, several times a second):
+    // its answer is sent again as it was written.
+    const BlockShape shape = blockShape();
+    const QByteArray header = line.left(2);
+    if (m_lastBlockAnswer.isEmpty() || header != m_lastBlockHeader || !(shape == m_lastBlockShape)) {
+        m_lastBlockAnswer = McuPeer::answerFor(line, sampleBlock(shape), 4);
+        m_lastBlockHeader = header;
+        m_lastBlockShape = shape;
+    }
+    return m_lastBlockAnswer;
 }
 
 bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
@@ -371,7 +391,7 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         answer = McuPeer::answerFor(line, lossSamples(), 4);
         return true;
     } else if (cmd.object == 'P' && cmd.command == 'M') {
-        answer = McuPeer::answerFor(line, sampleBlock(), 4);
+        answer = sampleBlockAnswer(line);
         return true;
     } else if (cmd.object == 'T' && cmd.command == 'R') {
         // the serial sequence lights its selected lasers one after the other

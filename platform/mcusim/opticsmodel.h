@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QPair>
 #include <QVector>
 
 #include <functional>
@@ -111,7 +112,22 @@ private:
     double meterInputDbm(int channel) const;
     QVector<int> lossSamples() const;
     double reflectedPowerDbm(int laser) const;
-    QVector<int> sampleBlock() const;
+    // What a sample block is made of: the range word, the DC level and the tones (line, amplitude).
+    struct BlockShape
+    {
+        int range = 0;
+        double dc = 0.0;
+        QVector<QPair<int, double>> tones;
+        bool operator==(const BlockShape &other) const
+        {
+            return range == other.range && dc == other.dc && tones == other.tones;
+        }
+    };
+    BlockShape blockShape() const;
+    static QVector<int> sampleBlock(const BlockShape &shape);
+    // The answer to a sampling line; the last one is kept and sent again while the block's
+    // shape is the same.
+    QByteArray sampleBlockAnswer(const QByteArray &line);
 
     mutable std::mutex m_mutex;
     bool m_sequenceOn = false;
@@ -138,6 +154,9 @@ private:
     int m_laserMux = 0;
     int m_range = 0;
     int m_tmp75 = 285;
+    BlockShape m_lastBlockShape;
+    QByteArray m_lastBlockHeader;
+    QByteArray m_lastBlockAnswer;
 };
 
 #endif

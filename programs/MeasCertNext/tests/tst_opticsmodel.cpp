@@ -58,6 +58,63 @@ private slots:
         QVERIFY(isp.linePowers.isEmpty());
     }
 
+    // A block is sent again while nothing it is made of changed: after any change the answer is
+    // the one a model that never answered before gives in the same state.
+    void samplingBlock_followsEveryChange_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::newRow("near laser lit") << QByteArray("near L2O1001,45");
+        QTest::newRow("near laser dark") << QByteArray("near L1O1001,41");
+        QTest::newRow("near DAC") << QByteArray("near L1P2001,400");
+        QTest::newRow("near modulation") << QByteArray("near L1S4001,4e20");
+        QTest::newRow("fixed range") << QByteArray("near P1R1001,2");
+        QTest::newRow("far laser lit") << QByteArray("far L2O1001,45");
+        QTest::newRow("far modulation") << QByteArray("far L1S4001,2710");
+        QTest::newRow("attenuation") << QByteArray("attenuation 7");
+        QTest::newRow("other header") << QByteArray("line P2M0");
+    }
+    void samplingBlock_followsEveryChange()
+    {
+        QFETCH(QByteArray, change);
+        const QList<QByteArray> words = change.split(' ');
+        struct Pair
+        {
+            OpticsModel near, far;
+        };
+        // the near meter sees the far end's lasers when joined to it, else its own
+        const bool joined = words.at(0) == "far";
+        const auto prepare = [joined](Pair &p) {
+            if (joined)
+                p.near.connectFarEnd(&p.far);
+            for (OpticsModel *m : {&p.near, &p.far}) {
+                say(*m, "L1P2001,fff");
+                say(*m, "L2P2001,fff");
+                say(*m, "L1O1001,45");
+            }
+        };
+        QByteArray line = "P1M0";
+        const auto apply = [&](Pair &p) {
+            if (words.at(0) == "near")
+                say(p.near, words.at(1));
+            else if (words.at(0) == "far")
+                say(p.far, words.at(1));
+            else if (words.at(0) == "attenuation")
+                p.near.setAttenuationDb(words.at(1).toDouble());
+            else
+                line = words.at(1);
+        };
+        Pair asked, fresh;
+        prepare(asked);
+        prepare(fresh);
+        const QByteArray before = say(asked.near, line);
+        QCOMPARE(say(asked.near, line), before);
+        apply(asked);
+        const QByteArray after = say(asked.near, line);
+        QVERIFY(after != before);
+        apply(fresh);
+        QCOMPARE(after, say(fresh.near, line));
+    }
+
     void lossSequence_followsSelectionAndSequence()
     {
         OpticsModel model;
