@@ -126,6 +126,7 @@ int main(int argc, char **argv)
         QDir().mkpath(roots[side] + QStringLiteral("/dev"));
         const QString mcuLink = roots[side] + QStringLiteral("/dev/ttymxc1");
         QFile::remove(mcuLink);
+        mcu[side].keepLatestLines(PtyPeer::kServedRunLines);
         if (!mcu[side].start() || !QFile::link(mcu[side].slavePath(), mcuLink)
             || !bench.linkAs(FiberLinkRelay::Side(side), roots[side] + QStringLiteral("/dev/ttymxc2"))) {
             QTextStream(stderr) << "fiberbench: cannot serve the lines of " << roots[side] << Qt::endl;

@@ -225,8 +225,23 @@ QByteArray ProbePeer::lastArguments(const QByteArray &word) const
     return m_receivedArguments.value(word);
 }
 
+void ProbePeer::receivedCleared()
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_profileItems.clear();
+}
+
 void ProbePeer::handleLine(const QByteArray &line)
 {
+    {
+        // Every line counts for the profile, powered or not, as the lines received do.
+        const QByteArray item = line.trimmed();
+        const int last = item.lastIndexOf(' ');
+        if (last > 0) {
+            std::lock_guard<std::mutex> lock(m_receivedMutex);
+            m_profileItems.insert(item.left(last), item.mid(last + 1));
+        }
+    }
     if (!m_powered)
         return;
     const int blank = line.indexOf(' ');
@@ -633,13 +648,10 @@ QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int hei
 {
     if (focusTooLow)
         *focusTooLow = false;
-    // The last value of every item of the profile listings the probe received.
     QMap<QByteArray, QByteArray> items;
-    for (const QByteArray &raw : receivedLines()) {
-        const QByteArray line = raw.trimmed();
-        const int blank = line.lastIndexOf(' ');
-        if (blank > 0)
-            items.insert(line.left(blank), line.mid(blank + 1));
+    {
+        std::lock_guard<std::mutex> lock(m_receivedMutex);
+        items = m_profileItems;
     }
     static const QList<QByteArray> kinds{"Simplex", "Ribbon", "Jewel", "BallLens", "Custom", "E2000", "FlatLens", "SFP"};
     QList<QByteArray> zones;

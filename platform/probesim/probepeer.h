@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 
 #include <atomic>
 #include <cstdint>
@@ -173,6 +174,7 @@ public:
 
 protected:
     void handleLine(const QByteArray &line) override;
+    void receivedCleared() override;
     void handleRawBytes(const QByteArray &block) override;
     bool isReading() const override { return m_fault != Fault::Crash; }
 
@@ -232,6 +234,8 @@ private:
     mutable std::mutex m_receivedMutex;
     QHash<QByteArray, int> m_received;
     QHash<QByteArray, QByteArray> m_receivedArguments;
+    // The last value of every item of the profile listings received ("ZON 0 ACTIVE" -> "ON").
+    QMap<QByteArray, QByteArray> m_profileItems;
 };
 
 #endif

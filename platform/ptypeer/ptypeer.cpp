@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -115,14 +116,26 @@ QList<QByteArray> PtyPeer::receivedLines() const
 
 void PtyPeer::clearReceived()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_lines.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+        m_linesReceived = 0;
+    }
+    receivedCleared();
 }
 
 bool PtyPeer::waitForLines(int count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_lines.size() >= count; });
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_linesReceived >= count; });
+}
+
+void PtyPeer::keepLatestLines(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepLines = qMax(0, count);
+    while (m_keepLines > 0 && m_lines.size() > m_keepLines)
+        m_lines.removeFirst();
 }
 
 void PtyPeer::run()
@@ -174,6 +187,10 @@ void PtyPeer::run()
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_lines << line;
+                if (m_keepLines > 0 && m_lines.size() > m_keepLines)
+                    m_lines.removeFirst();
+                if (m_linesReceived < INT_MAX)
+                    ++m_linesReceived;
             }
             m_changed.notify_all();
             handleLine(line);

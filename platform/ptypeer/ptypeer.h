@@ -31,11 +31,17 @@ public:
     bool send(const QByteArray &bytes);
     // The same, giving up (false) once stop is set while the line takes no more bytes.
     bool sendUnless(const QByteArray &bytes, const std::atomic<bool> &stop);
-    // Every line received so far, without its line end.
+    // Every line received so far, without its line end (the latest `keepLatestLines` of them
+    // when that is set).
     QList<QByteArray> receivedLines() const;
     void clearReceived();
-    // Waits until at least `count` lines have been received.
+    // Waits until at least `count` lines have been received since the start or the last clear.
     bool waitForLines(int count, int timeoutMs = 5000) const;
+    // A peer that serves a whole run keeps only the latest `count` received lines, so its memory
+    // does not grow with the run's length; 0 (the default) keeps every line.
+    void keepLatestLines(int count);
+    // What the simulator programs keep: enough for a look at the line's latest traffic.
+    static constexpr int kServedRunLines = 1000;
 
 protected:
     // Called on the peer's thread for every line received (line end removed).
@@ -50,6 +56,8 @@ protected:
     // writes fill it and then would block. A peer whose answer changes calls readingChanged().
     virtual bool isReading() const { return true; }
     void readingChanged();
+    // Called by clearReceived, for a peer that keeps what it was sent in a form of its own.
+    virtual void receivedCleared() {}
 
 private:
     void run();
@@ -65,6 +73,8 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     QList<QByteArray> m_lines;
+    int m_linesReceived = 0; // since the start or the last clear
+    int m_keepLines = 0;
     QByteArray m_pending;
     int m_rawExpected = 0;
     QByteArray m_raw;

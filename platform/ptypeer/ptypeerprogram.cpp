@@ -36,6 +36,7 @@ int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv,
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    peer.keepLatestLines(PtyPeer::kServedRunLines);
     if (!peer.start() || !peer.linkAs(QStringLiteral("/dev/") + device)) {
         QTextStream(stderr) << program << ": cannot serve /dev/" << device << Qt::endl;
         return 1;

@@ -19,6 +19,7 @@ private slots:
     void answers();
     void sampleBlock_has258Values();
     void linkInInstrumentRoot();
+    void servedRun_keepsTheLatestLines();
     void returnLossHead_data();
     void returnLossHead();
 
@@ -70,6 +71,24 @@ void tst_McuPeer::linkInInstrumentRoot()
         QCOMPARE(QFileInfo(root.path("/dev/ttymxc1")).symLinkTarget(), peer.slavePath());
     }
     QVERIFY(!QFileInfo::exists(root.path("/dev/ttymxc1")));
+}
+
+// A simulator program's peer serves a whole run: it keeps only its latest lines, while the count
+// of lines received goes on (the programs wait on it).
+void tst_McuPeer::servedRun_keepsTheLatestLines()
+{
+    McuPeer peer;
+    peer.keepLatestLines(3);
+    QVERIFY(peer.start());
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(exchange(peer, "S" + QByteArray::number(i) + "T0\r").left(2), "S" + QByteArray::number(i));
+    QVERIFY(peer.waitForLines(8, 100));
+    QCOMPARE(peer.receivedLines(), (QList<QByteArray>{"S5T0", "S6T0", "S7T0"}));
+    peer.clearReceived();
+    QVERIFY(!peer.waitForLines(1, 50));
+    QCOMPARE(exchange(peer, "S1T0\r"), QByteArray("S1A2001,160\n"));
+    QVERIFY(peer.waitForLines(1, 100));
+    QCOMPARE(peer.receivedLines(), QList<QByteArray>{"S1T0"});
 }
 
 void tst_McuPeer::returnLossHead_data()
