@@ -254,7 +254,7 @@ void HWDriverInterfacePon::setDeviceData()
 
 void HWDriverInterfacePon::notifyMeasTick()
 {
-    request(PON_IOC_MEAS_TICK);
+    m_node.notify(PON_IOC_MEAS_TICK);
 }
 
 void HWDriverInterfacePon::notifyMeasInit()
