@@ -505,9 +505,6 @@ void tst_KernelDrvSim::keptConnection_takesNoLateAnswer()
     QCOMPARE(seen, QStringList({"accept", "one", "two", "hang", "(closed)", "accept", "three", "(closed)"}));
 }
 
-QTEST_GUILESS_MAIN(tst_KernelDrvSim)
-#include "tst_kerneldrvsim.moc"
-
 // Commands and node requests sent without waiting for their answers reach the driver in order;
 // their answers are never taken for a later command's or request's, and never fill the socket.
 void tst_KernelDrvSim::unawaitedCommands_keepTheirOrder()
@@ -531,3 +528,6 @@ void tst_KernelDrvSim::unawaitedCommands_keepTheirOrder()
     QCOMPARE(QByteArray(holder), QByteArray("pon"));
     QVERIFY(KernelDriverSimulator::control("pon_drv state").contains(QStringLiteral(" ticks=%1 ").arg(notifications)));
 }
+
+QTEST_GUILESS_MAIN(tst_KernelDrvSim)
+#include "tst_kerneldrvsim.moc"
