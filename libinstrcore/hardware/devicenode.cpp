@@ -82,6 +82,20 @@ int DeviceNode::ioctl(unsigned long request, void *arg)
     return ::ioctl(m_fd, request, arg);
 }
 
+bool DeviceNode::notify(unsigned long request)
+{
+    using namespace DeviceNodeProtocol;
+    const uint32_t code = uint32_t(request);
+    if (!m_simulated || m_fd < 0 || argumentSize(code) != 0)
+        return ioctl(request) >= 0;
+    // answers of earlier notifications: taken off the socket, so that they never fill it
+    char buffer[sizeof(Reply) + MaxArgumentSize];
+    while (::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0) {
+    }
+    const Request head{code, 0u, ++m_sequence};
+    return ::send(m_fd, &head, sizeof(head), MSG_NOSIGNAL) == ssize_t(sizeof(head));
+}
+
 int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
 {
     using namespace DeviceNodeProtocol;

@@ -33,6 +33,11 @@ public:
     // Like ioctl(2): 0 (or the driver's non-negative answer) on success, -1 with errno set on
     // failure. `arg` points to as many bytes as the request code names.
     int ioctl(unsigned long request, void *arg = nullptr);
+    // A request without argument whose answer the caller does not use (a notification): on the
+    // instrument the same ioctl(2); a simulated node sends it and does not wait for the answer
+    // (a later request skips it, as it skips an answer that came too late). False when it could
+    // not be sent.
+    bool notify(unsigned long request);
 
 private:
     int simulatedIoctl(unsigned long request, void *arg);

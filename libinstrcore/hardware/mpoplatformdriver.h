@@ -4,6 +4,7 @@
 #include "devicenode.h"
 #include "instrcore_export.h"
 #include "mponoderequests.h"
+#include "nodestatefile.h"
 #include "mpoplatformstate.h"
 
 // The MPO platform's kernel driver (/dev/mtv410_drv): the MPO MCU's busy line, status lines,
@@ -49,12 +50,9 @@ private:
     // null when the node is no simulated one or the driver shares none. Checked against the file
     // in place before each read: a simulator started again shares a new one.
     bool sharedBusyLine(quint8 &busy);
-    void unmapShared();
 
     DeviceNode m_node;
-    const MpoPlatformState::Layout *m_shared = nullptr;
-    quint64 m_sharedDevice = 0;
-    quint64 m_sharedInode = 0;
+    NodeStateFile m_shared;
 };
 
 #endif

@@ -8,6 +8,7 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/kvx410commondata.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mcutempcontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devicenode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nodestatefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buzzerdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mpoplatformdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/firmwareversion.cpp

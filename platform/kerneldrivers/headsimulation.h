@@ -43,6 +43,8 @@ public:
     explicit RequestFailures(int lastRequest) : m_last(lastRequest) {}
     // True when request `number` is to fail now (one of its counted failures is used up).
     bool take(int number);
+    // Whether request `number` is set to fail (nothing used up).
+    bool armed(int number) const { return m_failures.contains(number); }
     // The answer to "fail <request> <count|on|off>" (args without "fail").
     QString control(const QStringList &args);
 

@@ -116,6 +116,33 @@ void KernelDriverSimulatorConnection::closeLocked()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_unanswered = 0;
+}
+
+bool KernelDriverSimulatorConnection::connectLocked(const QByteArray &path, QString *error)
+{
+    m_fd = connectTo(path, error);
+    if (m_fd < 0)
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool KernelDriverSimulatorConnection::drainLocked(int timeoutMs)
+{
+    char buffer[65536];
+    while (m_fd >= 0 && m_unanswered > 0) {
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, timeoutMs);
+        if (ready == 0 && timeoutMs == 0)
+            return true; // the rest has not come yet
+        if (ready != 1 || ::recv(m_fd, buffer, sizeof(buffer), 0) <= 0) {
+            closeLocked();
+            return false;
+        }
+        --m_unanswered;
+    }
+    return m_fd >= 0;
 }
 
 QString KernelDriverSimulatorConnection::control(const QString &command, int timeoutMs)
@@ -125,15 +152,14 @@ QString KernelDriverSimulatorConnection::control(const QString &command, int tim
     if (m_fd >= 0 && path != m_path)
         closeLocked();
     QString answer;
+    // answers of posted commands come first; one that does not come in time ends the connection
+    if (m_unanswered > 0)
+        drainLocked(timeoutMs);
     // a kept connection the simulator has closed since (it was started again) is made anew once
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool kept = m_fd >= 0;
-        if (!kept) {
-            m_fd = connectTo(path, &answer);
-            if (m_fd < 0)
-                return answer;
-            m_path = path;
-        }
+        if (!kept && !connectLocked(path, &answer))
+            return answer;
         const Exchange result = exchange(m_fd, command, timeoutMs, &answer);
         if (result == Exchange::Answered)
             return answer;
@@ -142,6 +168,31 @@ QString KernelDriverSimulatorConnection::control(const QString &command, int tim
             return answer;
     }
     return answer;
+}
+
+bool KernelDriverSimulatorConnection::post(const QString &command)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QByteArray path = socketPathOf(m_root);
+    if (m_fd >= 0 && path != m_path)
+        closeLocked();
+    drainLocked(0);
+    const QByteArray out = command.toUtf8();
+    // as control(): a kept connection the simulator has closed is made anew once
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = m_fd >= 0;
+        QString error;
+        if (!kept && !connectLocked(path, &error))
+            return false;
+        if (::send(m_fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) == out.size()) {
+            ++m_unanswered;
+            return true;
+        }
+        closeLocked();
+        if (!kept)
+            return false;
+    }
+    return false;
 }
 
 void KernelDriverSimulatorProcess::ChildProcess::setupChildProcess()

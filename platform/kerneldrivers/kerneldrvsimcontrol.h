@@ -33,14 +33,23 @@ public:
     // As KernelDriverSimulator::control. A command that got no answer in time closes the
     // connection: a late answer is never taken for the next command's.
     QString control(const QString &command, int timeoutMs = 2000);
+    // Sends a command whose answer nobody waits for (the simulator still answers it, and the
+    // answer is taken off the connection before the next command's). False when it could not
+    // be sent.
+    bool post(const QString &command);
 
 private:
     void closeLocked();
+    bool connectLocked(const QByteArray &path, QString *error);
+    // Takes the answers of posted commands off the connection, waiting at most `timeoutMs`
+    // for each (0: only those already there). False when the connection was lost.
+    bool drainLocked(int timeoutMs);
 
     std::mutex m_mutex;
     QString m_root;
     QByteArray m_path; // of the open connection
     int m_fd = -1;
+    int m_unanswered = 0; // posted commands whose answers are still on the connection
 };
 
 // Starts the simulator program for the current instrument root, as the run command does, and

@@ -120,6 +120,10 @@ int main(int argc, char **argv)
             return (pda && pda->respond(line, answer)) || pol->respond(line, answer) || model->respond(line, answer);
         });
         peers[u].setWork([model](const QByteArray &line) { model->work(line); });
+        // an atomic command (the source's temperature read, the DAC and port settings) is
+        // answered as soon as its busy line is up: the link has the answer at its first look
+        // at the line instead of polling the line through the work time
+        peers[u].setAtomicWorkMs(0);
         QDir().mkpath(roots[u] + QStringLiteral("/dev"));
         const QString path = roots[u] + QStringLiteral("/dev/") + device;
         QFile::remove(path);

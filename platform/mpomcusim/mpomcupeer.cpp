@@ -23,6 +23,13 @@ void MpoMcuPeer::setWorkMs(int ms)
 {
     std::lock_guard<std::mutex> lock(m_configMutex);
     m_workMs = ms;
+    m_atomicWorkMs = ms;
+}
+
+void MpoMcuPeer::setAtomicWorkMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_atomicWorkMs = ms;
 }
 
 void MpoMcuPeer::setHangBusy(bool hang)
@@ -89,7 +96,13 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
 
 void MpoMcuPeer::setBusy(bool busy)
 {
-    m_driver.control(busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0"));
+    // Raised, the line must be up before the answer goes out: the driver's answer is waited for.
+    // Dropped after the answer, nothing waits for it: the command goes out on the same
+    // connection, so the driver takes it after the raise.
+    if (busy)
+        m_driver.control(QStringLiteral("mtv410_drv set busy 1"));
+    else
+        m_driver.post(QStringLiteral("mtv410_drv set busy 0"));
 }
 
 void MpoMcuPeer::handleLine(const QByteArray &line)
@@ -98,14 +111,21 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
     Work lineWork;
     QByteArray version;
     int workMs;
+    int atomicWorkMs;
     {
         std::lock_guard<std::mutex> lock(m_configMutex);
         responder = m_responder;
         lineWork = m_work;
         version = m_version;
         workMs = m_workMs;
+        atomicWorkMs = m_atomicWorkMs;
     }
-    const auto work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
+    const auto sleepMs = [](int ms) {
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    const auto work = [&] { sleepMs(workMs); };
+    const auto atomicWork = [&] { sleepMs(atomicWorkMs); };
     QByteArray scripted;
     if (responder && responder(line, scripted)) {
         // a trigger is answered at once and keeps the MCU busy while it works
@@ -115,7 +135,10 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         setBusy(true);
         if (trigger && !scripted.isEmpty())
             send(scripted);
-        work();
+        if (trigger)
+            work();
+        else
+            atomicWork();
         if (lineWork)
             lineWork(line);
         if (!trigger && !scripted.isEmpty())
@@ -155,7 +178,7 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         work();
     } else {
         setBusy(true);
-        work();
+        atomicWork();
         send(response);
     }
     endBusy();

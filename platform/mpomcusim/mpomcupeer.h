@@ -27,7 +27,11 @@ public:
     ~MpoMcuPeer() override;
 
     void setFirmwareVersion(const QByteArray &version);
+    // How long the MCU works on a command with its busy line up (15 ms): on a trigger after its
+    // answer, on an atomic command before it. Sets both.
     void setWorkMs(int ms);
+    // The same for atomic commands alone.
+    void setAtomicWorkMs(int ms);
     void setResponder(Responder responder);
     void setWork(Work work);
     // A hung MCU: the busy line stays up after the answer.
@@ -61,6 +65,7 @@ private:
     std::mutex m_configMutex;
     QByteArray m_version = "V2.1";
     int m_workMs = 15;
+    int m_atomicWorkMs = 15;
     Responder m_responder;
     Work m_work;
     bool m_hangBusy = false;

@@ -45,6 +45,7 @@ private slots:
     void queuedRequests_areAllAnswered();
     void keptConnection_outlivesARestartedSimulator();
     void keptConnection_takesNoLateAnswer();
+    void unawaitedCommands_keepTheirOrder();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -502,6 +503,30 @@ void tst_KernelDrvSim::keptConnection_takesNoLateAnswer()
     QCOMPARE(hung, QStringLiteral("ERR no answer"));
     QCOMPARE(three, QStringLiteral("OK three"));
     QCOMPARE(seen, QStringList({"accept", "one", "two", "hang", "(closed)", "accept", "three", "(closed)"}));
+}
+
+// Commands and node requests sent without waiting for their answers reach the driver in order;
+// their answers are never taken for a later command's or request's, and never fill the socket.
+void tst_KernelDrvSim::unawaitedCommands_keepTheirOrder()
+{
+    KernelDriverSimulatorConnection connection;
+    QVERIFY(connection.post("mtv410_drv set busy 1"));
+    QVERIFY(connection.post("mtv410_drv set busy 0"));
+    QVERIFY(connection.post("mtv410_drv set busy 1"));
+    QVERIFY(connection.control("mtv410_drv state").startsWith("busy=1 "));
+    QVERIFY(connection.post("mtv410_drv set busy 0"));
+    QVERIFY(connection.control("mtv410_drv state").startsWith("busy=0 "));
+
+    DeviceNode node("/dev/pon_drv");
+    QVERIFY(node.open());
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set holder pon"), QStringLiteral("OK"));
+    const int notifications = 2000;
+    for (int i = 0; i < notifications; ++i)
+        QVERIFY(node.notify(0x7407)); // the measurement tick
+    char holder[32] = {};
+    QCOMPARE(node.ioctl(0x8020740d, holder), 0);
+    QCOMPARE(QByteArray(holder), QByteArray("pon"));
+    QVERIFY(KernelDriverSimulator::control("pon_drv state").contains(QStringLiteral(" ticks=%1 ").arg(notifications)));
 }
 
 QTEST_GUILESS_MAIN(tst_KernelDrvSim)

@@ -51,6 +51,7 @@ private slots:
     void factoryDefaults_resetModeAndUnit();
     void power_workedValues_data();
     void power_workedValues();
+    void tick_readsTheHeadWithoutRequests();
     void power_modelledHeadShowsRangeLimits_data();
     void power_modelledHeadShowsRangeLimits();
     void thresholds_correction_data();
@@ -320,6 +321,27 @@ void tst_PonProcesses::power_workedValues()
 
 // The head's optics model, no scripted reading: powers below and above the device data's limits
 // (wavelength 1: -60 to 10 dBm, acf 0.5) read as under and over range.
+// The holder's tick reads its wavelengths from the state the simulated head shares beside its
+// node: the log of requests holds the ticks alone; a read set to fail is still made, and fails.
+void tst_PonProcesses::tick_readsTheHeadWithoutRequests()
+{
+    // the requests other than the ticks' in the log since it was cleared
+    const auto otherRequests = [] {
+        QStringList names;
+        for (const QString &line : KernelDriverSimulator::control("pon_drv log").split('\n', Qt::SkipEmptyParts))
+            names << line.section(' ', 1, 1);
+        names.removeAll("MEAS_TICK");
+        return names;
+    };
+    QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
+    waitTicks(3);
+    QCOMPARE(otherRequests(), QStringList());
+    QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv fail 2 1"), QString("OK"));
+    waitTicks(1);
+    QCOMPARE(otherRequests(), QStringList{"GET_ADC_WLEN2"});
+}
+
 void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
 {
     QTest::addColumn<double>("power");

@@ -1,0 +1,40 @@
+#ifndef NODESTATEFILE_H
+#define NODESTATEFILE_H
+
+#include "instrcore_export.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+#include <sys/types.h>
+
+class DeviceNode;
+
+// The file a simulated driver shares beside its node ("<node>.state"), mapped read-only. The
+// simulator makes it afresh each run and removes it at its end; map() maps the one in place now
+// (again when another has taken its place) and gives nothing when there is none or the node is
+// not a simulated one. The layout, and whether its writer still runs, is the caller's.
+class INSTRCORE_EXPORT NodeStateFile
+{
+public:
+    explicit NodeStateFile(std::size_t size) : m_size(size) {}
+    ~NodeStateFile();
+    NodeStateFile(const NodeStateFile &) = delete;
+    NodeStateFile &operator=(const NodeStateFile &) = delete;
+
+    const void *map(const DeviceNode &node);
+    void unmap();
+
+    // Whether the process `pid` (the file's writer) still runs.
+    static bool writerRuns(pid_t pid);
+
+private:
+    std::size_t m_size;
+    const void *m_page = nullptr;
+    QByteArray m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
+#endif
