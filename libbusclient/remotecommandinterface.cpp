@@ -22,20 +22,8 @@ RemoteCommandInterface::RemoteCommandInterface(const QString &service, const QSt
 
 RemoteCommandInterface::~RemoteCommandInterface() = default;
 
-QString RemoteCommandInterface::executeCommand(const QString &command, const QStringList &params,
-                                               bool *ok, QString *errorCode)
+QDBusMessage RemoteCommandInterface::commandMessage(const QString &command, const QStringList &params) const
 {
-    QString result;
-    if (ok)
-        *ok = true;
-
-    if (params.size() > maxParameters) {
-        // Nothing is sent; the caller must not take this for an empty answer.
-        if (ok)
-            *ok = false;
-        return result;
-    }
-
     QVariantList arguments;
     arguments << QVariant(command);
     for (const QString &param : params)
@@ -47,8 +35,16 @@ QString RemoteCommandInterface::executeCommand(const QString &command, const QSt
         m_service, m_path, QStringLiteral(MEAS_APPL_INTERFACE),
         QStringLiteral("executeRemoteCommand"));
     message.setArguments(arguments);
-    const QDBusReply<QString> reply =
-        DBusConnector::getInstance()->getDBusConnection().call(message, QDBus::Block);
+    return message;
+}
+
+QString RemoteCommandInterface::answerOf(const QDBusMessage &message, const QString &command, bool *ok,
+                                         QString *errorCode)
+{
+    QString result;
+    if (ok)
+        *ok = true;
+    const QDBusReply<QString> reply = message;
     if (!reply.isValid()) {
         // Lost on the bus (absent service, time-out, answer of another type): not a success.
         if (ok)
@@ -69,4 +65,33 @@ QString RemoteCommandInterface::executeCommand(const QString &command, const QSt
             *ok = false;
     }
     return result;
+}
+
+QString RemoteCommandInterface::executeCommand(const QString &command, const QStringList &params,
+                                               bool *ok, QString *errorCode)
+{
+    if (params.size() > maxParameters) {
+        // Nothing is sent; the caller must not take this for an empty answer.
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    const QDBusMessage reply =
+        DBusConnector::getInstance()->getDBusConnection().call(commandMessage(command, params), QDBus::Block);
+    return answerOf(reply, command, ok, errorCode);
+}
+
+QDBusPendingCall RemoteCommandInterface::sendCommand(const QString &command, const QStringList &params)
+{
+    if (params.size() > maxParameters)
+        return QDBusPendingCall::fromError(QDBusError(QDBusError::InvalidArgs, QStringLiteral("too many parameters")));
+    return DBusConnector::getInstance()->getDBusConnection().asyncCall(commandMessage(command, params));
+}
+
+QString RemoteCommandInterface::commandAnswer(const QDBusPendingCall &call, const QString &command, bool *ok,
+                                              QString *errorCode)
+{
+    QDBusPendingCall pending(call);
+    pending.waitForFinished();
+    return answerOf(pending.reply(), command, ok, errorCode);
 }

@@ -5,6 +5,7 @@
 #include "busclientnames.h"
 
 #include <QDBusAbstractInterface>
+#include <QDBusPendingCall>
 #include <QStringList>
 
 // Sends SCPI-style command strings with up to four parameters to the process object
@@ -35,7 +36,18 @@ public slots:
         return executeCommand(command, params, nullptr, nullptr);
     }
 
+public:
+    // The same command sent without waiting for its answer, so that a caller can have several
+    // calls under way at once; commandAnswer() waits for the answer and reads it as
+    // executeCommand() does (more than four parameters: nothing is sent, the answer fails).
+    QDBusPendingCall sendCommand(const QString &command, const QStringList &params);
+    static QString commandAnswer(const QDBusPendingCall &call, const QString &command, bool *ok = nullptr,
+                                 QString *errorCode = nullptr);
+
 private:
+    QDBusMessage commandMessage(const QString &command, const QStringList &params) const;
+    static QString answerOf(const QDBusMessage &reply, const QString &command, bool *ok, QString *errorCode);
+
     QString m_service;
     QString m_path;
 };

@@ -7,8 +7,12 @@
 #include "projectmodel.h"
 #include "viewadapter.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusVariant>
+#include <QThread>
+#include <QTimer>
 #include <QQmlPropertyMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QSignalSpy>
@@ -43,6 +47,81 @@ protected:
     void prepareMeasAppReady() override { calls << QStringLiteral("prepareMeasAppReady"); }
 };
 
+// The power management's four status-bar results and the system process's command object on a
+// connection and thread of their own. Every call is held until `gate` calls are waiting (or
+// 3 s passed since the first), then all held calls are answered: with the values below, with
+// errors, or with answers of another type. mostHeld tells how many calls were under way at once.
+class HoldingService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    enum Answer { Values, Errors, OtherType };
+
+    HoldingService(int gate, Answer answer)
+        : m_gate(gate)
+        , m_answer(answer)
+    {
+        m_fallback.setParent(this); // (moves to the serving thread with the service)
+        m_fallback.setSingleShot(true);
+        m_fallback.setInterval(3000);
+        connect(&m_fallback, &QTimer::timeout, this, &HoldingService::release);
+    }
+
+    QAtomicInt mostHeld = 0;
+
+public slots:
+    int getValue(const QDBusMessage &message) { hold(message); return 0; }
+    QString executeRemoteCommand(const QString &, const QString &, const QString &, const QString &, const QString &,
+                                 const QDBusMessage &message)
+    {
+        hold(message);
+        return QString();
+    }
+
+private:
+    void hold(const QDBusMessage &message)
+    {
+        message.setDelayedReply(true);
+        m_held << message;
+        if (m_held.size() > mostHeld.loadRelaxed())
+            mostHeld.storeRelaxed(m_held.size());
+        if (m_held.size() >= m_gate)
+            release();
+        else if (!m_fallback.isActive())
+            m_fallback.start();
+    }
+
+    void release()
+    {
+        m_fallback.stop();
+        static const QMap<QString, QVariant> values{{QStringLiteral("/BATT_TYPE"), 1},
+                                                    {QStringLiteral("/BATT_CAP_PERC"), 64},
+                                                    {QStringLiteral("/BATT_CHRG_MODE"), 1},
+                                                    {QStringLiteral("/POW_SPLY_CON"), 1},
+                                                    {QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("13,05,00")}};
+        for (const QDBusMessage &call : qAsConst(m_held)) {
+            const QVariant value = values.value(call.path());
+            QDBusMessage reply;
+            if (m_answer == Errors)
+                reply = call.createErrorReply(QDBusError::Failed, QStringLiteral("held and refused"));
+            else if (m_answer == OtherType)
+                reply = call.createReply(value.type() == QVariant::String ? QVariant(7) : QVariant(value.toString()));
+            else
+                reply = call.createReply(value);
+            QDBusConnection(QStringLiteral("holding")).send(reply);
+        }
+        m_held.clear();
+    }
+
+    const int m_gate;
+    const Answer m_answer;
+    QList<QDBusMessage> m_held;
+    QTimer m_fallback;
+};
+Q_DECLARE_METATYPE(HoldingService::Answer)
+
 class tst_ViewAdapter : public QObject
 {
     Q_OBJECT
@@ -72,6 +151,8 @@ private slots:
     void dateFormatChange_refreshesStorageListFirst();
     void storedTestCounts();
     void powerManagement();
+    void statusBarValues_oneRound_data();
+    void statusBarValues_oneRound();
     void actions_dateAndTime();
     void actions_commands();
     void actions_failuresAreReported();
@@ -444,6 +525,79 @@ void tst_ViewAdapter::powerManagement()
     QVERIFY(m_adapter->isCharging());
     QVERIFY(m_adapter->isBatteryConnected());
     QVERIFY(m_adapter->isExtPowerSupplyConnected());
+}
+
+// The status bar's tick reads the four power values and the time in one round, all five calls
+// under way before the first answer is awaited, and shows what the five properties read one by
+// one show, on good answers, errors, answers of another type and absent processes.
+void tst_ViewAdapter::statusBarValues_oneRound_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<HoldingService::Answer>("answer");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::newRow("values") << true << HoldingService::Values << QVariantList{true, 64, true, true, "1:05 PM"};
+    QTest::newRow("errors") << true << HoldingService::Errors << QVariantList{false, 0, false, false, "--:--"};
+    QTest::newRow("other type") << true << HoldingService::OtherType << QVariantList{false, 0, false, false, "--:--"};
+    QTest::newRow("absent") << false << HoldingService::Values << QVariantList{false, 0, false, false, "--:--"};
+}
+
+void tst_ViewAdapter::statusBarValues_oneRound()
+{
+    QFETCH(bool, present);
+    QFETCH(HoldingService::Answer, answer);
+    QFETCH(QVariantList, expected);
+    const QStringList names{"isBatteryConnected", "batteryPercentage", "isCharging", "isExtPowerSupplyConnected",
+                            "currentFormattedTime"};
+    const QStringList services{m_power.service(), m_system.service()};
+    m_power.stop();
+    m_system.stop();
+    // (the fakes' names freed; the system's time format is not known: "12H", as when it is gone)
+    QDBusConnection holding = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holding"));
+    QThread thread;
+    thread.start();
+    // (run on every way out: the fakes back for the next test)
+    const auto restore = qScopeGuard([&] {
+        thread.quit();
+        thread.wait();
+        for (const QString &name : services)
+            holding.interface()->unregisterService(name);
+        QDBusConnection::disconnectFromBus(QStringLiteral("holding"));
+        m_power.startFake(QStringLiteral("PMGNT"));
+        m_system.startFake(QStringLiteral("SYSTEM"));
+    });
+    auto serve = [&](int gate) {
+        auto *service = new HoldingService(gate, answer);
+        service->moveToThread(&thread);
+        for (const char *path : {"/BATT_TYPE", "/BATT_CAP_PERC", "/BATT_CHRG_MODE", "/POW_SPLY_CON", "/MEAS_APPL_OBJ"})
+            holding.registerObject(QString::fromLatin1(path), service, QDBusConnection::ExportAllSlots);
+        return service;
+    };
+    auto unserve = [&](HoldingService *service) {
+        for (const char *path : {"/BATT_TYPE", "/BATT_CAP_PERC", "/BATT_CHRG_MODE", "/POW_SPLY_CON", "/MEAS_APPL_OBJ"})
+            holding.unregisterObject(QString::fromLatin1(path));
+        service->deleteLater();
+    };
+    if (present) {
+        for (const QString &name : services)
+            QTRY_COMPARE(holding.interface()->registerService(name).value(), QDBusConnectionInterface::ServiceRegistered);
+    }
+
+    HoldingService *round = serve(5);
+    const QVariantMap values = m_adapter->statusBarValues();
+    QVariantList got;
+    for (const QString &name : names)
+        got << values.value(name);
+    QCOMPARE(got, expected);
+    if (present)
+        QCOMPARE(round->mostHeld.loadRelaxed(), 5);
+    unserve(round);
+
+    // The properties, read one by one (each answered at once), read the same.
+    HoldingService *single = serve(1);
+    QCOMPARE((QVariantList{m_adapter->isBatteryConnected(), m_adapter->batteryPercentage(), m_adapter->isCharging(),
+                           m_adapter->isExtPowerSupplyConnected(), m_adapter->currentFormattedTime()}),
+             expected);
+    unserve(single);
 }
 
 void tst_ViewAdapter::actions_dateAndTime()

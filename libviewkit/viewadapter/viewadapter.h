@@ -238,6 +238,12 @@ public:
     Q_INVOKABLE QString getSystemTime();
     Q_INVOKABLE QString getFormattedSystemDate(QString systemDateFormat);
     Q_INVOKABLE QString getFormattedSystemTime(QString systemTimeFormat);
+    // What the status bar shows of the power management and the clock, read in one round: the
+    // values of isBatteryConnected, batteryPercentage, isCharging, isExtPowerSupplyConnected and
+    // currentFormattedTime under those names, each as its property reads it (a failed or missing
+    // answer gives the same default), with the five calls under way together instead of one
+    // after the other.
+    Q_INVOKABLE QVariantMap statusBarValues();
 
     void updateUsbMemoryDeviceAvailability();
     void updateUsbMemoryDeviceSelectionModel();
@@ -391,6 +397,7 @@ protected:
 private:
     QStringList dateParts();
     QStringList timeParts();
+    static QString formatSystemTime(const QString &reply, const QString &format);
     QVariant screenshotPreference(const char *key) const;
     QString sendSystemCommand(const QString &header, const QStringList &params, bool *ok = nullptr,
                               QString *errorText = nullptr);

@@ -40,7 +40,7 @@ public:
 //   /PMGNT_SIM     setSupply(b), setLowVoltage(b), setBattery(i), setChargeMode(i),
 //                  setSupplyReplySize(i) (values in the next supply replies; 3 is right),
 //                  failNext(s) (the next call of that method answers an error),
-//                  calls() -> as ("<method> <args>"), clearCalls()
+//                  calls() -> as ("<method> <args>", the latest 256), clearCalls()
 class PmgntSim : public MeasApp
 {
     Q_OBJECT
@@ -58,7 +58,15 @@ public:
     void createResultComponents() override;
     void verifyDeviceDriver() override {}
 
-    void record(const QString &line) { m_calls << line; }
+    // The calls it got, the latest kMaxRecordedCalls of them: a standby of days asks for the
+    // supply every few seconds, and the list must not grow without end.
+    static constexpr int kMaxRecordedCalls = 256;
+    void record(const QString &line)
+    {
+        m_calls << line;
+        while (m_calls.size() > kMaxRecordedCalls)
+            m_calls.removeFirst();
+    }
     QString takeFailure(const QString &method);
 
     SetupBool *lowVoltage = nullptr;

@@ -35,6 +35,15 @@ public:
     Q_INVOKABLE void store() { calls << QStringLiteral("store"); }
     Q_INVOKABLE void takeScreenshot() { calls << QStringLiteral("takeScreenshot"); }
     Q_INVOKABLE void shutdown() { calls << QStringLiteral("shutdown"); }
+    // The status bar's round of power values and time (counted apart from the calls above: the
+    // window's ticks come at any time).
+    Q_INVOKABLE QVariantMap statusBarValues()
+    {
+        ++statusBarRounds;
+        return {{QStringLiteral("isBatteryConnected"), true}, {QStringLiteral("batteryPercentage"), 57},
+                {QStringLiteral("isCharging"), true}, {QStringLiteral("isExtPowerSupplyConnected"), true},
+                {QStringLiteral("currentFormattedTime"), QStringLiteral("1:05 PM")}};
+    }
     Q_INVOKABLE QString exportScreenshot(const QString &device, const QString &name)
     {
         calls << "export " + device + " " + name;
@@ -56,6 +65,7 @@ public:
     bool zovReady = true;
     bool showLaserWarning = true;
     QStringList calls;
+    int statusBarRounds = 0;
 
 signals:
     void currentVisibleAppIdChanged();
@@ -790,6 +800,15 @@ void tst_MenuPageWindow::zelWindow_handlers()
     QObject *blink = w->findChild<QObject *>(QStringLiteral("laserWarningBlink"));
     QVERIFY(blink);
     QVERIFY(blink->property("running").toBool());
+    // A tick of the status bar reads its power values and the time in one round and shows them.
+    const int rounds = adapter.statusBarRounds;
+    emit w->statusBar()->updateResultData();
+    QCOMPARE(adapter.statusBarRounds, rounds + 1);
+    QCOMPARE(w->statusBar()->property("batteryPercentage").toInt(), 57);
+    QVERIFY(w->statusBar()->property("batteryPresent").toBool());
+    QVERIFY(w->statusBar()->property("batteryCharging").toBool());
+    QVERIFY(w->statusBar()->property("externalPower").toBool());
+    QCOMPARE(w->statusBar()->property("currentTime").toString(), QStringLiteral("1:05 PM"));
     // Power pushes the power-off page; Back pops it again.
     QTest::keyPress(m_qml.window(), Qt::Key_P);
     QCOMPARE(w->currentPage()->pageId(), QStringLiteral("powermenu"));

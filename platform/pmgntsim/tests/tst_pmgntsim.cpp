@@ -136,6 +136,17 @@ void tst_PmgntSim::callsAreRecordedAndFailuresScripted()
     call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "resetPmicChargeTimer");
     QCOMPARE(call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls").arguments().value(0).toStringList(),
              (QStringList{"setRebootMode 2", "refreshPmgntLeds", "refreshPmgntLeds", "resetPmicChargeTimer"}));
+
+    // A long standby asks for the supply every few seconds: the record keeps the latest calls,
+    // a bounded number of them.
+    for (int i = 0; i < 300; ++i)
+        call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "getPowerSupplyData");
+    call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "setRebootMode", {6});
+    const QStringList calls = call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls").arguments().value(0).toStringList();
+    QCOMPARE(calls.size(), 256);
+    QCOMPARE(calls.last(), QString("setRebootMode 6"));
+    QCOMPARE(calls.first(), QString("getPowerSupplyData"));
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
 }
 
 // The battery under the one set of names the GUIs' status bar reads: charge in percent, charge

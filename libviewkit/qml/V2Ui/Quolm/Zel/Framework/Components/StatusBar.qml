@@ -24,11 +24,14 @@ AbstractStatusBar {
     onUpdateResultData: {
         if (!adapter)
             return
-        batteryPresent = !!adapter.isBatteryConnected
-        batteryPercentage = adapter.batteryPercentage || 0
-        batteryCharging = !!adapter.isCharging
-        externalPower = !!adapter.isExtPowerSupplyConnected
-        currentTime = adapter.currentFormattedTime || ""
+        // The five reads of a tick in one round where the adapter offers it (their calls under
+        // way together), else property by property.
+        var values = typeof adapter.statusBarValues === "function" ? adapter.statusBarValues() : adapter
+        batteryPresent = !!values.isBatteryConnected
+        batteryPercentage = values.batteryPercentage || 0
+        batteryCharging = !!values.isCharging
+        externalPower = !!values.isExtPowerSupplyConnected
+        currentTime = values.currentFormattedTime || ""
     }
 
     background: Rectangle { color: root.style.statusBarBackground }
