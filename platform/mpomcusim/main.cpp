@@ -124,6 +124,7 @@ int main(int argc, char **argv)
         // answered as soon as its busy line is up: the link has the answer at its first look
         // at the line instead of polling the line through the work time
         peers[u].setAtomicWorkMs(0);
+        peers[u].keepLatestLines(PtyPeer::kServedRunLines);
         QDir().mkpath(roots[u] + QStringLiteral("/dev"));
         const QString path = roots[u] + QStringLiteral("/dev/") + device;
         QFile::remove(path);
