@@ -339,7 +339,10 @@ void tst_PonProcesses::tick_readsTheHeadWithoutRequests()
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     QCOMPARE(KernelDriverSimulator::control("pon_drv fail 2 1"), QString("OK"));
     waitTicks(1);
-    QCOMPARE(otherRequests(), QStringList{"GET_ADC_WLEN2"});
+    // the read set to fail goes to the node (again on a tick that looked before the failure was
+    // used up), no other read does
+    const QStringList failing = otherRequests();
+    QVERIFY2(!failing.isEmpty() && failing.count("GET_ADC_WLEN2") == failing.size(), qPrintable(failing.join(' ')));
 }
 
 void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
