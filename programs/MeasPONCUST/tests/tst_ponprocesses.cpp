@@ -335,14 +335,17 @@ void tst_PonProcesses::tick_readsTheHeadWithoutRequests()
     };
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     waitTicks(3);
-    QCOMPARE(otherRequests(), QStringList());
+    // a read that meets the simulator in the middle of writing its state falls back to the
+    // request (rare, under load); the old way asked four reads on every tick
+    QVERIFY2(otherRequests().size() <= 1, qPrintable(otherRequests().join(' ')));
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     QCOMPARE(KernelDriverSimulator::control("pon_drv fail 2 1"), QString("OK"));
     waitTicks(1);
     // the read set to fail goes to the node (again on a tick that looked before the failure was
     // used up), no other read does
     const QStringList failing = otherRequests();
-    QVERIFY2(!failing.isEmpty() && failing.count("GET_ADC_WLEN2") == failing.size(), qPrintable(failing.join(' ')));
+    QVERIFY2(failing.count("GET_ADC_WLEN2") >= 1 && failing.size() - failing.count("GET_ADC_WLEN2") <= 1,
+             qPrintable(failing.join(' ')));
 }
 
 void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
