@@ -94,13 +94,17 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
     return text + '\n';
 }
 
-void MpoMcuPeer::setBusy(bool busy)
+void MpoMcuPeer::setBusy(bool busy, bool waitForRaise)
 {
-    // Raised, the line must be up before the answer goes out: the driver's answer is waited for.
-    // Dropped after the answer, nothing waits for it: the command goes out on the same
-    // connection, so the driver takes it after the raise.
-    if (busy)
+    // Raised, the line must be up before the answer goes out: the driver's answer is waited for,
+    // unless the answer follows at once with no work between (an atomic command without work
+    // time: a link that finds the line still down has the answer already). Dropped after the
+    // answer, nothing waits for it: the command goes out on the same connection, so the driver
+    // takes it after the raise.
+    if (busy && waitForRaise)
         m_driver.control(QStringLiteral("mtv410_drv set busy 1"));
+    else if (busy)
+        m_driver.post(QStringLiteral("mtv410_drv set busy 1"));
     else
         m_driver.post(QStringLiteral("mtv410_drv set busy 0"));
 }
@@ -132,7 +136,7 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         const bool trigger = line.size() > 3 && isTrigger(line.at(0), line.at(3));
         // the busy line is up before the trigger's answer, as the MCU raises it: a link that
         // has the answer and then finds the line down takes the work as done
-        setBusy(true);
+        setBusy(true, trigger || atomicWorkMs > 0);
         if (trigger && !scripted.isEmpty())
             send(scripted);
         if (trigger)
@@ -177,7 +181,7 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         send(response);
         work();
     } else {
-        setBusy(true);
+        setBusy(true, atomicWorkMs > 0);
         atomicWork();
         send(response);
     }

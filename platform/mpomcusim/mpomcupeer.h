@@ -59,7 +59,7 @@ protected:
     void handleLine(const QByteArray &line) override;
 
 private:
-    void setBusy(bool busy);
+    void setBusy(bool busy, bool waitForRaise = true);
     void endBusy();
 
     std::mutex m_configMutex;

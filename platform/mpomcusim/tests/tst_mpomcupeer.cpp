@@ -24,6 +24,8 @@ private slots:
     void answers();
     void busyLine_isHeldWhileWorking();
     void trigger_raisesTheBusyLineBeforeItsAnswer();
+    void atomicCommand_withoutWorkWaitsForNoDriverAnswer_data();
+    void atomicCommand_withoutWorkWaitsForNoDriverAnswer();
     void photodiodeArray_controlLines_data();
     void photodiodeArray_controlLines();
 };
@@ -105,6 +107,61 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
     const ssize_t got = ::read(line, text, sizeof(text));
     QCOMPARE(QByteArray(text, int(std::max<ssize_t>(got, 0))), QByteArray("P01A000\n"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
+    ::close(line);
+    ::close(node);
+}
+
+void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer_data()
+{
+    QTest::addColumn<bool>("scripted");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("built-in answer") << false << QByteArray("S01A001,65\n");
+    QTest::newRow("scripted answer") << true << QByteArray("S01A001,2a\n");
+}
+
+void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
+{
+    // The test plays a kernel driver that answers nothing: an atomic command without work time
+    // is answered, and the busy line raised and dropped on one connection, without the peer
+    // waiting for the driver (a peer that waited would give the connection up after its
+    // time-out and drop the line on a second one).
+    QFETCH(bool, scripted);
+    QFETCH(QByteArray, answer);
+    TempInstrumentRoot root;
+    const int node = listenAsKernelDriver(root);
+    QVERIFY(node >= 0);
+    MpoMcuPeer peer;
+    peer.setAtomicWorkMs(0);
+    if (scripted) {
+        peer.setResponder([](const QByteArray &, QByteArray &text) {
+            text = "S01A001,2a\n";
+            return true;
+        });
+    }
+    QVERIFY(peer.start());
+    const int line = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(line >= 0);
+    QCOMPARE(::write(line, "S01T000\r", 8), ssize_t(8));
+    pollfd p{node, POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 5000), 1);
+    const int client = ::accept(node, nullptr, nullptr);
+    QVERIFY(client >= 0);
+    const auto request = [client] {
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 5000) != 1)
+            return QByteArray("none");
+        char text[256];
+        const ssize_t got = ::recv(client, text, sizeof(text), 0);
+        return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
+    };
+    QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
+    QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
+    pollfd a{line, POLLIN, 0};
+    QCOMPARE(::poll(&a, 1, 5000), 1);
+    char text[64];
+    const ssize_t got = ::read(line, text, sizeof(text));
+    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(got, 0))), answer);
+    ::close(client);
     ::close(line);
     ::close(node);
 }
