@@ -45,12 +45,7 @@ void MpoMcuPeer::setInstrumentRoot(const QString &root)
 
 void MpoMcuPeer::endBusy()
 {
-    bool hang;
-    {
-        std::lock_guard<std::mutex> lock(m_configMutex);
-        hang = m_hangBusy;
-    }
-    if (!hang)
+    if (!hangs())
         setBusy(false);
 }
 
@@ -94,13 +89,26 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
     return text + '\n';
 }
 
+bool MpoMcuPeer::hangs()
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    return m_hangBusy;
+}
+
+bool MpoMcuPeer::pulseNeeded()
+{
+    return m_lineUp || hangs();
+}
+
 void MpoMcuPeer::setBusy(bool busy, bool waitForRaise)
 {
+    m_lineUp = busy;
     // Raised, the line must be up before the answer goes out: the driver's answer is waited for,
     // unless the answer follows at once with no work between (an atomic command without work
-    // time: a link that finds the line still down has the answer already). Dropped after the
-    // answer, nothing waits for it: the command goes out on the same connection, so the driver
-    // takes it after the raise.
+    // time: a link that finds the line still down has the answer already; such a command raises
+    // the line only while it may be up from before, see handleLine). Dropped after the answer,
+    // nothing waits for it: the command goes out on the same connection, so the driver takes it
+    // after the raise.
     if (busy && waitForRaise)
         m_driver.control(QStringLiteral("mtv410_drv set busy 1"));
     else if (busy)
@@ -136,7 +144,9 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         const bool trigger = line.size() > 3 && isTrigger(line.at(0), line.at(3));
         // the busy line is up before the trigger's answer, as the MCU raises it: a link that
         // has the answer and then finds the line down takes the work as done
-        setBusy(true, trigger || atomicWorkMs > 0);
+        const bool pulse = trigger || atomicWorkMs > 0 || pulseNeeded();
+        if (pulse)
+            setBusy(true, trigger || atomicWorkMs > 0 || hangs());
         if (trigger && !scripted.isEmpty())
             send(scripted);
         if (trigger)
@@ -147,7 +157,8 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
             lineWork(line);
         if (!trigger && !scripted.isEmpty())
             send(scripted);
-        endBusy();
+        if (pulse)
+            endBusy();
         return;
     }
     if (line == "S01V000") {
@@ -180,10 +191,13 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         setBusy(true);
         send(response);
         work();
-    } else {
-        setBusy(true, atomicWorkMs > 0);
+    } else if (atomicWorkMs > 0 || pulseNeeded()) {
+        setBusy(true, atomicWorkMs > 0 || hangs());
         atomicWork();
         send(response);
+    } else {
+        send(response);
+        return;
     }
     endBusy();
 }

@@ -11,7 +11,8 @@
 // The MPO platform's microcontroller on ttymxc1. A command "<obj><id:2><cmd><count:3 hex>[,p...]"
 // raises the busy line (through the simulated MPO kernel driver), is worked on, answered with
 // "<obj><id>A<count>[,v...]" + LF, and the busy line drops; trigger commands (P: M G m F K C H Q,
-// G: T) are answered as soon as the busy line is up and stay busy afterwards. "S01V000" answers with the firmware
+// G: T) are answered as soon as the busy line is up and stay busy afterwards; an atomic command
+// without work time (setAtomicWorkMs(0)) is answered at once, its line left down. "S01V000" answers with the firmware
 // version. Any other line is a test command, answered with "OK <line>".
 class MpoMcuPeer : public PtyPeer
 {
@@ -60,6 +61,12 @@ protected:
 
 private:
     void setBusy(bool busy, bool waitForRaise = true);
+    // An atomic command without work time leaves the line alone when it is down: it would be up
+    // for no time, and the link, which looks at it only after the answer, finds it down either
+    // way. It raises and drops it while the line may be up from before (a hung MCU, the first
+    // command, whose line state the peer has not set yet).
+    bool pulseNeeded();
+    bool hangs();
     void endBusy();
 
     std::mutex m_configMutex;
@@ -69,6 +76,9 @@ private:
     Responder m_responder;
     Work m_work;
     bool m_hangBusy = false;
+    // the line as this peer last set it (only the line's thread sets and reads it); unknown
+    // before the first command
+    bool m_lineUp = true;
     // the busy line is raised and dropped twice per command: over one kept connection
     KernelDriverSimulatorConnection m_driver;
 };

@@ -121,10 +121,11 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer_data()
 
 void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
 {
-    // The test plays a kernel driver that answers nothing: an atomic command without work time
-    // is answered, and the busy line raised and dropped on one connection, without the peer
-    // waiting for the driver (a peer that waited would give the connection up after its
-    // time-out and drop the line on a second one).
+    // The test plays the kernel driver. An atomic command without work time is answered without
+    // the peer waiting for the driver: on the first command (the line's state unknown) the raise
+    // and the drop come on one connection before the driver answered either (a peer that waited
+    // would give the connection up after its time-out); once the peer has dropped the line,
+    // such a command leaves the line alone: the next request is the trigger's raise.
     QFETCH(bool, scripted);
     QFETCH(QByteArray, answer);
     TempInstrumentRoot root;
@@ -133,7 +134,9 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
     MpoMcuPeer peer;
     peer.setAtomicWorkMs(0);
     if (scripted) {
-        peer.setResponder([](const QByteArray &, QByteArray &text) {
+        peer.setResponder([](const QByteArray &line, QByteArray &text) {
+            if (line != "S01T000")
+                return false;
             text = "S01A001,2a\n";
             return true;
         });
@@ -141,6 +144,14 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
     QVERIFY(peer.start());
     const int line = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
     QVERIFY(line >= 0);
+    const auto lineAnswer = [line] {
+        pollfd a{line, POLLIN, 0};
+        if (::poll(&a, 1, 5000) != 1)
+            return QByteArray("none");
+        char text[64];
+        const ssize_t got = ::read(line, text, sizeof(text));
+        return QByteArray(text, int(std::max<ssize_t>(got, 0)));
+    };
     QCOMPARE(::write(line, "S01T000\r", 8), ssize_t(8));
     pollfd p{node, POLLIN, 0};
     QCOMPARE(::poll(&p, 1, 5000), 1);
@@ -154,13 +165,20 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
         const ssize_t got = ::recv(client, text, sizeof(text), 0);
         return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
     };
+    const auto ok = [client] { (void)!::send(client, "OK", 2, MSG_NOSIGNAL); };
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
-    pollfd a{line, POLLIN, 0};
-    QCOMPARE(::poll(&a, 1, 5000), 1);
-    char text[64];
-    const ssize_t got = ::read(line, text, sizeof(text));
-    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(got, 0))), answer);
+    ok();
+    ok();
+    QCOMPARE(lineAnswer(), answer);
+    QCOMPARE(::write(line, "S01T000\r", 8), ssize_t(8));
+    QCOMPARE(lineAnswer(), answer);
+    QCOMPARE(::write(line, "P01M000\r", 8), ssize_t(8));
+    QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
+    ok();
+    QCOMPARE(lineAnswer(), QByteArray("P01A000\n"));
+    QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
+    ok();
     ::close(client);
     ::close(line);
     ::close(node);
