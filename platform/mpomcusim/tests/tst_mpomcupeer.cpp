@@ -179,6 +179,9 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
     QCOMPARE(lineAnswer(), QByteArray("P01A000\n"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
     ok();
+    // every request came on the first connection: none was left without an answer
+    pollfd again{node, POLLIN, 0};
+    QCOMPARE(::poll(&again, 1, 0), 0);
     ::close(client);
     ::close(line);
     ::close(node);
