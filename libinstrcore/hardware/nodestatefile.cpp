@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,6 +23,9 @@ void NodeStateFile::unmap()
     if (m_page)
         ::munmap(const_cast<void *>(m_page), m_size);
     m_page = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 const void *NodeStateFile::map(const DeviceNode &node)
@@ -30,28 +34,29 @@ const void *NodeStateFile::map(const DeviceNode &node)
         unmap();
         return nullptr;
     }
-    const QByteArray file = QFile::encodeName(InstrumentRoot::path(node.path())) + ".state";
+    // The simulator replaces the file by moving a new one in place and removes it at its end:
+    // while the mapped one keeps its name, it is the one in place.
+    const char *rootValue = std::getenv(InstrumentRoot::EnvironmentVariable);
     struct stat st;
-    if (::stat(file.constData(), &st) != 0) {
-        unmap();
-        return nullptr;
-    }
-    if (m_page && file == m_file && st.st_dev == m_device && st.st_ino == m_inode)
+    if (m_page && node.path() == m_nodePath && m_rootValue == rootValue && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
         return m_page;
     unmap();
+    ++m_lookups;
+    const QByteArray file = QFile::encodeName(InstrumentRoot::path(node.path())) + ".state";
     const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     void *page = MAP_FAILED;
     if (::fstat(fd, &st) == 0 && st.st_size >= off_t(m_size))
         page = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (page == MAP_FAILED)
+    if (page == MAP_FAILED) {
+        ::close(fd);
         return nullptr;
+    }
     m_page = page;
-    m_file = file;
-    m_device = st.st_dev;
-    m_inode = st.st_ino;
+    m_fd = fd;
+    m_nodePath = node.path();
+    m_rootValue = rootValue;
     return m_page;
 }
 

@@ -4,6 +4,7 @@
 #include "instrcore_export.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 
@@ -12,9 +13,11 @@
 class DeviceNode;
 
 // The file a simulated driver shares beside its node ("<node>.state"), mapped read-only. The
-// simulator makes it afresh each run and removes it at its end; map() maps the one in place now
-// (again when another has taken its place) and gives nothing when there is none or the node is
-// not a simulated one. The layout, and whether its writer still runs, is the caller's.
+// simulator makes it afresh each run (a new file moved in place) and removes it at its end; map()
+// maps the one in place now (again when another has taken its place) and gives nothing when there
+// is none or the node is not a simulated one. The layout, and whether its writer still runs, is
+// the caller's. A mapped file that still has its name is used again without looking the name up
+// (one fstat of the file kept open); only once it was replaced or removed is the name looked up.
 class INSTRCORE_EXPORT NodeStateFile
 {
 public:
@@ -29,12 +32,17 @@ public:
     // Whether the process `pid` (the file's writer) still runs.
     static bool writerRuns(pid_t pid);
 
+    // How often map() looked the file up by its name (built the name and asked for the file
+    // there).
+    int lookups() const { return m_lookups; }
+
 private:
     std::size_t m_size;
     const void *m_page = nullptr;
-    QByteArray m_file;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    int m_fd = -1;          // the mapped file, kept open to see whether it still has its name
+    QString m_nodePath;     // the node and root the mapped file was looked up for
+    QByteArray m_rootValue;
+    int m_lookups = 0;
 };
 
 #endif

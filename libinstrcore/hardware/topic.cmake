@@ -47,5 +47,7 @@ instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
 instr_add_test(tst_mponoderequests SOURCES ${_hw_tests}/tst_mponoderequests.cpp LIBS instr::core NO_BUS)
+instr_add_test(tst_nodestatefile SOURCES ${_hw_tests}/tst_nodestatefile.cpp
+               LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
                LIBS instr::core instr::testsupport)
