@@ -76,6 +76,7 @@ void tst_XvfbFrames::smallChange_drawsWithoutWaitingForTheServer()
         QVERIFY(swapped.wait(5000));
     }
     QVERIFY(frames >= changes);
+    qInfo("%lld sleeps in %d frames", sleeps, frames);
     // (before: one sleep per frame, 20 and more)
     QVERIFY2(sleeps < changes / 2, qPrintable(QStringLiteral("%1 sleeps in %2 frames").arg(sleeps).arg(frames)));
 }
