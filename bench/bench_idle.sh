@@ -34,9 +34,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display and writes its number to the descriptor.
+# Xvfb picks a free display and writes its number to the descriptor. Without its shared-memory
+# images (-extension MIT-SHM) a frame goes to the server in the request that draws it: with them,
+# Qt's xcb backing store waits for a round trip to the server before every frame that repaints
+# what the last one flushed (the laser warning's blink: the GUI's thread, its X event thread and
+# Xvfb woken once more per frame). What the screen shows is the same.
 exec {dfd}<> <(:)
-Xvfb -displayfd 1 -screen 0 320x240x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 320x240x24 -nolisten tcp -extension MIT-SHM >"$work/display" 2>"$work/xvfb.log" &
 xpid=$!
 for ((i = 0; i < 200; i++)); do [ -s "$work/display" ] && break; read -r -t 0.05 -u "$dfd" _ || true; done
 display=":$(head -n 1 "$work/display")"

@@ -84,8 +84,9 @@ if [ "${#examples[@]}" = 0 ]; then
 fi
 
 # A display of its own: Xvfb picks a free number and writes it to descriptor 3. Keys repeat only
-# after 30 s held (a late release of an example's key on a loaded machine makes no repeats).
-Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp -ardelay 30000 -arinterval 30000 \
+# after 30 s held (a late release of an example's key on a loaded machine makes no repeats). No
+# shared-memory images, as every display of the tests and the idle bench (docs/idle.md).
+Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp -ardelay 30000 -arinterval 30000 -extension MIT-SHM \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""

@@ -15,13 +15,16 @@ bool XvfbServer::start(const QString &screen, int timeoutMs)
     // to its standard output once it accepts connections, so parallel tests never share one.
     // A key repeats only after 30 s held: on a loaded machine the release of a synthetic key
     // press can come late, and the server's repeats would be presses the test never made.
+    // No shared-memory images (as the idle bench's server): with them Qt's xcb backing store
+    // waits for a round trip to the server before it paints a region it flushed last frame.
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                            QStringLiteral("-noreset"), QStringLiteral("-ardelay"),
                                            QStringLiteral("30000"), QStringLiteral("-arinterval"),
-                                           QStringLiteral("30000")});
+                                           QStringLiteral("30000"), QStringLiteral("-extension"),
+                                           QStringLiteral("MIT-SHM")});
     if (!process.waitForStarted(3000))
         return false;
     QElapsedTimer timer;

@@ -112,6 +112,7 @@ private slots:
     void window_updateTicks();
     void attached_placeholder();
     void zelWindow_handlers();
+    void statusBar_laserBlinkLoadsNoPicture();
     void screenshotPage_stickFollowsPresence();
 
 private:
@@ -836,6 +837,68 @@ void tst_MenuPageWindow::zelWindow_handlers()
     QVERIFY(!blink->property("running").toBool());
     QTest::keyPress(m_qml.window(), Qt::Key_P);
     QCOMPARE(w->pageCount(), 1);
+    w.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
+}
+
+// The laser warning's blink shows the other colour's picture: yellow 700 ms, red 300 ms, one
+// picture shown at a time, at the same place. No picture's source changes on a blink (before:
+// the one picture's source turned, and was looked up and its texture changed, on every blink).
+void tst_MenuPageWindow::statusBar_laserBlinkLoadsNoPicture()
+{
+    FakeAdapter adapter;
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
+    std::unique_ptr<ApplicationWindow> w(m_qml.createAs<ApplicationWindow>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "ZelApplicationWindow { width: 320; height: 240; initialPageSource: \"" + pageFile("home", "Home").toString().toUtf8() + "\" }"));
+    QVERIFY2(w, qPrintable(m_qml.errors()));
+    m_qml.show(w.get());
+    QObject *blink = w->statusBar()->findChild<QObject *>(QStringLiteral("laserWarningBlink"));
+    QVERIFY(blink);
+    QVERIFY(blink->property("running").toBool());
+    QList<QQuickItem *> pictures;
+    for (QQuickItem *item : w->statusBar()->findChildren<QQuickItem *>()) {
+        if (item->property("source").toUrl().toString().contains(QStringLiteral("icon_laser-alert_15x15.png")))
+            pictures << item;
+    }
+    QVERIFY(!pictures.isEmpty());
+    std::vector<std::unique_ptr<QSignalSpy>> sourceChanges;
+    for (QQuickItem *picture : qAsConst(pictures))
+        sourceChanges.push_back(std::make_unique<QSignalSpy>(picture, SIGNAL(sourceChanged(QUrl))));
+    auto shown = [&]() -> QString {
+        QStringList colours;
+        for (QQuickItem *picture : qAsConst(pictures)) {
+            if (picture->isVisible()) {
+                const QString source = picture->property("source").toUrl().toString();
+                colours << (source.contains(QStringLiteral("yellow-medium")) ? QStringLiteral("yellow")
+                            : source.contains(QStringLiteral("red-medium")) ? QStringLiteral("red") : source);
+                const QPointF at = picture->mapToScene(QPointF());
+                colours << QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(picture->width()).arg(picture->height());
+            }
+        }
+        return colours.join(QLatin1Char(' '));
+    };
+    const QString yellowAt = shown();
+    QVERIFY2(yellowAt.startsWith(QStringLiteral("yellow ")), qPrintable(yellowAt));
+    QCOMPARE(blink->property("interval").toInt(), 700);
+    const int blinks = 6;
+    for (int i = 1; i <= blinks; ++i) {
+        QMetaObject::invokeMethod(blink, "triggered");
+        const bool red = i % 2 != 0;
+        QCOMPARE(shown(), QString(yellowAt).replace(QStringLiteral("yellow"), red ? QStringLiteral("red") : QStringLiteral("yellow")));
+        QCOMPARE(blink->property("interval").toInt(), red ? 300 : 700);
+    }
+    int changes = 0;
+    for (const auto &spy : sourceChanges)
+        changes += spy->count();
+    QCOMPARE(changes, 0);
+    // Stopped on red, the warning shows yellow again.
+    QMetaObject::invokeMethod(blink, "triggered");
+    QVERIFY(shown().startsWith(QStringLiteral("red ")));
+    adapter.currentVisibleAppId = QStringLiteral("SYSTEM");
+    emit adapter.currentVisibleAppIdChanged();
+    QVERIFY(!blink->property("running").toBool());
+    QCOMPARE(shown(), yellowAt);
     w.reset();
     m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
 }

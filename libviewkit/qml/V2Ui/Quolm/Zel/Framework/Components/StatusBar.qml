@@ -95,11 +95,24 @@ AbstractStatusBar {
             isCharging: root.batteryCharging
             color: root.invertForeground ? root.style.statusBarForegroundInverted : root.style.statusBarForeground
         }
-        Image {
+        // The laser warning: both colours' pictures stay loaded, one above the other, and a blink
+        // shows the other one (nothing is loaded or looked up again per blink).
+        Item {
             id: laserWarning
+            objectName: "laserWarning"
             property bool yellow: true
             visible: root.adapter ? !!root.adapter.showLaserWarning : false
-            source: (yellow ? root.style.iconPathYellowMedium : root.style.iconPathRedMedium) + "icon_laser-alert_15x15.png"
+            implicitWidth: yellowWarning.implicitWidth
+            implicitHeight: yellowWarning.implicitHeight
+            Image {
+                id: yellowWarning
+                visible: laserWarning.yellow
+                source: root.style.iconPathYellowMedium + "icon_laser-alert_15x15.png"
+            }
+            Image {
+                visible: !laserWarning.yellow
+                source: root.style.iconPathRedMedium + "icon_laser-alert_15x15.png"
+            }
             Timer {
                 objectName: "laserWarningBlink"
                 running: laserWarning.visible && root.visible && root.onDisplay
