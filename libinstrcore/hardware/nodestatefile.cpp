@@ -30,13 +30,22 @@ const void *NodeStateFile::map(const DeviceNode &node)
         unmap();
         return nullptr;
     }
-    const QByteArray file = QFile::encodeName(InstrumentRoot::path(node.path())) + ".state";
+    const std::string &root = InstrumentRoot::currentRoot();
+    const QString nodePath = node.path();
+    if (m_file.isEmpty() || nodePath != m_nodePath || root != m_root) {
+        // worked out once per node and root, not per read
+        unmap();
+        m_nodePath = nodePath;
+        m_root = root;
+        m_file = QFile::encodeName(InstrumentRoot::path(nodePath)) + ".state";
+    }
+    const QByteArray &file = m_file;
     struct stat st;
     if (::stat(file.constData(), &st) != 0) {
         unmap();
         return nullptr;
     }
-    if (m_page && file == m_file && st.st_dev == m_device && st.st_ino == m_inode)
+    if (m_page && st.st_dev == m_device && st.st_ino == m_inode)
         return m_page;
     unmap();
     const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
@@ -49,7 +58,6 @@ const void *NodeStateFile::map(const DeviceNode &node)
     if (page == MAP_FAILED)
         return nullptr;
     m_page = page;
-    m_file = file;
     m_device = st.st_dev;
     m_inode = st.st_ino;
     return m_page;

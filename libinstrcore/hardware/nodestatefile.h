@@ -4,8 +4,10 @@
 #include "instrcore_export.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
+#include <string>
 
 #include <sys/types.h>
 
@@ -32,7 +34,10 @@ public:
 private:
     std::size_t m_size;
     const void *m_page = nullptr;
+    // the file's name, and the node path and instrument root it was worked out for
     QByteArray m_file;
+    QString m_nodePath;
+    std::string m_root;
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };

@@ -47,5 +47,8 @@ instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
 instr_add_test(tst_mponoderequests SOURCES ${_hw_tests}/tst_mponoderequests.cpp LIBS instr::core NO_BUS)
+# (its own program: it counts allocations through a malloc of its own)
+instr_add_test(tst_tickallocations SOURCES ${_hw_tests}/tst_tickallocations.cpp
+               LIBS instr::core instr::testsupport platform::kerneldrvsim NO_BUS ALONE)
 instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
                LIBS instr::core instr::testsupport)
