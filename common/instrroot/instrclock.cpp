@@ -18,6 +18,8 @@ struct Cache
 {
     std::mutex lock;
     bool valid = false;
+    // the root the path below was resolved against
+    std::string root;
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
@@ -59,22 +61,28 @@ long long readOffset(const std::string &path)
 
 long long offsetSeconds()
 {
-    if (InstrumentRoot::root().empty())
+    const std::string &root = InstrumentRoot::currentRoot();
+    if (root.empty())
         return 0;
-    const std::string path = InstrumentRoot::resolve(OffsetFile);
     struct stat st;
     Cache &c = cache();
     std::lock_guard<std::mutex> guard(c.lock);
+    if (c.path.empty() || c.root != root) {
+        // the file's path is worked out once per root, not per time stamp
+        c.root = root;
+        c.path = InstrumentRoot::resolve(OffsetFile);
+        c.valid = false;
+    }
+    const std::string &path = c.path;
     if (::stat(path.c_str(), &st) != 0) {
         c.valid = false;
         return 0;
     }
-    if (c.valid && c.path == path && c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size
+    if (c.valid && c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size
         && c.modifiedSeconds == st.st_mtim.tv_sec && c.modifiedNanoseconds == st.st_mtim.tv_nsec)
         return c.offset;
     c.offset = readOffset(path);
     c.valid = true;
-    c.path = path;
     c.device = st.st_dev;
     c.inode = st.st_ino;
     c.size = st.st_size;

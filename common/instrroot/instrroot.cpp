@@ -34,11 +34,33 @@ std::string cleanAbsolute(const std::string &path)
     return out;
 }
 
-} // namespace
-
-std::string root()
+// An absolute path that cleanAbsolute() gives back as it is: no empty, "." or ".." part (a
+// trailing slash apart).
+bool isClean(const char *path, std::string::size_type size)
 {
-    const char *value = std::getenv(EnvironmentVariable);
+    if (size == 0 || path[0] != '/')
+        return false;
+    for (std::string::size_type i = 0; i < size; ++i) {
+        if (path[i] != '/')
+            continue;
+        const std::string::size_type next = i + 1;
+        if (next == size)
+            return size == 1 || i > 0; // "/" or a trailing slash
+        if (path[next] == '/')
+            return false;
+        if (path[next] == '.') {
+            const bool dotEnds = next + 1 == size || path[next + 1] == '/';
+            const bool dotDotEnds = next + 1 < size && path[next + 1] == '.'
+                                    && (next + 2 == size || path[next + 2] == '/');
+            if (dotEnds || dotDotEnds)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string rootOf(const char *value)
+{
     if (!value || !*value)
         return std::string();
     std::string r = cleanAbsolute(value[0] == '/' ? std::string(value) : "/" + std::string(value));
@@ -47,19 +69,55 @@ std::string root()
     return r == "/" ? std::string() : r;
 }
 
+} // namespace
+
+const std::string &currentRoot()
+{
+    struct Cache
+    {
+        bool valid = false;
+        std::string value;
+        std::string root;
+    };
+    thread_local Cache cache;
+    const char *value = std::getenv(EnvironmentVariable);
+    if (!value)
+        value = "";
+    if (!cache.valid || cache.value != value) {
+        cache.value = value;
+        cache.root = rootOf(value);
+        cache.valid = true;
+    }
+    return cache.root;
+}
+
+std::string root()
+{
+    return currentRoot();
+}
+
 std::string resolve(const std::string &instrumentPath)
 {
     if (instrumentPath.empty() || instrumentPath[0] != '/')
         return instrumentPath;
-    const std::string r = root();
+    const std::string &r = currentRoot();
     if (r.empty())
         return instrumentPath;
     if (instrumentPath == r)
         return instrumentPath;
-    std::string rest = instrumentPath;
-    if (instrumentPath.compare(0, r.size() + 1, r + "/") == 0)
-        rest = instrumentPath.substr(r.size()); // already resolved: keep it below the root
-    const std::string cleaned = cleanAbsolute(rest);
+    const char *rest = instrumentPath.c_str();
+    std::string::size_type restSize = instrumentPath.size();
+    if (restSize > r.size() && instrumentPath[r.size()] == '/' && instrumentPath.compare(0, r.size(), r) == 0) {
+        rest += r.size(); // already resolved: keep it below the root
+        restSize -= r.size();
+    }
+    if (isClean(rest, restSize)) {
+        std::string out;
+        out.reserve(r.size() + restSize);
+        out.append(r).append(rest, restSize);
+        return out;
+    }
+    const std::string cleaned = cleanAbsolute(std::string(rest, restSize));
     return cleaned == "/" ? r + "/" : r + cleaned;
 }
 

@@ -17,6 +17,9 @@ constexpr const char *EnvironmentVariable = "INSTR_ROOT";
 
 // The root directory, without a trailing slash ("" when the root is "/").
 std::string root();
+// The same without a copy: one string per thread, worked out again only when the variable's
+// value changes.
+const std::string &currentRoot();
 
 // Resolves an instrument path. An absolute path is cleaned lexically ("." and ".." parts,
 // repeated slashes) so that it cannot leave the root, then put below the root. A path that

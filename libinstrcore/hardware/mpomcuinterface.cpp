@@ -200,6 +200,12 @@ void MpoMcuInterface::portError(int error)
     });
 }
 
+void MpoMcuInterface::resumeLineReading()
+{
+    if (m_mcuPort)
+        m_mcuPort->setReadNotification(true);
+}
+
 bool MpoMcuInterface::lineHungUp() const
 {
     if (!isMcuPortOpen())
@@ -220,6 +226,7 @@ void MpoMcuInterface::dropLostLine()
         m_busyLineTimer->stop();
         m_watching = false;
         m_answerAwaited = false;
+        resumeLineReading();
     }
     emit lineDropped();
 }
@@ -252,6 +259,7 @@ void MpoMcuInterface::prepareToStandby()
     m_busyLineTimer->stop();
     m_answerAwaited = false;
     m_watching = false;
+    resumeLineReading();
     m_cmdQueue.clear();
     closeMcuPort();
 }
@@ -387,6 +395,9 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
     if (m_cmdTypeId == QLatin1Char('%')) {
         m_answerAwaited = true;
         m_watching = true;
+        // The answer is read once the busy line has dropped: its arrival need not wake the
+        // program (it waits in the driver until then).
+        m_mcuPort->setReadNotification(false);
         m_busyLineTimer->start();
         return true;
     }
@@ -471,6 +482,7 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
     m_busyLineTimer->stop();
     m_answerAwaited = false;
     m_watching = false;
+    resumeLineReading();
     if (m_cmdTypeId == QLatin1Char('%')) {
         if (timedOut || !processResponse()) {
             if (timedOut) {
@@ -496,6 +508,12 @@ void MpoMcuInterface::observeBusyLine()
         return;
     const bool timedOut = m_inFlight.isValid() && m_inFlight.elapsed() > m_busyLineTimeoutMs;
     if (isBusyLineActive() && !timedOut) {
+        // The line is not read while an atomic answer is awaited: a line whose MCU end went
+        // away meanwhile is found here, as a read would have found it.
+        if (m_cmdTypeId == QLatin1Char('%') && lineHungUp()) {
+            dropLostLine();
+            return;
+        }
         // A retry found the MCU busy again (it raised the line after the first look): follow the
         // line again rather than stop watching, or the command would never finish.
         if (!m_busyLineTimer->isActive())

@@ -122,6 +122,8 @@ private:
     // current call is over, and dropped when its other end has hung up.
     void portError(int error);
     bool lineHungUp() const;
+    // Arriving bytes are taken in (and a hang-up found) as they come again.
+    void resumeLineReading();
     void dropLostLine();
     void closeLostLine();
 

@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -34,16 +33,23 @@ const void *NodeStateFile::map(const DeviceNode &node)
         unmap();
         return nullptr;
     }
+    const std::string &root = InstrumentRoot::currentRoot();
+    const QString nodePath = node.path();
+    if (m_file.isEmpty() || nodePath != m_nodePath || root != m_root) {
+        // worked out once per node and root, not per read
+        unmap();
+        m_nodePath = nodePath;
+        m_root = root;
+        m_file = QFile::encodeName(InstrumentRoot::path(nodePath)) + ".state";
+    }
     // The simulator replaces the file by moving a new one in place and removes it at its end:
     // while the mapped one keeps its name, it is the one in place.
-    const char *rootValue = std::getenv(InstrumentRoot::EnvironmentVariable);
     struct stat st;
-    if (m_page && node.path() == m_nodePath && m_rootValue == rootValue && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+    if (m_page && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
         return m_page;
     unmap();
     ++m_lookups;
-    const QByteArray file = QFile::encodeName(InstrumentRoot::path(node.path())) + ".state";
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(m_file.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     void *page = MAP_FAILED;
@@ -55,8 +61,6 @@ const void *NodeStateFile::map(const DeviceNode &node)
     }
     m_page = page;
     m_fd = fd;
-    m_nodePath = node.path();
-    m_rootValue = rootValue;
     return m_page;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 #include <sys/types.h>
 
@@ -40,8 +41,10 @@ private:
     std::size_t m_size;
     const void *m_page = nullptr;
     int m_fd = -1;          // the mapped file, kept open to see whether it still has its name
-    QString m_nodePath;     // the node and root the mapped file was looked up for
-    QByteArray m_rootValue;
+    // the file's name, and the node path and instrument root it was worked out for
+    QByteArray m_file;
+    QString m_nodePath;
+    std::string m_root;
     int m_lookups = 0;
 };
 

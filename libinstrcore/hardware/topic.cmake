@@ -49,5 +49,8 @@ instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
 instr_add_test(tst_mponoderequests SOURCES ${_hw_tests}/tst_mponoderequests.cpp LIBS instr::core NO_BUS)
 instr_add_test(tst_nodestatefile SOURCES ${_hw_tests}/tst_nodestatefile.cpp
                LIBS instr::core instr::testsupport NO_BUS)
+# (its own program: it counts allocations through a malloc of its own)
+instr_add_test(tst_tickallocations SOURCES ${_hw_tests}/tst_tickallocations.cpp
+               LIBS instr::core instr::testsupport platform::kerneldrvsim NO_BUS ALONE)
 instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
                LIBS instr::core instr::testsupport)

@@ -167,6 +167,8 @@ bool TtyPort::open()
     m_writeBuffer.clear();
     m_error = NoError;
     m_errorString.clear();
+    m_readWanted = true;
+    m_readFailed = false;
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &TtyPort::lineReadable);
     m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
@@ -359,8 +361,8 @@ qint64 TtyPort::readFromLine()
             return total;
         // End of file or an I/O error: the other end of the line is gone (a pseudo-terminal's
         // master closed, a device unplugged). Nothing more is announced.
-        if (m_readNotifier)
-            m_readNotifier->setEnabled(false);
+        m_readFailed = true;
+        applyReadNotification();
         setSystemError(ReadError, e);
         return total > 0 ? total : -1;
     }
@@ -407,6 +409,19 @@ void TtyPort::lineWritable()
     writeToLine();
     if (isOpen())
         setWriteNotification(!m_writeBuffer.isEmpty());
+}
+
+void TtyPort::setReadNotification(bool on)
+{
+    m_readWanted = on;
+    applyReadNotification();
+}
+
+void TtyPort::applyReadNotification()
+{
+    const bool on = m_readWanted && !m_readFailed;
+    if (m_readNotifier && m_readNotifier->isEnabled() != on)
+        m_readNotifier->setEnabled(on);
 }
 
 void TtyPort::setWriteNotification(bool on)

@@ -87,6 +87,13 @@ public:
     // output.
     bool clear(Direction directions = AllDirections);
 
+    // Whether bytes that arrive are taken in and announced as they come (on, the default, again
+    // at every open()). Off, they wait in the driver, and nothing wakes the event loop for them,
+    // until a read is asked for: waitForReadyRead() (also with 0 ms) takes them in. A line that
+    // failed stays silent when this is turned on again.
+    void setReadNotification(bool on);
+    bool readNotification() const { return m_readWanted; }
+
     // Blocks up to `msecs` until new bytes have arrived (readyRead() is emitted before it
     // returns true); writes buffered bytes meanwhile.
     bool waitForReadyRead(int msecs);
@@ -114,6 +121,7 @@ private:
     void lineReadable();
     void lineWritable();
     void setWriteNotification(bool on);
+    void applyReadNotification();
 
     QString m_path;
     int m_baud = 0;
@@ -125,6 +133,9 @@ private:
     Error m_error = NoError;
     QString m_errorString;
     bool m_announcing = false;
+    bool m_readWanted = true;
+    // Reading failed (the line's other end is gone): the read notifier stays off.
+    bool m_readFailed = false;
     // The settings found at open() (a struct termios), put back at close().
     QByteArray m_savedSettings;
 };

@@ -162,6 +162,18 @@ QString MeasFiberComApp::linkJson(const QVariantMap &map)
     return json;
 }
 
+const QString &MeasFiberComApp::plainAckJson()
+{
+    static const QString text = JsonFormatter::getJson(QVariantMap{{QStringLiteral("Command"), QStringLiteral("MSG_ACK")}});
+    return text;
+}
+
+bool MeasFiberComApp::isPlainAck(const QString &json)
+{
+    return json == plainAckJson()
+           || JsonFormatter::getSettingsMap(json).value(QStringLiteral("Command")).toString() == QLatin1String("MSG_ACK");
+}
+
 void MeasFiberComApp::syncProject()
 {
     FC_DEV << "Entered";

@@ -71,6 +71,12 @@ public:
     // JSON text of a map as it travels over the link: a frame may not hold '<' or '>', so they
     // are written as the JSON escapes \u003c and \u003e, which every JSON reader turns back.
     static QString linkJson(const QVariantMap &map);
+    // The JSON text of the plain acknowledgement {"Command": "MSG_ACK"} (the answer to every
+    // idle message that carries no request), made once.
+    static const QString &plainAckJson();
+    // Whether a JSON text's "Command" is "MSG_ACK"; the plain acknowledgement is known without
+    // reading it again.
+    static bool isPlainAck(const QString &json);
     // Longest uncompressed text a "TEST_RSLT_INFO" message may claim.
     static const int MaxUncompressedChars = 16 * 1024 * 1024;
 

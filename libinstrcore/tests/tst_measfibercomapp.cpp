@@ -142,6 +142,8 @@ private slots:
     void codec();
     void md5_data();
     void md5();
+    void plainAck_data();
+    void plainAck();
 
 private:
     QVariant system(const QString &path, const QString &method, const QVariantList &args = {});
@@ -564,6 +566,28 @@ void tst_MeasFiberComApp::md5()
 {
     QFETCH(QString, text);
     QTEST(app->calculateMd5Sum(text), "digest");
+}
+
+void tst_MeasFiberComApp::plainAck_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("as this unit writes it") << JsonFormatter::getJson(QVariantMap{{"Command", "MSG_ACK"}}) << true;
+    QTest::newRow("written otherwise") << QString("{ \"Command\" : \"MSG_ACK\", \"Note\": 1 }") << true;
+    QTest::newRow("a request") << JsonFormatter::getJson(QVariantMap{{"Command", "LOSS_LENGTH_MEAS"}}) << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no JSON") << QString("MSG_ACK") << false;
+}
+
+// The plain acknowledgement every idle message gets is made once, and known without reading it.
+void tst_MeasFiberComApp::plainAck()
+{
+    QFETCH(QString, json);
+    QFETCH(bool, plain);
+    QCOMPARE(MeasFiberComApp::isPlainAck(json), plain);
+    const QString &ack = MeasFiberComApp::plainAckJson();
+    QCOMPARE(ack, JsonFormatter::getJson(QVariantMap{{"Command", "MSG_ACK"}}));
+    QCOMPARE(MeasFiberComApp::plainAckJson().constData(), ack.constData()); // the same text, not made again
 }
 
 QTEST_GUILESS_MAIN(tst_MeasFiberComApp)

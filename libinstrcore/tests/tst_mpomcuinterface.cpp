@@ -4,9 +4,12 @@
 #include "mpomcuinterface.h"
 #include "mpomcupeer.h"
 #include "tempinstrumentroot.h"
+#include "ttyport.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <poll.h>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -26,6 +29,7 @@ private slots:
     void invalidCommands_data();
     void invalidCommands();
     void atomicCommand_finishesWhenBusyLineDrops();
+    void atomicAnswer_waitsInTheLineWhileBusy();
     void busyMcu_queuesEvenInvalidCommands();
     void awaitedAnswer_holdsTheNextCommand();
     void triggerCommand();
@@ -156,6 +160,39 @@ void tst_MpoMcuInterface::atomicCommand_finishesWhenBusyLineDrops()
     QCOMPARE(link->m_resultVector.size(), 12);
     QCOMPARE(link->m_resultVector.at(4), 501); // no position conversion in mode 0
     QTRY_VERIFY(!link->isMcuBusy());
+}
+
+namespace {
+bool bytesWaitIn(int fd)
+{
+    pollfd line{fd, POLLIN, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & POLLIN) != 0;
+}
+} // namespace
+
+// An atomic answer is read once the busy line has dropped; until then it waits in the line, and
+// its arrival wakes nothing (one wake-up per command fewer: the looks at the busy line alone).
+void tst_MpoMcuInterface::atomicAnswer_waitsInTheLineWhileBusy()
+{
+    makeLink();
+    auto *port = link->findChild<TtyPort *>();
+    QVERIFY(port);
+    peer->setHangBusy(true); // the MCU answers and keeps its busy line up
+    QSignalSpy finished(link, &Mpo::atomicCommandFinished);
+    QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
+    QTRY_VERIFY(bytesWaitIn(port->handle()));
+    QTest::qWait(30); // the looks at the busy line go on meanwhile
+    QCOMPARE(port->bytesAvailable(), qint64(0));
+    QVERIFY(bytesWaitIn(port->handle()));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 0"), QStringLiteral("OK"));
+    QVERIFY(finished.wait(3000));
+    QVERIFY(link->m_ackReceived);
+    QCOMPARE(link->m_resultVector.size(), 12);
+    // between commands what comes is read as it comes
+    QVERIFY(port->readNotification());
+    QVERIFY(peer->send("S01A000\n"));
+    QTRY_COMPARE(port->bytesAvailable(), qint64(8));
 }
 
 void tst_MpoMcuInterface::busyMcu_queuesEvenInvalidCommands()
@@ -297,6 +334,7 @@ void tst_MpoMcuInterface::lostMcu_lineDroppedAndOpenedForTheNext_data()
     QTest::addColumn<QString>("doing");
     QTest::newRow("between commands") << "idle";
     QTest::newRow("awaiting an atomic answer") << "atomic";
+    QTest::newRow("awaiting an atomic answer, busy line up") << "atomic busy";
     QTest::newRow("following a trigger") << "trigger";
 }
 
@@ -311,12 +349,13 @@ void tst_MpoMcuInterface::lostMcu_lineDroppedAndOpenedForTheNext()
     QSignalSpy restored(link, &Mpo::lineRestored);
     QSignalSpy atomicEnd(link, &Mpo::atomicCommandFinished);
     QSignalSpy triggerEnd(link, &Mpo::triggerCommandFinished);
-    if (doing == QLatin1String("atomic")) {
-        // the MCU takes the command and never answers
+    if (doing.startsWith(QLatin1String("atomic"))) {
+        // the MCU takes the command and never answers (and, busy, keeps its busy line up)
         peer->setResponder([](const QByteArray &line, QByteArray &answer) {
             answer.clear();
             return line.startsWith("P01D");
         });
+        peer->setHangBusy(doing.endsWith(QLatin1String("busy")));
         QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
         QVERIFY(peer->waitForLines(1));
     } else if (doing == QLatin1String("trigger")) {
@@ -332,7 +371,7 @@ void tst_MpoMcuInterface::lostMcu_lineDroppedAndOpenedForTheNext()
     }
     delete peer;
     peer = nullptr;
-    if (doing == QLatin1String("atomic")) {
+    if (doing.startsWith(QLatin1String("atomic"))) {
         QVERIFY(atomicEnd.wait(5000));
         QVERIFY(!link->m_ackReceived);
     } else {

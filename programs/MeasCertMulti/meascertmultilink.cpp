@@ -417,9 +417,7 @@ void MeasCertMulti::evaluateFiberComMessage()
     }
     if (m_qsmTimeoutTimer->isActive())
         m_qsmTimeoutTimer->start();
-    const bool routineIdle = name == QLatin1String("IDLE_MSG_ACK") &&
-                             JsonFormatter::getSettingsMap(content).value(QStringLiteral("Command")).toString() ==
-                                 QLatin1String("MSG_ACK");
+    const bool routineIdle = name == QLatin1String("IDLE_MSG_ACK") && isPlainAck(content);
     if (!routineIdle)
         qDebug().noquote() << Dev << "Evaluate message: " << quoted(name) << " / " << quoted(content);
 
@@ -562,7 +560,7 @@ void MeasCertMulti::evaluateIdleMsgAckContent(QString &content)
     // Requests to measure or store act only for a partner whose identification was accepted.
     if (!content.isEmpty() && !partnerAccepted) {
         qWarning().noquote() << "Idle request of a partner not identified ignored.";
-    } else if (!content.isEmpty()) {
+    } else if (!content.isEmpty() && content != plainAckJson()) {
         const QVariantMap map = JsonFormatter::getSettingsMap(content);
         const QString command = map.value(QStringLiteral("Command")).toString();
         if (command == QLatin1String("LOSS_LENGTH_MEAS")) {

@@ -1003,16 +1003,13 @@ void MeasCertMultiSrc::performTimeDateSync(QString &payload)
 
 void MeasCertMultiSrc::evaluateIdleMsgContent(QString &content)
 {
-    QMap<QString, QVariant> ack;
-    ack.insert(QStringLiteral("Command"), MsgAck);
-    const QString plain = JsonFormatter::getJson(ack);
     if (content.isEmpty() && !m_pendingRequest.isEmpty()) {
         const QString request = m_pendingRequest;
         m_pendingRequest.clear();
         sendFiberComMessage(QStringLiteral("IDLE_MSG_ACK"), request);
         return;
     }
-    sendFiberComMessage(QStringLiteral("IDLE_MSG_ACK"), plain);
+    sendFiberComMessage(QStringLiteral("IDLE_MSG_ACK"), plainAckJson());
 }
 
 QString MeasCertMultiSrc::getTempCorrectionText()
