@@ -119,6 +119,8 @@ private:
     AbstractMenu *menu(const QByteArray &items, bool complete = true);
     QUrl pageFile(const QString &name, const QString &title);
     ApplicationWindow *window(const QByteArray &extra = QByteArray());
+    // The window every GUI declares, on the home page, against the stand-in adapter.
+    ApplicationWindow *homeWindow(QObject &adapter);
 
     QmlFixture m_qml;
     QTemporaryDir m_dir;
@@ -528,6 +530,14 @@ QUrl tst_MenuPageWindow::pageFile(const QString &name, const QString &title)
     return QUrl::fromLocalFile(path);
 }
 
+ApplicationWindow *tst_MenuPageWindow::homeWindow(QObject &adapter)
+{
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
+    return m_qml.createAs<ApplicationWindow>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "ZelApplicationWindow { width: 320; height: 240; initialPageSource: \"" + pageFile("home", "Home").toString().toUtf8() + "\" }");
+}
+
 ApplicationWindow *tst_MenuPageWindow::window(const QByteArray &extra)
 {
     ApplicationWindow *w = m_qml.createAs<ApplicationWindow>(
@@ -789,10 +799,7 @@ void tst_MenuPageWindow::attached_placeholder()
 void tst_MenuPageWindow::zelWindow_handlers()
 {
     FakeAdapter adapter;
-    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
-    std::unique_ptr<ApplicationWindow> w(m_qml.createAs<ApplicationWindow>(
-        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
-        "ZelApplicationWindow { width: 320; height: 240; initialPageSource: \"" + pageFile("home", "Home").toString().toUtf8() + "\" }"));
+    std::unique_ptr<ApplicationWindow> w(homeWindow(adapter));
     QVERIFY2(w, qPrintable(m_qml.errors()));
     m_qml.show(w.get());
     w->forceActiveFocus();
@@ -847,10 +854,7 @@ void tst_MenuPageWindow::zelWindow_handlers()
 void tst_MenuPageWindow::statusBar_laserBlinkLoadsNoPicture()
 {
     FakeAdapter adapter;
-    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
-    std::unique_ptr<ApplicationWindow> w(m_qml.createAs<ApplicationWindow>(
-        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
-        "ZelApplicationWindow { width: 320; height: 240; initialPageSource: \"" + pageFile("home", "Home").toString().toUtf8() + "\" }"));
+    std::unique_ptr<ApplicationWindow> w(homeWindow(adapter));
     QVERIFY2(w, qPrintable(m_qml.errors()));
     m_qml.show(w.get());
     QObject *blink = w->statusBar()->findChild<QObject *>(QStringLiteral("laserWarningBlink"));
