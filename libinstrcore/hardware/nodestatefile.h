@@ -33,8 +33,8 @@ public:
     // Whether the process `pid` (the file's writer) still runs.
     static bool writerRuns(pid_t pid);
 
-    // How often map() looked the file up by its name (built the name and asked for the file
-    // there).
+    // How often map() looked for the file by its name (opened it there: once per file put in
+    // place, or on every read while there is none).
     int lookups() const { return m_lookups; }
 
 private:
