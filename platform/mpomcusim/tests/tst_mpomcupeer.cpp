@@ -85,19 +85,27 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
     const int line = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
     QVERIFY(line >= 0);
     pollfd answer{line, POLLIN, 0};
-    // one request on the node: its text; answered with "OK" once the line has been looked at
+    // one request: its text; answered with "OK" once the line has been looked at. The
+    // connection is served as the driver serves it, kept for the next request: the peer posts
+    // the drop on it without waiting, so a stand-in that closed it after one answer could lose
+    // a drop that came before the close.
     bool answeredEarly = false;
+    int client = -1;
     const auto request = [&] {
-        pollfd p{node, POLLIN, 0};
-        if (::poll(&p, 1, 5000) != 1)
+        if (client < 0) {
+            pollfd p{node, POLLIN, 0};
+            if (::poll(&p, 1, 5000) != 1)
+                return QByteArray("none");
+            client = ::accept(node, nullptr, nullptr);
+        }
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 5000) != 1)
             return QByteArray("none");
-        const int client = ::accept(node, nullptr, nullptr);
         char text[256];
         const ssize_t got = ::recv(client, text, sizeof(text), 0);
         answeredEarly = answeredEarly || ::poll(&answer, 1, 100) != 0;
         (void)!::send(client, "OK", 2, MSG_NOSIGNAL);
-        ::close(client);
-        return got > 0 ? QByteArray(text, int(got)) : QByteArray();
+        return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
     };
     QCOMPARE(::write(line, "P01M000\r", 8), ssize_t(8));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
@@ -107,6 +115,7 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
     const ssize_t got = ::read(line, text, sizeof(text));
     QCOMPARE(QByteArray(text, int(std::max<ssize_t>(got, 0))), QByteArray("P01A000\n"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
+    ::close(client);
     ::close(line);
     ::close(node);
 }
