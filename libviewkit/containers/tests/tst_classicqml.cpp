@@ -169,12 +169,13 @@ void tst_ClassicQml::initTestCase()
     QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
     QVERIFY(m_power.startFake(QStringLiteral("PMGNT")));
     QVERIFY(m_example.start(QStringLiteral(EXAMPLEMEAS_PATH), QStringList(), exampleService));
-    // The system shows the example program, and its storage is ready.
+    // The system shows the example program. The program takes its bus name before it puts its
+    // objects on the bus, and publishes its storage ready (a flag only it sets) with its first
+    // tick: that is waited for.
     m_system.call(QStringLiteral("/APP_ID_VSBL"), QStringLiteral("setValue"), {QStringLiteral("EXMP")});
-    m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("setValue"), {true});
     m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:TIME?"), QStringLiteral("14,35,07")});
     m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:DATE?"), QStringLiteral("2026,12,17")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(), 15000);
 
     m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/classic");
     QDir(m_artifacts).removeRecursively();
