@@ -71,7 +71,9 @@ private:
         // Another client of the bus, as another process would be.
         QDBusInterface object(QStringLiteral("com.norv.wyx.app.exmp"), path, QStringLiteral("com.norv.wyx.MeasApplInterface"),
                               QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other")));
-        return object.callWithArgumentList(QDBus::Block, method, args).arguments().value(0);
+        const QDBusMessage reply = object.callWithArgumentList(QDBus::Block, method, args);
+        // (an error's first argument is its message, a text that reads as true)
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
     }
 
     TempInstrumentRoot *m_root = nullptr;
