@@ -128,6 +128,11 @@ void AbstractMenu::onMenuItemTriggered(MenuItem *item)
 {
     if (item == m_overflowMenuItem || m_showListMenu)
         return;
+    // An item chosen while the menu still slides in (a tap on a moving button, Return right
+    // after the menu key) closes it as well: close() alone leaves an opening menu alone, and the
+    // end of the animation would leave it open behind the page the item opened.
+    if (m_isOpening)
+        finishOpening();
     close();
 }
 

@@ -91,6 +91,8 @@ private slots:
     void menu_openCloseCycle();
     void menu_triggering();
     void menu_component_rendersAndCloses();
+    void menu_itemChosenWhileOpening_data();
+    void menu_itemChosenWhileOpening();
 
     void page_menuAndDrawer();
     void page_destroyedWithOpenMenu();
@@ -323,6 +325,65 @@ void tst_MenuPageWindow::menu_component_rendersAndCloses()
     QCOMPARE(image.pixelColor(5, 235).rgb(), StyleManager::style()->menuButtonBackgroundNormal().rgb());
     QTest::keyClick(m_qml.window(), Qt::Key_B);
     QTRY_VERIFY(m->isClosed());
+}
+
+void tst_MenuPageWindow::menu_itemChosenWhileOpening_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("menu key, then Return") << true;
+    QTest::newRow("menu key, then a tap") << false;
+}
+
+// An item chosen while the menu still slides in (a quick hand, a slow instrument): its page
+// opens and the menu closes, as after a choice on the open menu; back on the page, the menu is
+// shut and the menu key opens it.
+void tst_MenuPageWindow::menu_itemChosenWhileOpening()
+{
+    QFETCH(bool, byKeys);
+    const QString mainPath = m_dir.filePath(QStringLiteral("withmenu.qml"));
+    QFile file(mainPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+               "Page { pageId: \"main\"; titleText: \"Main\"; titleIconFile: \"icon_folder_15x15.png\"\n"
+               "  menu: Menu { id: mainMenu\n"
+               "    MenuItem { text: \"Open\"; showInOnScreenMenu: true; onScreenMenuPosition: { \"column\": 1, \"row\": 1 }\n"
+               "      onTriggered: { mainMenu.close(); ApplicationWindow.pushPage(\"second\", \""
+               + pageFile(QStringLiteral("second"), QStringLiteral("Second")).toString().toUtf8() + "\", {}) } }\n"
+               "    MenuItem { text: \"Other\"; showInOnScreenMenu: true; onScreenMenuPosition: { \"column\": 2, \"row\": 1 } }\n"
+               "  } }\n");
+    file.close();
+    std::unique_ptr<ApplicationWindow> w(window("initialPageSource: \"" + QUrl::fromLocalFile(mainPath).toString().toUtf8()
+                                                + "\"\n  onBackKeyReleased: if (pageCount > 1) popPage(currentPage.pageId)\n"));
+    QVERIFY(w);
+    AbstractPage *page = w->currentPage();
+    AbstractMenu *m = page->menu();
+    QVERIFY(m && m->explicitOpen());
+    QSignalSpy opened(m, &AbstractMenu::opened);
+    QSignalSpy closed(m, &AbstractMenu::closed);
+    w->forceActiveFocus();
+    sendKey(m_qml.window(), Qt::Key_M);
+    QVERIFY(m->isOpening());
+    if (byKeys) {
+        QVERIFY(m->hasActiveFocus());
+        sendKey(m_qml.window(), Qt::Key_Return);
+    } else {
+        qobject_cast<MenuItem *>(m->onScreenMenuRowOneItems().at(0))->trigger();
+    }
+    QCOMPARE(w->pageCount(), 2);
+    QTRY_VERIFY(m->isClosed());
+    QVERIFY(!m->isVisible());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(closed.count(), 1);
+    // No late end of the opening animation opens it again behind the second page.
+    QTest::qWait(2 * m->property("animationDuration").toInt());
+    QVERIFY(m->isClosed() && !m->isVisible());
+    sendKey(m_qml.window(), Qt::Key_B);
+    QCOMPARE(w->currentPage(), page);
+    QVERIFY(m->isClosed() && !page->isMenuOpen());
+    w->forceActiveFocus();
+    sendKey(m_qml.window(), Qt::Key_M);
+    QTRY_VERIFY(m->isOpen());
+    QVERIFY(m->isVisible());
 }
 
 void tst_MenuPageWindow::page_menuAndDrawer()

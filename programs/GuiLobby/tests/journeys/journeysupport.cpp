@@ -102,20 +102,29 @@ QRegularExpression exactly(const QString &text)
     return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
 }
 
+bool tapSettled(InstrumentRun &run, const std::function<QRect(const QList<ShownText> &)> &find, int timeoutMs)
+{
+    const QRect screen(0, 0, 320, 240);
+    QRect box;
+    QRect last;
+    InstrumentRun::waitFor([&] {
+        const QRect now = find(run.texts()).intersected(screen);
+        box = !now.isEmpty() && now == last ? now : QRect();
+        last = now;
+        return !box.isEmpty();
+    }, timeoutMs);
+    return !box.isEmpty() && run.tapAt(box.center());
+}
+
 bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs, const QString &name)
 {
-    QRect box;
-    InstrumentRun::waitFor([&] {
-        box = QRect();
-        for (const ShownText &t : run.texts())
+    return tapSettled(run, [&](const QList<ShownText> &texts) {
+        for (const ShownText &t : texts)
             if (pattern.match(t.text).hasMatch() && t.box.intersects(QRect(0, 0, 320, 240))
-                && (name.isEmpty() || t.name == name)) {
-                box = t.box;
-                break;
-            }
-        return !box.isNull();
+                && (name.isEmpty() || t.name == name))
+                return t.box;
+        return QRect();
     }, timeoutMs);
-    return !box.isNull() && run.tapAt(box.intersected(QRect(0, 0, 320, 240)).center());
 }
 
 bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs, const QString &name)

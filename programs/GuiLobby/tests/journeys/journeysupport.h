@@ -41,8 +41,12 @@ QRegularExpression exactly(const QString &text);
 // On the save page: the storing application's count (its display name) is in view, above the
 // buttons, however many applications the page lists.
 bool ownCountInView(InstrumentRun &run, const QString &appName, int timeoutMs = 10000);
+// Taps the middle of the box find() picks from the shown texts once two looks in a row (a tenth
+// of a second or more apart) find it in the same place: a finger aims at a button that stands
+// still, not at one of a menu still sliding in. False when none holds still within the time.
+bool tapSettled(InstrumentRun &run, const std::function<QRect(const QList<ShownText> &)> &find, int timeoutMs);
 // Waits for a text matching pattern (of the item named so, when a name is given) and taps the
-// first one shown; false when none shows within the time.
+// first one shown, once it stands still; false when none shows within the time.
 bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs = 10000, const QString &name = QString());
 bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, const QString &name = QString());
 // The run command's configuration and serial peer.

@@ -21,27 +21,22 @@ QString shown(InstrumentRun &run)
 }
 
 // A tap on a shown text equal to text, as a finger presses a softkey, a list row or a key of the
-// on-screen keyboard. An open dialog's texts come before its page's: with a dialog open, anchor
-// (its title) picks the first text after it.
+// on-screen keyboard, once it stands still (tapSettled). An open dialog's texts come before its
+// page's: with a dialog open, anchor (its title) picks the first text after it.
 bool press(InstrumentRun &run, const QString &text, const QString &anchor = QString(), int timeoutMs = 10000)
 {
-    QRect box;
-    InstrumentRun::waitFor([&] {
-        const QList<ShownText> texts = run.texts();
+    return tapSettled(run, [&](const QList<ShownText> &texts) {
         int from = 0;
         if (!anchor.isEmpty()) {
             while (from < texts.size() && texts.at(from).text != anchor)
                 ++from;
         }
         for (int i = from; i < texts.size(); ++i) {
-            if (texts.at(i).text == text) {
-                box = texts.at(i).box.intersected(QRect(0, 0, 320, 240));
-                return !box.isEmpty();
-            }
+            if (texts.at(i).text == text)
+                return texts.at(i).box;
         }
-        return false;
+        return QRect();
     }, timeoutMs);
-    return !box.isEmpty() && run.tapAt(box.center());
 }
 
 // A list row's caption tapped; a row below the shown ones is brought up with the down key first.
