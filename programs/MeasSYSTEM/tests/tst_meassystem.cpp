@@ -611,9 +611,11 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
-    // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
+    // The alarm is cleared and re-armed at every entry: read it until it holds the next one, and
+    // keep that it did (the wait reads its condition once more at its end, maybe just cleared).
     // On a time-out the end of the process's log tells where the cycle stood.
-    QTRY_VERIFY2_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm") == alarm,
+    bool armed = false;
+    QTRY_VERIFY2_WITH_TIMEOUT((armed = armed || sysFile("/sys/class/rtc/rtc0/wakealarm") == alarm),
                               qPrintable(QString::fromUtf8(root.readFile("/var/log/MeasSYSTEM.log").right(3000))), 30000);
     // The simulated clock moves while the unit sleeps: the time in standby grows.
     QVERIFY(QRegularExpression("Time in standby:  [1-9]")
