@@ -33,7 +33,7 @@ target_link_libraries(instrcore_fakeprocess PUBLIC Qt5::DBus instr::core)
 add_library(instrcore_componenttestsupport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h)
 set_target_properties(instrcore_componenttestsupport PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)
 target_include_directories(instrcore_componenttestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(instrcore_componenttestsupport PUBLIC instr::core)
+target_link_libraries(instrcore_componenttestsupport PUBLIC instr::core instr::testsupport)
 foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp
                  LIBS instr::core instrcore_componenttestsupport instr::testsupport)

@@ -4,6 +4,7 @@
 // Shared fixtures of the component tests: a recording hardware driver and a second bus
 // connection that plays a client of the component objects.
 
+#include "busreply.h"
 #include "hwdriverinterface.h"
 #include "resultcomponentmanager.h"
 #include "setupcomponentmanager.h"
@@ -135,7 +136,7 @@ public:
             service(), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
             QStringLiteral("Introspect"));
         const QDBusMessage reply = connection.call(msg, QDBus::BlockWithGui, 5000);
-        const QString xml = reply.arguments().value(0).toString();
+        const QString xml = BusReply::value(reply).toString();
         QStringList members;
         const int start = xml.indexOf(QLatin1String("<interface name=\"com.norv.wyx.MeasApplInterface\">"));
         if (start < 0)

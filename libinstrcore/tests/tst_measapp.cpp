@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "commandstubs.h"
 #include "commoncmdexec.h"
 #include "resultdouble.h"
@@ -84,6 +85,7 @@ private slots:
 
 private:
     QString command(const QString &header, const QStringList &params = {});
+    static QDBusMessage busCall(const QString &path, const QString &method, const QVariantList &args = {});
     static QVariant busValue(const QString &path, const QString &method, const QVariantList &args = {});
 
     TempInstrumentRoot root;
@@ -120,12 +122,16 @@ QString tst_MeasApp::command(const QString &header, const QStringList &params)
     return app->executeRemoteCommand(header, p.at(0), p.at(1), p.at(2), p.at(3));
 }
 
-QVariant tst_MeasApp::busValue(const QString &path, const QString &method, const QVariantList &args)
+QDBusMessage tst_MeasApp::busCall(const QString &path, const QString &method, const QVariantList &args)
 {
     QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", path, "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-    return reply.arguments().value(0);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+}
+
+QVariant tst_MeasApp::busValue(const QString &path, const QString &method, const QVariantList &args)
+{
+    return BusReply::value(busCall(path, method, args));
 }
 
 void tst_MeasApp::construction_initialState()
@@ -278,7 +284,7 @@ void tst_MeasApp::processObject_offersNoParser()
     app->initApp();
     QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", "/MEAS_APPL_OBJ",
                                                     "org.freedesktop.DBus.Introspectable", "Introspect");
-    const QString xml = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
+    const QString xml = BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000)).toString();
     QVERIFY(xml.contains("executeRemoteCommand"));
     QVERIFY(!xml.contains("getParser"));
     const QStringList complaints = capture.messages().filter("Invalid");
@@ -661,7 +667,9 @@ void tst_MeasApp::reset()
     app->initApp();
     standIn.setQuiet("/RST_AVLB_APPS", "com.norv.wyx.app.tapp", entry);
     standIn.clearCalls();
-    QVERIFY(busValue("/MEAS_APPL_OBJ", "resetMeasApplication").isNull());
+    const QDBusMessage resetReply = busCall("/MEAS_APPL_OBJ", "resetMeasApplication");
+    QCOMPARE(resetReply.type(), QDBusMessage::ReplyMessage);
+    QVERIFY(BusReply::value(resetReply).isNull());
     QCOMPARE(app->activations, activations);
     QCOMPARE(standIn.callsMatching("/RST_AVLB_APPS removeItem"),
              QStringList{"/RST_AVLB_APPS removeItem(com.norv.wyx.app.tapp)"});

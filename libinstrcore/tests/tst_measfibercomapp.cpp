@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "devdatamgr.h"
 #include "hwdriverinterface.h"
 #include "instrroot.h"
@@ -191,8 +192,7 @@ QVariant tst_MeasFiberComApp::busCall(const QString &path, const QString &method
 {
     QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.fapp", path, "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-    return reply.arguments().value(0);
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000));
 }
 
 // Project P1 with cable set CS1, whose text names label list LL1 and test profile TP1.
@@ -220,7 +220,7 @@ void tst_MeasFiberComApp::components_roleAndFlags()
     for (const char *flag : {"/INST_SYNC", "/AUTO_TEST_RSLT_SVD", "/AUTO_TEST_RSLT_AVLB"}) {
         const bool before = busCall(flag, "getValue", {}).toBool();
         busCall(flag, "setValue", {!before});
-        QCOMPARE(busCall(flag, "getValue", {}).toBool(), before);
+        QCOMPARE(busCall(flag, "getValue", {}), QVariant(before));
     }
     QCOMPARE(busCall("/AUTO_TEST_RSLT_SVD", "getValue", {}).toBool(), true);
 }

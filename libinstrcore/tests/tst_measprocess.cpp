@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "commandstubs.h"
 #include "remotecommandinterface.h"
 #include "resultdoubleinterface.h"
@@ -78,7 +79,7 @@ QString tst_MeasProcess::status() const
 {
     const QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.exmp", "/MEAS_APPL_OBJ",
                                                           "com.norv.wyx.MeasApplInterface", "getMeasApplicationStatus");
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 2000).arguments().value(0).toString();
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 2000)).toString();
 }
 
 void tst_MeasProcess::startsAndReachesRunning()

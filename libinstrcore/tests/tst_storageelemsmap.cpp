@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "messagecapture.h"
 #include "setupcomponentmanager.h"
 #include "storageelemsmap.h"
@@ -267,7 +268,7 @@ void tst_StorageElemsMap::bus_methodsAndSignal()
         QDBusMessage m = QDBusMessage::createMethodCall(bus.baseService(), "/STOR_NAMES",
                                                         "com.norv.wyx.MeasApplInterface", method);
         m.setArguments(args);
-        return bus.call(m).arguments().value(0);
+        return BusReply::value(bus.call(m));
     };
     QCOMPARE(callMap("getValues").toStringList(), QStringList{"a b"});
     QCOMPARE(callMap("count").toInt(), 1);

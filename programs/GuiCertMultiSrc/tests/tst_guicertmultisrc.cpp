@@ -1,6 +1,7 @@
 #include "abstractdialog.h"
 #include "abstractpage.h"
 #include "applicationwindow.h"
+#include "busreply.h"
 #include "mpotier1adapterchecks.h"
 #include "qmlfixture.h"
 #include "revo1mfsviewadapter.h"
@@ -95,7 +96,7 @@ QVariant tst_GuiCertMultiSrc::fixture(const QString &method, const QVariantList 
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/FIXTURE", "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000).arguments().value(0);
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 10000));
 }
 
 void tst_GuiCertMultiSrc::set(const QString &path, const QVariant &value, int status) const

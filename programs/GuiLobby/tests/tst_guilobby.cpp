@@ -1,4 +1,5 @@
 #include "appmanager.h"
+#include "busreply.h"
 #include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
@@ -258,7 +259,7 @@ bool tst_GuiLobby::waitForRunning(const QString &name)
     t.start();
     while (t.elapsed() < 20000) {
         QDBusMessage m = QDBusMessage::createMethodCall(name, "/MEAS_APPL_OBJ", iface, "getMeasApplicationStatus");
-        if (QDBusConnection::sessionBus().call(m, QDBus::Block, 2000).arguments().value(0).toString() == "Running")
+        if (BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 2000)).toString() == "Running")
             return true;
         QTest::qWait(20);
     }
@@ -268,7 +269,7 @@ bool tst_GuiLobby::waitForRunning(const QString &name)
 QVariant tst_GuiLobby::value(const QString &path)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "getValue");
-    const QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0);
+    const QVariant v = BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000));
     return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
 }
 
@@ -276,7 +277,7 @@ QVariantMap tst_GuiLobby::entry(const QString &path, const QString &key)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "getValue");
     m << key;
-    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0);
+    QVariant v = BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000));
     if (v.userType() == qMetaTypeId<QDBusVariant>())
         v = v.value<QDBusVariant>().variant();
     QVariantMap map = v.userType() == qMetaTypeId<QDBusArgument>() ? qdbus_cast<QVariantMap>(v.value<QDBusArgument>())
@@ -291,7 +292,7 @@ bool tst_GuiLobby::setValue(const QString &path, const QVariant &v)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "setValue");
     m << v;
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toBool();
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toBool();
 }
 
 QString tst_GuiLobby::command(const QString &header, const QStringList &params)
@@ -308,7 +309,7 @@ bool tst_GuiLobby::setMapValue(const QString &path, const QString &key, const QV
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "setValue");
     m << key << QVariant::fromValue(QDBusVariant(v));
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toBool();
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toBool();
 }
 
 void tst_GuiLobby::key(Qt::Key k, int times)
@@ -460,14 +461,14 @@ void tst_GuiLobby::signalStrengthNames()
 void tst_GuiLobby::startupPublishesWindowAndReadiness()
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/WIN_ID_MAP", iface, "getAllKeys");
-    QVERIFY(QDBusConnection::sessionBus().call(m).arguments().value(0).toStringList().contains("SYSTEM"));
+    QVERIFY(BusReply::value(QDBusConnection::sessionBus().call(m)).toStringList().contains("SYSTEM"));
     QVERIFY(startup->viewAdapter()->isGuiReady("SYSTEM"));
     QCOMPARE(startup->appManager()->getInstrumentAppIds(),
              (QStringList{"LOSS", "BBPOWFULL", "LASER", "RAZEDU"}));
     // No application GUI reports ready here: the window keeps waiting, /INST_STRT_CMPL stays false.
     QCOMPARE(view->rootObject()->property("retries").toInt() >= 0, true);
     QVERIFY(view->rootObject()->property("measAppsReadyObeservationTimer").value<QObject *>()->property("running").toBool());
-    QCOMPARE(value("/INST_STRT_CMPL").toBool(), false);
+    QCOMPARE(value("/INST_STRT_CMPL"), QVariant(false));
     grab("home");
 }
 
@@ -749,7 +750,7 @@ void tst_GuiLobby::resetDialogNamesWhatItDeletes()
     grab("devicesettings-reset");
     key(Qt::Key_Return); // "No" has the focus
     QTRY_VERIFY(!alert->property("visible").toBool());
-    QCOMPARE(value("/RST_BUSY").toBool(), false);
+    QCOMPARE(value("/RST_BUSY"), QVariant(false));
 }
 
 void tst_GuiLobby::languageIsWrittenOnlyAfterConfirmation()
@@ -1250,7 +1251,7 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
                               QStringLiteral("WiFi Network [Connected]"), 15000);
     QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>NorvLab</span>"));
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QStringLiteral("true"));
-    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QCOMPARE(value("/WIFI_PWD_RQST"), QVariant(false));
     QVERIFY(!keyDialog->property("visible").toBool());
 
     // Back on the key dialog ends the request.
@@ -1258,7 +1259,7 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
     QVERIFY(setValue("/WIFI_PWD_RQST", true));
     QTRY_VERIFY(keyDialog->property("visible").toBool());
     key(Qt::Key_B);
-    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST"), QVariant(false));
     QTRY_VERIFY(!keyDialog->property("visible").toBool());
 
     // The instrument's own network is no client network.
@@ -1277,7 +1278,7 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
     QTRY_VERIFY(homeKey->isVisible());
     grab("home-wifi-key");
     key(Qt::Key_B);
-    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST"), QVariant(false));
     QTRY_VERIFY(!homeKey->isVisible());
 }
 
@@ -1298,8 +1299,8 @@ void tst_GuiLobby::bluetoothSwitchesBackOnWithTheDongle()
     QTRY_COMPARE(row("MAC Address")->property("text").toString(), value("/BLTH_MAC_ADDR").toString());
 
     key(Qt::Key_Return); // "Enabled" is the first row
-    QTRY_COMPARE(value("/BLTH_ENAB").toBool(), false);
-    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ENAB"), QVariant(false));
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB"), QVariant(false));
     QTRY_COMPARE(row("Enabled")->property("value").toBool(), false);
     QCOMPARE(row("Enabled")->property("disabled").toBool(), false);
     QTest::qWait(300);
@@ -1319,7 +1320,7 @@ void tst_GuiLobby::powerOffReportsReadyAndQuits()
     // The engine's quit would end this process: watched instead of obeyed.
     QVERIFY(QObject::disconnect(view->engine(), SIGNAL(quit()), QCoreApplication::instance(), nullptr));
     QSignalSpy quit(view->engine(), &QQmlEngine::quit);
-    QCOMPARE(value("/POW_OFF_RDY_GUI").toBool(), false);
+    QCOMPARE(value("/POW_OFF_RDY_GUI"), QVariant(false));
     startup->viewAdapter()->onPowerOffSignalReceived();
     QTRY_COMPARE(quit.count(), 1);
     QTRY_COMPARE(value("/POW_OFF_RDY_GUI").toBool(), true);

@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "homescreenviewadapter.h"
 #include "jsonformatter.h"
 #include "qmlfixture.h"
@@ -139,12 +140,12 @@ QDBusMessage tst_LobbyPages::call(const QString &path, const QString &method, co
 
 QVariant tst_LobbyPages::value(const QString &path, const QVariantList &args)
 {
-    return plain(call(path, "getValue", args).arguments().value(0));
+    return plain(BusReply::value(call(path, "getValue", args)));
 }
 
 QStringList tst_LobbyPages::keys(const QString &path)
 {
-    return call(path, "getAllKeys").arguments().value(0).toStringList();
+    return BusReply::value(call(path, "getAllKeys")).toStringList();
 }
 
 QString tst_LobbyPages::command(const QString &header, const QStringList &params)
@@ -267,7 +268,7 @@ void tst_LobbyPages::initTestCase()
     m_system.setWorkingDirectory(m_root.path("/var/tmp"));
     m_system.start(QString(MEASSYSTEM_PROGRAM), QStringList());
     QVERIFY(m_system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 15000);
 
     m_qml.reset(new QmlFixture);
@@ -462,8 +463,8 @@ void tst_LobbyPages::testToolProjectSettings()
 void tst_LobbyPages::testProfileList()
 {
     for (const char *name : {"Alpha", "Beta <i>"})
-        QVERIFY(call("/TEST_PRF_LIST", "setValue", {name, "description", QVariant::fromValue(QDBusVariant(QString("about ") + name))})
-                    .arguments().value(0).toBool());
+        QVERIFY(BusReply::value(call("/TEST_PRF_LIST", "setValue",
+                                     {name, "description", QVariant::fromValue(QDBusVariant(QString("about ") + name))})).toBool());
     openManagementPage("testProfilesButton", "home.testprofiles");
     if (QTest::currentTestFailed())
         return;
@@ -511,7 +512,7 @@ void tst_LobbyPages::dataStoragePage()
     QCOMPARE(items[0].value<QObject *>()->property("disabled").toBool(), !value("/USB_MEM_AVLB").toBool());
     QCOMPARE(items[1].value<QObject *>()->property("visible").toBool(), value("/IMP_PIC_AVLB").toBool());
     key(Qt::Key_Return); // a disabled export starts nothing
-    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
+    QCOMPARE(value("/STOR_DATA_EXP_BUSY"), QVariant(false));
     m_qml->grab(QStringLiteral("lobby-datastorage"));
     CHECK_NO_WARNINGS();
 }
@@ -530,14 +531,14 @@ void tst_LobbyPages::insertStick()
 void tst_LobbyPages::removeStick()
 {
     QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/USB_MEM_AVLB"), QVariant(false), 10000);
 }
 
 // The general export's folder of this instrument on the stick.
 QString tst_LobbyPages::exportFolder()
 {
-    return "storage_" + call("/DEV_DATA_INST_NAME", "getString").arguments().value(0).toString() + "_"
-           + call("/DEV_DATA_SER_NUMB", "getString").arguments().value(0).toString();
+    return "storage_" + BusReply::value(call("/DEV_DATA_INST_NAME", "getString")).toString() + "_"
+           + BusReply::value(call("/DEV_DATA_SER_NUMB", "getString")).toString();
 }
 
 // The export started as a user starts it: the data-storage page, its first entry, Return.
@@ -568,7 +569,7 @@ void tst_LobbyPages::dataExportFailureShown()
         return;
     QTRY_COMPARE_WITH_TIMEOUT(popupText(), QString("Export to the USB drive failed."), 15000);
     QVERIFY(value("/STOR_DATA_EXP_ERR").toBool());
-    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
+    QCOMPARE(value("/STOR_DATA_EXP_BUSY"), QVariant(false));
     QVERIFY(QDir(m_root.path("/elsewhere")).isEmpty());
     m_qml->grab(QStringLiteral("lobby-datastorage-exportfailed"));
     QFile::remove(m_root.path("/mnt/usbflash1/" + folder));
@@ -592,8 +593,8 @@ void tst_LobbyPages::dataExportDoneShownWithItsPlace()
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY_WITH_TIMEOUT(popupText().startsWith("Data exported to "), 15000);
-    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
-    QVERIFY(!value("/STOR_DATA_EXP_ERR").toBool());
+    QCOMPARE(value("/STOR_DATA_EXP_BUSY"), QVariant(false));
+    QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
     const QStringList stamps = QDir(m_root.path("/mnt/usbflash1/" + folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(stamps.size(), 1);
     QVERIFY2(stamps.first().startsWith("2028-02-29T") || stamps.first().startsWith("2028-02-28T")
@@ -833,7 +834,7 @@ void tst_LobbyPages::labelListSelectionAndCableSetRemoval()
     m_adapter->setProperty("activeLabelListName", "Cable <b>1</b> & Co");
     QTRY_COMPARE(value("/LBL_LIST_NAME_PROJ").toString(), QString("Cable <b>1</b> & Co"));
     QVERIFY(m_adapter->removeCableSet("Site North", "Cable 2"));
-    QVERIFY(!call("/CBL_SET_LISTS", "getAllKeys", {"Site North"}).arguments().value(0).toStringList().contains("Cable 2"));
+    QVERIFY(!BusReply::value(call("/CBL_SET_LISTS", "getAllKeys", {"Site North"})).toStringList().contains("Cable 2"));
     QVERIFY(!m_adapter->removeCableSet("Site North", "Cable 2"));
     CHECK_NO_WARNINGS();
 }

@@ -15,6 +15,7 @@
 // as a station and the bus tools meet it: each object of each service introspects as gdbus and
 // busctl read it, the hardware version of the system picks each branch of the programs that
 // read it, and each program keeps its settings when the run command stops it (SIGTERM).
+#include "busreply.h"
 #include "instrumentrun.h"
 
 #include <csignal>
@@ -912,7 +913,7 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
                                                                QStringLiteral("setValue"));
             call.setArguments({QStringLiteral("stopTest"), QStringLiteral("marker"), marker + app});
             const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-            QVERIFY2(reply.arguments().value(0).toBool(), qPrintable(app + QLatin1Char(' ') + reply.errorMessage()));
+            QVERIFY2(BusReply::value(reply).toBool(), qPrintable(app + QLatin1Char(' ') + reply.errorMessage()));
         }
     };
     mark(run.bus(), apps);

@@ -2,6 +2,7 @@
 #include "abstractmenu.h"
 #include "abstractpage.h"
 #include "applicationwindow.h"
+#include "busreply.h"
 #include "doublevalue.h"
 #include "mapdatalistmodel.h"
 #include "menuitem.h"
@@ -137,8 +138,7 @@ QVariant tst_GuiMultiPower::fixture(const QString &method, const QVariantList &a
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/FIXTURE", "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    return answer.arguments().value(0);
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 10000));
 }
 
 void tst_GuiMultiPower::set(const QString &path, const QVariant &value) const

@@ -1,6 +1,7 @@
 #include "abstractmenu.h"
 #include "abstractpage.h"
 #include "applicationwindow.h"
+#include "busreply.h"
 #include "mapdatalistmodel.h"
 #include "menuitem.h"
 #include "mposourceviewadapter.h"
@@ -86,7 +87,7 @@ QVariant tst_GuiMultiSource::fixture(const QString &method, const QVariantList &
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/FIXTURE", "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000).arguments().value(0);
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 10000));
 }
 
 void tst_GuiMultiSource::initTestCase()

@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "dbusconnector.h"
 #include "guimain.h"
 #include "guitestitems.h"
@@ -73,8 +74,7 @@ QVariant tst_PonCustomerContainers::fixture(const QString &method, const QVarian
     QDBusMessage m = QDBusMessage::createMethodCall(PonCustomerBuild::service(), "/FIXTURE",
                                                     "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-    return reply.arguments().value(0);
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000));
 }
 
 void tst_PonCustomerContainers::set(const QString &path, const QVariant &value, int status)

@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "devdatamgrlaser.h"
 #include "measprocessfixture.h"
 
@@ -100,7 +101,7 @@ void tst_MeasLaser::wholeSelection_switchesEachLaser()
         QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", "/SOUR_ENAB_WLEN",
                                                         "com.norv.wyx.MeasApplInterface", "setValue");
         m.setArguments({QVariant::fromValue(selection)});
-        return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toBool();
+        return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000)).toBool();
     };
     QVERIFY(write({true, true}));
     QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());

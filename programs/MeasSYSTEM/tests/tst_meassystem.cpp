@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "kerneldrvsimcontrol.h"
 #include "ptypair.h"
@@ -189,7 +190,7 @@ QDBusMessage tst_MeasSystem::callSystem(const QString &path, const QString &meth
 
 QVariant tst_MeasSystem::value(const QString &path)
 {
-    return plain(callSystem(path, "getValue").arguments().value(0));
+    return plain(BusReply::value(callSystem(path, "getValue")));
 }
 
 QString tst_MeasSystem::command(const QString &header, const QStringList &params)
@@ -203,7 +204,7 @@ QString tst_MeasSystem::command(const QString &header, const QStringList &params
 QStringList tst_MeasSystem::pmgntCalls()
 {
     QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls");
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toStringList();
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toStringList();
 }
 
 QString tst_MeasSystem::sysFile(const QString &path) const
@@ -265,7 +266,7 @@ void tst_MeasSystem::initTestCase()
     system.setWorkingDirectory(root.path("/var/tmp"));
     QVERIFY(root.mkpath("/var/tmp"));
     startProgram(system, MEASSYSTEM_PROGRAM, {}, "/var/log/MeasSYSTEM.log");
-    QTRY_COMPARE_WITH_TIMEOUT(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 15000);
 }
 
@@ -308,7 +309,7 @@ void tst_MeasSystem::startsWithDeviceData()
     // What the kernel makes of the export.
     QVERIFY(root.writeFile("/sys/class/gpio/gpio97/value", ""));
     QVERIFY(root.writeFile("/sys/class/gpio/gpio99/value", ""));
-    QCOMPARE(callSystem("/MEAS_APPL_OBJ", "getGeneralInfo").arguments().value(0).toString(), QString("MeasSystem / Version: 01.00"));
+    QCOMPARE(BusReply::value(callSystem("/MEAS_APPL_OBJ", "getGeneralInfo")).toString(), QString("MeasSystem / Version: 01.00"));
 }
 
 void tst_MeasSystem::settingsKeepFlagsAndLimits_data()
@@ -439,7 +440,7 @@ void tst_MeasSystem::activeLedFollowsRequests()
     send(QDBusConnection::sessionBus(), "setLaserLed", "C", 1);
     QTRY_COMPARE(value("/SOUR_ENAB_LSR").toBool(), true);
     send(QDBusConnection::sessionBus(), "setLaserLed", "C", 3);
-    QTRY_COMPARE(value("/SOUR_ENAB_LSR").toBool(), false);
+    QTRY_COMPARE(value("/SOUR_ENAB_LSR"), QVariant(false));
     // An empty name clears every request.
     send(QDBusConnection::sessionBus(), "setActiveLed", "", 0);
     QTRY_COMPARE(sysFile("/sys/class/leds/active-led/brightness"), QString("0"));
@@ -448,7 +449,7 @@ void tst_MeasSystem::activeLedFollowsRequests()
     send(stranger, "rstInstrument", QString(), 0);
     QTest::qWait(300);
     QCOMPARE(sysFile("/sys/class/leds/active-led/brightness"), QString("0"));
-    QCOMPARE(value("/RST_BUSY").toBool(), false);
+    QCOMPARE(value("/RST_BUSY"), QVariant(false));
     QVERIFY(QDBusConnection::sessionBus().unregisterService("com.norv.wyx.app.tsta"));
     QDBusConnection::disconnectFromBus("stranger");
 }
@@ -478,24 +479,24 @@ void tst_MeasSystem::startCompleteArmsDisplayOff()
 {
     BroadcastRecorder broadcasts;
     // The auto-off stays "Never" here: standby has a test of its own.
-    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
-    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
-    QVERIFY(callSystem("/INST_STRT_CMPL", "setValue", {true}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/AUTO_OFF", "setValue", {4})).toBool());
+    QVERIFY(BusReply::value(callSystem("/DISP_OFF", "setValue", {5})).toBool());
+    QVERIFY(BusReply::value(callSystem("/INST_STRT_CMPL", "setValue", {true})).toBool());
     QTRY_VERIFY(broadcasts.seen.contains("instStartComplete"));
     QTRY_COMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/host3_state"), QString("enable"));
     // "SYSTEM" is now refused as the current application.
-    QVERIFY(callSystem("/APP_ID_CURR", "setValue", {"EXMP"}).arguments().value(0).toBool());
-    QVERIFY(!callSystem("/APP_ID_CURR", "setValue", {"SYSTEM"}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/APP_ID_CURR", "setValue", {"EXMP"})).toBool());
+    QCOMPARE(BusReply::value(callSystem("/APP_ID_CURR", "setValue", {"SYSTEM"})), QVariant(false));
     QCOMPARE(value("/APP_ID_CURR").toString(), QString("EXMP"));
     QCOMPARE(value("/APP_ID_VSBL").toString(), QString("SYSTEM"));
 
     // 15 s display-off (15 ms here): the display goes dark on battery.
-    QVERIFY(callSystem("/DISP_OFF", "setValue", {0}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/DISP_OFF", "setValue", {0})).toBool());
     QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
     QTRY_COMPARE(input("input/event0 state"), QString("clients=1 grabbed=1 queued=0"));
     QTRY_VERIFY(broadcasts.seen.contains("activatePSM"));
     // A short power-key press while dark only lights the display: no standby request.
-    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/DISP_OFF", "setValue", {5})).toBool());
     input("input/event2 key 116 1");
     input("input/event2 key 116 0");
     QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
@@ -506,7 +507,7 @@ void tst_MeasSystem::startCompleteArmsDisplayOff()
     QDBusMessage supplyOn = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply");
     supplyOn << true;
     QDBusConnection::sessionBus().call(supplyOn);
-    QVERIFY(callSystem("/DISP_OFF", "setValue", {0}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/DISP_OFF", "setValue", {0})).toBool());
     QTest::qWait(200);
     QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
     QDBusMessage supplyOff = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply");
@@ -514,7 +515,7 @@ void tst_MeasSystem::startCompleteArmsDisplayOff()
     QDBusConnection::sessionBus().call(supplyOff);
     QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
     // "Never" stops the timer; the display stays dark until the next input.
-    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/DISP_OFF", "setValue", {5})).toBool());
     QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
     // A key lights it again and gives the devices back.
     QCOMPARE(input("input/event0 key 30 1"), QString("OK"));
@@ -610,9 +611,11 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
-    // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
+    // The alarm is cleared and re-armed at every entry: read it until it holds the next one, and
+    // keep that it did (the wait reads its condition once more at its end, maybe just cleared).
     // On a time-out the end of the process's log tells where the cycle stood.
-    QTRY_VERIFY2_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm") == alarm,
+    bool armed = false;
+    QTRY_VERIFY2_WITH_TIMEOUT((armed = armed || sysFile("/sys/class/rtc/rtc0/wakealarm") == alarm),
                               qPrintable(QString::fromUtf8(root.readFile("/var/log/MeasSYSTEM.log").right(3000))), 30000);
     // The simulated clock moves while the unit sleeps: the time in standby grows.
     QVERIFY(QRegularExpression("Time in standby:  [1-9]")
@@ -623,7 +626,7 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     keySent = true;
     wake.dismiss();
     pressUntilResumed();
-    QTRY_COMPARE(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(), QString("Running"));
+    QTRY_COMPARE(BusReply::value(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(), QString("Running"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("normal"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("1"));
     QCOMPARE(sysFile("/sys/class/gpio/gpio97/value"), QString("1"));
@@ -642,11 +645,11 @@ void tst_MeasSystem::calibrationCodeIsNeverAnnounced()
     QDBusConnection::sessionBus().connect(service, "/CAL_MODE_ENAB_CODE", iface, "setupChanged", &announcements,
                                           SLOT(onSignal(QDBusMessage)));
     const QString file = root.path("/var/tmp/zelCalMode.tmp");
-    QVERIFY(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"=Ka7Lp-R2vXe9+Bt5Zc3Ym1Q"}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"=Ka7Lp-R2vXe9+Bt5Zc3Ym1Q"})).toBool());
     QTRY_VERIFY(QFile::exists(file));
     QCOMPARE(root.readFile("/var/tmp/zelCalMode.tmp"), QByteArray("\x01\x00\x00\x00", 4));
     QCOMPARE(value("/CAL_MODE_ENAB_CODE").toString(), QString("Unknown"));
-    QVERIFY(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"wrong"}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"wrong"})).toBool());
     QTRY_VERIFY(!QFile::exists(file));
     QTest::qWait(100);
     QVERIFY(announcements.seen.isEmpty());
@@ -706,7 +709,7 @@ void tst_MeasSystem::pictureImportOverAcm()
     BroadcastRecorder broadcasts;
     // No cable: the port is looked for 80 times, then "ACM interface open failed".
     QCOMPARE(command(":IMP:PIC:ACM"), QString());
-    QTRY_COMPARE(value("/IMP_PIC_BUSY").toBool(), false);
+    QTRY_COMPARE(value("/IMP_PIC_BUSY"), QVariant(false));
     QCOMPARE(value("/IMP_PIC_ERR").toInt(), 3);
     QCOMPARE(value("/IMP_PIC_STAT").toInt(), 0);
     QVERIFY(!broadcasts.seen.contains("importPictureACMComplete"));
@@ -715,14 +718,14 @@ void tst_MeasSystem::pictureImportOverAcm()
     PtyPair partner;
     QVERIFY(partner.isValid());
     QVERIFY(QFile::link(partner.slavePath(), root.path("/dev/ttyACM_ZEL")));
-    QVERIFY(callSystem("/DEV_TYPE", "setValue", {0}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/DEV_TYPE", "setValue", {0})).toBool());
     QTRY_COMPARE(value("/IMP_PIC_AVLB").toBool(), true);
     QCOMPARE(command(":IMP:PIC:ACM"), QString());
     QCOMPARE(partner.readUntil("\n", 5000), QByteArray(":SYSTEM:DEV:TYPE?\n"));
     QVERIFY(partner.write("Local\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("importPictureACMComplete"), 5000);
     QCOMPARE(value("/IMP_PIC_ERR").toInt(), 2);
-    QCOMPARE(value("/IMP_PIC_BUSY").toBool(), false);
+    QCOMPARE(value("/IMP_PIC_BUSY"), QVariant(false));
 
     // One command passed across the link; the answer comes back without line ends.
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
@@ -731,9 +734,9 @@ void tst_MeasSystem::pictureImportOverAcm()
     QCOMPARE(partner.readUntil("\n", 5000), QByteArray("*IDN?\n"));
     QVERIFY(partner.write("Norvatec,KPV-420,X,1,V1\r\n"));
     pending.waitForFinished();
-    QCOMPARE(pending.reply().arguments().value(0).toString(), QString("Norvatec,KPV-420,X,1,V1"));
-    QVERIFY(callSystem("/DEV_TYPE", "setValue", {1}).arguments().value(0).toBool());
-    QTRY_COMPARE(value("/IMP_PIC_AVLB").toBool(), false);
+    QCOMPARE(BusReply::value(pending.reply()).toString(), QString("Norvatec,KPV-420,X,1,V1"));
+    QVERIFY(BusReply::value(callSystem("/DEV_TYPE", "setValue", {1})).toBool());
+    QTRY_COMPARE(value("/IMP_PIC_AVLB"), QVariant(false));
     QFile::remove(root.path("/dev/ttyACM_ZEL"));
 }
 
@@ -748,19 +751,20 @@ void tst_MeasSystem::resetRunsOverApplications()
     QVERIFY(root.writeFile("/norv/demo/exmp.xml", "<demo/>"));
     startProgram(example, EXAMPLEMEAS_PROGRAM, {root.path("/norv/demo/exmp.xml")}, "/var/log/examplemeas.log");
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.exmp"), 10000);
-    QVERIFY(callSystem("/LANG", "setValue", {2}).arguments().value(0).toBool());
-    QVERIFY(callSystem("/GUI_RDY_MAP", "setValue", {"EXMP", QVariant::fromValue(QDBusVariant(true))}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/LANG", "setValue", {2})).toBool());
+    QVERIFY(BusReply::value(callSystem("/GUI_RDY_MAP", "setValue",
+                                       {"EXMP", QVariant::fromValue(QDBusVariant(true))})).toBool());
     RemoteCommandInterface exmp("com.norv.wyx.app.exmp", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
     bool ok = false;
     QTRY_VERIFY(!exmp.executeCommand(":APP:LOCK:OWN?", {}, &ok).isEmpty());
     QCOMPARE(exmp.executeCommand("*RST", {}, &ok), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
-    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    QTRY_COMPARE(value("/RST_BUSY"), QVariant(false));
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
-    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
-    QCOMPARE(callSystem("/RST_AVLB_APPS", "getMapSize").arguments().value(0).toInt(), 0);
+    QVERIFY(BusReply::value(callSystem("/AUTO_OFF", "setValue", {4})).toBool());
+    QCOMPARE(BusReply::value(callSystem("/RST_AVLB_APPS", "getMapSize")).toInt(), 0);
     // Inhibit-default settings keep their entries.
-    QCOMPARE(callSystem("/GUI_RDY_MAP", "isKeyAvailable", {"EXMP"}).arguments().value(0).toBool(), true);
+    QCOMPARE(BusReply::value(callSystem("/GUI_RDY_MAP", "isKeyAvailable", {"EXMP"})).toBool(), true);
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
     QVERIFY(log.contains("Call DBus message RESET_MEASAPP for:  \"com.norv.wyx.app.exmp\""));
     QVERIFY(log.contains("*RST has finished after"));
@@ -771,12 +775,12 @@ void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
     // A service that never takes part in the reset (it answers nothing).
     QDBusConnection dead = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dead");
     QVERIFY(dead.registerService("com.norv.wyx.app.dead"));
-    QVERIFY(callSystem("/LANG", "setValue", {4}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/LANG", "setValue", {4})).toBool());
     QCOMPARE(command("*RST"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
-    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    QTRY_COMPARE(value("/RST_BUSY"), QVariant(false));
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
-    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/AUTO_OFF", "setValue", {4})).toBool());
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("reset goes on without it"));
     dead.unregisterService("com.norv.wyx.app.dead");
     QDBusConnection::disconnectFromBus("dead");
@@ -799,14 +803,14 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
         for (FakeApplication *app : {active, inactive, plain})
             delete app;
     });
-    QVERIFY(callSystem("/LANG", "setValue", {5}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/LANG", "setValue", {5})).toBool());
     QCOMPARE(command("*RST"), QString());
     // Five applications reset one after another: on a loaded machine with instrumented
     // programs that takes well over 10 s.
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
-    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    QTRY_COMPARE(value("/RST_BUSY"), QVariant(false));
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
-    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(callSystem("/AUTO_OFF", "setValue", {4})).toBool());
     // Unshared applications first (the example process and pmgnt among them), then the active
     // member of the group, then the inactive one; the active one is reinstated at the end.
     QTRY_VERIFY(order.calls().contains("grpa activate"));

@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "signaltexts.h"
 #include "nmsimfixture.h"
@@ -72,7 +73,7 @@ QDBusMessage tst_MeasSystemNetwork::call(const QString &path, const QString &met
 
 QVariant tst_MeasSystemNetwork::value(const QString &path)
 {
-    return plain(call(path, "getValue").arguments().value(0));
+    return plain(BusReply::value(call(path, "getValue")));
 }
 
 bool tst_MeasSystemNetwork::set(const QString &path, const QVariant &v)
@@ -88,7 +89,7 @@ QString tst_MeasSystemNetwork::command(const QString &header, const QString &par
 
 QVariantMap tst_MeasSystemNetwork::entry(const QString &list, const QString &ssid)
 {
-    const QVariant v = plain(call(list, "getValue", {ssid}).arguments().value(0));
+    const QVariant v = plain(BusReply::value(call(list, "getValue", {ssid})));
     if (v.userType() == qMetaTypeId<QDBusArgument>()) {
         QVariantMap map;
         v.value<QDBusArgument>() >> map;
@@ -145,7 +146,7 @@ void tst_MeasSystemNetwork::initTestCase()
     system.setWorkingDirectory(root.path("/var/tmp"));
     system.start(MEASSYSTEM_PROGRAM, QStringList());
     QVERIFY(system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 20000);
     // Client mode: no own network of the instrument from here on.
     QVERIFY(set("/WIFI_MODE", 0));
@@ -225,8 +226,8 @@ void tst_MeasSystemNetwork::addedNetworkIsSavedAndDeleted()
     QCOMPARE(command(":WIFI:DEL", "Hidden"), QString("wifiDel ausgefuehrt"));
     QTRY_VERIFY(sim.connectionsWithId("Hidden").isEmpty());
     QVERIFY(entry("/WIFI_PRF_LIST", "Hidden").isEmpty());
-    QCOMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QString());
-    QCOMPARE(value("/WIFI_CLNT_AUTO_CNCT").toBool(), false);
+    QCOMPARE(value("/WIFI_CLNT_AP_SSID"), QVariant(QString()));
+    QCOMPARE(value("/WIFI_CLNT_AUTO_CNCT"), QVariant(false));
 }
 
 void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork_data()
@@ -382,13 +383,13 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     sim.setFailureAfterTeardown(false);
     // The right key connects, and no request is left open.
     QCOMPARE(command(":WIFI:PWD:SET", key), QString("wifiPwdSet ausgefuehrt"));
-    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST"), QVariant(false));
     QCOMPARE(sim.connectionsWithId("NorvLab").size(), 1);
     QTRY_COMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(), key);
     // The first successful connection saves the network.
     QTRY_COMPARE(entry("/WIFI_PRF_LIST", "NorvLab").value("Saved").toString(), QString("true"));
     QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QString("true"));
-    QCOMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
+    QCOMPARE(value("/WIFI_CNCT_BUSY"), QVariant(false));
     // The lists only say that a key is kept; the key file holds it, for the owner only.
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
     QVERIFY(!entry("/WIFI_PRF_LIST", "NorvLab").value("Psk").toString().contains(key));
@@ -405,8 +406,8 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     QCOMPARE(value("/WIFI_PWD_RQST").toBool(), true);
     QVERIFY(set("/WIFI_CNCT_BUSY", true));
     emitWifiState(120, 70, 4);
-    QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
-    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_COMPARE(value("/WIFI_CNCT_BUSY"), QVariant(false));
+    QCOMPARE(value("/WIFI_PWD_RQST"), QVariant(false));
     // A key written by a GUI into the list goes the same way, and no change signal carries it.
     SignalTexts changes("/WIFI_LIST", "setupChangedPart");
     QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
@@ -466,7 +467,7 @@ void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
     system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
     system.start(MEASSYSTEM_PROGRAM, QStringList());
     QVERIFY(system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 20000);
     QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
     QCOMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(),
@@ -490,7 +491,7 @@ void tst_MeasSystemNetwork::adapterPulledAndPluggedSwitchesWireless()
     const QString managerIface = "org.freedesktop.NetworkManager";
     QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
     sim.removeDevice(wlan);
-    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB"), QVariant(false));
     QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), false);
     QVERIFY(value("/WIFI_ENAB").toBool());
     wlan = sim.addWifi("wlan");
@@ -528,10 +529,11 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
                            {"Security", "None"}, {"Psk", ""}, {"Mode", mode}, {"Strength", "0"}};
     const QDBusMessage whole = call("/WIFI_PRF_LIST", "setValue", {ssid, open});
     QCOMPARE(whole.type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(whole.arguments().value(0).toBool(), taken);
+    QCOMPARE(BusReply::value(whole), QVariant(taken));
     const QDBusMessage part =
         call("/WIFI_PRF_LIST", "setValue", {ssid, "Security", QVariant::fromValue(QDBusVariant("None"))});
-    QCOMPARE(part.arguments().value(0).toBool(), taken);
+    QCOMPARE(part.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(BusReply::value(part), QVariant(taken));
     if (taken) {
         QCOMPARE(entry("/WIFI_PRF_LIST", ssid).value("Saved").toString(), QString("true"));
         return;
@@ -539,7 +541,7 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
     QCOMPARE(entry("/WIFI_PRF_LIST", ssid), before);
     // The whole list at once: refused whole, nothing of it kept.
     const QVariantMap all{{"Bus Net 2", QString("{\"Saved\":\"true\"}")}, {ssid, QString("{\"Saved\":\"true\"}")}};
-    QCOMPARE(call("/WIFI_PRF_LIST", "setValue", {all}).arguments().value(0).toBool(), false);
+    QCOMPARE(BusReply::value(call("/WIFI_PRF_LIST", "setValue", {all})), QVariant(false));
     QVERIFY(entry("/WIFI_PRF_LIST", "Bus Net 2").isEmpty());
 }
 
@@ -594,7 +596,7 @@ void tst_MeasSystemNetwork::startSystem()
     system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
     system.start(MEASSYSTEM_PROGRAM, QStringList());
     QVERIFY(system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 20000);
 }
 

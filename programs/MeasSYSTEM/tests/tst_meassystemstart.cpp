@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "tempinstrumentroot.h"
 
@@ -97,7 +98,7 @@ bool tst_MeasSystemStart::start(const QStringList &deviceData)
     t.start();
     while (t.elapsed() < 15000) {
         QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "getMeasApplicationStatus");
-        if (QDBusConnection::sessionBus().call(m, QDBus::Block, 2000).arguments().value(0).toString() == "Running")
+        if (BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 2000)).toString() == "Running")
             return true;
         QTest::qWait(20);
     }
@@ -119,7 +120,7 @@ void tst_MeasSystemStart::stop()
 QVariant tst_MeasSystemStart::value(const QString &path)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "getValue");
-    const QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0);
+    const QVariant v = BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000));
     return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
 }
 
@@ -127,7 +128,7 @@ bool tst_MeasSystemStart::set(const QString &path, const QVariant &v)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "setValue");
     m << v;
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toBool();
+    return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toBool();
 }
 
 void tst_MeasSystemStart::newEnvironmentRestoresMacAndReboots()
@@ -172,7 +173,7 @@ void tst_MeasSystemStart::firstStartAfterUpdateAsksForFirmware()
     QTRY_COMPARE(firmware.count, 1);
     // The system process answers the broadcast itself by removing its own entry.
     QDBusMessage m = QDBusMessage::createMethodCall(service, "/APP_FW_UPD_MAP", iface, "getMapSize");
-    QTRY_COMPARE(QDBusConnection::sessionBus().call(m).arguments().value(0).toInt(), 0);
+    QTRY_COMPARE(BusReply::value(QDBusConnection::sessionBus().call(m)).toInt(), 0);
     QCOMPARE(complete.count, 0);
     QCOMPARE(value("/STRT_CNT").toInt(), 1);
     QFile counter(root->path("/norv/datafs/internal/SYSTEM/strtCnt.dat"));
@@ -265,7 +266,7 @@ void tst_MeasSystemStart::storedResultIndexFollowsTheFilesAtStart()
     const auto indexed = [this] {
         QDBusMessage m = QDBusMessage::createMethodCall(service, "/STOR_TEST_RSLT_INFO", iface, "getAllKeys");
         m << QString("default");
-        return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toStringList();
+        return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toStringList();
     };
     QVERIFY(writeResult("FiberA.000001.exm", "FiberA"));
     QVERIFY(start());

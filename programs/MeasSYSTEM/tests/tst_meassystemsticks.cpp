@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "signaltexts.h"
 #include "tempinstrumentroot.h"
@@ -115,7 +116,7 @@ QDBusMessage tst_MeasSystemSticks::call(const QString &path, const QString &meth
 
 QVariant tst_MeasSystemSticks::value(const QString &path)
 {
-    return plain(call(path, "getValue").arguments().value(0));
+    return plain(BusReply::value(call(path, "getValue")));
 }
 
 QString tst_MeasSystemSticks::command(const QString &header, const QString &param)
@@ -156,7 +157,8 @@ void tst_MeasSystemSticks::insertStick(int slot, const QByteArray &marker)
 void tst_MeasSystemSticks::removeStick(int slot)
 {
     QFile::remove(root.path(QString("/var/tmp/sticks/usbflash%1").arg(slot)));
-    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {QString("USB%1").arg(slot)}).arguments().value(0)).toBool(), false);
+    QTRY_COMPARE(plain(BusReply::value(call("/USB_MEM_AVLB_MAP", "getValue",
+                                            {QString("USB%1").arg(slot)}))), QVariant(false));
 }
 
 void tst_MeasSystemSticks::initTestCase()
@@ -182,7 +184,7 @@ void tst_MeasSystemSticks::initTestCase()
     system.setWorkingDirectory(root.path("/var/tmp"));
     system.start(MEASSYSTEM_PROGRAM, QStringList());
     QVERIFY(system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus", {}, 2000).arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus", {}, 2000)).toString(),
                               QString("Running"), 15000);
 
     // The update server: answers GET with what `served` holds for the path, 404 otherwise.
@@ -245,9 +247,9 @@ void tst_MeasSystemSticks::stickMarkersMountThroughMount()
     // Removing the other slot's (absent) marker settles one more directory change.
     QVERIFY(root.writeFile("/var/tmp/sticks/settle", ""));
     QFile::remove(root.path("/var/tmp/sticks/settle"));
-    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), mounted);
+    QTRY_COMPARE(plain(BusReply::value(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}))), QVariant(mounted));
     QTest::qWait(100);
-    QCOMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), mounted);
+    QCOMPARE(plain(BusReply::value(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}))), QVariant(mounted));
     const QStringList mounts = toolLog().filter(QRegularExpression("^mount "));
     if (mountRuns) {
         QVERIFY(!mounts.isEmpty());
@@ -257,7 +259,7 @@ void tst_MeasSystemSticks::stickMarkersMountThroughMount()
         QVERIFY2(mounts.isEmpty(), qPrintable(mounts.join('|')));
     }
     removeStick(1);
-    QCOMPARE(value("/USB_MEM_AVLB").toBool(), false);
+    QCOMPARE(value("/USB_MEM_AVLB"), QVariant(false));
 }
 
 void tst_MeasSystemSticks::memoryUsageFromDf_data()
@@ -290,7 +292,7 @@ void tst_MeasSystemSticks::exportRefusedWithoutUsableStick()
     insertStick(2, "/dev/sdz9\n");
     QTRY_COMPARE(value("/USB_MEM_AVLB").toBool(), true);
     QCOMPARE(command(":STOR:DATA:EXP", "GEN"), QString(memoryError));
-    QCOMPARE(value("/STOR_DATA_EXP_BUSY").toBool(), false);
+    QCOMPARE(value("/STOR_DATA_EXP_BUSY"), QVariant(false));
     removeStick(2);
 }
 
@@ -301,13 +303,13 @@ void tst_MeasSystemSticks::csvExportQuotesAndNumbersTables()
     QVERIFY(root.writeFile(storage("projA/end.0002.lm.jpg"), "JPEG"));
     QVERIFY(root.writeFile(storage("proj\"B/lab,el.0003.ktv"), "/LOSS\n0.25\n"));
     insertStick(1, "/dev/sda1\n");
-    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), true);
+    QTRY_COMPARE(plain(BusReply::value(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}))).toBool(), true);
     const QString stick = root.path("/mnt/usbflash1");
 
     for (const QString &sequence : {QString("001"), QString("002")}) {
         QCOMPARE(command(":STOR:DATA:EXP", "csv"), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
-        QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
+        QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
         const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
         const QString name = QString("ZELData_KPV-420_24071_%1_%2").arg(day, sequence);
         QVERIFY2(QFile::exists(stick + "/" + name + ".csv"), qPrintable(filesBelow(stick).join(' ')));
@@ -350,8 +352,8 @@ void tst_MeasSystemSticks::csvExportKeepsUserTexts()
     const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
     const QStringList before = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files);
     QCOMPARE(command(":STOR:DATA:EXP", "CSV"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
-    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
     QStringList tables = QDir(stick).entryList({"ZELData_*" + day + "*.csv"}, QDir::Files, QDir::Name);
     for (const QString &old : before)
         tables.removeAll(old);
@@ -404,8 +406,8 @@ void tst_MeasSystemSticks::csvExportHasARowForEveryName()
     const QString stick = root.path("/mnt/usbflash1");
     const QStringList before = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files);
     QCOMPARE(command(":STOR:DATA:EXP", "CSV"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
-    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
     QStringList tables = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files, QDir::Name);
     for (const QString &old : before)
         tables.removeAll(old);
@@ -437,8 +439,8 @@ void tst_MeasSystemSticks::allExportKeepsTableInsideGeneralFolder()
 {
     QVERIFY(root.writeFile(storage(".hidden/x.0001.pow"), "/A\n1\n"));
     QCOMPARE(command(":STOR:DATA:EXP", "ALL"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
-    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
     const QDir general(root.path("/mnt/usbflash1/storage_KPV-420_24071"));
     const QStringList stamps = general.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(stamps.size(), 1);
@@ -522,7 +524,7 @@ void tst_MeasSystemSticks::importSkipsFoldersThatCannotBeProjects()
     QVERIFY(QDir().mkpath(root.path(storage("p6"))));
     QCOMPARE(command(":PROJ:CREA", "p7"), QString());
     const auto listed = [this](const QString &project) {
-        return plain(call("/PROJ_LIST", "isKeyAvailable", {project}).arguments().value(0)).toBool();
+        return plain(BusReply::value(call("/PROJ_LIST", "isKeyAvailable", {project}))).toBool();
     };
     QTRY_VERIFY(listed("p5"));
     QVERIFY(listed("p6"));
@@ -615,8 +617,8 @@ void tst_MeasSystemSticks::exportAndImportEveryResultKind()
     const QString general = stick + "/storage_KPV-420_24071";
     QDir(general).removeRecursively();
     QCOMPARE(command(":STOR:DATA:EXP", "ALL"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
-    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR"), QVariant(false));
     const QStringList stamps = QDir(general).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(stamps.size(), 1);
     const QString folder = general + "/" + stamps.first();
@@ -756,7 +758,7 @@ void tst_MeasSystemSticks::exportsRefusePlantedLinks()
     });
     QCOMPARE(command(header, param), answer);
     if (answer.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
         QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), true);
     }
     QCOMPARE(filesBelow(outside), QStringList());
@@ -814,7 +816,7 @@ void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
     const QStringList before = filesBelow(stick);
 
     QCOMPARE(command(":STOR:DATA:EXP", format), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
     QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), !followed);
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
     const QByteArray refusal = hard ? "Not exported, a file of 2 names (hard links): " : "Not exported, a link: ";
@@ -886,7 +888,7 @@ void tst_MeasSystemSticks::exportCarriesNothingOfALinkSwappedMeanwhile()
     const QStringList before = filesBelow(stick);
     for (int i = 0; i < 40; ++i) {
         QCOMPARE(command(":STOR:DATA:EXP", i % 2 ? "CSV" : "GEN"), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY"), QVariant(false), 10000);
     }
     stop = true;
     flipper.join();
@@ -965,9 +967,9 @@ void tst_MeasSystemSticks::updateCheckComparesComponents()
     QFETCH(QString, status);
     serveUpdate("comment\n[version]\n" + offered.toUtf8() + "\n[name]\npkg.7z\n");
     QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_CHECK"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
-    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), status);
-    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_NO_ERROR"));
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY"), QVariant(false), 10000);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_STAT", "getString"))).toString(), status);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_ERR", "getString"))).toString(), QString("UPDATE_NO_ERROR"));
 }
 
 // A real 7z package holding install.sh.
@@ -996,8 +998,8 @@ void tst_MeasSystemSticks::updateFetchesChecksUnpacksAndReboots()
     served.insert("/archive/pkg.7z.sha256", QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  pkg.7z\n");
     clearToolLog();
     QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_UPDATE"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 20000);
-    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_RDY"));
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY"), QVariant(false), 20000);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_STAT", "getString"))).toString(), QString("UPDATE_RDY"));
     QCOMPARE(root.readFile("/mnt/usbflash1/install.sh"), QByteArray("echo new software\n"));
     QTRY_VERIFY(toolLog().contains("reboot"));
     QFile::remove(root.path("/mnt/usbflash1/install.sh"));
@@ -1029,9 +1031,9 @@ void tst_MeasSystemSticks::updateRefusesBadPackage()
                       + "  pkg.7z\n");
     clearToolLog();
     QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_UPDATE"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 20000);
-    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
-    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_PKG_INVALID"));
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY"), QVariant(false), 20000);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_STAT", "getString"))).toString(), QString("UPDATE_ERROR"));
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_ERR", "getString"))).toString(), QString("UPDATE_PKG_INVALID"));
     QVERIFY(!QFile::exists(root.path("/mnt/usbflash1/pkg.7z")));
     QVERIFY(!QFile::exists(root.path("/mnt/usbflash1/pkg")));
     QVERIFY(!toolLog().contains("reboot"));
@@ -1057,9 +1059,9 @@ void tst_MeasSystemSticks::updateInformationFaults()
     if (!info.isEmpty())
         serveUpdate(info);
     QCOMPARE(this->command(":DEV:SW:UPD", command), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
-    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
-    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), error);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY"), QVariant(false), 10000);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_STAT", "getString"))).toString(), QString("UPDATE_ERROR"));
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_ERR", "getString"))).toString(), error);
 }
 
 // A password in the server URL is used for the downloads but shows in no read, change signal
@@ -1070,14 +1072,14 @@ void tst_MeasSystemSticks::updateServerPasswordStaysHidden()
     const QString secretUrl = QString("http://user:S3cret@127.0.0.1:%1/archive/").arg(http.serverPort());
     const QString shownUrl = QString("http://user:********@127.0.0.1:%1/archive/").arg(http.serverPort());
     SignalTexts changes("/DEV_UPD_SERVER_NAME", "setupChanged");
-    QVERIFY(plain(call("/DEV_UPD_SERVER_NAME", "setValue", {secretUrl}).arguments().value(0)).toBool());
+    QVERIFY(plain(BusReply::value(call("/DEV_UPD_SERVER_NAME", "setValue", {secretUrl}))).toBool());
     auto restore = qScopeGuard([&] { call("/DEV_UPD_SERVER_NAME", "setValue", {plainUrl}); });
     QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), shownUrl);
     QTRY_COMPARE(changes.texts, QStringList{shownUrl});
     serveUpdate("[version]\nV02.18.00\n");
     QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_CHECK"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
-    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_CHK_CURR"));
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY"), QVariant(false), 10000);
+    QCOMPARE(plain(BusReply::value(call("/DEV_SW_UPD_STAT", "getString"))).toString(), QString("UPDATE_CHK_CURR"));
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
     QVERIFY(log.contains(shownUrl.toUtf8()));
     QVERIFY(!log.contains("S3cret"));
@@ -1088,11 +1090,11 @@ void tst_MeasSystemSticks::toolRunsFromProgramDirectory()
     QVERIFY(root.writeFile("/norv/bin/mytool", "#!/bin/sh\necho \"$PWD $*\" > \"$INSTR_ROOT/var/tmp/tool.out\"\n"));
     QVERIFY(QFile::setPermissions(root.path("/norv/bin/mytool"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(command(":EXEC:SW:TOOL", "mytool one 'two"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY").toBool(), false, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY"), QVariant(false), 10000);
     QCOMPARE(root.readFile("/var/tmp/tool.out"), (root.path("/norv/bin") + " one 'two\n").toUtf8());
     QFile::remove(root.path("/var/tmp/tool.out"));
     QCOMPARE(command(":EXEC:SW:TOOL", "../norv/bin/mytool x"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY").toBool(), false, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY"), QVariant(false), 10000);
     QVERIFY(!QFile::exists(root.path("/var/tmp/tool.out")));
     QCOMPARE(command(":EXEC:SW:TOOL", ""), QString(memoryError));
 }
@@ -1103,13 +1105,13 @@ void tst_MeasSystemSticks::bluetoothDongleFollowsMarkerAndSwitch()
     QVERIFY(QFile::setPermissions(root.path("/norv/bin/GUIRemoteBluez"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QStringList stop{"killall hci0", "hciconfig hci0 noscan", "killall pairing_agent", "killall GUIRemoteBluez"};
     QVERIFY(call("/BLTH_ENAB", "setValue", {false}).type() != QDBusMessage::ErrorMessage);
-    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB"), QVariant(false));
     clearToolLog();
     // Plugged while Bluetooth is off: nothing starts.
     QVERIFY(root.writeFile("/var/tmp/blueth/usbbluez1", ""));
     QTest::qWait(200);
     QCOMPARE(toolLog(), QStringList());
-    QCOMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QCOMPARE(value("/BLTH_ADPT_AVLB"), QVariant(false));
     // Switched on: both programs start.
     QVERIFY(call("/BLTH_ENAB", "setValue", {true}).type() != QDBusMessage::ErrorMessage);
     QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), true);
@@ -1122,7 +1124,7 @@ void tst_MeasSystemSticks::bluetoothDongleFollowsMarkerAndSwitch()
     // Pulled: the four stop commands in their order.
     clearToolLog();
     QFile::remove(root.path("/var/tmp/blueth/usbbluez1"));
-    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB"), QVariant(false));
     QTRY_COMPARE(toolLog(), stop);
     // Switched off without programs: no command.
     clearToolLog();
@@ -1136,7 +1138,7 @@ void tst_MeasSystemSticks::bluetoothDongleFollowsMarkerAndSwitch()
     QTRY_COMPARE(started(), QStringList({"GUIRemoteBluez", "pairing_agent"}));
     clearToolLog();
     QFile::remove(root.path("/var/tmp/blueth/usbbluez2"));
-    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB"), QVariant(false));
     QTRY_COMPARE(toolLog(), stop);
 }
 

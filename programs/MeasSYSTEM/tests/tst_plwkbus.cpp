@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "jsonformatter.h"
 #include "measapp.h"
@@ -165,7 +166,7 @@ QDBusMessage tst_PlwkBus::call(const QString &path, const QString &method, const
 
 QVariant tst_PlwkBus::value(const QString &path, const QVariantList &args)
 {
-    return plain(call(path, "getValue", args).arguments().value(0));
+    return plain(BusReply::value(call(path, "getValue", args)));
 }
 
 // Asynchronous, so that the stand-ins in this process can answer the system process meanwhile.
@@ -321,7 +322,7 @@ void tst_PlwkBus::startSystem()
     system.setWorkingDirectory(root.path("/var/tmp"));
     system.start(QString(MEASSYSTEM_PROGRAM), QStringList());
     QVERIFY(system.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 15000);
 }
 
@@ -377,7 +378,7 @@ void tst_PlwkBus::importFromFileAndCommand()
     QCOMPARE(command(":PLWK:TASK:IMP:FILE"), QString());
 
     QCOMPARE(value("/PROJ_LIST", {"Site North", "type"}).toString(), QString("WORKFLOW"));
-    QStringList entryKeys = call("/TEST_PRF_LIST", "getAllKeys", {"Prof1"}).arguments().value(0).toStringList();
+    QStringList entryKeys = BusReply::value(call("/TEST_PRF_LIST", "getAllKeys", {"Prof1"})).toStringList();
     entryKeys.sort();
     QCOMPARE(entryKeys, (QStringList{"RAZEDU", "REVO1", "REVO1MFR", "description"}));
     const QVariantMap tier1 = JsonFormatter::getSettingsMap(value("/TEST_PRF_LIST", {"Prof1", "REVO1"}).toString());
@@ -510,14 +511,14 @@ void tst_PlwkBus::refusedImports()
     QFile::remove(root.path("/task.json"));
     if (!file.isEmpty())
         QVERIFY(root.writeFile("/task.json", file));
-    const QStringList projects = call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList();
-    const QStringList tasks = call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList();
+    const QStringList projects = BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList();
+    const QStringList tasks = BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList();
     QCOMPARE(command(":PLWK:TASK:IMP:FILE"), QString("Parser Error: -100"));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), reason);
-    QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), projects);
-    QCOMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), tasks);
-    QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("7"));
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList(), projects);
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList(), tasks);
+    QVERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_INFO", "getAllKeys")).toStringList().contains("7"));
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/evil")));
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/storage/a")));
 }
@@ -553,11 +554,11 @@ void tst_PlwkBus::refusedImportsByCommand()
     QCOMPARE(command(":PLWK:TASK:WR", {text}), answer);
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), reason);
-    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}).toString(), QString());
-    QVERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("62"));
-    QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("62"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}), QVariant(QString()));
+    QVERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("62"));
+    QVERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_INFO", "getAllKeys")).toStringList().contains("62"));
     QCOMPARE(command(":PROJ:DEL", {"Project 61"}), QString());
-    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("61"));
+    QTRY_VERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("61"));
 }
 
 // A task sent by command that is over the size limit is refused with its reason too.
@@ -593,7 +594,7 @@ void tst_PlwkBus::tier1Record()
     writeResult("Site North", "Port1.000002.rv1", second);
     revo1.stored("revo1", {"Port1.000001.rv1", "Port1.000002.rv1"});
     const QString name = "Site North_Port1.000001.rv1";
-    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
     QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelResFile"}).toString(), QString("Port1"));
     QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "internalIdResFile"}).toString(), QString("000002"));
 
@@ -702,7 +703,7 @@ void tst_PlwkBus::tier1RecordInTheTaskUnit()
                      {"/TEST_STP_LIST_DATA", setup}});
     revo1.stored("revo1", {label + ".000001.rv1", label + ".000002.rv1"});
     const QString name = "Site North_" + label + ".000001.rv1";
-    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
     QJsonObject answer;
     const QJsonObject r = readRecord(name, &answer);
     QCOMPARE(r.value("length").toDouble(), recordLength);
@@ -738,7 +739,7 @@ void tst_PlwkBus::mpoRecord()
     writeResult("Project 42", "F1.000001.mpo", lines);
     mfr.stored("revo1mfr", {"F1.000001.mpo"});
     const QString name = "Project 42_F1.000001.mpo";
-    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
     QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 900);
 
     QJsonObject answer;
@@ -818,7 +819,7 @@ void tst_PlwkBus::endFaceRecord()
                  {"/INSP_PASS_ZONE_C", "--,1,0"}, {"/INSP_ZONE_C", zoneA}});
     razedu.stored("razedu", {"A.000003.ins"});
     const QString name = "Site North_A.000003.ins";
-    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
     QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 500);
 
     QJsonObject answer;
@@ -844,19 +845,19 @@ void tst_PlwkBus::endFaceRecord()
 void tst_PlwkBus::deletedAndUnreachableResults()
 {
     const QString name = "Site North_A.000003.ins";
-    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool());
     // No application answers on the bus: the entry stays, the record is empty.
     QJsonObject answer;
     readRecord(name, &answer);
     QCOMPARE(answer.value("contents").toString(), QString());
-    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool());
     // The application answers that the file is gone: the entry goes.
     {
         AppStandIn razedu("razedu", root.path(storeDir));
         QVERIFY(QFile::remove(root.path(QString(storeDir) + "/Site North/A.000003.ins")));
         readRecord(name, &answer);
         QCOMPARE(answer.value("contents").toString(), QString());
-        QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+        QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})), QVariant(false));
     }
     // Unknown names answer with empty contents; acknowledging works once.
     readRecord("nothing", &answer);
@@ -869,16 +870,16 @@ void tst_PlwkBus::removingTheProjectDropsItsTask()
 {
     activate(31);
     const QString tier1 = "Site North_Port1.000001.rv1";
-    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1})).toBool());
     QCOMPARE(command(":PROJ:DEL", {"Site North"}), QString());
-    QTRY_COMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
-    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
-    QVERIFY(!call("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", "isKeyAvailable", {"Site North"}).arguments().value(0).toBool());
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
+    QTRY_COMPARE(BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList(), (QStringList{"31", "99"}));
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_TASK_INFO", "getAllKeys")).toStringList(), (QStringList{"31", "99"}));
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", "isKeyAvailable", {"Site North"})), QVariant(false));
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1})), QVariant(false));
     QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("31"));
     QCOMPARE(command(":PROJ:DEL", {"Project 42"}), QString());
-    QTRY_VERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().isEmpty());
-    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
+    QTRY_COMPARE(BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")), QVariant(QStringList()));
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT"), QVariant(QString()));
     QCOMPARE(py(command(":PLWK:STOR:LIST?")).value("fileList").toArray().size(), 0);
 }
 
@@ -945,14 +946,14 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     QCOMPARE(revo1.m_checked.at(0).value("refMethod").toString(), QString("1-Cord"));
     QCOMPARE(mfr.m_checked.value(0).value("referenceMethod").toString(), QString("1-cord"));
     QCOMPARE(razedu.m_checked.value(0).value("profile").toString(), QString("IEC SM"));
-    const QStringList projects = call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList();
-    const QStringList tasks = call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList();
+    const QStringList projects = BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList();
+    const QStringList tasks = BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList();
     QCOMPARE(projects.contains(site), status != "failed");
     QCOMPARE(tasks.contains("77"), status != "failed");
-    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("77"), status != "failed");
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_TASK_INFO", "getAllKeys")).toStringList().contains("77"), status != "failed");
     if (projects.contains(site))
         QCOMPARE(command(":PROJ:DEL", {site}), QString());
-    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("77"));
+    QTRY_VERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("77"));
 }
 
 void tst_PlwkBus::checkedWhenTheApplicationComes_data()
@@ -978,7 +979,7 @@ void tst_PlwkBus::checkedWhenTheApplicationComes()
                            {"testProfile", profile("ProfLate", {endFaceTest()})}};
     QCOMPARE(command(":PLWK:TASK:WR", {taskText(95, "Late", info)}), QString());
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("created"));
-    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), QString());
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}), QVariant(QString()));
     {
         AppStandIn razedu("razedu", root.path(storeDir));
         razedu.refuseWith(reason);
@@ -993,10 +994,10 @@ void tst_PlwkBus::checkedWhenTheApplicationComes()
         QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"workflowId"}).toULongLong(), 95ULL);
         QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}).toString(), QString("Late"));
         QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"95", "errMsg"}).toString(), errMsg);
-        QVERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
+        QVERIFY(BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("95"));
     }
     QCOMPARE(command(":PROJ:DEL", {site}), QString());
-    QTRY_VERIFY(!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("95"));
+    QTRY_VERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("95"));
 }
 
 // What the service was answered for (a task, its activation, an acknowledgement) and the entry
@@ -1014,7 +1015,7 @@ void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
     QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {"88", "project"}).toString(), QString("Site Kill"));
 
     // The activation: the task's project and cable set with it.
-    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT"), QVariant(QString()));
     QCOMPARE(command(":PLWK:TASK:ACT", {"88"}), QString());
     killAndRestart();
     QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("88"));
@@ -1025,15 +1026,15 @@ void tst_PlwkBus::answeredTaskAndAcknowledgementSurviveKill()
     writeResult("Site Kill", "K1.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-04T09:00:00"}});
     razedu.stored("razedu", {"K1.000001.ins"});
     const QString name = "Site Kill_K1.000001.ins";
-    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
     killAndRestart();
-    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool());
     QCOMPARE(py(command(":PLWK:STOR:LIST?")).value("fileList").toArray().at(0).toObject().value("name").toString(), name);
 
     // Acknowledged, then the kill.
     QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
     killAndRestart();
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})), QVariant(false));
     QCOMPARE(value("/PLWK_WRPR_TASK_LIST", {"88"}).toString(), text);
 }
 
@@ -1060,7 +1061,7 @@ void tst_PlwkBus::resultsStoredAroundAKill()
     static int row = 0;
     ++row;
     const QString project = "Site Moments";
-    if (!call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().contains("90")) {
+    if (!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("90")) {
         QStringList names;
         for (int i = 1; i <= 20; ++i)
             names << QString("M%1").arg(i);
@@ -1094,7 +1095,7 @@ void tst_PlwkBus::resultsStoredAroundAKill()
         killAndRestart();
     }
     const QString name = project + "_" + files.first();
-    QVERIFY2(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), qPrintable(name));
+    QVERIFY2(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), qPrintable(name));
     // member by member what the announcement makes
     QVariantMap expected{{"appId", appId}, {"type", "json"}, {"testType", tier1 ? "Loss_Length" : "End_Face_Inspection"},
                          {"fileName", files.first()}, {"project", project}, {"cableSet", "Moments"}, {"segments", 1},
@@ -1104,12 +1105,13 @@ void tst_PlwkBus::resultsStoredAroundAKill()
         expected.insert("labelResFile", label);
         expected.insert("internalIdResFile", "000002");
     }
-    QStringList members = call("/PLWK_WRPR_RSLT_LIST", "getAllKeys", {name}).arguments().value(0).toStringList();
+    QStringList members = BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "getAllKeys", {name})).toStringList();
     members.sort();
     QCOMPARE(members, expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, it.key()}).toString(), it.value().toString());
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_" + files.last()}).arguments().value(0).toBool() || !tier1);
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable",
+                                 {project + "_" + files.last()})) == QVariant(false) || !tier1);
     bool listed = false;
     for (const QJsonValue &v : py(command(":PLWK:STOR:LIST?")).value("fileList").toArray())
         listed = listed || (v.toObject().value("name").toString() == name
@@ -1129,13 +1131,13 @@ void tst_PlwkBus::resultsOfTheLabelsBeforeTheTaskStayOut()
     activate(93);
     writeResult(project, "P2.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-06T08:00:00"}});
     killAndRestart();
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"}).arguments().value(0).toBool());
-    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"}).arguments().value(0).toBool());
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"})), QVariant(false));
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"})).toBool());
     QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {project + "_P2.000001.ins", "labelId"}).toInt(), 31);
     QCOMPARE(command(":PLWK:STOR:ACK", {project + "_P2.000001.ins"}), QString());
     killAndRestart();
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"}).arguments().value(0).toBool());
-    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"}).arguments().value(0).toBool());
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"})), QVariant(false));
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"})), QVariant(false));
 }
 
 QTEST_GUILESS_MAIN(tst_PlwkBus)

@@ -1,3 +1,4 @@
+#include "busreply.h"
 #include "systembus.h"
 #include "jsonformatter.h"
 #include "jsontext.h"
@@ -57,7 +58,7 @@ QDBusMessage tst_ProjectsBus::call(const QString &path, const QString &method, c
 
 QVariant tst_ProjectsBus::value(const QString &path, const QVariantList &args)
 {
-    return plain(call(path, "getValue", args).arguments().value(0));
+    return plain(BusReply::value(call(path, "getValue", args)));
 }
 
 QString tst_ProjectsBus::command(const QString &header, const QStringList &params)
@@ -99,9 +100,9 @@ void tst_ProjectsBus::initTestCase()
     QVERIFY(factory.waitForFinished());
     QCOMPARE(factory.exitCode(), 0);
     start(system, MEASSYSTEM_PROGRAM, {}, "/var/log/MeasSYSTEM.log");
-    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(BusReply::value(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus")).toString(),
                               QString("Running"), 15000);
-    QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"Found", "default"}));
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList(), (QStringList{"Found", "default"}));
     QCOMPARE(value("/PROJ_LIST", {"default", "type"}).toString(), QString("TEST_TOOL"));
     QCOMPARE(value("/PROJ_LIST", {"Found", "idPrefix"}).toString(), QString("FiberID"));
 }
@@ -144,7 +145,7 @@ void tst_ProjectsBus::projectCommands()
     QFETCH(QString, reply);
     QFETCH(QStringList, projects);
     QCOMPARE(command(header, params), reply);
-    QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), projects);
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList(), projects);
     QCOMPARE(folders(), projects);
 }
 
@@ -152,36 +153,36 @@ void tst_ProjectsBus::unsafeKeysAreRefused()
 {
     const QVariant details = QVariant::fromValue(VariantMap{{"type", "TEST_TOOL"}});
     for (const QString &name : {QString("../evil"), QString(".."), QString("a/b"), QString("")}) {
-        QVERIFY(!call("/PROJ_LIST", "setValue", {name, details}).arguments().value(0).toBool());
-        QVERIFY(!call("/PROJ_LIST", "setValue", {name, "description", QVariant::fromValue(QDBusVariant("x"))})
-                     .arguments().value(0).toBool());
+        QCOMPARE(BusReply::value(call("/PROJ_LIST", "setValue", {name, details})), QVariant(false));
+        QCOMPARE(BusReply::value(call("/PROJ_LIST", "setValue",
+                                      {name, "description", QVariant::fromValue(QDBusVariant("x"))})), QVariant(false));
     }
     QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/evil")));
     QCOMPARE(folders(), (QStringList{"Alpha", "Beta", "Found", "default"}));
     // Removing a name that leads out of the storage root removes nothing.
     QVERIFY(root.writeFile("/norv/datafs/external/keep/file.txt", "x"));
-    QCOMPARE(call("/PROJ_LIST", "removeItem", {"../keep"}).arguments().value(0).toInt(), 0);
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "removeItem", {"../keep"})).toInt(), 0);
     QVERIFY(QFileInfo::exists(root.path("/norv/datafs/external/keep/file.txt")));
     // Names that are not projects are refused by the selecting settings.
-    QVERIFY(!call("/PROJ_NAME", "setValue", {"../evil"}).arguments().value(0).toBool());
+    QCOMPARE(BusReply::value(call("/PROJ_NAME", "setValue", {"../evil"})), QVariant(false));
 }
 
 void tst_ProjectsBus::storedResultReachesIndexAndEvaluation()
 {
     // A project with a cable set, its label list and a test profile for the example process.
-    QVERIFY(call("/TEST_PRF_LIST", "setValue", {"Prof", "EXMP", json({{"mode", "demo"}})}).arguments().value(0).toBool());
-    QVERIFY(call("/LBL_LISTS", "setValue", {"Alpha", "L", json({{"Fiber 1", 0}, {"Fiber 2", 1}})}).arguments().value(0).toBool());
-    QVERIFY(call("/CBL_SET_LISTS", "setValue",
-                 {"Alpha", "C", json({{"labelList", "L"}, {"label", "Fiber 1"}, {"testProfile", "Prof"}})})
-                .arguments().value(0).toBool());
-    QVERIFY(call("/PROJ_LIST", "setValue", {"Alpha", "cableSet", QVariant::fromValue(QDBusVariant("C"))})
-                .arguments().value(0).toBool());
-    QVERIFY(call("/PROJ_NAME", "setValue", {"Alpha"}).arguments().value(0).toBool());
+    QVERIFY(BusReply::value(call("/TEST_PRF_LIST", "setValue", {"Prof", "EXMP", json({{"mode", "demo"}})})).toBool());
+    QVERIFY(BusReply::value(call("/LBL_LISTS", "setValue",
+                                 {"Alpha", "L", json({{"Fiber 1", 0}, {"Fiber 2", 1}})})).toBool());
+    QVERIFY(BusReply::value(call("/CBL_SET_LISTS", "setValue",
+                 {"Alpha", "C", json({{"labelList", "L"}, {"label", "Fiber 1"}, {"testProfile", "Prof"}})})).toBool());
+    QVERIFY(BusReply::value(call("/PROJ_LIST", "setValue",
+                                 {"Alpha", "cableSet", QVariant::fromValue(QDBusVariant("C"))})).toBool());
+    QVERIFY(BusReply::value(call("/PROJ_NAME", "setValue", {"Alpha"})).toBool());
     QCOMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("C"));
     QCOMPARE(value("/LBL_PROJ").toString(), QString("Fiber 1"));
     QCOMPARE(value("/TEST_PRF_NAME_PROJ").toString(), QString("Prof"));
-    QCOMPARE(call("/TEST_CFG_LIST_PROJ", "getAllKeys").arguments().value(0).toStringList(), QStringList{"EXMP"});
-    QTRY_COMPARE(call("/LBL_LIST_PROJ", "getAllKeys").arguments().value(0).toStringList(),
+    QCOMPARE(BusReply::value(call("/TEST_CFG_LIST_PROJ", "getAllKeys")).toStringList(), QStringList{"EXMP"});
+    QTRY_COMPARE(BusReply::value(call("/LBL_LIST_PROJ", "getAllKeys")).toStringList(),
                  (QStringList{"Fiber 1", "Fiber 2"}));
     QTRY_VERIFY(!value("/LBL_LIST_PROJ_EVAL", {"Fiber 1", "labelDetailMap"}).toString().isEmpty());
 
@@ -192,14 +193,14 @@ void tst_ProjectsBus::storedResultReachesIndexAndEvaluation()
     bool ok = false;
     auto available = [] {
         QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.exmp", "/STOR_AVLB", iface, "getValue");
-        return plain(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0)).toBool();
+        return plain(BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000))).toBool();
     };
     // Its settings answer on the bus before it takes commands: it is ready once it reports that it
     // runs (as every client of a measuring program waits for it).
     auto status = [] {
         QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.exmp", "/MEAS_APPL_OBJ", iface,
                                                         "getMeasApplicationStatus");
-        return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toString();
+        return BusReply::value(QDBusConnection::sessionBus().call(m, QDBus::Block, 3000)).toString();
     };
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Running"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(available(), 10000);
@@ -211,7 +212,8 @@ void tst_ProjectsBus::storedResultReachesIndexAndEvaluation()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(QString(storeDir) + "/Alpha/Fiber%201.000001.exm")), 10000);
 
     // The index books it under the label in its file-name form ...
-    QTRY_VERIFY_WITH_TIMEOUT(call("/STOR_TEST_RSLT_INFO", "getAllKeys", {"Alpha"}).arguments().value(0).toStringList().contains("Fiber%201"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/STOR_TEST_RSLT_INFO", "getAllKeys",
+                                                  {"Alpha"})).toStringList().contains("Fiber%201"), 10000);
     const QVariantMap entry = JsonFormatter::getSettingsMap(value("/STOR_TEST_RSLT_INFO", {"Alpha", "Fiber%201"}).toString());
     QCOMPARE(entry.value("appIds").toStringList(), QStringList{"EXMP"});
     const QVariantMap test = entry.value("EXMP").toMap().value("").toMap();
@@ -232,7 +234,8 @@ void tst_ProjectsBus::storedResultReachesIndexAndEvaluation()
 
     // Deleting the result through the example process empties the label's entry.
     QCOMPARE(exmp.executeCommand(":STOR:DEL", {"Alpha", "Fiber 1", "000001"}, &ok), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(!call("/STOR_TEST_RSLT_INFO", "getAllKeys", {"Alpha"}).arguments().value(0).toStringList().contains("Fiber%201"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!BusReply::value(call("/STOR_TEST_RSLT_INFO", "getAllKeys",
+                                                   {"Alpha"})).toStringList().contains("Fiber%201"), 10000);
 }
 
 void tst_ProjectsBus::removingTheActiveProject()
@@ -241,11 +244,11 @@ void tst_ProjectsBus::removingTheActiveProject()
     QCOMPARE(command(":PROJ:DEL", {"Alpha"}), QString());
     QCOMPARE(value("/PROJ_NAME").toString(), QString("default"));
     QVERIFY(!QFileInfo::exists(root.path(QString(storeDir) + "/Alpha")));
-    QVERIFY(!call("/STOR_TEST_RSLT_INFO", "isKeyAvailable", {"Alpha"}).arguments().value(0).toBool());
-    QVERIFY(!call("/CBL_SET_LISTS", "isKeyAvailable", {"Alpha"}).arguments().value(0).toBool());
-    QVERIFY(!call("/LBL_LISTS", "isKeyAvailable", {"Alpha"}).arguments().value(0).toBool());
-    QCOMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString());
-    QTRY_COMPARE(call("/LBL_LIST_PROJ", "getMapSize").arguments().value(0).toInt(), 0);
+    QCOMPARE(BusReply::value(call("/STOR_TEST_RSLT_INFO", "isKeyAvailable", {"Alpha"})), QVariant(false));
+    QCOMPARE(BusReply::value(call("/CBL_SET_LISTS", "isKeyAvailable", {"Alpha"})), QVariant(false));
+    QCOMPARE(BusReply::value(call("/LBL_LISTS", "isKeyAvailable", {"Alpha"})), QVariant(false));
+    QCOMPARE(value("/CBL_SET_NAME_PROJ"), QVariant(QString()));
+    QTRY_COMPARE(BusReply::value(call("/LBL_LIST_PROJ", "getMapSize")).toInt(), 0);
 }
 
 void tst_ProjectsBus::deleteAllAndTestHook()
@@ -253,7 +256,7 @@ void tst_ProjectsBus::deleteAllAndTestHook()
     QVERIFY(root.writeFile(QString(storeDir) + "/default/x.000001.exm", "x"));
     QVERIFY(root.writeFile(QString(storeDir) + "/Beta/y.000001.exm", "y"));
     QCOMPARE(command(":PROJ:ALL:DEL"), QString());
-    QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), QStringList{"default"});
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList(), QStringList{"default"});
     QCOMPARE(folders(), QStringList{"default"});
     QVERIFY(QDir(root.path(QString(storeDir) + "/default")).entryList(QDir::Files).isEmpty());
 
@@ -261,12 +264,12 @@ void tst_ProjectsBus::deleteAllAndTestHook()
     QCOMPARE(command(":WIFI:TEST"), QString());
     QCOMPARE(value("/PROJ_NAME").toString(), QString("default"));
     QCOMPARE(command(":WIFI:TEST"), QString());
-    QCOMPARE(call("/PROJ_LIST", "getValue", {"project1"}).arguments().value(0).value<QDBusArgument>().currentType(),
+    QCOMPARE(BusReply::value(call("/PROJ_LIST", "getValue", {"project1"})).value<QDBusArgument>().currentType(),
              int(QDBusArgument::MapType));
     QCOMPARE(value("/PROJ_LIST", {"project1", "cableSet"}).toString(), QString("CableSet2"));
     QVERIFY(QFileInfo(root.path(QString(storeDir) + "/project1")).isDir());
     QCOMPARE(command(":WIFI:TEST"), QString());
-    QCOMPARE(call("/LBL_LIST_PROJ", "getAllKeys").arguments().value(0).toStringList().size(), 1);
+    QCOMPARE(BusReply::value(call("/LBL_LIST_PROJ", "getAllKeys")).toStringList().size(), 1);
     QCOMPARE(command(":WIFI:TEST"), QString());
 }
 
