@@ -35,6 +35,17 @@ QByteArray exchange(MpoMcuPeer &peer, const QByteArray &line)
 {
     return exchangeOnSlave(peer.slavePath(), line);
 }
+
+// What comes next on a descriptor within 5 s: "none" when nothing came, "closed" at its end.
+QByteArray nextOn(int fd, bool packet)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1)
+        return QByteArray("none");
+    char text[256];
+    const ssize_t got = packet ? ::recv(fd, text, sizeof(text), 0) : ::read(fd, text, sizeof(text));
+    return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
+}
 } // namespace
 
 void tst_MpoMcuPeer::answers_data()
@@ -98,22 +109,15 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
                 return QByteArray("none");
             client = ::accept(node, nullptr, nullptr);
         }
-        pollfd c{client, POLLIN, 0};
-        if (::poll(&c, 1, 5000) != 1)
-            return QByteArray("none");
-        char text[256];
-        const ssize_t got = ::recv(client, text, sizeof(text), 0);
+        const QByteArray text = nextOn(client, true);
         answeredEarly = answeredEarly || ::poll(&answer, 1, 100) != 0;
         (void)!::send(client, "OK", 2, MSG_NOSIGNAL);
-        return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
+        return text;
     };
     QCOMPARE(::write(line, "P01M000\r", 8), ssize_t(8));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
     QVERIFY2(!answeredEarly, "the trigger was answered before the busy line was up");
-    char text[64];
-    QCOMPARE(::poll(&answer, 1, 5000), 1);
-    const ssize_t got = ::read(line, text, sizeof(text));
-    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(got, 0))), QByteArray("P01A000\n"));
+    QCOMPARE(nextOn(line, false), QByteArray("P01A000\n"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
     ::close(client);
     ::close(line);
@@ -153,27 +157,13 @@ void tst_MpoMcuPeer::atomicCommand_withoutWorkWaitsForNoDriverAnswer()
     QVERIFY(peer.start());
     const int line = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
     QVERIFY(line >= 0);
-    const auto lineAnswer = [line] {
-        pollfd a{line, POLLIN, 0};
-        if (::poll(&a, 1, 5000) != 1)
-            return QByteArray("none");
-        char text[64];
-        const ssize_t got = ::read(line, text, sizeof(text));
-        return QByteArray(text, int(std::max<ssize_t>(got, 0)));
-    };
+    const auto lineAnswer = [line] { return nextOn(line, false); };
     QCOMPARE(::write(line, "S01T000\r", 8), ssize_t(8));
     pollfd p{node, POLLIN, 0};
     QCOMPARE(::poll(&p, 1, 5000), 1);
     const int client = ::accept(node, nullptr, nullptr);
     QVERIFY(client >= 0);
-    const auto request = [client] {
-        pollfd c{client, POLLIN, 0};
-        if (::poll(&c, 1, 5000) != 1)
-            return QByteArray("none");
-        char text[256];
-        const ssize_t got = ::recv(client, text, sizeof(text), 0);
-        return got > 0 ? QByteArray(text, int(got)) : QByteArray("closed");
-    };
+    const auto request = [client] { return nextOn(client, true); };
     const auto ok = [client] { (void)!::send(client, "OK", 2, MSG_NOSIGNAL); };
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 1"));
     QCOMPARE(request(), QByteArray("mtv410_drv set busy 0"));
