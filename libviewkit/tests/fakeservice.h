@@ -1,6 +1,8 @@
 #ifndef FAKESERVICE_H
 #define FAKESERVICE_H
 
+#include "busreply.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -67,7 +69,7 @@ public:
     QVariant control(const QString &method, const QVariantList &args = QVariantList()) const
     {
         QDBusInterface ctrl(m_service, QStringLiteral("/FAKE_CTRL"), QStringLiteral("com.norv.wyx.FakeControl"));
-        return valueOf(ctrl.callWithArgumentList(QDBus::Block, method, args));
+        return BusReply::value(ctrl.callWithArgumentList(QDBus::Block, method, args));
     }
     QStringList commands() const { return control(QStringLiteral("commands")).toStringList(); }
 
@@ -75,19 +77,12 @@ public:
     QVariant call(const QString &path, const QString &method, const QVariantList &args = QVariantList()) const
     {
         QDBusInterface object(m_service, path, QStringLiteral("com.norv.wyx.MeasApplInterface"));
-        return valueOf(object.callWithArgumentList(QDBus::Block, method, args));
+        return BusReply::value(object.callWithArgumentList(QDBus::Block, method, args));
     }
 
     QString service() const { return m_service; }
 
 private:
-    // The answer's value; none for an error, whose first argument is its message (a text that
-    // would read as true: a call to an object the process has not put on the bus yet).
-    static QVariant valueOf(const QDBusMessage &reply)
-    {
-        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
-    }
-
     QProcess m_process;
     QString m_service;
 };

@@ -1,4 +1,5 @@
 #include "appstarter.h"
+#include "busreply.h"
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "exampleviewadapter.h"
@@ -71,9 +72,7 @@ private:
         // Another client of the bus, as another process would be.
         QDBusInterface object(QStringLiteral("com.norv.wyx.app.exmp"), path, QStringLiteral("com.norv.wyx.MeasApplInterface"),
                               QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other")));
-        const QDBusMessage reply = object.callWithArgumentList(QDBus::Block, method, args);
-        // (an error's first argument is its message, a text that reads as true)
-        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
+        return BusReply::value(object.callWithArgumentList(QDBus::Block, method, args));
     }
 
     TempInstrumentRoot *m_root = nullptr;
