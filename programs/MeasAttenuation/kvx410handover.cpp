@@ -27,6 +27,7 @@ Kvx410HandOver::Kvx410HandOver(const QString &appId, Kvx410DriverCore *driver, Q
     : QObject(parent)
     , m_appId(appId.toLower())
     , m_driver(driver)
+    , m_homeScreenClaim(QString::fromLatin1(HardwareGroup), appId)
 {
 }
 
@@ -164,6 +165,20 @@ void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
     // changes nothing and announces nothing, so the activation runs here
     if (m_receiver)
         QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
+}
+
+void Kvx410HandOver::requestForHomeScreen()
+{
+    if (!m_sharedResourceIf || holdsHardware())
+        return;
+    m_homeScreenClaim.requested();
+    requestIfVisible(m_appId);
+}
+
+bool Kvx410HandOver::yieldToShownScreen(const QString &owner)
+{
+    return m_sharedResourceIf
+           && m_homeScreenClaim.yieldToShownScreen(*m_sharedResourceIf, *m_visibleAppIf, owner.toLower() == m_appId);
 }
 
 bool Kvx410HandOver::takeHardware()

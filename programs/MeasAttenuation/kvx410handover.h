@@ -1,6 +1,8 @@
 #ifndef KVX410HANDOVER_H
 #define KVX410HANDOVER_H
 
+#include "homescreenclaim.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -72,6 +74,13 @@ public:
     // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware:
     // asks the system process for the group, or, when /SHRD_RSC already names it, activates it.
     void requestIfVisible(const QString &visibleApp);
+    // A Tier 1 program while the home screen is shown: asks for the group on its behalf, as
+    // requestIfVisible does for the program's own screen (nothing while it holds the hardware).
+    void requestForHomeScreen();
+    // First step of actDeactMeasurement, with the owner read: true when the owner names this
+    // program in answer to a request for the home screen while the screen shown is another
+    // program's; the group has been asked for on that screen's behalf and this program leaves it.
+    bool yieldToShownScreen(const QString &owner);
 
     // Activation after the system process named this program: false when it already holds the
     // hardware (nothing to do). Otherwise waits (bounded) until the holder name is empty, takes
@@ -104,6 +113,7 @@ private:
     SetupStringInterface *m_visibleAppIf = nullptr;
     QObject *m_receiver = nullptr;
     QMetaObject::Connection m_queueConnection;
+    HomeScreenClaim m_homeScreenClaim;
     bool m_singleApplication = false;
     bool m_startedWhileHeld = false;
     bool m_calibrationDue = false;

@@ -516,8 +516,10 @@ void MeasCertMulti::setCommunicationLaserOutputPower()
 void MeasCertMulti::visibleAppHasChanged(QString visibleApp)
 {
     qDebug().noquote() << Dev << "Visible App has changed to: " << QLatin1Char('"') + visibleApp + QLatin1Char('"');
-    if (visibleApp.toLower() == m_appId || visibleApp == QLatin1String("SYSTEM"))
+    if (visibleApp.toLower() == m_appId)
         handOver->claimIfVisible(m_appId);
+    else if (visibleApp == QLatin1String("SYSTEM"))
+        handOver->claimForHomeScreen();
 }
 
 void MeasCertMulti::startMeasuring()
@@ -531,6 +533,8 @@ void MeasCertMulti::startMeasuring()
 void MeasCertMulti::actDeactMeasurement()
 {
     const QString owner = handOver->owner();
+    if (handOver->yieldToShownScreen(owner))
+        return;
     if ((testModeSetup && testModeSetup->getValue()) || calibrationMode)
         qWarning().noquote() << "(WRN) [2404]  > void MeasCertMulti::actDeactMeasurement(): "
                                 "Can't switch to another application while Test or Calibration Mode is active!";

@@ -459,8 +459,10 @@ void MeasCertMultiSrc::visibleAppHasChanged(QString visibleApp)
 {
     qDebug().noquote() << Dev << "Visible App has changed to: " << QLatin1Char('"') + visibleApp + QLatin1Char('"');
     qDebug().noquote() << Dev << "Registered at hardware: " << m_hWDriverIf->getActiveApp();
-    if (visibleApp.toLower() == m_appId || visibleApp == QLatin1String("SYSTEM"))
+    if (visibleApp.toLower() == m_appId)
         m_handOver->claimIfVisible(m_appId);
+    else if (visibleApp == QLatin1String("SYSTEM"))
+        m_handOver->claimForHomeScreen();
 }
 
 void MeasCertMultiSrc::startMeasApp()
@@ -476,6 +478,8 @@ void MeasCertMultiSrc::actDeactMeasurement()
 {
     const QString owner = m_handOver->owner();
     qDebug().noquote() << Dev << "AppId has changed to: " << owner;
+    if (m_handOver->yieldToShownScreen(owner))
+        return;
     if ((m_testMode && m_testMode->getValue()) || m_calibrationMode)
         qWarning().noquote() << "(WRN) [" << __LINE__ << "]  > void MeasCertMultiSrc::actDeactMeasurement(): "
                              << "Can't switch to another application during Test or Calibration Mode is active!";

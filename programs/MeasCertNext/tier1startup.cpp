@@ -204,17 +204,21 @@ void Tier1Process::release()
 
 void Tier1Process::visibleAppHasChanged(QString visibleApp)
 {
-    if (visibleApp.toLower() != m_appId && visibleApp != QLatin1String("SYSTEM"))
-        return;
-    // the home screen asks for the group on this program's behalf as well
-    m_handOver->requestIfVisible(m_appId);
+    if (visibleApp.toLower() == m_appId)
+        m_handOver->requestIfVisible(visibleApp);
+    else if (visibleApp == QLatin1String("SYSTEM"))
+        // the home screen asks for the group on this program's behalf as well
+        m_handOver->requestForHomeScreen();
 }
 
 void Tier1Process::actDeactMeasurement()
 {
     if (!m_handOver->isShared())
         return;
-    if (m_handOver->owner().toLower() == m_appId) {
+    const QString owner = m_handOver->owner();
+    if (m_handOver->yieldToShownScreen(owner))
+        return;
+    if (owner.toLower() == m_appId) {
         if (!m_handOver->takeHardware())
             return;
         if (m_handOver->takeCalibrationDue())

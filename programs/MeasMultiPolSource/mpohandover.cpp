@@ -21,7 +21,7 @@ QString systemService()
 } // namespace
 
 MpoHandOver::MpoHandOver(const QString &appId, MpoDriverBase *driver, QObject *parent)
-    : QObject(parent), m_appId(appId.toLower()), m_driver(driver)
+    : QObject(parent), m_appId(appId.toLower()), m_driver(driver), m_homeScreenClaim(QString::fromLatin1(HardwareGroup), appId)
 {
     m_suspendTimer.setSingleShot(true);
     m_suspendTimer.setInterval(SuspendLimitMs);
@@ -124,6 +124,20 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
     // already the owner (a restart, or an activation that could not finish): writing the same
     // id changes nothing and announces nothing, so the activation runs here
     QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
+}
+
+void MpoHandOver::claimForHomeScreen()
+{
+    if (!m_sharedResourceIf || isHolder())
+        return;
+    m_homeScreenClaim.requested();
+    claimIfVisible(m_appId);
+}
+
+bool MpoHandOver::yieldToShownScreen(const QString &owner)
+{
+    return m_sharedResourceIf
+           && m_homeScreenClaim.yieldToShownScreen(*m_sharedResourceIf, *m_visibleAppIf, owner.toLower() == m_appId);
 }
 
 bool MpoHandOver::waitForStartAccess()

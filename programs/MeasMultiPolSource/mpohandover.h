@@ -1,6 +1,8 @@
 #ifndef MPOHANDOVER_H
 #define MPOHANDOVER_H
 
+#include "homescreenclaim.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -61,6 +63,13 @@ public:
     // the group in /SHRD_RSC (the change comes back through actDeactMeasurement), or, when
     // /SHRD_RSC already names it, activates it at once.
     void claimIfVisible(const QString &visibleApp);
+    // An MPO Tier 1 program while the home screen is shown: claims the group on its behalf, as
+    // claimIfVisible does for the program's own screen (nothing while the node names it).
+    void claimForHomeScreen();
+    // First step of actDeactMeasurement, with the owner read: true when the owner names this
+    // program in answer to a claim for the home screen while the screen shown is another
+    // program's; the group has been claimed on that screen's behalf and this program leaves it.
+    bool yieldToShownScreen(const QString &owner);
 
     // At start: waits (103 ms steps, bounded by ReadyLimitMs) until the node names no holder or
     // this program, logging the wait; false when the limit ran out. A holder name that never
@@ -102,6 +111,7 @@ private:
     SetupStringInterface *m_visibleAppIf = nullptr;
     QTimer m_suspendTimer;
     bool m_suspendPending = false;
+    HomeScreenClaim m_homeScreenClaim;
 };
 
 #endif

@@ -256,6 +256,8 @@ private slots:
     void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
     void singleFiberOptics_lightOfAKilledHolderGoesOut();
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
+    void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
+    void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void mpoTier1Receiver_restartedResumesAfterStandby();
     void newerHead_measuresAsTheOlder_data();
     void newerHead_measuresAsTheOlder();
@@ -1149,6 +1151,75 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     QVERIFY(InstrumentRun::waitFor([&] { return !run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 3000));
     QVERIFY2(run.logTail(QStringLiteral("MeasSYSTEM"), 200).contains(QStringLiteral("The holder of the optics %1 is gone with its light on").arg(app)),
              qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"))));
+}
+
+void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("tier1Program");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownProgram");
+    QTest::newRow("singlefiber") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "MeasCertNext" << "returnloss"
+                                 << "MeasReflect";
+    QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
+                         << "MeasMultiPolSource";
+}
+
+// A Tier 1 program asks for its optics whenever the home screen shows. The user goes home and
+// opens another program of the group at once while the Tier 1 program is slow (stopped here):
+// its request for the home screen lands after the user's choice. The shown program keeps (or gets
+// back) the optics and measures; the Tier 1 program leaves them.
+void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, group);
+    QFETCH(QString, tier1);
+    QFETCH(QString, tier1Program);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownProgram);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString system = QStringLiteral("system");
+    const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
+    if (group == QLatin1String("MTV_410")) {
+        // (the polarity source holds the optics, the pair's receiver the partner's)
+        const QString failed = startPolarityPair(run);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else {
+        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+                 qPrintable(run.error()));
+        // the home screen shows at the end of the start: the Tier 1 program has the optics
+        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
+                                       120000));
+    }
+    const auto measuring = [&] {
+        return owner() == shown && run.value(shown, QStringLiteral("/MEAS_ACT")).toBool()
+            && !run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool();
+    };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(shownProgram)));
+
+    const QDBusReply<uint> pid = run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.app.") + tier1);
+    QVERIFY(pid.isValid() && pid.value() > 0);
+    ::kill(pid_t(pid.value()), SIGSTOP);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    ::kill(pid_t(pid.value()), SIGCONT);
+    resume.dismiss();
+    // (answered once the program has taken the two changes of the visible screen, which came first)
+    QVERIFY(!run.call(tier1, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).isEmpty());
+    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+             qPrintable(owner() + QLatin1Char('\n') + run.logTail(tier1Program, 15) + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
+    // and it stays so
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QVERIFY2(measuring(), qPrintable(owner()));
+        QTest::qWait(200);
+    }
+    QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), shown.toUpper());
 }
 
 namespace {
