@@ -115,7 +115,7 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
 {
     qDebug().noquote() << "Currently active application is: " << visibleApp;
     qDebug().noquote() << "Registered at hardware: " << m_driver->getActiveApp();
-    if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || isHolder())
+    if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || (isHolder() && !m_suspendPending))
         return;
     if (!namedOwner()) {
         m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
@@ -128,7 +128,7 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
 
 void MpoHandOver::claimForHomeScreen()
 {
-    if (!m_sharedResourceIf || isHolder())
+    if (!m_sharedResourceIf || (isHolder() && !m_suspendPending))
         return;
     m_homeScreenClaim.requested();
     claimIfVisible(m_appId);
@@ -220,4 +220,14 @@ bool MpoHandOver::suspendAnswered()
     m_suspendPending = false;
     m_suspendTimer.stop();
     return awaited;
+}
+
+bool MpoHandOver::callOffRelease()
+{
+    if (!suspendAnswered())
+        return false;
+    if (!isHolder())
+        return false;
+    qDebug().noquote() << "Owner again while the optics are being given up:" << m_appId << "keeps them.";
+    return true;
 }

@@ -59,7 +59,8 @@ public:
     QString visibleApp() const;
     // The driver node names this program as the holder.
     bool isHolder() const;
-    // This program's screen became visible and the node does not name it: names it as owner of
+    // This program's screen became visible and the node does not name it (or it is giving the
+    // optics up, a suspend awaited): names it as owner of
     // the group in /SHRD_RSC (the change comes back through actDeactMeasurement), or, when
     // /SHRD_RSC already names it, activates it at once.
     void claimIfVisible(const QString &visibleApp);
@@ -96,6 +97,10 @@ public:
     void suspendRequested();
     bool suspendAnswered();
     bool isSuspending() const { return m_suspendPending; }
+    // First step of an activation: a suspend still awaited is called off (the MCU's late answer
+    // and the time-out then finish nothing). True when there was one and the driver node still
+    // names this program: it keeps the optics it was giving up, its MCU port still open.
+    bool callOffRelease();
 
 signals:
     void suspendTimedOut();
