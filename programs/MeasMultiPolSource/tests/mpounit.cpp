@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
@@ -337,6 +340,20 @@ void MpoUnit::setScript(Script script)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_script = std::move(script);
+}
+
+void MpoUnit::delaySuspendAnswer(int ms)
+{
+    setScript([ms](const QByteArray &line, QByteArray &answer) {
+        if (line != "S01E001,2")
+            return false;
+        if (ms >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return false; // the model answers now
+        }
+        answer.clear();
+        return true;
+    });
 }
 
 QByteArray MpoUnit::log(const QString &appId) const

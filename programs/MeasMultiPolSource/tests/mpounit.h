@@ -67,6 +67,8 @@ public:
     QStringList mcuLines(const QString &prefix = QString()) const;
     void clearMcuLines();
     void setScript(Script script);
+    // The MCU keeps its answer to the suspend request ("S01E001,2") for `ms`, or gives none (-1).
+    void delaySuspendAnswer(int ms);
 
     // The end of a program's output, and all of it.
     QByteArray log(const QString &appId) const;
