@@ -297,6 +297,10 @@ void tst_MeasCertNext::awayAndBack_whileTheMcuIsBusy()
         QVERIFY2(driverState().startsWith("holder=dori1ze lock=1 "), qPrintable(driverState()));
         QTest::qWait(100);
     }
+    // measuring: its state machine talks to the MCU
+    const int sent = peer.receivedLines().size();
+    QVERIFY2(waitFor([&] { return peer.receivedLines().size() > sent + 2; }, 3000),
+             qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
     // and it lets the optics go as before
     giveGroupTo("pon");
     QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 ") && !get("/MEAS_ACT", "getValue").toBool(); }));
