@@ -202,8 +202,22 @@ bool Kvx410HandOver::takeHardware()
         return true;
     }
     qDebug() << "Switch application to active state";
-    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs))
+    // The wait ends when the system names another program meanwhile (the user went straight
+    // back to the holder's screen): the holder keeps the hardware and this program stays inactive.
+    bool named = true;
+    const auto stillNamed = [this, &named] {
+        named = m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() == m_appId;
+        return named;
+    };
+    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs,
+                                     m_sharedResourceIf ? std::function<bool()>(stillNamed) : std::function<bool()>())) {
+        if (!named) {
+            qDebug() << "No longer the owner of" << HardwareGroup << "while waiting for the hardware:" << m_appId
+                     << "stays inactive.";
+            return false;
+        }
         qWarning() << "Hardware not freed in time:" << m_appId << "takes it over as the system process decided.";
+    }
     m_driver->setActiveApplication(m_appId);
     if (!m_driver->reopenMcuInterface())
         qWarning() << "MCU not available:" << m_appId << "uses it once it is.";

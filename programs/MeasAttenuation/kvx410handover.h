@@ -88,7 +88,8 @@ public:
     // release has not ended (the MCU was busy), the release is called off: the holder name, the
     // MCU lock and the MCU link stay this program's, the pending finish no longer runs; true.
     // Otherwise waits (bounded) until the holder name is empty, takes it and reopens the MCU link
-    // (bounded wait for the MCU lock); true.
+    // (bounded wait for the MCU lock); true. False as well when the system names another program
+    // during the wait for the holder name (nothing taken).
     bool takeHardware();
     // True once after the first take-over that followed a start without the hardware: the
     // program sends its calibration to the MCU then.

@@ -541,7 +541,8 @@ void MeasCertMulti::actDeactMeasurement()
     if (owner.toLower() == m_appId) {
         qDebug().noquote() << Dev << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        handOver->waitForFreeHolder();
+        if (!handOver->waitForFreeHolder())
+            return;
         if (!opticsSetUp) {
             // first held now: set up as at a start
             hwDriver->setActiveApp(m_appId);

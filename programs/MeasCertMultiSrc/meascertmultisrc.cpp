@@ -488,7 +488,8 @@ void MeasCertMultiSrc::actDeactMeasurement()
         // (a release whose suspend the MCU has not answered yet is called off)
         if (!m_handOver->callOffRelease() && isHardwareOwner() && !m_measDeactivated)
             return;
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         m_measDeactivated = false;
         m_hWDriverIf->setActiveApp(m_appId);
         if (!m_opticsSetUp) {

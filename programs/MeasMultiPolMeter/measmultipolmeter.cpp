@@ -248,7 +248,8 @@ void MeasMultiPolMeter::actDeactMeasurement()
             return;
         qDebug() << "Activation sequence is started ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         if (!m_handOver->reopenMcuPort()) {
             // Without the MCU the receiver cannot measure: it stays deactivated.
             m_measActive->forceSetValue(false);

@@ -30,6 +30,7 @@ public:
     static constexpr int HolderLimitMs = 3000;
     static constexpr int PortLimitMs = 3000;
     static constexpr int ReadyLimitMs = 10000;
+    static constexpr int OwnerCheckMs = 50;
     // How long a program that gives the optics up waits for the MCU's answer to its suspend
     // request before it lets them go without it.
     static constexpr int SuspendLimitMs = 2000;
@@ -83,7 +84,9 @@ public:
     // process has named this program, so it goes on.
     // Light a holder left on (one that ended without giving the optics up) is put out: the
     // program that takes them lights what it reports lit, and nothing else.
-    void waitForFreeHolder();
+    // False when /SHRD_RSC (read every OwnerCheckMs) names another program before the holder
+    // lets go: the activation is given up, the holder keeps the optics.
+    bool waitForFreeHolder();
     // Opens the MCU port again (37 ms between tries); false when it stayed closed.
     bool reopenMcuPort();
     // Frees the holder name, but only while it is this program's: a program that never held the

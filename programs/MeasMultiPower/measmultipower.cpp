@@ -184,7 +184,8 @@ void MeasMultiPower::actDeactMeasurement()
             return;
         qDebug() << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         if (!m_handOver->reopenMcuPort()) {
             // without the MCU the meter cannot measure: it stays deactivated
             m_measAct->forceSetValue(false);
