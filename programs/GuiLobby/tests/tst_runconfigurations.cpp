@@ -1226,16 +1226,23 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
 
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data()
 {
-    homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
+    // (the single-fiber programs' MCU calls wait for the answer: a stopped MCU holds the
+    // program, not its release)
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("tier1Program");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownProgram");
+    QTest::newRow("mpo") << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
+                         << "MeasMultiPolSource";
 }
 
-// The user on a program's screen presses Home and goes straight back while the MCU is slow
+// The user on an MPO program's screen presses Home and goes straight back while the MCU is slow
 // (its simulator stopped): the program's release of the optics still waits for the MCU when the
 // system names it again. It keeps the optics and measures once the MCU goes on; the Tier 1
 // program, which asked for them for the home screen, ends without them.
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring()
 {
-    QFETCH(QString, configuration);
     QFETCH(QString, group);
     QFETCH(QString, tier1);
     QFETCH(QString, tier1Program);
@@ -1243,21 +1250,13 @@ void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgra
     QFETCH(QString, shownProgram);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
-    const bool mpo = group == QLatin1String("MTV_410");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
     const auto holder = [&] {
-        const QString state = run.drvctl({mpo ? QStringLiteral("mtv410_drv") : QStringLiteral("kvx410_drv"), QStringLiteral("state")});
-        return (QLatin1Char(' ') + state).section(QLatin1String(" holder="), 1).section(QLatin1Char(' '), 0, 0).toLower();
+        const QString state = run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")});
+        return state.section(QLatin1String(" holder="), 1).section(QLatin1Char(' '), 0, 0).toLower();
     };
-    if (mpo) {
-        const QString failed = startPolarityPair(run);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    } else {
-        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
-                 qPrintable(run.error()));
-        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
-                                       120000));
-    }
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const auto measuring = [&] {
         return owner() == shown && holder() == shown && run.value(shown, QStringLiteral("/MEAS_ACT")).toBool()
             && !run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool();
@@ -1265,7 +1264,7 @@ void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgra
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
     QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char(' ') + holder() + QLatin1Char('\n') + run.logTail(shownProgram)));
 
-    const qint64 mcu = run.startedPid(mpo ? QStringLiteral("mpomcusim") : QStringLiteral("mcusim"));
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
     QVERIFY(mcu > 0);
     ::kill(pid_t(mcu), SIGSTOP);
     auto resume = qScopeGuard([&] { ::kill(pid_t(mcu), SIGCONT); });
@@ -1274,18 +1273,10 @@ void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgra
     // the Tier 1 program's request lands: the system names it
     QVERIFY2(InstrumentRun::waitFor([&] { return owner() == tier1; }, 10000), qPrintable(owner()));
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
-    // (the single-fiber programs wait in their MCU calls until the MCU answers or the call times
-    // out: the MCU goes on at once; the MPO programs queue theirs and go on meanwhile)
-    if (!mpo) {
-        ::kill(pid_t(mcu), SIGCONT);
-        resume.dismiss();
-    }
-    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == shown; }, 30000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
-    if (mpo) {
-        QTest::qWait(500);
-        ::kill(pid_t(mcu), SIGCONT);
-        resume.dismiss();
-    }
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == shown; }, 10000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
+    QTest::qWait(500);
+    ::kill(pid_t(mcu), SIGCONT);
+    resume.dismiss();
     QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
              qPrintable(owner() + QLatin1Char(' ') + holder() + QLatin1Char('\n') + run.logTail(tier1Program, 15) + QLatin1Char('\n')
                         + run.logTail(shownProgram, 15)));
