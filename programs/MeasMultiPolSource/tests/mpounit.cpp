@@ -356,6 +356,33 @@ void MpoUnit::delaySuspendAnswer(int ms)
     });
 }
 
+QString MpoUnit::awayAndBackWhileSuspending(const QString &appId, const QString &elsewhere, int answerAfterMs)
+{
+    delaySuspendAnswer(answerAfterMs);
+    clearMcuLines();
+    setOwner(elsewhere);
+    QString failure;
+    if (!MpoTest::waitFor([&] { return mcuLines().contains("S01E001,2"); }))
+        failure = QStringLiteral("no suspend request\n");
+    setOwner(appId);
+    QElapsedTimer clock;
+    clock.start();
+    while (failure.isEmpty() && clock.elapsed() < 3000) {
+        if (!value(appId, "/MEAS_ACT").toBool() || node("holder").toLower() != appId)
+            failure = QStringLiteral("after %1 ms: MEAS_ACT %2, holder %3\n")
+                          .arg(clock.elapsed())
+                          .arg(value(appId, "/MEAS_ACT").toBool())
+                          .arg(node("holder"));
+        QTest::qWait(100);
+    }
+    setScript(nullptr);
+    // (its release, called off, logs no end)
+    const QByteArray all = fullLog(appId);
+    if (failure.isEmpty() && all.mid(all.lastIndexOf("AppId has changed to:")).contains("Deactivation ready"))
+        failure = QStringLiteral("the release ended after all\n");
+    return failure.isEmpty() ? failure : failure + QString::fromLocal8Bit(log(appId));
+}
+
 QByteArray MpoUnit::log(const QString &appId) const
 {
     return m_logs.value(appId).right(8000);

@@ -388,22 +388,8 @@ void tst_MeasMultiPolSource::ownerAwayAndBack_whileTheSuspendIsPending()
     QCOMPARE(unit.node("holder").toLower(), polSource);
     QString failure = wait(polSource, "/MEAS_ACT", true);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    unit.delaySuspendAnswer(answerAfterMs);
-    const int finished = unit.fullLog(polSource).count("Deactivation ready");
-    unit.clearMcuLines();
-    unit.setOwner(QStringLiteral("revo1mfs")); // (a program not started here)
-    QVERIFY2(waitFor([&] { return unit.mcuLines().contains("S01E001,2"); }, 5000), qPrintable(unit.log(polSource)));
-    unit.setOwner(polSource);
-    // past the answer and past the program's wait for it
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 3000) {
-        QVERIFY2(unit.value(polSource, "/MEAS_ACT").toBool(), qPrintable(unit.log(polSource)));
-        QCOMPARE(unit.node("holder").toLower(), polSource);
-        QTest::qWait(100);
-    }
-    QCOMPARE(unit.fullLog(polSource).count("Deactivation ready"), finished);
-    unit.setScript(nullptr);
+    failure = unit.awayAndBackWhileSuspending(polSource, QStringLiteral("revo1mfs"), answerAfterMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // it drives the optics: the source lights the selected fiber
     QVERIFY(unit.call(polSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
     QVERIFY2(waitFor([&] { return (unit.node("port").toInt() & 0x0f) != 0; }), qPrintable(unit.log(polSource)));

@@ -1,6 +1,5 @@
 #include "mpounit.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -77,19 +76,8 @@ void tst_MpoPowHandOver::awayAndBack_whileTheSuspendIsPending()
     QFETCH(int, answerAfterMs);
     unit.setOwner(meter);
     QVERIFY(waitFor([&] { return unit.value(meter, "/MEAS_ACT").toBool() && unit.node("holder").toLower() == meter; }));
-    unit.delaySuspendAnswer(answerAfterMs);
-    unit.clearMcuLines();
-    unit.setOwner(QStringLiteral("revo1mfr")); // (a program not started here)
-    QVERIFY2(waitFor([&] { return unit.mcuLines().contains("S01E001,2"); }), qPrintable(unit.log(meter)));
-    unit.setOwner(meter);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 3000) {
-        QVERIFY2(unit.value(meter, "/MEAS_ACT").toBool(), qPrintable(unit.log(meter)));
-        QCOMPARE(unit.node("holder").toLower(), meter);
-        QTest::qWait(100);
-    }
-    unit.setScript(nullptr);
+    const QString failure = unit.awayAndBackWhileSuspending(meter, QStringLiteral("revo1mfr"), answerAfterMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const int readings = unit.mcuLines().size();
     QVERIFY2(waitFor([&] { return unit.mcuLines().size() > readings + 2; }), qPrintable(unit.log(meter)));
     QVERIFY(unit.value(meter, "/MEAS_ACT").toBool());
