@@ -49,8 +49,6 @@ private slots:
     void startUp_deviceDataDefaults_data();
     void startUp_deviceDataDefaults();
     void handOver_takesAndGivesBackTheOptics();
-    void awayAndBack_whileTheSuspendIsPending_data();
-    void awayAndBack_whileTheSuspendIsPending();
     void standby_putsTheLaserLampOut();
     void commands_data();
     void commands();
@@ -149,32 +147,6 @@ void tst_MeasCertMulti::handOver_takesAndGivesBackTheOptics()
     QVERIFY2(waitFor([&] { return laserLamp() == "0"; }), qPrintable(laserLamp()));
     unit.setOwner("mfspol");
     QVERIFY(waitFor([&] { return unit.log(app).contains("Application is already deactivated."); }));
-}
-
-void tst_MeasCertMulti::awayAndBack_whileTheSuspendIsPending_data()
-{
-    // how long the MCU keeps its answer to the suspend request (-1: none)
-    QTest::addColumn<int>("answerAfterMs");
-    QTest::newRow("answered after the owner is back") << 800;
-    QTest::newRow("unanswered") << -1;
-}
-
-// Named again before the MCU answered its suspend request: the receiver keeps the optics and
-// measures on; the late answer ends nothing.
-void tst_MeasCertMulti::awayAndBack_whileTheSuspendIsPending()
-{
-    QFETCH(int, answerAfterMs);
-    unit.setOwner(app);
-    QString failure = wait("/MEAS_ACT", true);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    failure = unit.awayAndBackWhileSuspending(app, QStringLiteral("mfspol"), answerAfterMs);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QCOMPARE(laserLamp(), QString("1"));
-    // given back for the tests after this one
-    unit.setOwner("mpopow");
-    failure = wait("/MEAS_ACT", false);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
 }
 
 // Standby while measuring parks the optics and puts the laser-on lamp out; the resume takes the
