@@ -378,14 +378,21 @@ bool Kvx410DriverCore::setActiveWavelengths(const QBitArray &selection)
     return sendMcuCommand(McuInterface::SERIAL_LAMBDA_SET_SELECTION, McuInterface::MCU_PARAM_INT8, 1);
 }
 
-bool Kvx410DriverCore::waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs)
+bool Kvx410DriverCore::waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs,
+                                           const std::function<bool()> &stillWanted)
 {
     QElapsedTimer waited;
     waited.start();
+    qint64 checked = 0;
     for (;;) {
         const QString holder = getActiveApplication();
         if (holder.isEmpty() || (ownAccepted && holder.toLower() == m_appName))
             return true;
+        if (stillWanted && waited.elapsed() - checked >= OwnerCheckMs) {
+            checked = waited.elapsed();
+            if (!stillWanted())
+                return false;
+        }
         if (waited.elapsed() >= timeoutMs) {
             qWarning() << "Hardware still held by" << holder << "after" << timeoutMs << "ms.";
             return false;

@@ -63,7 +63,11 @@ public:
 
     // Waits for the holder name of the kernel driver to become empty (or this application's
     // own name when `ownAccepted`), polling every `pollMs`; false when `timeoutMs` passed first.
-    bool waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs);
+    // `stillWanted` (asked every OwnerCheckMs while another program holds it) ends the wait
+    // early, with false, when it no longer holds.
+    bool waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs,
+                             const std::function<bool()> &stillWanted = std::function<bool()>());
+    static constexpr int OwnerCheckMs = 50;
 
     void setHwNotShared(bool notShared) { m_hwNotShared = notShared; }
     // Another application still held the optics when this one had to go on starting: the MCU

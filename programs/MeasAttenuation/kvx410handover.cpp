@@ -154,7 +154,8 @@ void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
 {
     if (!m_sharedResourceIf)
         return;
-    if (visibleApp.toLower() != m_appId || holdsHardware())
+    // (a program whose release is still pending holds the hardware but is leaving it)
+    if (visibleApp.toLower() != m_appId || (holdsHardware() && !m_releasePending))
         return;
     const QString group = QString::fromLatin1(HardwareGroup);
     if (m_sharedResourceIf->getValue(group).toString().toLower() != m_appId) {
@@ -169,7 +170,7 @@ void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
 
 void Kvx410HandOver::requestForHomeScreen()
 {
-    if (!m_sharedResourceIf || holdsHardware())
+    if (!m_sharedResourceIf || (holdsHardware() && !m_releasePending))
         return;
     m_homeScreenClaim.requested();
     requestIfVisible(m_appId);
@@ -183,11 +184,40 @@ bool Kvx410HandOver::yieldToShownScreen(const QString &owner)
 
 bool Kvx410HandOver::takeHardware()
 {
-    if (holdsHardware())
+    const bool releasing = m_releasePending;
+    if (holdsHardware() && !releasing)
         return false;
+    // An activation ends whatever is left of the last release: a finish still waiting for the
+    // MCU queue would otherwise give up the hardware this activation takes.
+    disconnect(m_queueConnection);
+    m_queueConnection = QMetaObject::Connection();
+    m_suspendDone = true;
+    m_releasePending = false;
+    if (holdsHardware()) {
+        // named again before the busy MCU let this program go: it keeps what it still holds
+        qDebug() << "Owner again while the hardware is being released:" << m_appId << "keeps it.";
+        // (a release that could suspend the MCU link ended at once: the link is still open here)
+        if (!m_driver->mcuActive() && !m_driver->reopenMcuInterface())
+            qWarning() << "MCU not available:" << m_appId << "uses it once it is.";
+        return true;
+    }
     qDebug() << "Switch application to active state";
-    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs))
+    // The wait ends when the system names another program meanwhile (the user went straight
+    // back to the holder's screen): the holder keeps the hardware and this program stays inactive.
+    bool named = true;
+    const auto stillNamed = [this, &named] {
+        named = m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() == m_appId;
+        return named;
+    };
+    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs,
+                                     m_sharedResourceIf ? std::function<bool()>(stillNamed) : std::function<bool()>())) {
+        if (!named) {
+            qDebug() << "No longer the owner of" << HardwareGroup << "while waiting for the hardware:" << m_appId
+                     << "stays inactive.";
+            return false;
+        }
         qWarning() << "Hardware not freed in time:" << m_appId << "takes it over as the system process decided.";
+    }
     m_driver->setActiveApplication(m_appId);
     if (!m_driver->reopenMcuInterface())
         qWarning() << "MCU not available:" << m_appId << "uses it once it is.";
@@ -203,12 +233,14 @@ bool Kvx410HandOver::takeCalibrationDue()
 
 void Kvx410HandOver::freeHardware()
 {
+    m_releasePending = false;
     if (holdsHardware())
         m_driver->setActiveApplication(QString());
 }
 
 bool Kvx410HandOver::beginSuspend()
 {
+    m_releasePending = true;
     m_suspendDone = m_driver->suspendMcu();
     return m_suspendDone;
 }

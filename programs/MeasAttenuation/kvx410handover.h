@@ -71,7 +71,8 @@ public:
     QString visibleApp();
     // The driver's holder name is this program's.
     bool holdsHardware();
-    // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware:
+    // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware
+    // (or is still releasing it):
     // asks the system process for the group, or, when /SHRD_RSC already names it, activates it.
     void requestIfVisible(const QString &visibleApp);
     // A Tier 1 program while the home screen is shown: asks for the group on its behalf, as
@@ -83,15 +84,23 @@ public:
     bool yieldToShownScreen(const QString &owner);
 
     // Activation after the system process named this program: false when it already holds the
-    // hardware (nothing to do). Otherwise waits (bounded) until the holder name is empty, takes
-    // it and reopens the MCU link (bounded wait for the MCU lock); true.
+    // hardware and is not giving it up (nothing to do). When it still holds it because its
+    // release has not ended (the MCU was busy), the release is called off: the holder name, the
+    // MCU lock and the MCU link stay this program's, the pending finish no longer runs; true.
+    // Otherwise waits (bounded) until the holder name is empty, takes it and reopens the MCU link
+    // (bounded wait for the MCU lock); true. False as well when the system names another program
+    // during the wait for the holder name (nothing taken).
     bool takeHardware();
     // True once after the first take-over that followed a start without the hardware: the
     // program sends its calibration to the MCU then.
     bool takeCalibrationDue();
-    // Frees the holder name when it is this program's.
+    // Frees the holder name when it is this program's; the release has ended.
     void freeHardware();
 
+    // The program has begun to give the hardware up (it stopped measuring) and ends it with
+    // freeHardware; until then takeHardware calls the release off. beginSuspend marks it too.
+    void beginRelease() { m_releasePending = true; }
+    bool releasePending() const { return m_releasePending; }
     // Deactivation of the MCU link: true when it could be suspended at once; false while the
     // MCU is busy, and then completeSuspendAfterResponse finishes it.
     bool beginSuspend();
@@ -118,6 +127,7 @@ private:
     bool m_startedWhileHeld = false;
     bool m_calibrationDue = false;
     bool m_suspendDone = true;
+    bool m_releasePending = false;
 };
 
 #endif

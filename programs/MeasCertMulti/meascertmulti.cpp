@@ -541,7 +541,8 @@ void MeasCertMulti::actDeactMeasurement()
     if (owner.toLower() == m_appId) {
         qDebug().noquote() << Dev << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        handOver->waitForFreeHolder();
+        if (!handOver->waitForFreeHolder())
+            return;
         if (!opticsSetUp) {
             // first held now: set up as at a start
             hwDriver->setActiveApp(m_appId);
@@ -580,6 +581,12 @@ void MeasCertMulti::actDeactMeasurement()
 
 void MeasCertMulti::finishMeasurementDeactivation()
 {
+    // The MCU's answer to the suspend of a deactivation that an activation overtook (the system
+    // named this program again first): the optics stay this program's.
+    if (!deactivated) {
+        qDebug().noquote() << Dev << "Active again: the answer to the suspend request ends nothing.";
+        return;
+    }
     if (m_stateMachine->isRunning()) {
         qDebug().noquote() << Dev << "State machine is still running. Current state: " << getStateMachineStatus();
         QTimer::singleShot(3, this, &MeasCertMulti::finishMeasurementDeactivation);

@@ -485,9 +485,11 @@ void MeasCertMultiSrc::actDeactMeasurement()
                              << "Can't switch to another application during Test or Calibration Mode is active!";
     if (owner.toLower() == m_appId) {
         qDebug().noquote() << Dev << "**** START NOW!";
-        if (isHardwareOwner() && !m_measDeactivated)
+        // (a release whose suspend the MCU has not answered yet is called off)
+        if (!m_handOver->callOffRelease() && isHardwareOwner() && !m_measDeactivated)
             return;
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         m_measDeactivated = false;
         m_hWDriverIf->setActiveApp(m_appId);
         if (!m_opticsSetUp) {
@@ -533,6 +535,9 @@ void MeasCertMultiSrc::actDeactMeasurement()
 
 void MeasCertMultiSrc::finishMeasurementDeactivation()
 {
+    // (nothing awaited: an activation called the release off, or it has ended)
+    if (!m_handOver->isSuspending())
+        return;
     if (m_stateMachine->isRunning()) {
         qDebug().noquote() << Dev << "State machine is still running. Current state: " << getStateMachineStatus();
         QTimer::singleShot(3, this, &MeasCertMultiSrc::finishMeasurementDeactivation);

@@ -237,6 +237,7 @@ void Tier1Process::actDeactMeasurement()
     if (m_inactive)
         return;
     qDebug() << "Switch application to inactive state";
+    m_handOver->beginRelease();
     stopMeasuring();
     if (m_driver->isMcuBusy()) {
         qDebug() << "MCU is still BUSY, postpone switching to inactive state.";

@@ -243,11 +243,13 @@ void MeasMultiPolMeter::actDeactMeasurement()
 {
     const QString owner = m_handOver->owner();
     if (owner.toLower() == m_appId) {
-        if (isHardwareOwner())
+        // (still holding them while the MCU has not answered the suspend: that release is off)
+        if (!m_handOver->callOffRelease() && isHardwareOwner())
             return;
         qDebug() << "Activation sequence is started ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         if (!m_handOver->reopenMcuPort()) {
             // Without the MCU the receiver cannot measure: it stays deactivated.
             m_measActive->forceSetValue(false);

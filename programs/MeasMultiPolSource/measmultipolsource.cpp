@@ -677,9 +677,11 @@ void MeasMultiPolSource::actDeactMeasurement()
     const QString owner = m_handOver->owner();
     if (owner.toLower() == m_appId) {
         qDebug() << "**** START NOW!";
-        if (holdsHardware())
+        // (still holding them while the MCU has not answered the suspend: that release is off)
+        if (!m_handOver->callOffRelease() && holdsHardware())
             return;
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         m_driver->setActiveApp(m_appId);
         m_measDeactivated = false;
         if (!m_handOver->reopenMcuPort()) {

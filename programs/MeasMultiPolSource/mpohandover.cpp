@@ -115,7 +115,7 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
 {
     qDebug().noquote() << "Currently active application is: " << visibleApp;
     qDebug().noquote() << "Registered at hardware: " << m_driver->getActiveApp();
-    if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || isHolder())
+    if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || (isHolder() && !m_suspendPending))
         return;
     if (!namedOwner()) {
         m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
@@ -128,7 +128,7 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
 
 void MpoHandOver::claimForHomeScreen()
 {
-    if (!m_sharedResourceIf || isHolder())
+    if (!m_sharedResourceIf || (isHolder() && !m_suspendPending))
         return;
     m_homeScreenClaim.requested();
     claimIfVisible(m_appId);
@@ -159,14 +159,31 @@ bool MpoHandOver::waitForStartAccess()
     return free;
 }
 
-void MpoHandOver::waitForFreeHolder()
+bool MpoHandOver::waitForFreeHolder()
 {
-    if (!waitUntil(
-            [this] {
-                const QString holder = m_driver->getActiveApp();
-                return holder.isEmpty() || holder.toLower() == m_appId;
-            },
-            HolderStepMs, HolderLimitMs))
+    // The wait ends when the system names another program meanwhile (the user went straight back
+    // to the holder's screen): the holder keeps the optics.
+    bool named = true;
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    const bool free = waitUntil(
+        [this, &named, &sinceCheck] {
+            const QString holder = m_driver->getActiveApp();
+            if (holder.isEmpty() || holder.toLower() == m_appId)
+                return true;
+            if (m_sharedResourceIf && sinceCheck.elapsed() >= OwnerCheckMs) {
+                sinceCheck.restart();
+                named = namedOwner();
+            }
+            return !named;
+        },
+        HolderStepMs, HolderLimitMs);
+    if (!named) {
+        qDebug().noquote() << "No longer the owner of" << HardwareGroup << "while the optics are held by"
+                           << m_driver->getActiveApp() << ":" << m_appId << "leaves them.";
+        return false;
+    }
+    if (!free)
         qWarning().noquote() << "Hardware still held by" << m_driver->getActiveApp() << "after" << HolderLimitMs
                              << "ms: taking it over as the system process decided.";
     // A holder that gives the optics up switches its light off first; one killed could not.
@@ -176,6 +193,7 @@ void MpoHandOver::waitForFreeHolder()
                              << QStringLiteral("0x%1").arg(port, 2, 16, QLatin1Char('0')) << "): switched off.";
         m_driver->writePcf8574(port & ~MpoPlatformDriver::LightBits);
     }
+    return true;
 }
 
 bool MpoHandOver::reopenMcuPort()
@@ -220,4 +238,14 @@ bool MpoHandOver::suspendAnswered()
     m_suspendPending = false;
     m_suspendTimer.stop();
     return awaited;
+}
+
+bool MpoHandOver::callOffRelease()
+{
+    if (!suspendAnswered())
+        return false;
+    if (!isHolder())
+        return false;
+    qDebug().noquote() << "Owner again while the optics are being given up:" << m_appId << "keeps them.";
+    return true;
 }

@@ -30,6 +30,7 @@ public:
     static constexpr int HolderLimitMs = 3000;
     static constexpr int PortLimitMs = 3000;
     static constexpr int ReadyLimitMs = 10000;
+    static constexpr int OwnerCheckMs = 50;
     // How long a program that gives the optics up waits for the MCU's answer to its suspend
     // request before it lets them go without it.
     static constexpr int SuspendLimitMs = 2000;
@@ -59,7 +60,8 @@ public:
     QString visibleApp() const;
     // The driver node names this program as the holder.
     bool isHolder() const;
-    // This program's screen became visible and the node does not name it: names it as owner of
+    // This program's screen became visible and the node does not name it (or it is giving the
+    // optics up, a suspend awaited): names it as owner of
     // the group in /SHRD_RSC (the change comes back through actDeactMeasurement), or, when
     // /SHRD_RSC already names it, activates it at once.
     void claimIfVisible(const QString &visibleApp);
@@ -82,7 +84,9 @@ public:
     // process has named this program, so it goes on.
     // Light a holder left on (one that ended without giving the optics up) is put out: the
     // program that takes them lights what it reports lit, and nothing else.
-    void waitForFreeHolder();
+    // False when /SHRD_RSC (read every OwnerCheckMs) names another program before the holder
+    // lets go: the activation is given up, the holder keeps the optics.
+    bool waitForFreeHolder();
     // Opens the MCU port again (37 ms between tries); false when it stayed closed.
     bool reopenMcuPort();
     // Frees the holder name, but only while it is this program's: a program that never held the
@@ -96,6 +100,10 @@ public:
     void suspendRequested();
     bool suspendAnswered();
     bool isSuspending() const { return m_suspendPending; }
+    // First step of an activation: a suspend still awaited is called off (the MCU's late answer
+    // and the time-out then finish nothing). True when there was one and the driver node still
+    // names this program: it keeps the optics it was giving up, its MCU port still open.
+    bool callOffRelease();
 
 signals:
     void suspendTimedOut();

@@ -178,12 +178,14 @@ void MeasMultiPower::visibleAppHasChanged(QString appId)
 void MeasMultiPower::actDeactMeasurement()
 {
     if (m_handOver->owner() == m_appId) {
-        // a change of another group's entry while this program holds the hardware
-        if (!m_deactivated && m_handOver->isHolder())
+        // a change of another group's entry while this program holds the hardware; a release
+        // whose suspend the MCU has not answered yet is called off
+        if (!m_handOver->callOffRelease() && !m_deactivated && m_handOver->isHolder())
             return;
         qDebug() << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        m_handOver->waitForFreeHolder();
+        if (!m_handOver->waitForFreeHolder())
+            return;
         if (!m_handOver->reopenMcuPort()) {
             // without the MCU the meter cannot measure: it stays deactivated
             m_measAct->forceSetValue(false);

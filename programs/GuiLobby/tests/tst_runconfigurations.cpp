@@ -258,6 +258,8 @@ private slots:
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
+    void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
+    void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring();
     void mpoTier1Receiver_restartedResumesAfterStandby();
     void newerHead_measuresAsTheOlder_data();
     void newerHead_measuresAsTheOlder();
@@ -1220,6 +1222,75 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
         QTest::qWait(200);
     }
     QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), shown.toUpper());
+}
+
+void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data()
+{
+    // (the single-fiber programs' MCU calls wait for the answer: a stopped MCU holds the
+    // program, not its release)
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("tier1Program");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownProgram");
+    QTest::newRow("mpo") << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
+                         << "MeasMultiPolSource";
+}
+
+// The user on an MPO program's screen presses Home and goes straight back while the MCU is slow
+// (its simulator stopped): the program's release of the optics still waits for the MCU when the
+// system names it again. It keeps the optics and measures once the MCU goes on; the Tier 1
+// program, which asked for them for the home screen, ends without them.
+void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, tier1);
+    QFETCH(QString, tier1Program);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownProgram);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString system = QStringLiteral("system");
+    const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
+    const auto holder = [&] {
+        const QString state = run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")});
+        return state.section(QLatin1String(" holder="), 1).section(QLatin1Char(' '), 0, 0).toLower();
+    };
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const auto measuring = [&] {
+        return owner() == shown && holder() == shown && run.value(shown, QStringLiteral("/MEAS_ACT")).toBool()
+            && !run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool();
+    };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char(' ') + holder() + QLatin1Char('\n') + run.logTail(shownProgram)));
+
+    const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
+    QVERIFY(mcu > 0);
+    ::kill(pid_t(mcu), SIGSTOP);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(mcu), SIGCONT); });
+    QTest::qWait(500); // (a command of the shown program waits for its answer)
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    // the Tier 1 program's request lands: the system names it
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == tier1; }, 10000), qPrintable(owner()));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == shown; }, 10000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
+    QTest::qWait(500);
+    ::kill(pid_t(mcu), SIGCONT);
+    resume.dismiss();
+    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+             qPrintable(owner() + QLatin1Char(' ') + holder() + QLatin1Char('\n') + run.logTail(tier1Program, 15) + QLatin1Char('\n')
+                        + run.logTail(shownProgram, 15)));
+    qInfo().noquote() << shownProgram
+                      << (run.logTail(shownProgram, 2000).contains(QStringLiteral("Owner again while the")) ? "kept the optics it was releasing"
+                                                                                                      : "had released the optics");
+    // and it stays so, past any wait of the Tier 1 program for the optics
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12000) {
+        QVERIFY2(measuring(), qPrintable(owner() + QLatin1Char(' ') + holder() + QLatin1Char('\n') + run.logTail(tier1Program, 15)
+                                         + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
+        QTest::qWait(250);
+    }
 }
 
 namespace {

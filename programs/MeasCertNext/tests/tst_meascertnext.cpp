@@ -7,9 +7,15 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 
 // The Tier 1 process on a simulated instrument: its start-up on shared optics (waiting for the
@@ -36,6 +42,7 @@ private slots:
     void visibleApp_requestsTheOptics_data();
     void visibleApp_requestsTheOptics();
     void deactivation_releasesOnce();
+    void awayAndBack_whileTheMcuIsBusy();
     void standby_whileInactive();
     void reset_asRemoteUnit();
     void deviceType_survivesAKill();
@@ -249,6 +256,54 @@ void tst_MeasCertNext::deactivation_releasesOnce()
     giveGroupTo("pon");
     QTest::qWait(300);
     QCOMPARE(output.mid(marked).count("Switch application to inactive state"), 1);
+}
+
+// The group goes to another program and straight back while MCU replies are slow: the release
+// still waits for the MCU when the program is named again. It keeps the optics and measures.
+void tst_MeasCertNext::awayAndBack_whileTheMcuIsBusy()
+{
+    giveGroupTo("dori1ze");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=dori1ze lock=1 ") && get("/MEAS_ACT", "getValue").toBool(); }));
+    std::atomic<int> slowReplyMs{0};
+    peer.setResponder([this, &slowReplyMs](const QByteArray &line, QByteArray &answer) {
+        if (slowReplyMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowReplyMs.load()));
+        return optics.respond(line, answer);
+    });
+    auto restore = qScopeGuard([this, &slowReplyMs] {
+        slowReplyMs = 0;
+        peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    });
+    slowReplyMs = 600;
+    bool pending = false;
+    for (int attempt = 0; attempt < 5 && !pending; ++attempt) {
+        QTest::qWait(300); // an MCU command on its way
+        const int mark = output.size();
+        giveGroupTo("laser");
+        QVERIFY(waitFor([&] { return output.mid(mark).contains("Switch application to inactive state"); }));
+        pending = !output.mid(mark).contains("suspend application immediately");
+        giveGroupTo("dori1ze");
+        if (!pending)
+            QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    }
+    QVERIFY2(pending, "the MCU was never busy at the release");
+    const int mark = output.size();
+    slowReplyMs = 0;
+    // past the outstanding replies and the queue's end
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        QVERIFY2(get("/MEAS_ACT", "getValue").toBool(), qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
+        QVERIFY2(driverState().startsWith("holder=dori1ze lock=1 "), qPrintable(driverState()));
+        QTest::qWait(100);
+    }
+    // measuring: its state machine talks to the MCU
+    const int sent = peer.receivedLines().size();
+    QVERIFY2(waitFor([&] { return peer.receivedLines().size() > sent + 2; }, 3000),
+             qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
+    // and it lets the optics go as before
+    giveGroupTo("pon");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 ") && !get("/MEAS_ACT", "getValue").toBool(); }));
 }
 
 void tst_MeasCertNext::standby_whileInactive()

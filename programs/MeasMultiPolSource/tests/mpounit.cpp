@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
@@ -337,6 +340,47 @@ void MpoUnit::setScript(Script script)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_script = std::move(script);
+}
+
+void MpoUnit::delaySuspendAnswer(int ms)
+{
+    setScript([ms](const QByteArray &line, QByteArray &answer) {
+        if (line != "S01E001,2")
+            return false;
+        if (ms >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return false; // the model answers now
+        }
+        answer.clear();
+        return true;
+    });
+}
+
+QString MpoUnit::awayAndBackWhileSuspending(const QString &appId, const QString &elsewhere, int answerAfterMs)
+{
+    delaySuspendAnswer(answerAfterMs);
+    clearMcuLines();
+    setOwner(elsewhere);
+    QString failure;
+    if (!MpoTest::waitFor([&] { return mcuLines().contains("S01E001,2"); }))
+        failure = QStringLiteral("no suspend request\n");
+    setOwner(appId);
+    QElapsedTimer clock;
+    clock.start();
+    while (failure.isEmpty() && clock.elapsed() < 3000) {
+        if (!value(appId, "/MEAS_ACT").toBool() || node("holder").toLower() != appId)
+            failure = QStringLiteral("after %1 ms: MEAS_ACT %2, holder %3\n")
+                          .arg(clock.elapsed())
+                          .arg(value(appId, "/MEAS_ACT").toBool())
+                          .arg(node("holder"));
+        QTest::qWait(100);
+    }
+    setScript(nullptr);
+    // (its release, called off, logs no end)
+    const QByteArray all = fullLog(appId);
+    if (failure.isEmpty() && all.mid(all.lastIndexOf("AppId has changed to:")).contains("Deactivation ready"))
+        failure = QStringLiteral("the release ended after all\n");
+    return failure.isEmpty() ? failure : failure + QString::fromLocal8Bit(log(appId));
 }
 
 QByteArray MpoUnit::log(const QString &appId) const

@@ -67,6 +67,12 @@ public:
     QStringList mcuLines(const QString &prefix = QString()) const;
     void clearMcuLines();
     void setScript(Script script);
+    // The MCU keeps its answer to the suspend request ("S01E001,2") for `ms`, or gives none (-1).
+    void delaySuspendAnswer(int ms);
+    // The holder `appId` is told another owner (`elsewhere`) and, once its suspend request went
+    // out (its answer kept as delaySuspendAnswer does), itself again: what went wrong in the 3 s
+    // after (it measures and holds the optics throughout), empty when nothing did.
+    QString awayAndBackWhileSuspending(const QString &appId, const QString &elsewhere, int answerAfterMs);
 
     // The end of a program's output, and all of it.
     QByteArray log(const QString &appId) const;

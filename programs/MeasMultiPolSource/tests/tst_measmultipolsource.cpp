@@ -42,6 +42,8 @@ private slots:
     void plainSource_takesNewCalibrationWithCalDataAct();
     void standbyAndResume_ofTheHolder();
     void lostSuspendAnswer_nextOwnerTakesOverAfterTheBound();
+    void ownerAwayAndBack_whileTheSuspendIsPending_data();
+    void ownerAwayAndBack_whileTheSuspendIsPending();
     void endedBySigterm_switchesTheSourcesOff();
     void restoredSweepDelay_data();
     void restoredSweepDelay();
@@ -366,6 +368,32 @@ void tst_MeasMultiPolSource::lostSuspendAnswer_nextOwnerTakesOverAfterTheBound()
     QCOMPARE(unit.node("holder").toLower(), polSource);
     QCOMPARE(unit.value(plainSource, "/MEAS_ACT").toBool(), false);
     unit.setScript(nullptr);
+}
+
+void tst_MeasMultiPolSource::ownerAwayAndBack_whileTheSuspendIsPending_data()
+{
+    // how long the MCU keeps the answer to the suspend request (-1: it never answers, the
+    // program's wait for it runs out)
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("answered after the owner is back") << 800;
+    QTest::newRow("unanswered") << -1;
+}
+
+// The polarity source gives the optics up and, before the MCU has answered its suspend request,
+// the system names it again (the user went home and came straight back): it keeps them and
+// measures; the late answer or the end of the wait for it ends nothing.
+void tst_MeasMultiPolSource::ownerAwayAndBack_whileTheSuspendIsPending()
+{
+    QFETCH(int, answerAfterMs);
+    QCOMPARE(unit.node("holder").toLower(), polSource);
+    QString failure = wait(polSource, "/MEAS_ACT", true);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = unit.awayAndBackWhileSuspending(polSource, QStringLiteral("revo1mfs"), answerAfterMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // it drives the optics: the source lights the selected fiber
+    QVERIFY(unit.call(polSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY2(waitFor([&] { return (unit.node("port").toInt() & 0x0f) != 0; }), qPrintable(unit.log(polSource)));
+    QVERIFY(unit.call(polSource, "/SOUR_ENAB_LSR", "setValue", {false}).toBool());
 }
 
 void tst_MeasMultiPolSource::endedBySigterm_switchesTheSourcesOff()

@@ -13,6 +13,8 @@ class tst_MpoPowHandOver : public QObject
 private slots:
     void initTestCase();
     void handOver_betweenTheMeterAndTheSource();
+    void awayAndBack_whileTheSuspendIsPending_data();
+    void awayAndBack_whileTheSuspendIsPending();
 
 private:
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
@@ -56,6 +58,29 @@ void tst_MpoPowHandOver::handOver_betweenTheMeterAndTheSource()
         return values.size() == 12 && std::abs(values.at(0).toDouble() + 25.0) < 0.05
             && unit.call(meter, "/POW_DBM_WLEN1", "getResultStatus").toInt() == 1;
     }));
+}
+
+void tst_MpoPowHandOver::awayAndBack_whileTheSuspendIsPending_data()
+{
+    // how long the MCU keeps its answer to the meter's suspend request (-1: none, the meter's
+    // wait for it runs out)
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("answered after the owner is back") << 800;
+    QTest::newRow("unanswered") << -1;
+}
+
+// The system names another program and, before the MCU has answered the meter's suspend
+// request, the meter again: it keeps the optics and measures on.
+void tst_MpoPowHandOver::awayAndBack_whileTheSuspendIsPending()
+{
+    QFETCH(int, answerAfterMs);
+    unit.setOwner(meter);
+    QVERIFY(waitFor([&] { return unit.value(meter, "/MEAS_ACT").toBool() && unit.node("holder").toLower() == meter; }));
+    const QString failure = unit.awayAndBackWhileSuspending(meter, QStringLiteral("revo1mfr"), answerAfterMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const int readings = unit.mcuLines().size();
+    QVERIFY2(waitFor([&] { return unit.mcuLines().size() > readings + 2; }), qPrintable(unit.log(meter)));
+    QVERIFY(unit.value(meter, "/MEAS_ACT").toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_MpoPowHandOver)

@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void back_measuresAgain();
     void toLaserSource_withAReplyOutstanding();
     void backFromTheLaserSource_whileItEmits();
+    void awayAndBack_whileTheMcuIsBusy();
     void standby_andResume();
 
 private:
@@ -175,6 +177,41 @@ void tst_MeasReflectHandover::backFromTheLaserSource_whileItEmits()
     QVERIFY(!laserSource("/SOUR_ENAB_LSR", "getValue").toBool());
     QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
     // only the return-loss meter's own sequence lights the lasers now
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn() && status("/POW_DB_WLEN1") == 1; }));
+    QVERIFY(qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-23.0)) < 0.05);
+}
+
+// The group goes to another program and straight back while an MCU reply is outstanding: the
+// release still waits for the MCU when the meter is named again. It keeps holder and MCU lock
+// and measures; the reply that comes then ends nothing.
+void tst_MeasReflectHandover::awayAndBack_whileTheMcuIsBusy()
+{
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool() && status("/POW_DB_WLEN1") == 1; }));
+    slowReplyMs = 700;
+    bool pending = false;
+    for (int attempt = 0; attempt < 5 && !pending; ++attempt) {
+        QTest::qWait(400); // a measurement command on its way
+        const int mark = output.size();
+        giveGroupTo("dori1ze"); // (a program not started here)
+        QVERIFY(waitFor([&] { return output.mid(mark).contains("dori1ze"); }));
+        pending = !output.mid(mark).contains("suspend application immediately");
+        giveGroupTo("returnloss");
+        if (!pending)
+            QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    }
+    QVERIFY2(pending, "the MCU was never busy at the release");
+    const int mark = output.size();
+    slowReplyMs = 0;
+    // past the outstanding reply and the queue's end
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        QVERIFY2(get("/MEAS_ACT", "getValue").toBool(), qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
+        QVERIFY2(driverState().startsWith("holder=returnloss lock=1 "), qPrintable(driverState()));
+        QTest::qWait(100);
+    }
+    // (its laser went off with the release)
     QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
     QVERIFY(waitFor([this] { return optics.sequenceOn() && status("/POW_DB_WLEN1") == 1; }));
     QVERIFY(qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-23.0)) < 0.05);
