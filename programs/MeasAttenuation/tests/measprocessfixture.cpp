@@ -305,3 +305,16 @@ bool MeasProcessFixture::waitFor(const std::function<bool()> &condition, int tim
 {
     return MeasProcessTest::waitFor(condition, timeoutMs);
 }
+
+void MeasProcessFixture::checkHoldsTheOptics(const QString &holder, const std::function<QString()> &log) const
+{
+    const QString held = QStringLiteral("holder=") + holder + QStringLiteral(" lock=1 ");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        QVERIFY2(get("/MEAS_ACT", "getValue").toBool(), qPrintable(log()));
+        const QString state = KernelDriverSimulator::control("kvx410_drv state");
+        QVERIFY2(state.startsWith(held), qPrintable(state));
+        QTest::qWait(100);
+    }
+}

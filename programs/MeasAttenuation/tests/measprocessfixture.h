@@ -117,6 +117,9 @@ public:
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    // For 2 s the program measures (/MEAS_ACT) and the kernel driver names `holder` with the MCU
+    // lock taken (a failure is the calling test's; `log` tells what the program wrote).
+    void checkHoldsTheOptics(const QString &holder, const std::function<QString()> &log) const;
 
 protected:
     QString service;

@@ -290,13 +290,9 @@ void tst_MeasCertNext::awayAndBack_whileTheMcuIsBusy()
     const int mark = output.size();
     slowReplyMs = 0;
     // past the outstanding replies and the queue's end
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000) {
-        QVERIFY2(get("/MEAS_ACT", "getValue").toBool(), qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
-        QVERIFY2(driverState().startsWith("holder=dori1ze lock=1 "), qPrintable(driverState()));
-        QTest::qWait(100);
-    }
+    checkHoldsTheOptics(QStringLiteral("dori1ze"), [&] { return QString::fromLatin1(output.mid(mark).right(3000)); });
+    if (QTest::currentTestFailed())
+        return;
     // measuring: its state machine talks to the MCU
     const int sent = peer.receivedLines().size();
     QVERIFY2(waitFor([&] { return peer.receivedLines().size() > sent + 2; }, 3000),

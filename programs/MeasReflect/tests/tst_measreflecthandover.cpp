@@ -204,13 +204,9 @@ void tst_MeasReflectHandover::awayAndBack_whileTheMcuIsBusy()
     const int mark = output.size();
     slowReplyMs = 0;
     // past the outstanding reply and the queue's end
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000) {
-        QVERIFY2(get("/MEAS_ACT", "getValue").toBool(), qPrintable(QString::fromLatin1(output.mid(mark).right(3000))));
-        QVERIFY2(driverState().startsWith("holder=returnloss lock=1 "), qPrintable(driverState()));
-        QTest::qWait(100);
-    }
+    checkHoldsTheOptics(QStringLiteral("returnloss"), [&] { return QString::fromLatin1(output.mid(mark).right(3000)); });
+    if (QTest::currentTestFailed())
+        return;
     // (its laser went off with the release)
     QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
     QVERIFY(waitFor([this] { return optics.sequenceOn() && status("/POW_DB_WLEN1") == 1; }));
