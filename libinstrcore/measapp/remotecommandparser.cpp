@@ -156,7 +156,7 @@ bool RemoteCommandParser::parseCommand(QString &pmh, QVector<QString> &params)
         case PNAME_DATA:
         case TPNAME_DATA: {
             const QString name = type == TPNAME_DATA ? text.trimmed() : text;
-            ok = namesSomething(name) && isFileNameDataAllowed(name, projectNameMaxCharacters);
+            ok = isProjectName(name);
             if (ok)
                 parameters[n] = name;
             break;
@@ -308,6 +308,18 @@ QStringList RemoteCommandParser::splitNameList(QString text)
     if (text.startsWith('"') && text.endsWith('"'))
         text = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
     return text.split(listSeparator, Qt::SkipEmptyParts);
+}
+
+bool RemoteCommandParser::isProjectName(const QString &name)
+{
+    if (!namesSomething(name))
+        return false;
+    const QStringList parts = splitNameList(name);
+    for (const QString &part : parts) {
+        if (containsInvalidCharacters(part) || !evaluateFileName(part, projectNameMaxCharacters))
+            return false;
+    }
+    return true;
 }
 
 bool RemoteCommandParser::isFileNameDataAllowed(QString names, int maxChars)

@@ -84,6 +84,10 @@ public:
     static bool createEncodedFileName(QString &name, int maxChars = maxNumberOfCharacters);
     static bool createDecodedLabelName(QString &name);
     bool isFileNameDataAllowed(QString names, int maxChars);
+    // The check of a project-name parameter: it names something, in printable ASCII, and is a
+    // file name of at most projectNameMaxCharacters. A project name from elsewhere (a task's
+    // site) is held to it too.
+    static bool isProjectName(const QString &name);
     static bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
     bool createFileNameList(QString &list, int maxChars = fileNameMaxCharacters);
 

@@ -8,6 +8,7 @@
 #include "setupstring.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -141,11 +142,32 @@ void ProjectManagement::syncLabelListEval(bool syncAll, QString syncLabel)
             QVariantMap app = detail.value(appId).toMap();
             const QVariantMap onboardApp = onboard.value(appId).toMap();
             const QVariantMap partnerApp = partner.value(appId).toMap();
-            for (const QString &testId : app.keys()) {
-                if (testId == kTestIds)
-                    continue;
+            const QStringList expected = app.value(kTestIds).toStringList();
+            QStringList keys = app.keys();
+            keys.removeAll(kTestIds);
+            // A test stored without a test id (over the bus, or from the application's own
+            // screen rather than from a test of the list) is a test of the label all the same:
+            // it stands for the first expected test that has no result of its own.
+            const bool untagged = !expected.contains(QString())
+                                  && (onboardApp.contains(QString()) || partnerApp.contains(QString()));
+            if (untagged)
+                keys << QString();
+            QSet<QString> filled;
+            for (const QString &testId : qAsConst(keys)) {
                 const bool inOnboard = onboardApp.contains(testId);
                 const bool inPartner = partnerApp.contains(testId);
+                QString target = testId;
+                if (testId.isEmpty() && untagged) {
+                    target.clear();
+                    for (const QString &id : expected) {
+                        if (!filled.contains(id)) {
+                            target = id;
+                            break;
+                        }
+                    }
+                    if (target.isEmpty())
+                        continue;
+                }
                 QVariantMap entry;
                 if (inOnboard && inPartner) {
                     const QString ts = onboardApp.value(testId).toMap().value(kTimeStamp).toString();
@@ -168,7 +190,8 @@ void ProjectManagement::syncLabelListEval(bool syncAll, QString syncLabel)
                 } else {
                     continue;
                 }
-                app.insert(testId, entry);
+                filled.insert(target);
+                app.insert(target, entry);
                 qDebug() << "newerStorageTestIdDetailMap: " << entry;
                 qDebug() << "defaultAppIdMap: " << app;
                 const QString result = entry.value(kResult).toString();

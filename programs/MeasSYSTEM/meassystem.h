@@ -87,6 +87,11 @@ public:
     // False when the process is being ended during the wait.
     bool waitServingBus(qint64 delayMs);
     bool pauseServingBus(int realMs);
+    // A call of a program that this process waits for with its event loop going on, so that
+    // the program's own calls to this process meanwhile are answered (neither waits for the
+    // other); every wait of this process for a program goes through it. The reply (an error
+    // one after timeoutMs), or an empty message when the process is being ended meanwhile.
+    QDBusMessage callServingBus(const QDBusMessage &call, int timeoutMs);
     // The simulated unit's suspend (writing "standby" suspends nothing there): until the wake
     // alarm ("+<seconds>") is due or the power key is pressed (*powerKey set).
     bool simulatedSuspend(const QByteArray &alarm, bool *powerKey);

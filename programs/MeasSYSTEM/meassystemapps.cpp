@@ -373,13 +373,12 @@ void MeasSystem::visibleAppChanged(QString appId)
 
 void MeasSystem::storeAllAppSetups()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     for (const QString &service : getRegisteredWyxApps()) {
         QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/MEAS_APPL_OBJ"),
                                                            QStringLiteral("com.norv.wyx.MeasApplInterface"),
                                                            QStringLiteral("storeSetups"));
         call << QString();
         call.setAutoStartService(false);
-        bus.call(call, QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
+        callServingBus(call, MeasSystemPrivate::peerCallTimeoutMs);
     }
 }

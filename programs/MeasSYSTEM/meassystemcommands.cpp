@@ -155,9 +155,10 @@ void MeasSystem::powerOffCommand()
 
 void MeasSystem::rebootCommand()
 {
-    answer(QString());
     instance->rebootMode = 1;
     instance->powerOff(true);
+    // After the power-off: a command it served while it waited for the programs answered too.
+    answer(QString());
 }
 
 void MeasSystem::standbyCommand()

@@ -333,7 +333,6 @@ void MeasSystem::storeDataImport()
                                 : QStringLiteral("Nothing imported from %1: its %2 files are stored already").arg(source).arg(alreadyStored));
         reply = errorText(createCommandError);
     }
-    parser()->reply = reply;
     if (reply.isEmpty()) {
         instance->setRebootMode(1);
         instance->powerOff(true);
@@ -342,6 +341,8 @@ void MeasSystem::storeDataImport()
         // from outside, so that their lists show the copied files at once.
         instance->broadcast(QStringLiteral("importPictureACMComplete"));
     }
+    // After the power-off: a command it served while it waited for the programs answered too.
+    parser()->reply = reply;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -215,16 +216,20 @@ void MeasSystem::powerOffSlot()
 
 void MeasSystem::powerOff(bool on)
 {
-    if (!on)
+    // One power-off at a time: a command served while it waits for the programs does not start
+    // another.
+    if (!on || m_powerOffRunning)
         return;
+    m_powerOffRunning = true;
     callPmgnt(QStringLiteral("setRebootMode"), {rebootMode});
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The programs are waited for with the bus served: one that reads from this process while it
+    // ends (or while it handles a change this process announced just before) is answered.
     for (const QString &service : getRegisteredWyxApps()) {
         if (service == ownService())
             continue;
-        bus.call(applicationCall(service, QStringLiteral("terminateMeasApplication")), QDBus::Block,
-                 MeasSystemPrivate::peerCallTimeoutMs);
+        callServingBus(applicationCall(service, QStringLiteral("terminateMeasApplication")),
+                       MeasSystemPrivate::peerCallTimeoutMs);
     }
 
     QElapsedTimer waited;
@@ -232,7 +237,11 @@ void MeasSystem::powerOff(bool on)
     while (true) {
         if (getRegisteredWyxApps().size() <= 1)
             break;
-        SystemTime::sleep(50);
+        if (!waitServingBus(50)) {
+            // the process is being ended meanwhile
+            m_powerOffRunning = false;
+            return;
+        }
         if (waited.elapsed() > SystemTime::ms(30000))
             break;
     }
@@ -290,8 +299,7 @@ void MeasSystem::waitForPowerSupplyConnected()
 bool MeasSystem::isAppReadyForStandby(const QString &service)
 {
     const QDBusMessage reply =
-        QDBusConnection::sessionBus().call(applicationCall(service, QStringLiteral("getMeasApplicationStatus")),
-                                           QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
+        callServingBus(applicationCall(service, QStringLiteral("getMeasApplicationStatus")), MeasSystemPrivate::peerCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
            && reply.arguments().first().toString() == QLatin1String("ReadyForStandby");
 }
@@ -324,6 +332,19 @@ bool MeasSystem::pauseServingBus(int realMs)
 bool MeasSystem::waitServingBus(qint64 delayMs)
 {
     return pauseServingBus(SystemTime::ms(delayMs));
+}
+
+QDBusMessage MeasSystem::callServingBus(const QDBusMessage &call, int timeoutMs)
+{
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, timeoutMs);
+    if (!pending.isFinished()) {
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        // An application quit (the process is ended) leaves the loop before the answer.
+        loop.exec();
+    }
+    return pending.isFinished() ? pending.reply() : QDBusMessage();
 }
 
 bool MeasSystem::simulatedSuspend(const QByteArray &alarm, bool *powerKey)

@@ -131,6 +131,8 @@ void MeasSystem::callNewResultsSaved(QString appId, QStringList storedFiles, QSt
 
 void MeasSystem::callResultsDeleted(QString project, QString appId, QStringList storedFiles)
 {
+    if (m_plwk)
+        m_plwk->resultsDeleted(project);
     m_storage->resultsDeleted(project, appId, storedFiles);
 }
 

@@ -22,6 +22,7 @@
 #include <QDBusServiceWatcher>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QTimer>
 #include <cmath>
 #include <limits>
@@ -69,7 +70,7 @@ struct PlwkWrapper::TaskImport
     QDBusMessage call; // the service's command, answered when the import ends (empty: at once)
     bool read = false;
     bool isTask = false; // the text holds a task (an id and a name the instrument can keep)
-    bool projectOk = false; // its project name is a folder name
+    bool projectOk = false; // its site makes a project, and its limits are numbers
     qulonglong workflowId = 0;
     QString id;
     QString name;
@@ -157,15 +158,83 @@ bool instrumentRuns(const QString &appId, const QStringList &apps, bool known)
            || (appId == QLatin1String("REVO1MFR") && apps.contains(QStringLiteral("REVO1MFS")));
 }
 
-// Why a site name cannot be the name of a project folder.
-QString projectNameReason(const QString &projectName)
+// Why a site name cannot be the name of a project: the rules of the project command
+// (`:PROJ:CREA`), which refuses the same name.
+QString projectNameReason(const QString &projectName, const QString &otherCase)
 {
-    QStringList errors = FileNameRules::fileNameErrors(projectName);
+    QStringList errors = FileNameRules::fileNameErrors(projectName, RemoteCommandParser::projectNameMaxCharacters);
+    QString outside;
+    for (const QChar c : projectName)
+        if ((c.unicode() > 0x7e || c.isSurrogate()) && !outside.contains(c))
+            outside.append(c);
+    if (!outside.isEmpty())
+        errors << QStringLiteral("Characters other than printable ASCII detected ") + outside;
+    if (!otherCase.isEmpty())
+        errors << QStringLiteral("The project \"%1\" differs from it only in letter case").arg(otherCase);
+    if (errors.isEmpty())
+        errors << QStringLiteral("It names nothing");
     for (QString &e : errors)
         while (e.endsWith(QLatin1Char('!')))
             e.chop(1);
     return QStringLiteral("The site name \"%1\" cannot be a project name: %2.")
         .arg(noticeText(projectName, 60), noticeText(errors.join(QStringLiteral(", "))));
+}
+// A number of the task as the conversion takes it: a JSON number, or a text that holds a finite
+// number ("500"). False for anything else (a word, true, an object); an absent or null member is
+// no value and is not looked at.
+bool isTaskNumber(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double:
+        return std::isfinite(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        const double v = value.toString().trimmed().toDouble(&ok);
+        return ok && std::isfinite(v);
+    }
+    default:
+        return false;
+    }
+}
+
+QString valueText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantList)
+        return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
+    return value.toString();
+}
+
+// The numbers of the loss tests that the conversion turns into test settings: a value that is no
+// number would become 0 there (no length limit, no loss allowed) without a word.
+QStringList numberErrors(const QVariantMap &testProfile)
+{
+    QStringList errors;
+    auto check = [&errors](const QString &test, const QString &member, const QVariant &value) {
+        if (value.isNull() || isTaskNumber(value))
+            return;
+        errors << QStringLiteral("%1: \"%2\" value \"%3\" is not a number.").arg(test, member, noticeText(valueText(value), 60));
+    };
+    for (const QVariant &t : testProfile.value(QStringLiteral("testsInfo")).toList()) {
+        const QVariantMap test = t.toMap();
+        const QString type = test.value(QStringLiteral("testType")).toString();
+        const QString name = type == QLatin1String("scFiberLossLength")        ? testName(QStringLiteral("REVO1"))
+                             : type == QLatin1String("scMPOLossCertification") ? testName(QStringLiteral("REVO1MFR"))
+                                                                               : QString();
+        if (name.isEmpty())
+            continue;
+        check(name, QStringLiteral("lengthLimit"), test.value(QStringLiteral("lengthLimit")));
+        const QVariantMap thresholds = test.value(QStringLiteral("thresholds")).toMap();
+        for (auto it = thresholds.cbegin(); it != thresholds.cend(); ++it)
+            check(name, it.key(), it.value().toMap().value(QStringLiteral("value")));
+        check(name, QStringLiteral("refractiveIndexWL1"),
+              testProfile.value(QStringLiteral("cableInfo")).toMap().value(QStringLiteral("refractiveIndexWL1")));
+    }
+    return errors;
 }
 } // namespace
 
@@ -282,9 +351,23 @@ void PlwkWrapper::readTaskAssignment(TaskImport &task)
                            : QStringLiteral("Project ") + QString::number(task.projectId);
     task.profileEntry = convertTestProfile(task.info.value(QStringLiteral("testProfile")).toMap(), task.profileName,
                                            task.endFaces);
-    task.projectOk = RemoteCommandParser::evaluateFileName(task.projectName);
+    // The project command's own check: a site it would refuse as a project could hold no test
+    // (every store names the project the same way). A project of the same name in another
+    // letter case is another folder on the instrument and the same one on a stick.
+    QString otherCase;
+    if (m_projectList) {
+        for (const QString &project : m_projectList->getAllKeys())
+            if (project != task.projectName && project.compare(task.projectName, Qt::CaseInsensitive) == 0)
+                otherCase = project;
+    }
+    task.projectOk = RemoteCommandParser::evaluateFileName(task.projectName)
+                     && RemoteCommandParser::isProjectName(task.projectName) && otherCase.isEmpty();
     if (!task.projectOk)
-        task.errors << projectNameReason(task.projectName);
+        task.errors << projectNameReason(task.projectName, otherCase);
+    // A length or loss limit that is no number is refused as one out of range is.
+    const QStringList numbers = numberErrors(task.info.value(QStringLiteral("testProfile")).toMap());
+    task.errors << numbers;
+    task.projectOk = task.projectOk && numbers.isEmpty();
 }
 
 // Every application of the converted profile that is on the bus is asked whether it takes its
@@ -425,8 +508,8 @@ QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
         const bool labelOk = setPlwkLabelList(projectName, name, task.info.value(QStringLiteral("labels")).toList(), firstLabel);
         if (labelOk) {
             status = m_taskList->getAllKeys().contains(id) ? QStringLiteral("changed") : QStringLiteral("created");
-            // Tests of the task's labels stored before the task came are not the task's results.
-            settleExistingResults(projectName, task.info.value(QStringLiteral("labels")).toList());
+            // Tests stored in the project before the task came are not the task's results.
+            settleExistingResults(projectName);
             // Raw line breaks can only be white space between JSON tokens (inside strings they
             // are escaped); the setup file keeps a value on one line, so they become blanks.
             QString oneLine = task.json;
@@ -462,6 +545,10 @@ QString PlwkWrapper::finishTaskAssignment(TaskImport &task)
         m_taskInfo->setValue(id, QStringLiteral("project"), QVariant(projectName));
         m_taskInfo->setValue(id, QStringLiteral("projectId"), QVariant(task.projectId));
         m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
+        // Its folder was settled: a test under a label the task does not list is its result too
+        // when the entries are made again from the files.
+        if (status != QLatin1String("failed"))
+            m_taskInfo->setValue(id, QStringLiteral("folderSettled"), QVariant(true));
         // What the technician has to know of the task, also of a check that comes later.
         m_taskInfo->setValue(id, QStringLiteral("errMsg"), QVariant(m_importErrors.join(QStringLiteral(" / "))));
         // The checks of the task imported before are of another text.

@@ -51,20 +51,21 @@ QString stars()
     return QString(32, QLatin1Char('*'));
 }
 
-// One stored test in a project folder: its application (lower case) and its files, a Tier 1
-// test's two in the order they were written.
+// One stored test in a project folder: its application (lower case), its label and its files,
+// a Tier 1 test's two in the order they were written.
 struct StoredTestFiles
 {
     QString appId;
+    QString label;
     QStringList files;
 };
 
-// The stored tests of a project folder whose label is one of `labels`, in file-name order. The
-// two files of a Tier 1 test carry the same time stamp and follow each other in number.
-QList<StoredTestFiles> storedTestsOf(const QString &project, const QSet<QString> &labels)
+// The stored tests of a project folder, in file-name order. The two files of a Tier 1 test carry
+// the same time stamp and follow each other in number.
+QList<StoredTestFiles> storedTestsOf(const QString &project)
 {
     QList<StoredTestFiles> tests;
-    if (labels.isEmpty() || ProjectMapMap::projectFolder(project).isEmpty())
+    if (ProjectMapMap::projectFolder(project).isEmpty())
         return tests;
     QStringList files = StorageManagement::getStorageFileList(project);
     files.sort();
@@ -80,24 +81,23 @@ QList<StoredTestFiles> storedTestsOf(const QString &project, const QSet<QString>
         if (suffix == QLatin1String("jpg") || suffix == QLatin1String("xml") || suffix == QLatin1String("gz"))
             continue;
         const QString internalId = parts.takeLast();
-        if (!labels.contains(parts.join(QLatin1Char('.'))))
-            continue;
+        const QString label = parts.join(QLatin1Char('.'));
         // A file without the result header (a picture, a folder) is no stored test.
         const QVariantMap header = StorageManagement::readResultFileHeader(project, file);
         const QString appId = header.value(QStringLiteral("appId")).toString().toLower();
         if (appId.isEmpty())
             continue;
         if (appId == QLatin1String("revo1")) {
-            const auto test = qMakePair(parts.join(QLatin1Char('.')), header.value(QStringLiteral("timeStamp")).toString());
+            const auto test = qMakePair(label, header.value(QStringLiteral("timeStamp")).toString());
             tier1[test].insert(internalId.toULongLong(), file);
             continue;
         }
-        tests << StoredTestFiles{appId, {file}};
+        tests << StoredTestFiles{appId, label, {file}};
     }
-    for (const auto &pair : qAsConst(tier1)) {
-        const QStringList inOrder = pair.values();
+    for (auto it = tier1.cbegin(); it != tier1.cend(); ++it) {
+        const QStringList inOrder = it.value().values();
         for (int i = 0; i + 1 < inOrder.size(); i += 2)
-            tests << StoredTestFiles{QStringLiteral("revo1"), {inOrder.at(i), inOrder.at(i + 1)}};
+            tests << StoredTestFiles{QStringLiteral("revo1"), it.key().first, {inOrder.at(i), inOrder.at(i + 1)}};
     }
     return tests;
 }
@@ -262,8 +262,16 @@ void PlwkWrapper::newResultsSaved(QString appId, QStringList storedFiles)
                        << "storedFiles" << storedFiles;
     const QString project = m_projectName ? m_projectName->getValue() : QString();
     const QString cableSet = m_cableSetName ? m_cableSetName->getValue() : QString();
-    if (cableSet.isEmpty())
+    if (cableSet.isEmpty() || m_cableSetToTask->getValue(project, cableSet).toString().isEmpty()) {
+        // A store in a task's project under a cable set of no task is no result of a task, also
+        // when the entries are made again from the files.
+        if (!project.isEmpty() && m_cableSetToTask->isKeyAvailable(project)) {
+            for (const QString &file : storedFiles)
+                settle(project, file);
+            saveSettled();
+        }
         return;
+    }
     if (appId == QLatin1String("revo1") && storedFiles.size() != 2) {
         qDebug() << "PlwkWrapper::newResultsSaved() Error not 2 Files saved for REVO1 Measurement";
         return;
@@ -316,17 +324,37 @@ QString PlwkWrapper::settledPath()
 
 void PlwkWrapper::loadSettled()
 {
+    const char *sig = "void PlwkWrapper::loadSettled()";
     m_settled.clear();
     QFile file(settledPath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonArray pairs = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue &v : pairs) {
+    // What is lost with a damaged list comes back as entries the service collects again: said.
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "(ERR)" << sig << ": cannot read" << settledPath() << file.errorString()
+                             << "- acknowledged results may be listed again";
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        qWarning().noquote() << "(ERR)" << sig << ":" << settledPath() << "is damaged ("
+                                 + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no list"))
+                                 + QStringLiteral(") - acknowledged results may be listed again");
+        return;
+    }
+    int damaged = 0;
+    for (const QJsonValue &v : document.array()) {
         const QJsonArray pair = v.toArray();
         if (pair.size() == 2 && pair.at(0).isString() && pair.at(1).isString())
             m_settled.insert(pair.at(0).toString() + QLatin1Char('_') + pair.at(1).toString(),
                              {pair.at(0).toString(), pair.at(1).toString()});
+        else
+            ++damaged;
     }
+    if (damaged != 0)
+        qWarning().noquote() << "(ERR)" << sig << ":" << settledPath() << "is damaged (" + QString::number(damaged)
+                                 + QStringLiteral(" entries are no project and file) - acknowledged results may be listed again");
 }
 
 // Written whole under a temporary name and renamed into place: an end of the process at any
@@ -355,10 +383,10 @@ void PlwkWrapper::settle(const QString &project, const QString &file)
     m_settled.insert(project + QLatin1Char('_') + file, {project, file});
 }
 
-void PlwkWrapper::settleExistingResults(const QString &project, const QVariantList &labels)
+void PlwkWrapper::settleExistingResults(const QString &project)
 {
     bool changed = false;
-    for (const StoredTestFiles &test : storedTestsOf(project, labelNames(labels))) {
+    for (const StoredTestFiles &test : storedTestsOf(project)) {
         const QString key = project + QLatin1Char('_') + test.files.first();
         if (m_resultList->isKeyAvailable(key) || m_settled.contains(key))
             continue;
@@ -367,6 +395,15 @@ void PlwkWrapper::settleExistingResults(const QString &project, const QVariantLi
     }
     if (changed)
         saveSettled();
+}
+
+QVariantList PlwkWrapper::taskLabels(const QString &taskId)
+{
+    return JsonFormatter::getSettingsMap(m_taskList->getValue(taskId).toString())
+        .value(QStringLiteral("info"))
+        .toMap()
+        .value(QStringLiteral("labels"))
+        .toList();
 }
 
 void PlwkWrapper::rebuildResultList()
@@ -387,18 +424,30 @@ void PlwkWrapper::rebuildResultList()
     const QString active = m_taskActive->getValue();
     if (ids.removeOne(active))
         ids.prepend(active);
+    // per project: its stored tests, and the labels of all its tasks
+    QHash<QString, QList<StoredTestFiles>> stored;
+    QHash<QString, QSet<QString>> labelsOfProject;
+    for (const QString &id : qAsConst(ids))
+        labelsOfProject[m_taskInfo->getValue(id, QStringLiteral("project")).toString()] += labelNames(taskLabels(id));
     for (const QString &id : qAsConst(ids)) {
         const QString project = m_taskInfo->getValue(id, QStringLiteral("project")).toString();
         const QString cableSet = m_taskInfo->getValue(id, QStringLiteral("cableSet")).toString();
         if (!m_taskList->isKeyAvailable(id) || cableSet.isEmpty()
             || m_cableSetToTask->getValue(project, cableSet).toString() != id)
             continue;
-        const QVariantList labels = JsonFormatter::getSettingsMap(m_taskList->getValue(id).toString())
-                                        .value(QStringLiteral("info"))
-                                        .toMap()
-                                        .value(QStringLiteral("labels"))
-                                        .toList();
-        for (const StoredTestFiles &test : storedTestsOf(project, labelNames(labels))) {
+        const QSet<QString> labels = labelNames(taskLabels(id));
+        // A test under a label of no task of the project is the task's whose cable set the
+        // project has selected, as its announcement would have made it; only for a task whose
+        // folder was settled when it came (the tests there before it are no results of it).
+        const bool takesOtherLabels = m_taskInfo->getValue(id, QStringLiteral("folderSettled")).toBool() && m_projectList
+                                      && m_projectList->getValue(project, QStringLiteral("cableSet")).toString() == cableSet;
+        if (labels.isEmpty() && !takesOtherLabels)
+            continue;
+        if (!stored.contains(project))
+            stored.insert(project, storedTestsOf(project));
+        for (const StoredTestFiles &test : stored.value(project)) {
+            if (!labels.contains(test.label) && (!takesOtherLabels || labelsOfProject.value(project).contains(test.label)))
+                continue;
             const QString key = project + QLatin1Char('_') + test.files.first();
             if (m_resultList->isKeyAvailable(key) || m_settled.contains(key))
                 continue;
@@ -416,6 +465,15 @@ void PlwkWrapper::rebuildResultList()
     pruneSettled([](const QStringList &entry) {
         const QString folder = ProjectMapMap::projectFolder(entry.value(0));
         return folder.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + entry.value(1));
+    });
+}
+
+void PlwkWrapper::resultsDeleted(const QString &project)
+{
+    // A later result under the name of a deleted one is a new test: its key must not stay settled.
+    const QString folder = ProjectMapMap::projectFolder(project);
+    pruneSettled([&](const QStringList &entry) {
+        return entry.value(0) == project && (folder.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + entry.value(1)));
     });
 }
 

@@ -47,6 +47,8 @@ public:
     // announcement, or not yet started) are made from the task's project folder. Results the
     // service has acknowledged, and those that were there before the task came, stay out.
     void rebuildResultList();
+    // Results of the project were deleted: the settled keys of its files that are gone go.
+    void resultsDeleted(const QString &project);
 
     // task import: the whole import at once, the applications asked with a short bound
     // `refusalAnswer`: the answer when the text holds no task (empty: the command error).
@@ -144,8 +146,11 @@ private:
     // Drops the remembered keys `gone` names; the file is written again when any went.
     void pruneSettled(const std::function<bool(const QStringList &)> &gone);
     void settle(const QString &project, const QString &file);
-    // The task's results already in its project folder that have no entry: settled.
-    void settleExistingResults(const QString &project, const QVariantList &labels);
+    // The tests already in a task's project folder that have no entry: settled (they were
+    // stored before the task came).
+    void settleExistingResults(const QString &project);
+    // The labels of a task as its text lists them.
+    QVariantList taskLabels(const QString &taskId);
     // The entry of a stored test: one file, or a Tier 1 test's two (the first names the entry).
     QVariantMap resultEntry(const QString &appId, const QStringList &files, const QString &project,
                             const QString &cableSet);

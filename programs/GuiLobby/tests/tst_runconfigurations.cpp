@@ -253,6 +253,8 @@ private slots:
     void everyProgram_busHardwareBranchAndStop_data();
     void everyProgram_busHardwareBranchAndStop();
     void workflow_testStoredForATaskOutlivesAKillOfTheSystem();
+    void dataImport_answeredAtOnceBesideTheLinkPrograms_data();
+    void dataImport_answeredAtOnceBesideTheLinkPrograms();
     void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
     void singleFiberOptics_lightOfAKilledHolderGoesOut();
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
@@ -1090,6 +1092,110 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                      {project + QLatin1Char('_') + stored.last()})
                 .value(0)
                 .toBool());
+    // An inspection (a test with its verdict) stored by command ticks its label on the workflow
+    // list as one started from the list does: the label's one end face is tested.
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Live")
+               || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live"));
+    }, 30000));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Test")
+               && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool() && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+    }, 60000), qPrintable(run.logTail(QStringLiteral("MeasScope"))));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("K0")}).isEmpty(); },
+                                    30000));
+    QJsonObject detail;
+    const bool ticked = InstrumentRun::waitFor([&] {
+        detail = QJsonDocument::fromJson(run.call(system, QStringLiteral("/LBL_LIST_PROJ_EVAL"), QStringLiteral("getValue"),
+                                                  {QStringLiteral("K0"), QStringLiteral("labelDetailMap")})
+                                             .value(0).toString().toUtf8())
+                     .object();
+        return detail.value(QStringLiteral("testCompletion")).toInt() == 100;
+    }, 20000);
+    QVERIFY2(ticked, qPrintable(QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact))));
+    QCOMPARE(detail.value(QStringLiteral("testCount")).toInt(), 1);
+    QVERIFY(detail.value(QStringLiteral("testResult")).toString() != QLatin1String("INVALID"));
+}
+
+void RunConfigurationsTest::dataImport_answeredAtOnceBesideTheLinkPrograms_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << ".t1ktv";
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << ".t1ngktv";
+    QTest::newRow("mpo") << "CONFIG_REVO1MFR" << "mpomcu" << "revo1mfr" << ".t1mfr";
+}
+
+// A data import on an instrument whose link program (Tier 1, MPO Tier 1 receiver) runs: the
+// rebuilt index reaches that program, which reads back from the system process while the system
+// process ends the programs for the restart. The import is answered, and the programs are ended,
+// as fast as anywhere else, not after the bus's time-outs.
+void RunConfigurationsTest::dataImport_answeredAtOnceBesideTheLinkPrograms()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, peer);
+    QFETCH(QString, app);
+    QFETCH(QString, suffix);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
+             qPrintable(run.error()));
+    const QString system = QStringLiteral("system");
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
+               == QLatin1String("Running");
+    }, 120000), qPrintable(run.output().right(900)));
+
+    // A stick holding an export with a result of the program in a project this unit does not have.
+    QVERIFY(QDir().mkpath(run.root() + QStringLiteral("/var/tmp/sticks")));
+    QFile device(run.root() + QStringLiteral("/dev/sda1"));
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    device.close();
+    QFile marker(run.root() + QStringLiteral("/var/tmp/marker.tmp"));
+    QVERIFY(marker.open(QIODevice::WriteOnly) && marker.write("/dev/sda1\n") > 0);
+    marker.close();
+    QVERIFY(QFile::rename(marker.fileName(), run.root() + QStringLiteral("/var/tmp/sticks/usbflash1")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/USB_MEM_AVLB")).toBool(); }, 20000));
+    const QString exported = QStringLiteral("/storage_T2/20260301_T101500-000");
+    const QString folder = run.root() + QStringLiteral("/mnt/usbflash1") + exported + QStringLiteral("/T2");
+    QVERIFY(QDir().mkpath(folder));
+    QFile result(folder + QStringLiteral("/F1.000001") + suffix);
+    QVERIFY(result.open(QIODevice::WriteOnly));
+    result.write("APPNAME\n" + app.toUpper().toLatin1() + "\nVERSION\n1.00\nTIMESTAMP\n2026-03-01T10:15:00\n"
+                 "/TEST_RSLT\n0,PASS,1\n/TEST_ID\n\n");
+    result.close();
+
+    const QString toolLog = run.root() + QStringLiteral("/var/log/systemtools.log");
+    const auto reboots = [&] {
+        return logText(toolLog).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^reboot\\b"))).size();
+    };
+    QCOMPARE(reboots(), 0);
+    QDBusMessage import = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/MEAS_APPL_OBJ"),
+                                                         QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                         QStringLiteral("executeRemoteCommand"));
+    import.setArguments({QStringLiteral(":STOR:DATA:IMP"), exported, QString(), QString(), QString()});
+    QElapsedTimer took;
+    took.start();
+    QDBusPendingCall answer = run.bus().asyncCall(import, 120000);
+    // answered, or the restart began (it may end the system process before its answer is out)
+    QVERIFY(InstrumentRun::waitFor([&] { return answer.isFinished() || reboots() > 0; }, 120000));
+    const qint64 ms = took.elapsed();
+    if (answer.isFinished() && answer.reply().type() == QDBusMessage::ReplyMessage)
+        QCOMPARE(answer.reply().arguments().value(0).toString(), QString());
+    const QString log = logText(run.root() + QStringLiteral("/var/log/MeasSYSTEM.log"));
+    const QRegularExpressionMatch waited = QRegularExpression(QStringLiteral("Continue power off process after (\\d+) ms")).match(log);
+    qInfo().noquote() << QStringLiteral("%1: import answered or restarting after %2 ms; %3").arg(app).arg(ms).arg(waited.captured(0));
+    QVERIFY2(waited.hasMatch(), qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"), 30)));
+    // the programs end within a few seconds of being asked (the bus's time-outs are 3 s and 25 s)
+    QVERIFY2(waited.captured(1).toInt() < 5000, qPrintable(waited.captured(0)));
+    QVERIFY2(ms < 15000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QVERIFY(QFileInfo::exists(run.root() + QStringLiteral("/norv/datafs/external/storage/T2/F1.000001") + suffix));
 }
 
 void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()

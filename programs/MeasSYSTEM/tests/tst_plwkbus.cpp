@@ -60,6 +60,12 @@ public:
         m << appId << files;
         m_connection.send(m);
     }
+    void deleted(const QString &project, const QString &appId, const QStringList &files)
+    {
+        QDBusMessage m = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, "measResultsDeleted");
+        m << project << appId << files;
+        m_connection.send(m);
+    }
 
 public slots:
     QString testConfigRefusal(const QVariantMap &config)
@@ -141,6 +147,7 @@ private slots:
     void resultsStoredAroundAKill_data();
     void resultsStoredAroundAKill();
     void resultsOfTheLabelsBeforeTheTaskStayOut();
+    void settledKeysGoWithTheirFiles();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -490,6 +497,26 @@ void tst_PlwkBus::refusedImports_data()
     QTest::newRow("site ../../etc") << noSite + "../../etc\"}}}"
                                     << "The site name \"../../etc\" cannot be a project name: Invalid characters detected /.";
     QTest::newRow("empty site name") << noSite + "\"}}}" << "The site name \"\" cannot be a project name: Name is empty.";
+    // what the project command refuses (":PROJ:CREA" answers -220 or -100), the task refuses
+    QTest::newRow("site outside ASCII") << noSite + "Site \xc3\x89\"}}}"
+                                        << "The site name \"Site \u00c9\" cannot be a project name: Characters other than printable ASCII detected \u00c9.";
+    QTest::newRow("site of 61 characters") << noSite + QByteArray(61, 's') + "\"}}}"
+                                           << "The site name \"" + QString(60, 's') + "...\" cannot be a project name: Filename too long.";
+    QTest::newRow("site default in capitals") << noSite + "DEFAULT\"}}}"
+                                              << "The site name \"DEFAULT\" cannot be a project name: The project \"default\" differs from it only in letter case.";
+    const QByteArray tier1Site = "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"Site N\"}, \"testProfile\": {\"testsInfo\": [";
+    QTest::newRow("length limit a word") << tier1Site + "{\"testType\": \"scFiberLossLength\", \"lengthLimit\": \"abc\"}]}}}"
+                                         << "Loss / Length: \"lengthLimit\" value \"abc\" is not a number.";
+    QTest::newRow("length limit true") << tier1Site + "{\"testType\": \"scFiberLossLength\", \"lengthLimit\": true}]}}}"
+                                       << "Loss / Length: \"lengthLimit\" value \"true\" is not a number.";
+    QTest::newRow("length limit nan") << tier1Site + "{\"testType\": \"scFiberLossLength\", \"lengthLimit\": \"nan\"}]}}}"
+                                      << "Loss / Length: \"lengthLimit\" value \"nan\" is not a number.";
+    QTest::newRow("MPO threshold a word")
+        << tier1Site + "{\"testType\": \"scMPOLossCertification\", \"thresholds\": {\"lengthLimit\": {\"value\": \"ten\"}}}]}}}"
+        << "MPO Loss / Length: \"lengthLimit\" value \"ten\" is not a number.";
+    QTest::newRow("loss threshold an object")
+        << tier1Site + "{\"testType\": \"scFiberLossLength\", \"thresholds\": {\"connectorLoss\": {\"value\": {\"a\": 1}}}}]}}}"
+        << "Loss / Length: \"connectorLoss\" value \"{\"a\":1}\" is not a number.";
     QTest::newRow("NUL in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\u0000b\", \"info\": {}}")
                                      << "The task's name holds a control character.";
     QTest::newRow("line feed in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\nb\", \"info\": {}}")
@@ -530,15 +557,22 @@ void tst_PlwkBus::refusedImportsByCommand_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("cableSet"); // the outcome's cable set: the task's name, when it is a task
     QTest::newRow("cut off") << "{\"workflowId\": 62, \"name\": \"Cut\", \"info\": {\"projectId\""
-                             << "Parser Error: -220" << "The task is no JSON object with members.";
+                             << "Parser Error: -220" << "The task is no JSON object with members." << "";
     QTest::newRow("trailing comma") << "{\"workflowId\": 62, \"name\": \"Comma\", \"info\": {},}"
-                                    << "Parser Error: -220" << "The task is no JSON object with members.";
-    QTest::newRow("empty parameter") << "" << "Parser Error: -109" << "The task is empty.";
+                                    << "Parser Error: -220" << "The task is no JSON object with members." << "";
+    QTest::newRow("empty parameter") << "" << "Parser Error: -109" << "The task is empty." << "";
     QTest::newRow("no name") << "{\"workflowId\": 62, \"info\": {\"projectId\": 62}}"
-                             << "Parser Error: -100" << "The task has no name: its results could not be collected.";
+                             << "Parser Error: -100" << "The task has no name: its results could not be collected." << "";
     QTest::newRow("empty name") << "{\"workflowId\": 62, \"name\": \"\", \"info\": {}}"
-                                << "Parser Error: -100" << "The task has no name: its results could not be collected.";
+                                << "Parser Error: -100" << "The task has no name: its results could not be collected." << "";
+    QTest::newRow("site outside ASCII") << "{\"workflowId\": 62, \"name\": \"U\", \"info\": {\"site\": {\"name\": \"Site \u00dc\"}}}"
+                                        << "Parser Error: -100"
+                                        << "The site name \"Site \u00dc\" cannot be a project name: Characters other than printable ASCII detected \u00dc." << "U";
+    QTest::newRow("length limit a word")
+        << "{\"workflowId\": 62, \"name\": \"L\", \"info\": {\"testProfile\": {\"testsInfo\": [{\"testType\": \"scFiberLossLength\", \"lengthLimit\": \"abc\"}]}}}"
+        << "Parser Error: -100" << "Loss / Length: \"lengthLimit\" value \"abc\" is not a number." << "L";
 }
 
 // The outcome shown is the one of this import, also when the text is not even JSON: the last
@@ -548,13 +582,14 @@ void tst_PlwkBus::refusedImportsByCommand()
     QFETCH(QString, text);
     QFETCH(QString, answer);
     QFETCH(QString, reason);
+    QFETCH(QString, cableSet);
     const QJsonObject info{{"projectId", 61}, {"labels", labels({"G1"}, 610)}, {"testProfile", profile("ProfGood", {})}};
     QCOMPARE(command(":PLWK:TASK:WR", {taskText(61, "Good", info)}), QString());
     QVERIFY(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString() != "failed");
     QCOMPARE(command(":PLWK:TASK:WR", {text}), answer);
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"errMsg"}).toString(), reason);
-    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}), QVariant(QString()));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"cableSetName"}), QVariant(cableSet));
     QVERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("62"));
     QVERIFY(!BusReply::value(call("/PLWK_WRPR_TASK_INFO", "getAllKeys")).toStringList().contains("62"));
     QCOMPARE(command(":PROJ:DEL", {"Project 61"}), QString());
@@ -1044,12 +1079,20 @@ void tst_PlwkBus::resultsStoredAroundAKill_data()
     // before they are: stored and announced while it is down), and the application that stored.
     QTest::addColumn<int>("killAtMs");
     QTest::addColumn<QString>("appId");
-    QTest::newRow("before the file") << -1 << "razedu";
+    QTest::addColumn<bool>("taskLabel"); // stored under one of the task's labels (else another name)
+    QTest::newRow("before the file") << -1 << "razedu" << true;
     for (int ms : {0, 1, 3, 6, 12, 25, 50})
-        QTest::newRow(qPrintable(QString("%1 ms after the file").arg(ms))) << ms << "razedu";
-    QTest::newRow("Tier 1, before the files") << -1 << "revo1";
-    QTest::newRow("Tier 1, 0 ms after the files") << 0 << "revo1";
-    QTest::newRow("Tier 1, 12 ms after the files") << 12 << "revo1";
+        QTest::newRow(qPrintable(QString("%1 ms after the file").arg(ms))) << ms << "razedu" << true;
+    QTest::newRow("Tier 1, before the files") << -1 << "revo1" << true;
+    QTest::newRow("Tier 1, 0 ms after the files") << 0 << "revo1" << true;
+    QTest::newRow("Tier 1, 12 ms after the files") << 12 << "revo1" << true;
+    QTest::newRow("MPO, 0 ms after the file") << 0 << "revo1mfr" << true;
+    // a name the task does not list: an entry of labelId -1
+    QTest::newRow("other name, before the file") << -1 << "razedu" << false;
+    QTest::newRow("other name, 0 ms after the file") << 0 << "razedu" << false;
+    QTest::newRow("other name, 3 ms after the file") << 3 << "razedu" << false;
+    QTest::newRow("Tier 1, other name, 0 ms after the files") << 0 << "revo1" << false;
+    QTest::newRow("MPO, other name, 0 ms after the file") << 0 << "revo1mfr" << false;
 }
 
 // A test stored for the active task is the service's at every moment of a kill of the system
@@ -1058,6 +1101,7 @@ void tst_PlwkBus::resultsStoredAroundAKill()
 {
     QFETCH(int, killAtMs);
     QFETCH(QString, appId);
+    QFETCH(bool, taskLabel);
     static int row = 0;
     ++row;
     const QString project = "Site Moments";
@@ -1072,10 +1116,14 @@ void tst_PlwkBus::resultsStoredAroundAKill()
     if (value("/PLWK_WRPR_TASK_ACT").toString() != "90")
         activate(90);
     AppStandIn app(appId, root.path(storeDir));
-    const QString label = QString("M%1").arg(row);
+    const QString label = QString(taskLabel ? "M%1" : "Other %1").arg(row);
     const bool tier1 = appId == "revo1";
-    const QStringList files = tier1 ? QStringList{label + ".000001.t1ktv", label + ".000002.t1ktv"}
-                                    : QStringList{label + ".000001.ins"};
+    const QString suffix = tier1 ? "t1ktv" : appId == "revo1mfr" ? "t1mfr" : "ins";
+    const QString fileLabel = QString(label).replace(" ", "%20");
+    const QStringList files = tier1 ? QStringList{fileLabel + ".000001.t1ktv", fileLabel + ".000002.t1ktv"}
+                                    : QStringList{fileLabel + ".000001." + suffix};
+    const int labelId = taskLabel ? 9000 + row - 1 : -1;
+    const QString testType = tier1 ? "Loss_Length" : appId == "revo1mfr" ? "MPO_Loss_Certification" : "End_Face_Inspection";
     auto store = [&] {
         for (const QString &f : files)
             writeResult(project, f, {{"APPNAME", appId.toUpper()}, {"TIMESTAMP", "2026-03-05T10:00:00"}, {"/TEST_ID", ""}});
@@ -1097,10 +1145,10 @@ void tst_PlwkBus::resultsStoredAroundAKill()
     const QString name = project + "_" + files.first();
     QVERIFY2(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), qPrintable(name));
     // member by member what the announcement makes
-    QVariantMap expected{{"appId", appId}, {"type", "json"}, {"testType", tier1 ? "Loss_Length" : "End_Face_Inspection"},
-                         {"fileName", files.first()}, {"project", project}, {"cableSet", "Moments"}, {"segments", 1},
-                         {"label", label}, {"internalId", "000001"}, {"suffix", tier1 ? "t1ktv" : "ins"},
-                         {"taskId", "90"}, {"projectId", 9}, {"labelId", 9000 + row - 1}};
+    QVariantMap expected{{"appId", appId}, {"type", "json"}, {"testType", testType},
+                         {"fileName", label + ".000001." + suffix}, {"project", project}, {"cableSet", "Moments"}, {"segments", 1},
+                         {"label", label}, {"internalId", "000001"}, {"suffix", suffix},
+                         {"taskId", "90"}, {"projectId", 9}, {"labelId", labelId}};
     if (tier1) {
         expected.insert("labelResFile", label);
         expected.insert("internalIdResFile", "000002");
@@ -1114,8 +1162,7 @@ void tst_PlwkBus::resultsStoredAroundAKill()
                                  {project + "_" + files.last()})) == QVariant(false) || !tier1);
     bool listed = false;
     for (const QJsonValue &v : py(command(":PLWK:STOR:LIST?")).value("fileList").toArray())
-        listed = listed || (v.toObject().value("name").toString() == name
-                            && v.toObject().value("workflowId").toInt() == 9000 + row - 1);
+        listed = listed || (v.toObject().value("name").toString() == name && v.toObject().value("workflowId").toInt() == labelId);
     QVERIFY(listed);
 }
 
@@ -1125,6 +1172,7 @@ void tst_PlwkBus::resultsOfTheLabelsBeforeTheTaskStayOut()
 {
     const QString project = "Site Before";
     writeResult(project, "P1.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-01T08:00:00"}});
+    writeResult(project, "Q1.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-01T08:10:00"}});
     const QJsonObject info{{"projectId", 3}, {"site", QJsonObject{{"name", project}}}, {"labels", labels({"P1", "P2"}, 30)},
                            {"testProfile", profile("ProfBefore", {endFaceTest()})}};
     QCOMPARE(command(":PLWK:TASK:WR", {taskText(93, "Before", info)}), QString());
@@ -1138,6 +1186,92 @@ void tst_PlwkBus::resultsOfTheLabelsBeforeTheTaskStayOut()
     killAndRestart();
     QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P2.000001.ins"})), QVariant(false));
     QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_P1.000001.ins"})), QVariant(false));
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_Q1.000001.ins"})), QVariant(false));
+
+    // Stored while a cable set of no task is selected: no result of the task, also after a start
+    // with the task's cable set selected again.
+    AppStandIn razedu("razedu", root.path(storeDir));
+    QVERIFY(BusReply::value(call("/CBL_SET_LISTS", "setValue", {project, "Elsewhere", "{\"labelList\": \"Before\"}"})).toBool());
+    QVERIFY(BusReply::value(call("/PROJ_LIST", "setValue", {project, "cableSet", QVariant::fromValue(QDBusVariant("Elsewhere"))})).toBool());
+    QTRY_COMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("Elsewhere"));
+    writeResult(project, "Q2.000001.ins", {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-06T09:00:00"}});
+    razedu.stored("razedu", {"Q2.000001.ins"});
+    QTRY_VERIFY(value("/STOR_TEST_RSLT_INFO", {project, "Q2"}).toString().contains("RAZEDU"));
+    activate(93);
+    killAndRestart();
+    QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_Q2.000001.ins"})), QVariant(false));
+}
+
+// An acknowledged test's key stays out of the list only while its file is there: a later test
+// stored under the same file name (the first one deleted) is the service's again, whether the
+// deletion was announced or happened while the system process was not running. A damaged list of
+// settled keys is logged.
+void tst_PlwkBus::settledKeysGoWithTheirFiles()
+{
+    const QString project = "Site Settled";
+    const QJsonObject info{{"projectId", 4}, {"site", QJsonObject{{"name", project}}}, {"labels", labels({"S1"}, 40)},
+                           {"testProfile", profile("ProfSettled", {endFaceTest()})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(94, "Settled", info)}), QString());
+    activate(94);
+    AppStandIn razedu("razedu", root.path(storeDir));
+    const QString file = "S1.000001.ins";
+    const QString name = project + "_" + file;
+    const QString path = root.path(QString(storeDir) + "/" + project + "/" + file);
+    const QString settled = root.path("/norv/datafs/external/plwk/settled.json");
+    auto listed = [&] { return BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(); };
+    auto settledText = [&] {
+        QFile f(settled);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    auto storeAndAcknowledge = [&](const QString &stamp) {
+        writeResult(project, file, {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", stamp}});
+        razedu.stored("razedu", {file});
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+        QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
+        QVERIFY(settledText().contains(file));
+    };
+    // a later test under the file name, stored while the system process is down
+    auto storedAgainWhileDown = [&](const QString &stamp) {
+        system.kill();
+        QVERIFY(system.waitForFinished(5000));
+        writeResult(project, file, {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", stamp}});
+        startSystem();
+        QVERIFY2(listed(), qPrintable(settledText()));
+        QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 40);
+    };
+
+    // deleted while the system process is down: its key goes at the next start
+    storeAndAcknowledge("2026-03-07T08:00:00");
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    QVERIFY(QFile::remove(path));
+    startSystem();
+    QVERIFY2(!settledText().contains(file), qPrintable(settledText()));
+    storedAgainWhileDown("2026-03-07T09:00:00");
+
+    // deleted by its application, which announces it: the key goes at once
+    QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
+    QVERIFY(settledText().contains(file));
+    QVERIFY(QFile::remove(path));
+    razedu.deleted(project, "razedu", {file});
+    QTRY_VERIFY_WITH_TIMEOUT(!settledText().contains(file), 10000);
+    storedAgainWhileDown("2026-03-07T10:00:00");
+
+    // a damaged list: logged at the start
+    QCOMPARE(command(":PLWK:STOR:ACK", {name}), QString());
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    QVERIFY(root.writeFile("/norv/datafs/external/plwk/settled.json", "[[\"Site Settled\", \"S1.0"));
+    QFile log(root.path("/var/log/MeasSYSTEM.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const qint64 before = log.size();
+    log.close();
+    startSystem();
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(before);
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains("(ERR) void PlwkWrapper::loadSettled() : " + settled + " is damaged ("), qPrintable(text.right(3000)));
+    QVERIFY(text.contains("acknowledged results may be listed again"));
 }
 
 QTEST_GUILESS_MAIN(tst_PlwkBus)
