@@ -1096,16 +1096,21 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     // list as one started from the list does: the label's one end face is tested.
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
-    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
-    QVERIFY(InstrumentRun::waitFor([&] {
-        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Live")
-               || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live"));
-    }, 30000));
-    QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000));
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Test")
-               && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool() && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-    }, 60000), qPrintable(run.logTail(QStringLiteral("MeasScope"))));
+    const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
+    // Live, then Test; a capture that gives no verdict (the face out of focus) is taken again.
+    const auto inspect = [&] {
+        return InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000)
+               && InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000)
+               // (the capture takes a few seconds: its busy flag is seen on the way)
+               && (InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000) || true)
+               && InstrumentRun::waitFor([&] { return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 60000)
+               && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+    };
+    bool inspected = false;
+    for (int attempt = 0; attempt < 4 && !inspected; ++attempt)
+        inspected = inspect();
+    QVERIFY2(inspected, qPrintable(mode() + QLatin1Char(' ') + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
+                                   + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
     QVERIFY(InstrumentRun::waitFor([&] { return run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("K0")}).isEmpty(); },
                                     30000));
     QJsonObject detail;
