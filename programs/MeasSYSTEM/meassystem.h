@@ -6,6 +6,7 @@
 
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
@@ -92,6 +93,8 @@ public:
     // other); every wait of this process for a program goes through it. The reply (an error
     // one after timeoutMs), or an empty message when the process is being ended meanwhile.
     QDBusMessage callServingBus(const QDBusMessage &call, int timeoutMs);
+    // The same for a call already sent: true once it is answered (or failed).
+    static bool waitForAnswerServingBus(const QDBusPendingCall &pending);
     // The simulated unit's suspend (writing "standby" suspends nothing there): until the wake
     // alarm ("+<seconds>") is due or the power key is pressed (*powerKey set).
     bool simulatedSuspend(const QByteArray &alarm, bool *powerKey);

@@ -336,7 +336,12 @@ bool MeasSystem::waitServingBus(qint64 delayMs)
 
 QDBusMessage MeasSystem::callServingBus(const QDBusMessage &call, int timeoutMs)
 {
-    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, timeoutMs);
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, timeoutMs);
+    return waitForAnswerServingBus(pending) ? pending.reply() : QDBusMessage();
+}
+
+bool MeasSystem::waitForAnswerServingBus(const QDBusPendingCall &pending)
+{
     if (!pending.isFinished()) {
         QDBusPendingCallWatcher watcher(pending);
         QEventLoop loop;
@@ -344,7 +349,7 @@ QDBusMessage MeasSystem::callServingBus(const QDBusMessage &call, int timeoutMs)
         // An application quit (the process is ended) leaves the loop before the answer.
         loop.exec();
     }
-    return pending.isFinished() ? pending.reply() : QDBusMessage();
+    return pending.isFinished();
 }
 
 bool MeasSystem::simulatedSuspend(const QByteArray &alarm, bool *powerKey)

@@ -154,7 +154,11 @@ QString PlwkWrapper::readStoredTest(const QString &appId, const QStringList &arg
         QDBusConnection::sessionBus()));
     bool ok = false;
     QString error;
-    const QString reply = iface->executeCommand(QStringLiteral(":STOR:RD?"), args, &ok, &error);
+    // Waited for with the bus served: the application may be reading from this process while it
+    // is asked (a Tier 1 program handling the index change of its own store).
+    const QDBusPendingCall pending = iface->sendCommand(QStringLiteral(":STOR:RD?"), args);
+    MeasSystem::waitForAnswerServingBus(pending);
+    const QString reply = RemoteCommandInterface::commandAnswer(pending, QStringLiteral(":STOR:RD?"), &ok, &error);
     *gone = !ok && !error.isEmpty();
     return ok ? reply : QString();
 }

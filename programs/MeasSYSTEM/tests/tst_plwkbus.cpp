@@ -81,12 +81,33 @@ public slots:
     {
         if (header != ":STOR:RD?")
             return "Parser Error: -113";
+        readBack();
         const QStringList found = QDir(m_storage + "/" + project).entryList({label + "." + internalId + ".*"}, QDir::Files);
         QString path = m_storage + "/" + project + "/" + found.value(0, "missing");
         return MeasApp::readResultFile(path);
     }
 
+    // The application's own settings stored (":SAVE:ALL:CFG" of the system process).
+    void storeSetups(const QString &)
+    {
+        readBack();
+        ++m_stores;
+    }
+
 public:
+    // What it reads from the system process while it is asked, as a program that handles the
+    // system's announcements does: a blocking read of /PROJ_NAME (when readsBack).
+    void readBack()
+    {
+        if (!readsBack)
+            return;
+        QDBusMessage m = QDBusMessage::createMethodCall(service, "/PROJ_NAME", iface, "getValue");
+        const QDBusMessage reply = m_connection.call(m, QDBus::Block, 20000);
+        readProject = plain(BusReply::value(reply)).toString();
+    }
+    bool readsBack = false;
+    QString readProject;
+    int m_stores = 0;
     QList<QVariantMap> m_checked;
 
 private:
@@ -148,6 +169,8 @@ private slots:
     void resultsStoredAroundAKill();
     void resultsOfTheLabelsBeforeTheTaskStayOut();
     void settledKeysGoWithTheirFiles();
+    void applicationsReadingBackAreAnswered_data();
+    void applicationsReadingBackAreAnswered();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -1272,6 +1295,47 @@ void tst_PlwkBus::settledKeysGoWithTheirFiles()
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY2(text.contains("(ERR) void PlwkWrapper::loadSettled() : " + settled + " is damaged ("), qPrintable(text.right(3000)));
     QVERIFY(text.contains("acknowledged results may be listed again"));
+}
+
+void tst_PlwkBus::applicationsReadingBackAreAnswered_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::newRow("record read from the application") << ":PLWK:STOR:RD?";
+    QTest::newRow("every application's settings stored") << ":SAVE:ALL:CFG";
+}
+
+// The system process waits for an application with the bus served: an application that reads
+// from it while it is asked (as a program handling the system's announcements does) is answered
+// at once, and so is the command; neither waits for the other's time-out (3 s, 25 s).
+void tst_PlwkBus::applicationsReadingBackAreAnswered()
+{
+    QFETCH(QString, header);
+    const QString project = "Site Back";
+    if (!BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList().contains("97")) {
+        const QJsonObject info{{"projectId", 97}, {"site", QJsonObject{{"name", project}}}, {"labels", labels({"B1"}, 970)},
+                               {"testProfile", profile("ProfBack", {endFaceTest()})}};
+        QCOMPARE(command(":PLWK:TASK:WR", {taskText(97, "Back", info)}), QString());
+    }
+    activate(97);
+    AppStandIn razedu("razedu", root.path(storeDir));
+    static int n = 0;
+    const QString file = QString("B1.00000%1.ins").arg(++n);
+    const QString name = project + "_" + file;
+    writeResult(project, file, {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-08T09:00:00"}, {"/INSP_PRF_NAME", "IEC SM"}});
+    razedu.stored("razedu", {file});
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
+    razedu.readsBack = true;
+    QElapsedTimer took;
+    took.start();
+    if (header == ":PLWK:STOR:RD?") {
+        QCOMPARE(readRecord(name).value("profileName").toString(), QString("IEC SM"));
+    } else {
+        QCOMPARE(command(header), QString());
+        QCOMPARE(razedu.m_stores, 1);
+    }
+    const qint64 ms = took.elapsed();
+    QCOMPARE(razedu.readProject, project);
+    QVERIFY2(ms < 2500, qPrintable(QString("%1 ms").arg(ms)));
 }
 
 QTEST_GUILESS_MAIN(tst_PlwkBus)
