@@ -256,6 +256,8 @@ void MeasSystem::powerOff(bool on)
         SystemTime::sleep(100);
     const CommandResult reboot = CommandRunner::run(QStringLiteral("reboot"), {});
     qDebug() << "reboot exit status: " << reboot.exitCode;
+    // (a reboot that did not end the process: a later power-off runs again)
+    m_powerOffRunning = false;
 }
 
 // ---------------------------------------------------------------------------------------------
