@@ -322,6 +322,13 @@ bool RemoteCommandParser::isProjectName(const QString &name)
     return true;
 }
 
+bool RemoteCommandParser::isLabelName(const QString &label)
+{
+    // as a label parameter is checked (ENAME_DATA)
+    QString name = label;
+    return namesSomething(name) && createFileNameFromPlwkLabel(name, fileNameMaxCharacters);
+}
+
 bool RemoteCommandParser::isFileNameDataAllowed(QString names, int maxChars)
 {
     const QStringList parts = splitNameList(names);

@@ -88,6 +88,9 @@ public:
     // file name of at most projectNameMaxCharacters. A project name from elsewhere (a task's
     // site) is held to it too.
     static bool isProjectName(const QString &name);
+    // The check of a label parameter (a stored test's name): it names something, holds no control
+    // character and, percent-encoded, is a file name of at most fileNameMaxCharacters.
+    static bool isLabelName(const QString &label);
     static bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
     bool createFileNameList(QString &list, int maxChars = fileNameMaxCharacters);
 

@@ -364,6 +364,15 @@ void PlwkWrapper::readTaskAssignment(TaskImport &task)
                      && RemoteCommandParser::isProjectName(task.projectName) && otherCase.isEmpty();
     if (!task.projectOk)
         task.errors << projectNameReason(task.projectName, otherCase);
+    // A label the store commands refuse could hold no test either.
+    for (const QVariant &l : task.info.value(QStringLiteral("labels")).toList()) {
+        const QString label = l.toMap().value(QStringLiteral("label")).toString();
+        if (!RemoteCommandParser::isLabelName(label)) {
+            task.errors << QStringLiteral("The label \"%1\" cannot name a stored test.").arg(noticeText(label, 60));
+            task.projectOk = false;
+            break;
+        }
+    }
     // A length or loss limit that is no number is refused as one out of range is.
     const QStringList numbers = numberErrors(task.info.value(QStringLiteral("testProfile")).toMap());
     task.errors << numbers;

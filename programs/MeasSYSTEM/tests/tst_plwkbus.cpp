@@ -527,6 +527,11 @@ void tst_PlwkBus::refusedImports_data()
                                            << "The site name \"" + QString(60, 's') + "...\" cannot be a project name: Filename too long.";
     QTest::newRow("site default in capitals") << noSite + "DEFAULT\"}}}"
                                               << "The site name \"DEFAULT\" cannot be a project name: The project \"default\" differs from it only in letter case.";
+    const QByteArray labelled = "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"Site N\"}, \"labels\": [{\"label\": \"F1\"}, {\"label\": \"";
+    QTest::newRow("label with a line break") << labelled + "a\\nb\"}]}}" << "The label \"a b\" cannot name a stored test.";
+    QTest::newRow("empty label") << labelled + "\"}]}}" << "The label \"\" cannot name a stored test.";
+    QTest::newRow("label of 300 characters") << labelled + QByteArray(300, 'l') + "\"}]}}"
+                                             << "The label \"" + QString(60, 'l') + "...\" cannot name a stored test.";
     const QByteArray tier1Site = "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"Site N\"}, \"testProfile\": {\"testsInfo\": [";
     QTest::newRow("length limit a word") << tier1Site + "{\"testType\": \"scFiberLossLength\", \"lengthLimit\": \"abc\"}]}}}"
                                          << "Loss / Length: \"lengthLimit\" value \"abc\" is not a number.";
