@@ -971,9 +971,9 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
 
 // The microscope of the loss test set stores tests of a workflow task by command while the
 // system process is killed (kill -9, no wait) at a table of moments after the result file is
-// on disk, timed on the file; started again by hand, the system process lists every one of them
-// for the service, its entry as the store's announcement makes it, and an acknowledged one
-// stays gone.
+// on disk, timed on the file (under the task's labels and under other names); started again by
+// hand, the system process lists every one of them for the service, its entry as the store's
+// announcement makes it, and an acknowledged one stays gone.
 void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem()
 {
     InstrumentRun run(QStringLiteral(SOURCE_DIR), QStringLiteral(BUILD_DIR));
@@ -990,10 +990,13 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
              qPrintable(run.logTail(QStringLiteral("MeasScope"))));
 
     // A task with an end-face test and a label per moment, active.
-    const QList<int> moments{0, 1, 2, 4, 8, 12, 20, 35, 50};
+    // the last two under names the task does not list (their entries: labelId -1)
+    const QList<int> moments{0, 1, 2, 4, 8, 12, 20, 35, 50, 0, 3};
+    const int taskLabels = 9;
+    auto nameOf = [&](int i) { return QString::fromLatin1(i < taskLabels ? "K%1" : "Loose%1").arg(i); };
     QJsonArray labels;
-    for (int i = 0; i < moments.size(); ++i)
-        labels.append(QJsonObject{{"label", QStringLiteral("K%1").arg(i)}, {"workflowId", 700 + i}});
+    for (int i = 0; i < taskLabels; ++i)
+        labels.append(QJsonObject{{"label", nameOf(i)}, {"workflowId", 700 + i}});
     const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", "SM APC IEC 61300-3-35"}, {"tip", "SM APC"},
                               {"endFaces", QJsonArray{"A-end"}}};
     const QJsonObject profile{{"name", "Kill profile"}, {"description", "from the service"}, {"testsInfo", QJsonArray{endFace}},
@@ -1021,7 +1024,7 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     const QString service = QStringLiteral("com.norv.wyx.app.") + system;
     QStringList stored;
     for (int i = 0; i < moments.size(); ++i) {
-        const QString label = QStringLiteral("K%1").arg(i);
+        const QString label = nameOf(i);
         QVERIFY(readyToStore());
         const QDBusReply<uint> pid = run.bus().interface()->servicePid(service);
         QVERIFY(pid.isValid() && pid.value() != 0);
@@ -1075,8 +1078,8 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                      qPrintable(QStringLiteral("%1, killed %2 ms after its file: no entry").arg(name).arg(moments.at(k))));
             QCOMPARE(member("appId"), app);
             QCOMPARE(member("taskId"), QStringLiteral("71"));
-            QCOMPARE(member("labelId"), QString::number(700 + k));
-            QCOMPARE(member("label"), QStringLiteral("K%1").arg(k));
+            QCOMPARE(member("labelId"), QString::number(k < taskLabels ? 700 + k : -1));
+            QCOMPARE(member("label"), nameOf(k));
             QCOMPARE(member("cableSet"), QStringLiteral("Kill cable"));
             QCOMPARE(member("testType"), QStringLiteral("End_Face_Inspection"));
         }
