@@ -179,6 +179,7 @@ QString projectNameReason(const QString &projectName, const QString &otherCase)
     return QStringLiteral("The site name \"%1\" cannot be a project name: %2.")
         .arg(noticeText(projectName, 60), noticeText(errors.join(QStringLiteral(", "))));
 }
+
 // A number of the task as the conversion takes it: a JSON number, or a text that holds a finite
 // number ("500"). False for anything else (a word, true, an object); an absent or null member is
 // no value and is not looked at.

@@ -1009,15 +1009,25 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     const QString project = QStringLiteral("Site Kill");
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
     // the microscope shown, a still picture to store (again after each start of the system process)
+    const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
+    // A capture that left nothing to store (dropped on a loaded machine) is taken again from Live.
     auto readyToStore = [&] {
-        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
-               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
-               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
-               && InstrumentRun::waitFor([&] {
-                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
-                                 == QLatin1String("Snapshot")
-                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
-                  }, 30000);
+        if (!run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
+            || !InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000))
+            return false;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt > 0
+                && !InstrumentRun::waitFor([&] {
+                       return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live"));
+                   }, 30000))
+                continue;
+            if (run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
+                && InstrumentRun::waitFor([&] { return mode() == QLatin1String("Snapshot") && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool(); },
+                                          30000)
+                && run.value(app, QStringLiteral("/STOR_AVLB")).toBool())
+                return true;
+        }
+        return false;
     };
 
     const QString folder = run.root() + QStringLiteral("/norv/datafs/external/storage/") + project;
@@ -1099,7 +1109,6 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     // list as one started from the list does: the label's one end face is tested.
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
-    const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
     // Live, then Test; a capture that gives no verdict (the face out of focus) is taken again.
     const auto inspect = [&] {
         return InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000)
