@@ -12,8 +12,8 @@
 
 // The broadband meter on the second hardware variant (hardware version 4820-7003): its own
 // device data, its own MCU init commands, the power-meter selection and the head temperature
-// sensor. Built twice: on an instrument of its own and (BBPOWFULL_SHARED_OPTICS) on one whose
-// optics the system hands between programs, where each activation sets the MCU up again.
+// sensor; then on optics the system hands between programs, where each activation sets the MCU
+// up again.
 class tst_MeasBbpowFullVariant : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
@@ -29,9 +29,7 @@ private slots:
     void cleanupTestCase();
     void secondVariant_usesItsDeviceDataAndSensor();
     void deviceDataSection_switches();
-#ifdef BBPOWFULL_SHARED_OPTICS
-    void activation_setsTheMcuUpAgain();
-#endif
+    void sharedOptics_activationSetsTheMcuUpAgain();
 
 private:
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
@@ -39,7 +37,6 @@ private:
     {
         standIn.call("/SHRD_RSC", "setValue", {"KVX_410", QVariant::fromValue(QDBusVariant(app))});
     }
-
     QString command(const QString &text, const QStringList &params = {}) const
     {
         bool ok = false;
@@ -54,11 +51,7 @@ private:
 
 void tst_MeasBbpowFullVariant::initTestCase()
 {
-#ifdef BBPOWFULL_SHARED_OPTICS
-    QVERIFY(prepareInstrument("\"41,4101\""));
-#else
     QVERIFY(prepareInstrument("4820"));
-#endif
     MeasProcessTest::seedMeterCalibration();
     {
         DevDataMgrBbpowFull second("/norv/calibfs/ConfigFile_bbpowfull2nd.dat");
@@ -78,18 +71,10 @@ void tst_MeasBbpowFullVariant::initTestCase()
     process.setProcessChannelMode(QProcess::MergedChannels);
     connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
     QVERIFY(startProgram("MeasPowerPlus"));
-#ifdef BBPOWFULL_SHARED_OPTICS
-    QVERIFY(get("/MEAS_APP_SHARED", "getValue").toBool());
-    giveGroupTo("bbpowfull");
-    QVERIFY2(waitFor([this] { return driverState().startsWith("holder=bbpowfull lock=1 "); }), qPrintable(driverState()));
-    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
-#endif
 }
 
 void tst_MeasBbpowFullVariant::cleanupTestCase()
 {
-    if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("BBPOWFULL_TEST_DUMP"))
-        qInfo().noquote() << output.right(8000);
     MeasProcessTest::stopProgram(process);
 }
 
@@ -117,24 +102,33 @@ void tst_MeasBbpowFullVariant::deviceDataSection_switches()
     QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
 }
 
-#ifdef BBPOWFULL_SHARED_OPTICS
-void tst_MeasBbpowFullVariant::activation_setsTheMcuUpAgain()
+void tst_MeasBbpowFullVariant::sharedOptics_activationSetsTheMcuUpAgain()
 {
-    const QByteArray line = "(DEV) void MeasBbpowFull::actDeactMeasurement() : HW4820_7003 : Mcu wieder neu setzen und selectWattage(1)";
-    giveGroupTo("loss");
+    // "41" is not the instrument "4820": the optics are shared, the program starts parked
+    MeasProcessTest::stopProgram(process);
+    QVERIFY(prepareInstrument("\"41,4101\""));
+    output.clear();
+    QVERIFY(startProgram("MeasPowerPlus"));
+    QVERIFY(get("/MEAS_APP_SHARED", "getValue").toBool());
     QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
-    QVERIFY(waitFor([this] { return !get("/MEAS_ACT", "getValue").toBool(); }));
-    const int marked = output.size();
-    const int selections = peer.receivedLines().count("P1P1001,1");
-    giveGroupTo("bbpowfull");
-    QVERIFY(waitFor([this] { return driverState().startsWith("holder=bbpowfull lock=1 "); }));
-    QVERIFY2(waitFor([&] { return output.mid(marked).contains(line); }), output.mid(marked).constData());
-    // after the switch to the active state, with the power meter selected again
-    QVERIFY(output.indexOf("Switch application to active state", marked) < output.indexOf(line, marked));
-    QVERIFY(waitFor([&] { return peer.receivedLines().count("P1P1001,1") > selections; }));
-    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    const QByteArray line = "(DEV) void MeasBbpowFull::actDeactMeasurement() : HW4820_7003 : Mcu wieder neu setzen und selectWattage(1)";
+    for (int round = 0; round < 2; ++round) {
+        const int marked = output.size();
+        const int selections = peer.receivedLines().count("P1P1001,1");
+        giveGroupTo("bbpowfull");
+        QVERIFY(waitFor([this] { return driverState().startsWith("holder=bbpowfull lock=1 "); }));
+        QVERIFY2(waitFor([&] { return output.mid(marked).contains(line); }), output.mid(marked).constData());
+        // after the switch to the active state, with the power meter selected again
+        const QByteArray since = output.mid(marked);
+        QVERIFY(since.indexOf("Switch application to active state") < since.indexOf(line));
+        QVERIFY(waitFor([&] { return peer.receivedLines().count("P1P1001,1") > selections; }));
+        QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+        // another program takes the optics: this one lets them go
+        giveGroupTo("loss");
+        QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
+        QVERIFY(waitFor([this] { return !get("/MEAS_ACT", "getValue").toBool(); }));
+    }
 }
-#endif
 
 QTEST_GUILESS_MAIN(tst_MeasBbpowFullVariant)
 #include "tst_measbbpowfullvariant.moc"
