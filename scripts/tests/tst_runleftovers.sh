@@ -80,6 +80,15 @@ stop_run() {
 start_run
 wait_for "live-image segment of MeasScope" scope_segment
 read -r shmid key _ <<<"$segment"
+# (the home screen starts the microscope GUI a little later; it takes the segment by its key)
+screen_attached() {
+  local pid
+  for pid in $(instrument_pids); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = GUIScope ] && grep -q "/SYSV${key#0x} " "/proc/$pid/maps" 2>/dev/null && return 0
+  done
+  return 1
+}
+wait_for "the microscope GUI's taking MeasScope's segment" screen_attached
 holders=""
 for pid in $(instrument_pids); do
   if grep -q "/SYSV${key#0x} " "/proc/$pid/maps" 2>/dev/null; then holders+="$pid "; fi
