@@ -106,13 +106,15 @@ int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
         errno = EFAULT;
         return -1;
     }
-    QByteArray message(sizeof(Request), '\0');
+    // (on the stack: a poll of a line every few milliseconds allocates nothing)
+    char message[sizeof(Request) + MaxArgumentSize];
     const uint32_t sequence = ++m_sequence;
-    Request head{code, (dir & DirWrite) ? size : 0u, sequence};
-    std::memcpy(message.data(), &head, sizeof(head));
-    if (dir & DirWrite)
-        message.append(static_cast<const char *>(arg), int(size));
-    if (::send(m_fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size()) {
+    const uint32_t sent = (dir & DirWrite) ? size : 0u;
+    Request head{code, sent, sequence};
+    std::memcpy(message, &head, sizeof(head));
+    if (sent > 0)
+        std::memcpy(message + sizeof(head), arg, sent);
+    if (::send(m_fd, message, sizeof(head) + sent, MSG_NOSIGNAL) != ssize_t(sizeof(head) + sent)) {
         errno = EIO;
         return -1;
     }

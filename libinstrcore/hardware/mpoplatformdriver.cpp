@@ -4,7 +4,6 @@
 
 MpoPlatformDriver::MpoPlatformDriver(const QString &instrumentPath)
     : m_node(instrumentPath)
-    , m_shared(sizeof(MpoPlatformState::Layout))
 {
 }
 
@@ -12,23 +11,11 @@ MpoPlatformDriver::~MpoPlatformDriver() = default;
 
 void MpoPlatformDriver::close()
 {
-    m_shared.unmap();
     m_node.close();
-}
-
-bool MpoPlatformDriver::sharedBusyLine(quint8 &busy)
-{
-    const auto *shared = static_cast<const MpoPlatformState::Layout *>(m_shared.map(m_node));
-    if (!shared || !MpoPlatformState::writerRuns(*shared))
-        return false; // the request tells what a driver that is gone answers
-    busy = quint8(shared->busy.load(std::memory_order_acquire) ? 1 : 0);
-    return true;
 }
 
 bool MpoPlatformDriver::readBusyLine(quint8 &busy)
 {
-    if (sharedBusyLine(busy))
-        return true;
     quint8 value = busy;
     if (m_node.ioctl(BusyLineRequest, &value) < 0)
         return false;

@@ -4,8 +4,6 @@
 #include "devicenode.h"
 #include "instrcore_export.h"
 #include "mponoderequests.h"
-#include "nodestatefile.h"
-#include "mpoplatformstate.h"
 
 // The MPO platform's kernel driver (/dev/mtv410_drv): the MPO MCU's busy line, status lines,
 // boot line and wake-up, the name of the program that holds the optics and the PCF8574 port that
@@ -46,13 +44,7 @@ public:
     bool writePort(int port);
 
 private:
-    // The simulated driver's shared state (mpoplatformstate.h), mapped while the node is open;
-    // null when the node is no simulated one or the driver shares none. Checked against the file
-    // in place before each read: a simulator started again shares a new one.
-    bool sharedBusyLine(quint8 &busy);
-
     DeviceNode m_node;
-    NodeStateFile m_shared;
 };
 
 #endif

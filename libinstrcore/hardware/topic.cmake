@@ -8,7 +8,6 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/kvx410commondata.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mcutempcontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devicenode.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nodestatefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buzzerdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mpoplatformdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/firmwareversion.cpp
@@ -47,8 +46,6 @@ instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
                LIBS instr::core instr::mcu instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
 instr_add_test(tst_mponoderequests SOURCES ${_hw_tests}/tst_mponoderequests.cpp LIBS instr::core NO_BUS)
-instr_add_test(tst_nodestatefile SOURCES ${_hw_tests}/tst_nodestatefile.cpp
-               LIBS instr::core instr::testsupport NO_BUS)
 # (its own program: it counts allocations through a malloc of its own)
 instr_add_test(tst_tickallocations SOURCES ${_hw_tests}/tst_tickallocations.cpp
                LIBS instr::core instr::testsupport platform::kerneldrvsim NO_BUS ALONE)

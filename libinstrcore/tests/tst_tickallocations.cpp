@@ -8,8 +8,8 @@
 #include <cstddef>
 
 // What the reads of every measurement tick cost in allocations once nothing they read has
-// changed: the instrument clock's offset (a time stamp per tick) and the simulated MPO driver's
-// busy line (read before every MCU command). Allocations are counted on this thread by the
+// changed: the instrument clock's offset (a time stamp per tick) and the MPO driver's busy line
+// (read before every MCU command, one request to the simulated node). Allocations are counted on this thread by the
 // program's own malloc below; with a sanitizer, which brings its own, the counts are skipped.
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -81,7 +81,7 @@ private slots:
     void init();
     void clockOffset_unchangedFileCostsNoAllocation_data();
     void clockOffset_unchangedFileCostsNoAllocation();
-    void busyLine_sharedStateCostsNoAllocation();
+    void busyLine_readCostsNoAllocation();
 };
 
 void tst_TickAllocations::init()
@@ -126,7 +126,7 @@ void tst_TickAllocations::clockOffset_unchangedFileCostsNoAllocation()
     QCOMPARE(InstrumentClock::offsetSeconds(), -60LL);
 }
 
-void tst_TickAllocations::busyLine_sharedStateCostsNoAllocation()
+void tst_TickAllocations::busyLine_readCostsNoAllocation()
 {
     TempInstrumentRoot root;
     KernelDriverSimulatorProcess sim;

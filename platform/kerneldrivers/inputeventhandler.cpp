@@ -1,21 +1,9 @@
 #include "inputeventhandler.h"
 
-#include "freshmapping.h"
-#include "instrroot.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-static_assert(std::atomic<quint64>::is_always_lock_free && sizeof(std::atomic<quint64>) == sizeof(quint64),
-              "the queued count is shared with other processes through a mapped file");
 
 namespace {
 const quint32 ReadRequest = 0x85C045F0;
@@ -36,19 +24,6 @@ QByteArray record(quint16 type, quint16 code, qint32 value)
 InputEventHandler::InputEventHandler(int number)
     : m_number(number)
 {
-    // A new file each run (made whole, then moved in place): a program never maps a short one,
-    // and one still mapping the file of an earlier run sees no count of this run's.
-    const QString path = InstrumentRoot::path(QStringLiteral("/dev/") + nodeName() + QStringLiteral(".queued"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray name = QFile::encodeName(path);
-    if (!mapFreshFile(name, sizeof(quint64), [this](void *page) { m_queuedCount = new (page) std::atomic<quint64>(0); }))
-        m_queuedCount = nullptr;
-}
-
-InputEventHandler::~InputEventHandler()
-{
-    if (m_queuedCount)
-        ::munmap(static_cast<void *>(m_queuedCount), sizeof(quint64));
 }
 
 void InputEventHandler::opened(DriverClient &client)
@@ -108,8 +83,6 @@ void InputEventHandler::queue(const QByteArray &bytes)
             continue;
         it.value().append(bytes);
     }
-    if (m_queuedCount)
-        m_queuedCount->fetch_add(1, std::memory_order_release);
 }
 
 QString InputEventHandler::control(const QStringList &args)

@@ -1,16 +1,8 @@
 #include "ponhandler.h"
 
-#include "freshmapping.h"
 #include "headsimulation.h"
-#include "instrroot.h"
-#include "ponheadstate.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
-
-#include <new>
 
 #include <cerrno>
 #include <cmath>
@@ -54,48 +46,6 @@ PonHandler::PonHandler()
     m_wl[1].powerDbm = -20.0;
     m_wl[2].powerDbm = -18.5;
     m_wl[3].powerDbm = -22.0;
-
-    m_statePath = QFile::encodeName(InstrumentRoot::path(QStringLiteral("/dev/pon_drv") + QLatin1String(PonHeadState::FileSuffix)));
-    QDir().mkpath(QFileInfo(QFile::decodeName(m_statePath)).absolutePath());
-    void *page = mapFreshFile(m_statePath, sizeof(PonHeadState::Layout), [this](void *fresh) {
-        m_state = new (fresh) PonHeadState::Layout;
-        m_state->sequence.store(0);
-        m_state->writer.store(qint32(::getpid()));
-        publishReadings();
-    });
-    if (!page)
-        m_state = nullptr;
-}
-
-PonHandler::~PonHandler()
-{
-    if (!m_state)
-        return;
-    ::munmap(static_cast<void *>(m_state), sizeof(PonHeadState::Layout));
-    ::unlink(m_statePath.constData()); // nobody reads the head's state after the drivers
-}
-
-void PonHandler::publishReadings()
-{
-    if (!m_state)
-        return;
-    PonHeadState::Layout &l = *m_state;
-    quint32 askNode = 0;
-    for (int number = 1; number <= 4; ++number) {
-        if (m_failures.armed(number))
-            askNode |= 1u << number;
-    }
-    const quint32 s = l.sequence.load(std::memory_order_relaxed);
-    l.sequence.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    l.askNode.store(askNode, std::memory_order_relaxed);
-    for (int wl = 1; wl <= 3; ++wl) {
-        qint32 range = 0, adc = 0;
-        reading(wl, range, adc);
-        l.range[wl - 1].store(range, std::memory_order_relaxed);
-        l.adc[wl - 1].store(adc, std::memory_order_relaxed);
-    }
-    l.sequence.store(s + 2, std::memory_order_release);
 }
 
 qint32 PonHandler::devDataField(int wl, int offset) const
@@ -120,16 +70,12 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
 
 int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
-    const int result = handle(client, request, arg);
-    publishReadings();
-    return result;
+    return handle(client, request, arg);
 }
 
 QString PonHandler::control(const QStringList &args)
 {
-    const QString answer = command(args);
-    publishReadings();
-    return answer;
+    return command(args);
 }
 
 int PonHandler::handle(DriverClient &client, quint32 request, QByteArray &arg)

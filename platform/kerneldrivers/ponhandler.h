@@ -9,10 +9,6 @@
 #include <QHash>
 #include <QStringList>
 
-namespace PonHeadState {
-struct Layout;
-}
-
 // The PON power-meter head (/dev/pon_drv): three wavelengths, each with an amplifier of up to
 // four gain ranges and an ADC, a multiplexer and the holder name that the PON programs share.
 //
@@ -36,16 +32,11 @@ struct Layout;
 //            "holder" -> the 32 bytes of the holder field in hex
 //            "log"    -> one line per request (last 500): "<program> <request name> [<argument>]"
 //            "clear"  -> empties the log and the counters
-//
-// Beside the node, "pon_drv.state" (PonHeadState::Layout, libinstrcore/hardware/ponheadstate.h)
-// holds what the read requests answer now, written after every request and control command; a
-// meter reads its wavelengths from there, without a request (and so without a line in the log),
-// unless the read is set to fail.
+
 class PonHandler : public DriverHandler
 {
 public:
     PonHandler();
-    ~PonHandler() override;
     QString nodeName() const override { return QStringLiteral("pon_drv"); }
     int ioctl(DriverClient &client, quint32 request, QByteArray &arg) override;
     QString control(const QStringList &args) override;
@@ -65,7 +56,6 @@ private:
     qint32 devDataField(int wl, int offset) const;
     int handle(DriverClient &client, quint32 request, QByteArray &arg);
     QString command(const QStringList &args);
-    void publishReadings();
 
     Wavelength m_wl[4];
     QByteArray m_holder = QByteArray(32, '\0');
@@ -81,8 +71,6 @@ private:
     int m_devDataWrites = 0;
     HeadSimulation::RequestFailures m_failures{14};
     HeadSimulation::RequestLog m_log;
-    PonHeadState::Layout *m_state = nullptr;
-    QByteArray m_statePath;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "hwdriverinterfacepon.h"
 
-#include "ponheadstate.h"
 #include "ponioctl.h"
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
@@ -22,7 +21,6 @@ int devDataInt(const QString &path)
 HWDriverInterfacePon::HWDriverInterfacePon(QString name)
     : HWDriverInterface(name)
     , m_node(QString::fromLatin1(nodePath))
-    , m_shared(sizeof(PonHeadState::Layout))
 {
     HWDriverResultFunctions.insert(QStringLiteral("adcValWlen1"), &HWDriverInterfacePon::getAdcValWlen1);
     HWDriverResultFunctions.insert(QStringLiteral("adcValWlen2"), &HWDriverInterfacePon::getAdcValWlen2);
@@ -139,40 +137,12 @@ bool HWDriverInterfacePon::setMuxPath(QString value)
     return true;
 }
 
-bool HWDriverInterfacePon::sharedReadings(unsigned long code, qint32 range[3], qint32 adc[3])
-{
-    const auto *state = static_cast<const PonHeadState::Layout *>(m_shared.map(m_node));
-    if (!state || !NodeStateFile::writerRuns(state->writer.load(std::memory_order_relaxed)))
-        return false;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const quint32 before = state->sequence.load(std::memory_order_acquire);
-        if (before & 1)
-            continue;
-        if (state->askNode.load(std::memory_order_relaxed) & (1u << (code & 0xff)))
-            return false;
-        for (int n = 0; n < 3; ++n) {
-            range[n] = state->range[n].load(std::memory_order_relaxed);
-            adc[n] = state->adc[n].load(std::memory_order_relaxed);
-        }
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (state->sequence.load(std::memory_order_relaxed) == before)
-            return true;
-    }
-    return false;
-}
-
 QList<QVariant> HWDriverInterfacePon::readAdc(unsigned long code)
 {
     PonAdcReading reading;
     std::memset(&reading, 0, sizeof(reading));
-    qint32 range[3], adc[3];
-    const int n = int(code - PON_IOC_GET_ADC_WLEN1);
-    if (sharedReadings(code, range, adc)) {
-        reading.range = range[n];
-        reading.adcValue = adc[n];
-    } else if (request(code, &reading) < 0) {
+    if (request(code, &reading) < 0)
         std::memset(&reading, 0, sizeof(reading));
-    }
     if (reading.adcValue <= 0)
         reading.adcValue = 1;
     return {int(reading.range), int(reading.adcValue)};
@@ -197,7 +167,7 @@ void HWDriverInterfacePon::getAdcValues(QVector<int> &values)
 {
     PonAdcReadingAll all;
     std::memset(&all, 0, sizeof(all));
-    if (!sharedReadings(PON_IOC_GET_ADC_ALL, all.range, all.adcValue) && request(PON_IOC_GET_ADC_ALL, &all) < 0)
+    if (request(PON_IOC_GET_ADC_ALL, &all) < 0)
         std::memset(&all, 0, sizeof(all));
     if (values.size() < 6)
         return;

@@ -3,7 +3,6 @@
 
 #include "devicenode.h"
 #include "hwdriverinterface.h"
-#include "nodestatefile.h"
 
 #include <QHash>
 #include <QVector>
@@ -57,16 +56,12 @@ private:
     bool setRange(int wavelength, const QString &value, const char *handlerName);
     QList<QVariant> readAdc(unsigned long request);
     int request(unsigned long code, void *arg = nullptr);
-    // The readings a simulated head shares beside its node, without a request: false when the
-    // request is to be made (no such file, its writer gone, or this request set to fail).
-    bool sharedReadings(unsigned long code, qint32 range[3], qint32 adc[3]);
 
     QHash<QString, SetupHandler> HWDriverSetupFunctions;
     QHash<QString, ResultHandler> HWDriverResultFunctions;
     int driverFd = -1;
     bool hwAccessAllowed = false;
     DeviceNode m_node;
-    NodeStateFile m_shared;
 };
 
 #endif

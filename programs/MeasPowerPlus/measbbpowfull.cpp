@@ -212,6 +212,8 @@ void MeasBbpowFull::takeOpticsBack(bool calibrationDue)
     restoreHardwareSettings(m_hardwareSetups);
     m_driver->recoverMcuSettings();
     if (m_driver->hwVerNumb() == HW4820_7003) {
+        qDebug() << "(DEV)" << "void MeasBbpowFull::actDeactMeasurement()" << ":"
+                 << "HW4820_7003 : Mcu wieder neu setzen und selectWattage(1)";
         if (m_driver->mcuInterface())
             m_driver->mcuInterface()->performMcuInitSequence();
         m_driver->selectWattage(1);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,34 +39,14 @@ bool InputEventNode::open()
         if (!node->open())
             return false;
         m_simulated = std::move(node);
-        mapQueuedCount(resolved + ".queued");
         return true;
     }
     m_fd = ::open(resolved.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     return m_fd >= 0;
 }
 
-void InputEventNode::mapQueuedCount(const QByteArray &countPath)
-{
-    const int fd = ::open(countPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return; // a driver without the count: every read is a request
-    struct stat st;
-    void *page = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && st.st_size >= off_t(sizeof(quint64)))
-        page = ::mmap(nullptr, sizeof(quint64), PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (page != MAP_FAILED)
-        m_queuedCount = static_cast<const std::atomic<quint64> *>(page);
-    m_emptySeen = false;
-}
-
 bool InputEventNode::close()
 {
-    if (m_queuedCount) {
-        ::munmap(const_cast<void *>(static_cast<const void *>(m_queuedCount)), sizeof(quint64));
-        m_queuedCount = nullptr;
-    }
     if (m_simulated) {
         m_simulated.reset();
         return true;
@@ -81,21 +60,11 @@ bool InputEventNode::close()
 
 QByteArray InputEventNode::read()
 {
-    quint64 count = 0;
-    if (m_queuedCount) {
-        count = m_queuedCount->load(std::memory_order_acquire);
-        if (m_emptySeen && count == m_emptyAt)
-            return QByteArray();
-    }
     QByteArray buffer(MaxReadBytes, '\0');
     int got = -1;
-    if (m_simulated) {
+    if (m_simulated)
         got = m_simulated->ioctl(SimulatedRead, buffer.data());
-        // Only a read the driver answered "nothing waits" lets the next ones skip: after records
-        // (some may still wait) or a failure the next read asks again.
-        m_emptySeen = m_queuedCount && got < 0 && errno == EAGAIN;
-        m_emptyAt = count;
-    } else if (m_fd >= 0)
+    else if (m_fd >= 0)
         got = int(::read(m_fd, buffer.data(), size_t(buffer.size())));
     if (got <= 0)
         return QByteArray();

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 class DeviceNode;
@@ -12,10 +11,9 @@ class DeviceNode;
 // One input device (/dev/input/eventN), opened read-only and non-blocking. On the instrument it
 // is the kernel's event device; in the simulated instrument the node is a socket of the
 // simulated kernel drivers, where a read travels as a request (InputEventNode::SimulatedRead)
-// whose answer is the queued records; the simulated driver's count of queued records
-// ("<node>.queued", mapped read-only) tells a read that nothing came since its last empty one,
-// and then no request is sent. Records are the instrument's 16-byte layout (see
-// InputEventRecord), not this host's input_event.
+// whose answer is the queued records, as a read of the kernel's device is on the instrument.
+// Records are the instrument's 16-byte layout (see InputEventRecord), not this host's
+// input_event.
 class InputEventNode
 {
 public:
@@ -39,14 +37,9 @@ public:
     QString name();
 
 private:
-    void mapQueuedCount(const QByteArray &countPath);
-
     QString m_path;
     int m_fd = -1;
     std::unique_ptr<DeviceNode> m_simulated;
-    const std::atomic<quint64> *m_queuedCount = nullptr;
-    bool m_emptySeen = false;
-    quint64 m_emptyAt = 0; // the count when the last read found nothing
 };
 
 // One 16-byte input event record of the instrument (little-endian).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A run leaves nothing behind outside its root. The shared-memory segments its programs make (the
 # microscope's live image) are gone once the run command has stopped (SIGTERM), also the segment
-# of a program killed with SIGKILL meanwhile, and a program started again (a reboot) takes its own
-# segment again instead of making a second one. Nothing of the run is written into $HOME or into
+# of a program killed with SIGKILL meanwhile: in one run the killed program stays gone (nothing
+# lets its segment go but the run's stop), in another it is started again (a reboot) and takes
+# its own segment again instead of making a second one. Nothing of the run is written into $HOME or into
 # the temporary folder the run command was started with: both are fresh folders, listed before and
 # after, and the run's bus socket lies below the root.
 #   bash scripts/tests/tst_runleftovers.sh            (INSTR_BUILD_DIR: the build, default build/)
@@ -63,7 +64,49 @@ if [ -n "${INSTR_BUS_DIR:-}" ]; then
     *) fail "the test's bus is not in $INSTR_BUS_DIR: $DBUS_SESSION_BUS_ADDRESS" ;;
   esac
 fi
-start_run_command "$build" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR= XDG_CACHE_HOME= XDG_CONFIG_HOME=
+start_run() {
+  start_run_command "$build" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR= XDG_CACHE_HOME= XDG_CONFIG_HOME=
+}
+stop_run() {
+  kill -TERM "$run_pid"
+  wait "$run_pid" 2>/dev/null || true
+  run_pid=""
+  grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+}
+
+# Killed without a chance to let its segment go and not started again, and so is the screen that
+# reads its image (the microscope GUI the home screen started): held by none, the segment stays
+# until the run stops, and goes then.
+start_run
+wait_for "live-image segment of MeasScope" scope_segment
+read -r shmid key _ <<<"$segment"
+# (the home screen starts the microscope GUI a little later; it takes the segment by its key)
+screen_attached() {
+  local pid
+  for pid in $(instrument_pids); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = GUIScope ] && grep -q "/SYSV${key#0x} " "/proc/$pid/maps" 2>/dev/null && return 0
+  done
+  return 1
+}
+wait_for "the microscope GUI's taking MeasScope's segment" screen_attached
+holders=""
+for pid in $(instrument_pids); do
+  if grep -q "/SYSV${key#0x} " "/proc/$pid/maps" 2>/dev/null; then holders+="$pid "; fi
+done
+echo "MeasScope's segment $shmid held by: $holders"
+kill -KILL $holders
+wait_for "report of MeasScope's end" grep -q '^instrument: MeasScope ended' "$work/run.log"
+held_by_none() { ipcs -m | awk -v id="$shmid" '$2 == id && $6 == 0 { found = 1 } END { exit !found }'; }
+wait_for "MeasScope's segment $shmid held by none" held_by_none
+stop_run
+if ipcs -m | awk -v id="$shmid" '$2 == id { found = 1 } END { exit !found }'; then
+  ipcs -m; fail "the segment $shmid of the killed MeasScope left after the run stopped"
+fi
+keys="$(find "$work/root" -name 'qipc_*' | tr '\n' ' ')"
+[ -z "$keys" ] || fail "key files left after the run without MeasScope stopped: $keys"
+echo "PASS: the segment $shmid of a MeasScope killed and not started again gone with the stop"
+
+start_run
 wait_for "live-image segment of MeasScope" scope_segment
 read -r shmid key _ <<<"$segment"
 echo "MeasScope's segment: id $shmid, key $key"
@@ -101,10 +144,7 @@ wait_for "MeasScope's taking its segment again" retaken
 [ "$(segments | awk -v key="$key" '$2 == key' | wc -l)" = 1 ] || fail "a second segment of key $key"
 ours+="$(run_segments)"
 
-kill -TERM "$run_pid"
-wait "$run_pid" 2>/dev/null || true
-run_pid=""
-grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+stop_run
 # (a segment marked for removal goes once the kernel has torn down the last process holding it)
 segments_left() {
   left=""

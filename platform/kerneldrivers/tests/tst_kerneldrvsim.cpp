@@ -3,10 +3,12 @@
 #include "devicenodeprotocol.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpoplatformdriver.h"
+#include "mpoplatformstate.h"
 #include "mtvboardstate.h"
 #include "tempinstrumentroot.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -164,8 +166,8 @@ void tst_KernelDrvSim::stoppedSimulator_failsRequests()
 }
 
 // The busy line, port, DAC and running output powers are shared beside the node: the simulated
-// MCU and the programs' busy-line polls read them without a request, and nothing stale is read
-// from a simulator that is gone.
+// MCU reads them without a request, and nothing stale is read from a simulator that is gone. The
+// programs ask the node.
 void tst_KernelDrvSim::mpo_boardStateIsSharedBesideTheNode()
 {
     MpoPlatformDriver driver("/dev/mtv410_drv");
@@ -187,21 +189,27 @@ void tst_KernelDrvSim::mpo_boardStateIsSharedBesideTheNode()
     QVERIFY(reader.read(v));
     QCOMPARE(QVector<int>({v.port, v.power[1]}), QVector<int>({0x05, 1777}));
 
-    // the busy line is read without a round trip: answered while the simulator does not run
+    // the programs ask the node for the busy line, as on the instrument: what the file beside it
+    // holds is the simulators' (here made to differ from the driver) and not read
     ucred peer{};
     socklen_t size = sizeof(peer);
     QCOMPARE(::getsockopt(node.handle(), SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
     QVERIFY(peer.pid > 0);
-    QCOMPARE(::kill(peer.pid, SIGSTOP), 0);
-    QElapsedTimer clock;
-    clock.start();
+    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 0"), QStringLiteral("OK"));
+    {
+        QFile file(QString::fromLocal8Bit(MtvBoardState::pathOf(QString())));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        auto *shared = reinterpret_cast<MpoPlatformState::Layout *>(file.map(0, sizeof(MpoPlatformState::Layout)));
+        QVERIFY(shared);
+        shared->busy.store(1);
+        quint8 busy = 7;
+        QVERIFY(driver.readBusyLine(busy));
+        QCOMPARE(busy, quint8(0));
+    }
+    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 1"), QStringLiteral("OK"));
     quint8 busy = 0;
-    const bool read = driver.readBusyLine(busy);
-    const qint64 took = clock.elapsed();
-    ::kill(peer.pid, SIGCONT);
-    QVERIFY(read);
+    QVERIFY(driver.readBusyLine(busy));
     QCOMPARE(busy, quint8(1));
-    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
 
     // killed, the simulator leaves its file: it is no state any more
     QCOMPARE(::kill(peer.pid, SIGKILL), 0);

@@ -50,7 +50,7 @@ Page {
             type: ModelItem.EditItem; disabled: root.isRemote
             placeholder: qsTr("New Cable Manufacturer")
             text: root.manufacturer
-            onTriggered: textDialog.open({ "dialogId": "MANUFACTURER", "titleText": caption,
+            onTriggered: textDialog.open({ "dialogId": "MANUFACTURER", "titleText": qsTr("Enter cable manufacturer"),
                                            "inputHint": qsTr("Type in cable manufacturer"), "inputText": root.manufacturer })
         },
         MenuItem {
@@ -58,14 +58,14 @@ Page {
             type: ModelItem.EditItem; disabled: root.isRemote
             placeholder: qsTr("New Cable Name")
             text: root.name
-            onTriggered: textDialog.open({ "dialogId": "NAME", "titleText": caption,
+            onTriggered: textDialog.open({ "dialogId": "NAME", "titleText": qsTr("Enter cable name"),
                                            "inputHint": qsTr("Type in cable name"), "inputText": root.name })
         },
         MenuItem {
             caption: qsTr("Fiber Type"); iconFile: "icon_circle_26x26.png"; iconText: "FT"
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: Texts.textFromValues(root.fiberType, root.fiberTypes)
-            onTriggered: selectionDialog.open({ "dialogId": "FIBER_TYPE", "titleText": caption, "value": root.fiberType,
+            onTriggered: selectionDialog.open({ "dialogId": "FIBER_TYPE", "titleText": qsTr("Set fiber type"), "value": root.fiberType,
                                                 "selectionModel": root.fiberTypes })
         }
     ]

@@ -37,7 +37,7 @@ Page {
             ApplicationWindow.notificationPopup.show(qsTr("The cable manufacturer <strong>%1</strong> is no longer in the cable list.")
                                                      .arg(Texts.shown(config.cableManufacturer.value)),
                                                      root.style.notificationPopupBackgroundColor, 3000)
-        selectionDialog.open({ "dialogId": "CABLE_MANUFACTURER", "titleText": qsTr("Cable Manufacturer"),
+        selectionDialog.open({ "dialogId": "CABLE_MANUFACTURER", "titleText": qsTr("Set cable manufacturer"),
                                "value": config.cableManufacturer.value,
                                "selectionModel": cables.cableManufacturerByFiberTypeModel })
     }
@@ -62,7 +62,7 @@ Page {
             type: ModelItem.SelectionItem
             disabled: root.isRemote || root.cables.cableNameByManufacturerAndFiberTypeModel.length === 0
             text: root.config.cableName.value
-            onTriggered: selectionDialog.open({ "dialogId": "CABLE_NAME", "titleText": qsTr("Cable Name"),
+            onTriggered: selectionDialog.open({ "dialogId": "CABLE_NAME", "titleText": qsTr("Set cable name"),
                                                 "value": root.config.cableName.value,
                                                 "selectionModel": root.cables.cableNameByManufacturerAndFiberTypeModel })
         },
@@ -75,7 +75,7 @@ Page {
             caption: qsTr("Connector Type"); iconFile: "icon_circle_26x26.png"; iconText: "CT"
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: Texts.textFromValues(root.config.connectorName.value, root.connectors)
-            onTriggered: selectionDialog.open({ "dialogId": "CONNECTOR", "titleText": qsTr("Connector Type"),
+            onTriggered: selectionDialog.open({ "dialogId": "CONNECTOR", "titleText": qsTr("Set connector type"),
                                                 "value": root.config.connectorName.value, "selectionModel": root.connectors })
         }
     ]

@@ -34,7 +34,7 @@ Page {
             caption: qsTr("Refractive Index"); iconFile: "icon_circle_26x26.png"; iconText: "RI"
             type: ModelItem.EditItem; disabled: root.isRemote
             text: root.cable.refractiveIndex
-            onTriggered: textDialog.open({ "dialogId": "REFRACTIVE_INDEX", "titleText": caption,
+            onTriggered: textDialog.open({ "dialogId": "REFRACTIVE_INDEX", "titleText": qsTr("Set refractive index."),
                                            "inputHint": qsTr("Please enter the refractive index."),
                                            "inputText": root.cable.refractiveIndex })
         }

@@ -326,7 +326,7 @@ Page {
         MenuItem {
             text: qsTr("Device Type"); iconFile: "icon_device-type_24x24.png"; showInOnScreenMenu: true
             onScreenMenuPosition: { "column": 1, "row": 1 }
-            onTriggered: mainPage.select("DEVICE_TYPE", qsTr("Device Type"), viewAdapter.deviceType, mainPage.deviceTypes)
+            onTriggered: mainPage.select("DEVICE_TYPE", qsTr("Set device type"), viewAdapter.deviceType, mainPage.deviceTypes)
         }
         MenuItem {
             text: qsTr("Set Reference"); iconFile: "icon_set-reference_24x24.png"; showInOnScreenMenu: true
@@ -384,7 +384,7 @@ Page {
             caption: qsTr("Length Unit"); iconFile: "icon_circle_26x26.png"; iconText: "LU"
             type: ModelItem.SelectionItem
             text: Texts.textFromValues(viewAdapter.lengthUnit, mainPage.lengthUnits)
-            onTriggered: mainPage.select("LENGTH_UNIT", qsTr("Length Unit"), viewAdapter.lengthUnit, mainPage.lengthUnits)
+            onTriggered: mainPage.select("LENGTH_UNIT", qsTr("Set length unit"), viewAdapter.lengthUnit, mainPage.lengthUnits)
         }
         MenuItem {
             caption: qsTr("Sound"); iconFile: "icon_circle_26x26.png"; iconText: "S"
@@ -398,7 +398,7 @@ Page {
             visible: viewAdapter.isRemoteDisconnectSignalEnabled
             disabled: !mainPage.isLocal || !viewAdapter.hasConnectionToPeer
             text: Texts.textFromValues(viewAdapter.remoteDisconnectSignal.value, mainPage.disconnectSignals)
-            onTriggered: mainPage.select("REMOTE_DISCONNECT_SIGNAL", qsTr("Remote Disconnect Signal"),
+            onTriggered: mainPage.select("REMOTE_DISCONNECT_SIGNAL", qsTr("Set disconnect signal"),
                                          viewAdapter.remoteDisconnectSignal.value, mainPage.disconnectSignals)
         }
         MenuItem {

@@ -44,7 +44,7 @@ Page {
             caption: qsTr("Description"); iconFile: "icon_circle_26x26.png"; iconText: "D"
             type: ModelItem.EditItem; disabled: root.isRemote
             text: root.config.description.value
-            onTriggered: textDialog.open({ "dialogId": "DESCRIPTION", "titleText": qsTr("Description"),
+            onTriggered: textDialog.open({ "dialogId": "DESCRIPTION", "titleText": qsTr("Enter description"),
                                            "inputHint": qsTr("Type in your description here..."),
                                            "inputText": root.config.description.value })
         },
@@ -52,7 +52,7 @@ Page {
             caption: qsTr("Test Type"); iconFile: "icon_circle_26x26.png"; iconText: "TT"
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: Texts.textFromValues(root.config.measType.value, root.measTypes)
-            onTriggered: selectionDialog.open({ "dialogId": "MEAS_TYPE", "titleText": qsTr("Test Type"),
+            onTriggered: selectionDialog.open({ "dialogId": "MEAS_TYPE", "titleText": qsTr("Set test type"),
                                                 "value": root.config.measType.value, "selectionModel": root.measTypes })
         },
         MenuItem {
@@ -79,7 +79,7 @@ Page {
             caption: qsTr("Test Reference Method"); iconFile: "icon_circle_26x26.png"; iconText: "RM"
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: Texts.textFromValues(root.config.refMethod.value, root.refMethods)
-            onTriggered: selectionDialog.open({ "dialogId": "REF_METHOD", "titleText": qsTr("Test Reference Method"),
+            onTriggered: selectionDialog.open({ "dialogId": "REF_METHOD", "titleText": qsTr("Set test reference method"),
                                                 "value": root.config.refMethod.value, "selectionModel": root.refMethods })
         }
     ]

@@ -132,7 +132,7 @@ Page {
             onTriggered: {
                 pageMenu.close()
                 inputDialog.open({ "dialogId": "ADD_CONFIGURATION", "titleText": qsTr("Add test configuration"),
-                                   "inputHint": qsTr("Please enter a name"), "inputText": "" })
+                                   "inputHint": qsTr("Please enter test configuration name"), "inputText": "" })
             }
         }
         MenuItem {
@@ -142,7 +142,7 @@ Page {
             onTriggered: {
                 pageMenu.close()
                 inputDialog.open({ "dialogId": "COPY_CONFIGURATION", "titleText": qsTr("Copy test configuration"),
-                                   "inputHint": qsTr("Please enter a name"), "inputText": root.currentName() })
+                                   "inputHint": qsTr("Please enter new test configuration name"), "inputText": root.currentName() })
             }
         }
         MenuItem {

@@ -73,7 +73,7 @@ Page {
             caption: qsTr("Test Limit"); iconFile: "icon_circle_26x26.png"; iconText: "TL"
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: root.config.standard.value
-            onTriggered: selectionDialog.open({ "dialogId": "STANDARD", "titleText": qsTr("Test Limit"),
+            onTriggered: selectionDialog.open({ "dialogId": "STANDARD", "titleText": qsTr("Set test limit"),
                                                 "value": root.config.standard.value, "selectionModel": root.shownStandards })
         },
         MenuItem {
@@ -90,55 +90,55 @@ Page {
             caption: qsTr("Length Limit") + " (" + viewAdapter.lengthUnit + ")"; iconFile: "icon_circle_26x26.png"; iconText: "LL"
             type: ModelItem.EditItem; disabled: root.isRemote
             text: Texts.fixed(root.config.lengthLimit.value, 1)
-            onTriggered: root.editNumber("lengthLimit", caption, text)
+            onTriggered: root.editNumber("lengthLimit", qsTr("Set length limit."), text)
         },
         MenuItem {
             caption: qsTr("Link Loss Limit @ ") + viewAdapter.wavelength1 + " nm (dB)"; iconFile: "icon_circle_26x26.png"; iconText: "LL1"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: root.linkValidation
             text: Texts.fixed(root.config.userLossLimitWlen1.value, 2)
-            onTriggered: root.editNumber("userLossLimitWlen1", caption, text)
+            onTriggered: root.editNumber("userLossLimitWlen1", qsTr("Set link loss limit for %1 nm").arg(viewAdapter.wavelength1), text)
         },
         MenuItem {
             caption: qsTr("Link Loss Limit @ ") + viewAdapter.wavelength2 + " nm (dB)"; iconFile: "icon_circle_26x26.png"; iconText: "LL2"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: root.linkValidation
             text: Texts.fixed(root.config.userLossLimitWlen2.value, 2)
-            onTriggered: root.editNumber("userLossLimitWlen2", caption, text)
+            onTriggered: root.editNumber("userLossLimitWlen2", qsTr("Set link loss limit for %1 nm").arg(viewAdapter.wavelength2), text)
         },
         MenuItem {
             caption: qsTr("Number of Connections"); iconFile: "icon_circle_26x26.png"; iconText: "NC"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: String(root.config.connectorNumb.value)
-            onTriggered: root.editNumber("connectorNumb", caption, text)
+            onTriggered: root.editNumber("connectorNumb", qsTr("Set number of connections"), text)
         },
         MenuItem {
             caption: qsTr("Loss per Connection (dB)"); iconFile: "icon_circle_26x26.png"; iconText: "LC"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.connectorLoss.value, 2)
-            onTriggered: root.editNumber("connectorLoss", caption, text)
+            onTriggered: root.editNumber("connectorLoss", qsTr("Set loss per connection"), text)
         },
         MenuItem {
             caption: qsTr("Number of Splices"); iconFile: "icon_circle_26x26.png"; iconText: "NS"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: String(root.config.spliceNumb.value)
-            onTriggered: root.editNumber("spliceNumb", caption, text)
+            onTriggered: root.editNumber("spliceNumb", qsTr("Set number of splices"), text)
         },
         MenuItem {
             caption: qsTr("Loss per Splice (dB)"); iconFile: "icon_circle_26x26.png"; iconText: "LS"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.spliceLoss.value, 2)
-            onTriggered: root.editNumber("spliceLoss", caption, text)
+            onTriggered: root.editNumber("spliceLoss", qsTr("Set loss per splice"), text)
         },
         MenuItem {
             caption: qsTr("Fiber Loss @ ") + viewAdapter.wavelength1 + " nm (dB/km)"; iconFile: "icon_circle_26x26.png"; iconText: "FL1"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.cableLossWlen1.value, 2)
-            onTriggered: root.editNumber("cableLossWlen1", caption, text)
+            onTriggered: root.editNumber("cableLossWlen1", qsTr("Set fiber loss per km at %1 nm").arg(viewAdapter.wavelength1), text)
         },
         MenuItem {
             caption: qsTr("Fiber Loss @ ") + viewAdapter.wavelength2 + " nm (dB/km)"; iconFile: "icon_circle_26x26.png"; iconText: "FL2"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.cableLossWlen2.value, 2)
-            onTriggered: root.editNumber("cableLossWlen2", caption, text)
+            onTriggered: root.editNumber("cableLossWlen2", qsTr("Set fiber loss per km at %1 nm").arg(viewAdapter.wavelength2), text)
         }
     ]
     readonly property var shownEntries: {

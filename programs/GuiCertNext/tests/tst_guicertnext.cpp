@@ -67,6 +67,7 @@ private slots:
     void testConfigurations_throughThePages();
     void testConfigurationNames_refused_data();
     void testConfigurationNames_refused();
+    void dialogTitles_onEveryPage();
     void cables_throughThePages();
 #ifdef TIER1_REVO1
     void referenceCordLength_fromTheMenu();
@@ -84,6 +85,13 @@ private:
     void openPage(const QString &pageId, const QString &source);
     // Opens the page of the current page's row `caption` as the user does: arrow keys and Return.
     void openRowByKeys(const QString &caption, const QString &pageId);
+    // Moves the current list to `row` of `count` with the arrow keys and presses Return.
+    void pressRowByKeys(QQuickItem *list, int row, int count);
+    // The row of the current page's list whose caption starts with `caption` (-1: none).
+    int rowOf(const QString &caption) const;
+    // Opens the dialog of the current page's row `caption` by keys; its title and hint, or a fault.
+    QString dialogOfRow(const QString &caption);
+    QString openDialogTexts();
     // A tap on the test button; the question about an unsaved result, when it comes, is answered
     // "No", which goes on with the test.
     void pressTestButton();
@@ -214,22 +222,61 @@ void tst_GuiCertNext::openPage(const QString &pageId, const QString &source)
 
 void tst_GuiCertNext::openRowByKeys(const QString &caption, const QString &pageId)
 {
-    // the page's list of rows takes the keys (Down wraps from the last row to the first), Return
-    QQmlListReference entries(page(), "entries");
-    int row = -1;
-    for (int i = 0; i < entries.count() && row < 0; ++i)
-        if (entries.at(i)->property("caption").toString() == caption)
-            row = i;
+    const int row = rowOf(caption);
     QVERIFY2(row >= 0, qPrintable(caption));
     QQuickItem *list = page()->property("list").value<QQuickItem *>();
     QVERIFY(list);
+    pressRowByKeys(list, row, list->property("count").toInt());
+    QTRY_COMPARE(page()->pageId(), pageId);
+}
+
+void tst_GuiCertNext::pressRowByKeys(QQuickItem *list, int row, int count)
+{
+    // the list takes the keys (Down wraps from the last row to the first), then Return
+    QVERIFY(list && count > 0);
     list->forceActiveFocus();
     const int from = qMax(0, list->property("currentIndex").toInt());
-    for (int i = 0; i < (row - from + entries.count()) % entries.count(); ++i)
+    for (int i = 0; i < (row - from + count) % count; ++i)
         key(Qt::Key_Down);
     QTRY_COMPARE(list->property("currentIndex").toInt(), row);
     key(Qt::Key_Return);
-    QTRY_COMPARE(page()->pageId(), pageId);
+}
+
+int tst_GuiCertNext::rowOf(const QString &caption) const
+{
+    // the rows the list shows: the limit page leaves out the limits its standard does not use
+    QVariantList rows = page()->property("shownEntries").toList();
+    if (rows.isEmpty()) {
+        QQmlListReference entries(page(), "entries");
+        for (int i = 0; i < entries.count(); ++i)
+            rows << QVariant::fromValue(entries.at(i));
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).value<QObject *>()->property("caption").toString().startsWith(caption))
+            return i;
+    return -1;
+}
+
+QString tst_GuiCertNext::openDialogTexts()
+{
+    if (!QTest::qWaitFor([this] { return page()->isDialogOpen(); }, 5000))
+        return QStringLiteral("no dialog");
+    AbstractDialog *dialog = page()->dialog();
+    const QString hint = dialog->property("inputHint").toString();
+    const QString texts = dialog->property("titleText").toString() + (hint.isEmpty() ? QString() : " | " + hint);
+    dialog->reject();
+    QTest::qWaitFor([this] { return !page()->isDialogOpen(); }, 5000);
+    return texts;
+}
+
+QString tst_GuiCertNext::dialogOfRow(const QString &caption)
+{
+    const int row = rowOf(caption);
+    if (row < 0)
+        return QStringLiteral("no row");
+    QQuickItem *list = page()->property("list").value<QQuickItem *>();
+    pressRowByKeys(list, row, list->property("count").toInt());
+    return openDialogTexts();
 }
 
 void tst_GuiCertNext::pressTestButton()
@@ -838,6 +885,121 @@ void tst_GuiCertNext::testConfigurationNames_refused()
     QCOMPARE(a.call("/TEST_STP_LIST", "getAllKeys").toStringList().size(), before.size());
     QVERIFY(!m_adapter->copyTestConfiguration("default", name));
     toMainPage();
+}
+
+void tst_GuiCertNext::dialogTitles_onEveryPage()
+{
+    // every dialog of the pages, opened as the user opens it (the menu key, the arrow keys and
+    // Return on a row), with the title and the hint it shows; the setup "Dialogs" is a fresh one
+    toMainPage();
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    QTRY_COMPARE(m_adapter->deviceType(), QString("Local"));
+    QVERIFY(m_adapter->addTestConfiguration("Dialogs"));
+    QTRY_VERIFY(configurationNames().contains("Dialogs"));
+    const QString wlen1 = m_adapter->wavelength1();
+    const QString wlen2 = m_adapter->wavelength2();
+    QStringList faults;
+    auto expect = [&faults](const QString &where, const QString &shown, const QString &wanted) {
+        if (shown != wanted)
+            faults << where + ": \"" + shown + "\" (wanted \"" + wanted + "\")";
+    };
+    auto menuDialog = [this](const QString &caption) {
+        triggerMenuItem(caption);
+        return openDialogTexts();
+    };
+
+    // the main page's menu
+    expect("Device Type", menuDialog("Device Type"), "Set device type");
+    expect("Length Unit", menuDialog("Length Unit"), "Set length unit");
+    {
+        // listed only on units with the output-signal option (not these): its item is triggered
+        AbstractMenu *menu = page()->menu();
+        QQmlListReference items(menu, "items");
+        MenuItem *signal = nullptr;
+        for (int i = 0; i < items.count() && !signal; ++i) {
+            auto *item = qobject_cast<MenuItem *>(items.at(i));
+            if (item && item->caption() == "Remote Disconnect Signal")
+                signal = item;
+        }
+        QVERIFY(signal);
+        signal->trigger();
+        expect("Remote Disconnect Signal", openDialogTexts(), "Set disconnect signal");
+    }
+
+    // the test configuration list and its menu
+    triggerMenuItem("Test Configuration");
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist"));
+    expect("Add", menuDialog("Add"), "Add test configuration | Please enter test configuration name");
+    expect("Copy", menuDialog("Copy"), "Copy test configuration | Please enter new test configuration name");
+    expect("Remove", menuDialog("Remove"), "Confirm deletion");
+    QQuickItem *setups = page()->property("list").value<QQuickItem *>();
+    pressRowByKeys(setups, configurationNames().indexOf("Dialogs"), configurationNames().size());
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
+    QTRY_COMPARE(m_adapter->selectedTestConfigurationName(), QString("Dialogs"));
+    expect("Description", dialogOfRow("Description"), "Enter description | Type in your description here...");
+    expect("Test Type", dialogOfRow("Test Type"), "Set test type");
+    expect("Test Reference Method", dialogOfRow("Test Reference Method"), "Set test reference method");
+
+    // the limit page, with the standard's limits and then the custom ones
+    TestConfigurationModel *selected = m_adapter->selectedTestConfiguration();
+    selected->property("standard").value<QObject *>()->setProperty("value", "TIA-568.3-D");
+    QVERIFY(waitFor([this] {
+        return a.call("/TEST_STP_LIST", "getValue", {"Dialogs", "Standard"}).toString() == "TIA-568.3-D";
+    }, 5000));
+    openRowByKeys("Test Limit", "main.testconfigurationlist.testconfigurationediting.testlimitediting");
+    QTRY_VERIFY(rowOf("Number of Connections") >= 0);
+    expect("Test Limit", dialogOfRow("Test Limit"), "Set test limit");
+    if (firstGeneration)
+        expect("Reference Connector Grade", dialogOfRow("Reference Connector Grade"), "Set reference connector grade");
+    expect("Length Limit", dialogOfRow("Length Limit"), "Set length limit. | Please enter maximum allowable length.");
+    expect("Number of Connections", dialogOfRow("Number of Connections"),
+           "Set number of connections | Please enter number of connections in link under test.");
+    expect("Loss per Connection", dialogOfRow("Loss per Connection"), "Set loss per connection | Please enter loss per connection.");
+    expect("Number of Splices", dialogOfRow("Number of Splices"),
+           "Set number of splices | Please enter number of splices in link under test.");
+    expect("Loss per Splice", dialogOfRow("Loss per Splice"), "Set loss per splice | Please enter loss per splice.");
+    expect("Fiber Loss 1", dialogOfRow("Fiber Loss @ " + wlen1),
+           "Set fiber loss per km at " + wlen1 + " nm | Please enter fiber loss per km.");
+    expect("Fiber Loss 2", dialogOfRow("Fiber Loss @ " + wlen2),
+           "Set fiber loss per km at " + wlen2 + " nm | Please enter fiber loss per km.");
+    selected->property("standard").value<QObject *>()->setProperty("value", "Link Validation");
+    QTRY_VERIFY(rowOf("Link Loss Limit @ " + wlen2) >= 0);
+    expect("Link Loss 1", dialogOfRow("Link Loss Limit @ " + wlen1),
+           "Set link loss limit for " + wlen1 + " nm | Please enter maximum allowable loss.");
+    expect("Link Loss 2", dialogOfRow("Link Loss Limit @ " + wlen2),
+           "Set link loss limit for " + wlen2 + " nm | Please enter maximum allowable loss.");
+    key(Qt::Key_B);
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
+
+    // cable and connector of the setup
+    openRowByKeys("Cable & Connector Settings", "main.testconfigurationlist.testconfigurationediting.cableandconnectorsettings");
+    expect("Cable Manufacturer", dialogOfRow("Cable Manufacturer"), "Set cable manufacturer");
+    QTRY_VERIFY(!m_adapter->cableManagement()->cableNameByManufacturerAndFiberTypeList().isEmpty());
+    expect("Cable Name", dialogOfRow("Cable Name"), "Set cable name");
+    expect("Connector Type", dialogOfRow("Connector Type"), "Set connector type");
+
+    // the cable list, a cable and a new one
+    toMainPage();
+    triggerMenuItem("Cable Management");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist"));
+    expect("Remove cable", menuDialog("Remove"), "Confirm deletion");
+    QQuickItem *cableList = page()->property("list").value<QQuickItem *>();
+    const int generic = cableKeys().indexOf("Generic%2CSMF-28");
+    QVERIFY(generic >= 0);
+    pressRowByKeys(cableList, generic, cableKeys().size());
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist.cableediting"));
+    expect("Refractive Index", dialogOfRow("Refractive Index"), "Set refractive index. | Please enter the refractive index.");
+    key(Qt::Key_B);
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist"));
+    triggerMenuItem("Add");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist.cableadding"));
+    expect("Cable Manufacturer (new)", dialogOfRow("Cable Manufacturer"), "Enter cable manufacturer | Type in cable manufacturer");
+    expect("Cable Name (new)", dialogOfRow("Cable Name"), "Enter cable name | Type in cable name");
+    expect("Fiber Type", dialogOfRow("Fiber Type"), "Set fiber type");
+
+    toMainPage();
+    QVERIFY(m_adapter->removeTestConfiguration("Dialogs"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void tst_GuiCertNext::cables_throughThePages()

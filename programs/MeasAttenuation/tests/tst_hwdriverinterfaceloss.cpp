@@ -2,6 +2,7 @@
 #include "devdatamgrloss.h"
 #include "hwdriverinterfaceloss.h"
 #include "kerneldrvsimcontrol.h"
+#include "kvx410drivercore.h"
 #include "kvx410handover.h"
 #include "mcupeer.h"
 #include "measprocessfixture.h"
@@ -279,6 +280,33 @@ private slots:
         QVERIFY(!driver.mcuActive());
         handOver.freeHardware();
         QCOMPARE(driver.getActiveApplication(), QString());
+    }
+
+    // The system puts out the light of a holder of the optics that is gone; when another program
+    // holds them by then, the light is that program's and stays.
+    void leftLight_putOutUnlessAnotherHolds_data()
+    {
+        QTest::addColumn<QString>("holder"); // the kernel driver's holder name when the light is put out
+        QTest::addColumn<bool>("switchedOff");
+        QTest::newRow("nobody") << "" << true;
+        QTest::newRow("still the gone one") << "laser" << true;
+        QTest::newRow("still the gone one, other case") << "LASER" << true;
+        QTest::newRow("another program") << "loss" << false;
+    }
+    void leftLight_putOutUnlessAnotherHolds()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, switchedOff);
+        QCOMPARE(KernelDriverSimulator::control(("kvx410_drv set holder " + holder).trimmed()), QStringLiteral("OK"));
+        peer->clearReceived();
+        MessageCapture capture;
+        QVERIFY(Kvx410DriverCore::putOutLeftLight("laser", 2000));
+        QCOMPARE(!peer->receivedLines().isEmpty(), switchedOff);
+        QCOMPARE(capture.matching("is gone with its light on: switched off.").size(), switchedOff ? 1 : 0);
+        QCOMPARE(capture.matching("again: their light is theirs.").size(), switchedOff ? 0 : 1);
+        // the MCU lock is free again and the holder untouched
+        const QString state = KernelDriverSimulator::control("kvx410_drv state");
+        QVERIFY2(state.startsWith("holder=" + holder + " lock=0 "), qPrintable(state));
     }
 
     // A holder that never lets go is taken over after the bound, as the system process decided.

@@ -51,7 +51,7 @@ private slots:
     void factoryDefaults_resetModeAndUnit();
     void power_workedValues_data();
     void power_workedValues();
-    void tick_readsTheHeadWithoutRequests();
+    void tick_readsTheHeadFromTheNode();
     void power_modelledHeadShowsRangeLimits_data();
     void power_modelledHeadShowsRangeLimits();
     void thresholds_correction_data();
@@ -319,11 +319,9 @@ void tst_PonProcesses::power_workedValues()
     QVERIFY(call("poncust", "/SPLT_INT_COMP_STAT", "setValue", {false}).toBool());
 }
 
-// The head's optics model, no scripted reading: powers below and above the device data's limits
-// (wavelength 1: -60 to 10 dBm, acf 0.5) read as under and over range.
-// The holder's tick reads its wavelengths from the state the simulated head shares beside its
-// node: the log of requests holds the ticks alone; a read set to fail is still made, and fails.
-void tst_PonProcesses::tick_readsTheHeadWithoutRequests()
+// The holder's tick reads its wavelengths from the node, as on the instrument (one ioctl each):
+// every tick's reads are requests in the driver's log; a read set to fail is made, and fails.
+void tst_PonProcesses::tick_readsTheHeadFromTheNode()
 {
     // the requests other than the ticks' in the log since it was cleared
     const auto otherRequests = [] {
@@ -335,19 +333,16 @@ void tst_PonProcesses::tick_readsTheHeadWithoutRequests()
     };
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     waitTicks(3);
-    // a read that meets the simulator in the middle of writing its state falls back to the
-    // request (rare, under load); the old way asked four reads on every tick
-    QVERIFY2(otherRequests().size() <= 1, qPrintable(otherRequests().join(' ')));
+    const QStringList read = otherRequests();
+    QVERIFY2(read.count("GET_ADC_WLEN1") >= 3 || read.count("GET_ADC_ALL") >= 3, qPrintable(read.join(' ')));
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     QCOMPARE(KernelDriverSimulator::control("pon_drv fail 2 1"), QString("OK"));
     waitTicks(1);
-    // the read set to fail goes to the node (again on a tick that looked before the failure was
-    // used up), no other read does
-    const QStringList failing = otherRequests();
-    QVERIFY2(failing.count("GET_ADC_WLEN2") >= 1 && failing.size() - failing.count("GET_ADC_WLEN2") <= 1,
-             qPrintable(failing.join(' ')));
+    QVERIFY2(otherRequests().count("GET_ADC_WLEN2") >= 1, qPrintable(otherRequests().join(' ')));
 }
 
+// The head's optics model, no scripted reading: powers below and above the device data's limits
+// (wavelength 1: -60 to 10 dBm, acf 0.5) read as under and over range.
 void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
 {
     QTest::addColumn<double>("power");

@@ -3,6 +3,7 @@
 #include "remotecommandinterface.h"
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -11,7 +12,8 @@
 
 // The broadband meter on the second hardware variant (hardware version 4820-7003): its own
 // device data, its own MCU init commands, the power-meter selection and the head temperature
-// sensor.
+// sensor; then on optics the system hands between programs, where each activation sets the MCU
+// up again.
 class tst_MeasBbpowFullVariant : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
@@ -27,8 +29,14 @@ private slots:
     void cleanupTestCase();
     void secondVariant_usesItsDeviceDataAndSensor();
     void deviceDataSection_switches();
+    void sharedOptics_activationSetsTheMcuUpAgain();
 
 private:
+    QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
+    void giveGroupTo(const QString &app) const
+    {
+        standIn.call("/SHRD_RSC", "setValue", {"KVX_410", QVariant::fromValue(QDBusVariant(app))});
+    }
     QString command(const QString &text, const QStringList &params = {}) const
     {
         bool ok = false;
@@ -37,6 +45,8 @@ private:
         const QString reply = remote.executeCommand(text, params, &ok, &error);
         return ok ? reply : QStringLiteral("Parser Error: ") + error;
     }
+
+    QByteArray output;
 };
 
 void tst_MeasBbpowFullVariant::initTestCase()
@@ -58,7 +68,8 @@ void tst_MeasBbpowFullVariant::initTestCase()
     QVERIFY(startSystem("4820/5"));
     standIn.setQuiet("/DEV_DATA_HW_VER_NUMB", "", "4820-7003-B2");
     optics.setTmp75Temperature(301);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
     QVERIFY(startProgram("MeasPowerPlus"));
 }
 
@@ -89,6 +100,34 @@ void tst_MeasBbpowFullVariant::deviceDataSection_switches()
     QCOMPARE(get("/DEV_DATA_CAL_WLEN1", "getValue").toInt(), 850);
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+}
+
+void tst_MeasBbpowFullVariant::sharedOptics_activationSetsTheMcuUpAgain()
+{
+    // "41" is not the instrument "4820": the optics are shared, the program starts parked
+    MeasProcessTest::stopProgram(process);
+    QVERIFY(prepareInstrument("\"41,4101\""));
+    output.clear();
+    QVERIFY(startProgram("MeasPowerPlus"));
+    QVERIFY(get("/MEAS_APP_SHARED", "getValue").toBool());
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
+    const QByteArray line = "(DEV) void MeasBbpowFull::actDeactMeasurement() : HW4820_7003 : Mcu wieder neu setzen und selectWattage(1)";
+    for (int round = 0; round < 2; ++round) {
+        const int marked = output.size();
+        const int selections = peer.receivedLines().count("P1P1001,1");
+        giveGroupTo("bbpowfull");
+        QVERIFY(waitFor([this] { return driverState().startsWith("holder=bbpowfull lock=1 "); }));
+        QVERIFY2(waitFor([&] { return output.mid(marked).contains(line); }), output.mid(marked).constData());
+        // after the switch to the active state, with the power meter selected again
+        const QByteArray since = output.mid(marked);
+        QVERIFY(since.indexOf("Switch application to active state") < since.indexOf(line));
+        QVERIFY(waitFor([&] { return peer.receivedLines().count("P1P1001,1") > selections; }));
+        QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+        // another program takes the optics: this one lets them go
+        giveGroupTo("loss");
+        QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
+        QVERIFY(waitFor([this] { return !get("/MEAS_ACT", "getValue").toBool(); }));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MeasBbpowFullVariant)

@@ -33,7 +33,7 @@ private slots:
     void deviceDataFileIsSized_data();
     void deviceDataFileIsSized();
     void inputRecordsAreWholeRecords();
-    void idleInputReadsSendNoRequest();
+    void inputReads_askTheNode();
     void pollsKeepTheirPeriodsOnOneBeat_data();
     void pollsKeepTheirPeriodsOnOneBeat();
     void tickSharesThePollBeat();
@@ -140,9 +140,10 @@ void tst_MeasSystemParts::inputRecordsAreWholeRecords()
     QCOMPARE(data.mid(8, 8), QByteArray("\x01\x00\x74\x00\x01\x00\x00\x00", 8));
 }
 
-// The polls read the input nodes ten times a second and find nothing nearly always: such a read
-// of a simulated node costs no request, and no record is missed for it.
-void tst_MeasSystemParts::idleInputReadsSendNoRequest()
+// The polls read the input nodes ten times a second and find nothing nearly always: each read is
+// one request to the node, as on the instrument one read of the kernel's device (which has no
+// count beside it to look at first), and no record is missed.
+void tst_MeasSystemParts::inputReads_askTheNode()
 {
     KernelDriverSimulatorProcess sim;
     QVERIFY(sim.start());
@@ -160,7 +161,7 @@ void tst_MeasSystemParts::idleInputReadsSendNoRequest()
     QCOMPARE(first, 1);
     for (int i = 0; i < 20; ++i)
         QVERIFY(keys.read().isEmpty());
-    QCOMPARE(reads(), first);
+    QCOMPARE(reads(), first + 20);
 
     // What comes after an empty read is read, by every opener. A read that got records is no
     // empty one, whatever an earlier call left in errno (an empty read's EAGAIN here).
@@ -169,11 +170,8 @@ void tst_MeasSystemParts::idleInputReadsSendNoRequest()
     QCOMPARE(keys.read().size(), InputEventRecord::Size);
     QCOMPARE(other.read().size(), InputEventRecord::Size);
     const int afterRecords = reads();
-    QVERIFY(keys.read().isEmpty()); // asks once more: records may still have waited
-    QCOMPARE(reads(), afterRecords + 1);
-    const int settled = reads();
     QVERIFY(keys.read().isEmpty());
-    QCOMPARE(reads(), settled);
+    QCOMPARE(reads(), afterRecords + 1);
 
     // More than one read holds comes out over several reads; a part of a record too.
     for (int i = 0; i < 100; ++i)

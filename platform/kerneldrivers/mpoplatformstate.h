@@ -11,10 +11,10 @@
 // What the simulated MPO platform driver shares beside its node, in the file "<node>.state"
 // ("/dev/mtv410_drv.state"): the MCU's busy line and the optics board's port, DAC and running
 // output powers, as the driver holds them, in host order. The drivers' simulator writes it after
-// every request and control command; `sequence` is odd while it writes. A simulated node is read
-// from it where a program asks often (the busy line, polled every few milliseconds while an MCU
-// command runs): on the instrument that read is one ioctl of the character device, in
-// simulation it would be a round trip to the drivers' simulator.
+// every request and control command; `sequence` is odd while it writes. The simulated MPO MCU
+// (platform/mpomcusim) reads the board from it as often as it models the light, without a
+// control command each time. It is the simulators' own: the programs ask the node, as on the
+// instrument (which has no such file).
 namespace MpoPlatformState {
 
 struct Layout
