@@ -256,6 +256,10 @@ private slots:
     void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
     void singleFiberOptics_lightOfAKilledHolderGoesOut();
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
+    void lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics_data();
+    void lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics();
+    void restartedProgram_claimsTheOpticsOfItsShownScreen_data();
+    void restartedProgram_claimsTheOpticsOfItsShownScreen();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
@@ -446,6 +450,13 @@ void RunConfigurationsTest::ponEmulator_drivesItsFpga()
     // message id 3 in the second byte of the PLOAM buffer's first word
     QCOMPARE(run.remote(QStringLiteral("ponemu"), QStringLiteral(":DVLP:FPGA:RD?"), {QStringLiteral("320"), QStringLiteral("1")}),
              QStringLiteral("ff037b4e"));
+
+    // killed, its hold goes at once as every holder's does: the driver names nobody, the FPGA is off
+    const auto driverState = [&] { return run.drvctl({QStringLiteral("ponemu_drv"), QStringLiteral("state")}); };
+    QVERIFY2(driverState().startsWith(QLatin1String("holder=ponemu fpga=1 ")), qPrintable(driverState()));
+    QVERIFY(run.killProcess(QStringLiteral("ponemu")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return driverState().startsWith(QLatin1String("holder= fpga=0 ")); }, 3000),
+             qPrintable(driverState()));
 }
 
 void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
@@ -1099,11 +1110,17 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
-    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true;
-    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true;
-    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true;
-    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false;
-    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false;
+    QTest::addColumn<QString>("tier1"); // the Tier 1 program that lit its link before, if any
+    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true << "";
+    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true << "";
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true << "";
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false << "";
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false << "";
+    // on the bench, after the Tier 1 program lit the link and handed the optics on
+    QTest::newRow("laser-dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "laser" << "MeasEmitter" << true << "dori1ze";
+    QTest::newRow("returnloss-dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "returnloss" << "MeasReflect" << true
+                                        << "dori1ze";
+    QTest::newRow("laser-revo1") << "CONFIG_REVO1" << "bench" << "laser" << "MeasEmitter" << true << "revo1";
 }
 
 // The program that holds the single-fiber optics, killed with its light on: the light goes out at
@@ -1116,6 +1133,7 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     QFETCH(QString, app);
     QFETCH(QString, program);
     QFETCH(bool, switched);
+    QFETCH(QString, tier1);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
@@ -1130,6 +1148,15 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
         const QString state = light();
         return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
     };
+    if (!tier1.isEmpty()) {
+        // the Tier 1 program made the Local unit lights the link; the user goes home and on
+        QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), tier1.toUpper()));
+        QVERIFY(InstrumentRun::waitFor([&] { return run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000));
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(tier1, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+        QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
+                 qPrintable(light()));
+        QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    }
     // the application's screen comes up: its program takes the optics
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
@@ -1155,6 +1182,108 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
              qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"))));
 }
 
+void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "dori1ze" << "MeasCertNext" << false;
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "revo1" << "MeasCert" << false;
+    QTest::newRow("laser") << "CONFIG_REVO1" << "laser" << "MeasEmitter" << true;
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "returnloss" << "MeasReflect" << true;
+}
+
+// A program lights the bench's unit: its source switched on, or, a Tier 1 program made the Local
+// unit, its link. The user goes home and opens the power meter, which takes the optics to measure
+// only: the light goes out with the optics, and the lamp and the system's laser flag with it.
+void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    QFETCH(bool, switched);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
+             qPrintable(run.error()));
+    const QString system = QStringLiteral("system");
+    const QString meter = QStringLiteral("bbpowfull");
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const auto light = [&] { return run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A")); };
+    const auto lit = [&] {
+        const QString state = light();
+        return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
+    };
+    const auto owner = [&] {
+        return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {QStringLiteral("KVX_410")}).value(0).toString();
+    };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
+             qPrintable(run.logTail(program)));
+    if (switched)
+        QVERIFY(run.setValue(app, QStringLiteral("/SOUR_ENAB_LSR"), true));
+    else
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
+             qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
+
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), meter.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == meter && run.value(meter, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
+             qPrintable(owner() + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasPowerPlus"))));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !lit(); }, 5000), qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
+    // and it stays dark while the power meter measures
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QVERIFY2(!lit() && owner() == meter, qPrintable(light() + QLatin1Char(' ') + owner()));
+        QTest::qWait(200);
+    }
+}
+
+void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "MeasReflect";
+}
+
+// The program of the shown screen killed; the user goes home (the Tier 1 program takes the optics
+// for it), starts the program again and opens its screen before the program is on the bus: the
+// program gets its optics as it comes, and measures.
+void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, group);
+    QFETCH(QString, tier1);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString system = QStringLiteral("system");
+    const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+             qPrintable(run.error()));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
+                                   120000));
+    const auto measuring = [&] { return owner() == app && run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(program)));
+
+    QVERIFY(run.killProcess(app));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == tier1 && run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+             qPrintable(owner()));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY(run.startAgain(program));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+             qPrintable(owner() + QLatin1Char('\n') + run.logTail(program + QStringLiteral("-again"), 20)));
+    QVERIFY(!run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool());
+}
+
 void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data()
 {
     QTest::addColumn<QString>("configuration");
@@ -1163,16 +1292,23 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     QTest::addColumn<QString>("tier1Program");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("shownProgram");
+    QTest::addColumn<QString>("then"); // the screen the user opens from the home screen
     QTest::newRow("singlefiber") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "MeasCertNext" << "returnloss"
-                                 << "MeasReflect";
+                                 << "MeasReflect" << "returnloss";
     QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
-                         << "MeasMultiPolSource";
+                         << "MeasMultiPolSource" << "mfspol";
+    // the microscope shares no optics: the Tier 1 program keeps the claim it made for the home screen
+    QTest::newRow("singlefiber-scope") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "MeasCertNext" << "returnloss"
+                                       << "MeasReflect" << "razedu";
+    QTest::newRow("mpo-scope") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
+                               << "MeasMultiPolSource" << "razedu";
 }
 
 // A Tier 1 program asks for its optics whenever the home screen shows. The user goes home and
 // opens another program of the group at once while the Tier 1 program is slow (stopped here):
 // its request for the home screen lands after the user's choice. The shown program keeps (or gets
-// back) the optics and measures; the Tier 1 program leaves them.
+// back) the optics and measures; the Tier 1 program leaves them. A screen opened that is not of
+// the group (the microscope) leaves them to the Tier 1 program, which measures.
 void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics()
 {
     QFETCH(QString, configuration);
@@ -1181,6 +1317,7 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     QFETCH(QString, tier1Program);
     QFETCH(QString, shown);
     QFETCH(QString, shownProgram);
+    QFETCH(QString, then);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
@@ -1207,21 +1344,27 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     ::kill(pid_t(pid.value()), SIGSTOP);
     auto resume = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
-    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), then.toUpper()));
     ::kill(pid_t(pid.value()), SIGCONT);
     resume.dismiss();
     // (answered once the program has taken the two changes of the visible screen, which came first)
     QVERIFY(!run.call(tier1, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).isEmpty());
-    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+    const auto expected = [&] {
+        if (then == shown)
+            return measuring();
+        return owner() == tier1 && run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool()
+            && !run.value(shown, QStringLiteral("/MEAS_ACT")).toBool();
+    };
+    QVERIFY2(InstrumentRun::waitFor(expected, 30000),
              qPrintable(owner() + QLatin1Char('\n') + run.logTail(tier1Program, 15) + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
     // and it stays so
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 3000) {
-        QVERIFY2(measuring(), qPrintable(owner()));
+        QVERIFY2(expected(), qPrintable(owner()));
         QTest::qWait(200);
     }
-    QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), shown.toUpper());
+    QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), then.toUpper());
 }
 
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data()
@@ -1431,6 +1574,7 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
     QFETCH(QString, configuration);
     QFETCH(QString, app);
     QFETCH(QString, program);
+    QFETCH(bool, switched);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
              qPrintable(run.error()));
