@@ -260,6 +260,7 @@ private slots:
     void lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics();
     void restartedProgram_claimsTheOpticsOfItsShownScreen_data();
     void restartedProgram_claimsTheOpticsOfItsShownScreen();
+    void benchPartner_wokenAsTheRunCommandSays();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
@@ -1250,6 +1251,7 @@ void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen_dat
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("program");
     QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "MeasReflect";
+    QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "mfspol" << "MeasMultiPolSource";
 }
 
 // The program of the shown screen killed; the user goes home (the Tier 1 program takes the optics
@@ -1265,10 +1267,16 @@ void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen()
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
-             qPrintable(run.error()));
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
-                                   120000));
+    if (group == QLatin1String("MTV_410")) {
+        // (the polarity source holds the optics, the pair's receiver the partner's)
+        const QString failed = startPolarityPair(run);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else {
+        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+                 qPrintable(run.error()));
+        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
+                                       120000));
+    }
     const auto measuring = [&] { return owner() == app && run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); };
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
     QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(program)));
@@ -1282,6 +1290,41 @@ void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen()
     QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
              qPrintable(owner() + QLatin1Char('\n') + run.logTail(program + QStringLiteral("-again"), 20)));
     QVERIFY(!run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool());
+}
+
+// The bench's partner unit, which nobody's keys reach, goes to standby as every unit does after
+// its auto-off time (the standby request of :STBY here, which the auto-off sends as well): the
+// run command says how its power key is pressed, and that wakes it.
+void RunConfigurationsTest::benchPartner_wokenAsTheRunCommandSays()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
+             qPrintable(run.error()));
+    const QString said = QStringLiteral("its power key wakes it: ");
+    const QString line = run.output().section(said, 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(!line.isEmpty(), qPrintable(run.output().right(1500)));
+    // (a process still starting would miss the request, and the unit would wait for it)
+    QVERIFY(InstrumentRun::waitFor([&] {
+        for (const char *app : {"system", "revo1", "laser", "bbpowfull"})
+            if (run.partnerCall(QString::fromLatin1(app), QStringLiteral("/MEAS_APPL_OBJ"),
+                                QStringLiteral("getMeasApplicationStatus")).value(0).toString() != QLatin1String("Running"))
+                return false;
+        return run.partnerCall(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL"), QStringLiteral("getValue")).value(0).toBool();
+    }, 120000));
+    QCOMPARE(run.partnerCall(QStringLiteral("system"), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
+                             {QStringLiteral(":STBY"), QString(), QString(), QString(), QString()}).value(0).toString(),
+             QString());
+    const auto logged = [&](const char *text) { return run.partnerLogTail(QStringLiteral("MeasSYSTEM"), 400).contains(QLatin1String(text)); };
+    QVERIFY2(InstrumentRun::waitFor([&] { return logged("First entering of standby mode"); }, 120000),
+             qPrintable(run.partnerLogTail(QStringLiteral("MeasSYSTEM"))));
+    QVERIFY(!logged("POWER Key pressed, resume from standby."));
+    QProcess press;
+    press.start(QStringLiteral("bash"), {QStringLiteral("-c"), line});
+    QVERIFY(press.waitForFinished(30000));
+    QVERIFY2(press.exitCode() == 0, qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(press.readAllStandardError())));
+    QVERIFY2(InstrumentRun::waitFor([&] { return logged("POWER Key pressed, resume from standby."); }, 30000),
+             qPrintable(run.partnerLogTail(QStringLiteral("MeasSYSTEM"))));
 }
 
 void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data()
