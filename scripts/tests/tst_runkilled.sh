@@ -18,17 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The processes of this test's instrument: those whose environment names its root.
-instrument_pids() {
-  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
-}
-# A process that has ended and not yet been reaped (a zombie) counts as ended.
-alive() {
-  local stat
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-  stat="${stat##*) }"
-  [ "${stat%% *}" != Z ]
-}
 # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds (on the clock)
 wait_for() {
   local what="$1" deadline=$((SECONDS + $2))

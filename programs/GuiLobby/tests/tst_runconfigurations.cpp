@@ -273,11 +273,48 @@ private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
     // source, the partner's to the polarity receiver; what failed, empty when it came up.
     static QString startPolarityPair(InstrumentRun &run);
+    // This unit's light as its simulated MCU has it (on the bench: unit A), and whether it is lit.
+    static QString unitLight(const InstrumentRun &run, const QString &peer);
+    static bool isLit(const QString &state);
+    // Starts a unit of the configuration whose Tier 1 program has the shared optics (group
+    // KVX_410: the end of the start; MTV_410: the polarity pair, the polarity source given them
+    // after); empty, or what went wrong.
+    static QString startWithTier1Optics(InstrumentRun &run, const QString &configuration, const QString &group,
+                                        const QString &tier1);
     // Starts the bench's first-generation Tier 1 pair, this unit the Local one, and waits until
     // both sit synchronised in the idle state.
     bool startRevo1Pair(InstrumentRun &run);
     static bool revo1PairSynchronised(InstrumentRun &run);
 };
+
+QString RunConfigurationsTest::startWithTier1Optics(InstrumentRun &run, const QString &configuration, const QString &group,
+                                                   const QString &tier1)
+{
+    // (the polarity source holds the optics, the pair's receiver the partner's)
+    if (group == QLatin1String("MTV_410"))
+        return startPolarityPair(run);
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}))
+        return run.error();
+    // the home screen shows at the end of the start: the Tier 1 program has the optics
+    const QString system = QStringLiteral("system");
+    if (!InstrumentRun::waitFor([&] {
+            return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool()
+                   && run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString() == tier1;
+        }, 120000))
+        return QStringLiteral("the start did not complete with the optics at ") + tier1;
+    return QString();
+}
+
+QString RunConfigurationsTest::unitLight(const InstrumentRun &run, const QString &peer)
+{
+    return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
+                                          : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
+}
+
+bool RunConfigurationsTest::isLit(const QString &state)
+{
+    return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
+}
 
 QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
 {
@@ -1140,15 +1177,8 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
-    // this unit's light as its simulated MCU has it (on the bench: unit A)
-    const auto light = [&] {
-        return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
-                                              : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
-    };
-    const auto lit = [&] {
-        const QString state = light();
-        return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
-    };
+    const auto light = [&] { return unitLight(run, peer); };
+    const auto lit = [&] { return isLit(light()); };
     if (!tier1.isEmpty()) {
         // the Tier 1 program made the Local unit lights the link; the user goes home and on
         QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), tier1.toUpper()));
@@ -1210,11 +1240,8 @@ void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOpt
     const QString system = QStringLiteral("system");
     const QString meter = QStringLiteral("bbpowfull");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
-    const auto light = [&] { return run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A")); };
-    const auto lit = [&] {
-        const QString state = light();
-        return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
-    };
+    const auto light = [&] { return unitLight(run, QStringLiteral("bench")); };
+    const auto lit = [&] { return isLit(light()); };
     const auto owner = [&] {
         return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {QStringLiteral("KVX_410")}).value(0).toString();
     };
@@ -1267,15 +1294,9 @@ void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen()
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
-    if (group == QLatin1String("MTV_410")) {
-        // (the polarity source holds the optics, the pair's receiver the partner's)
-        const QString failed = startPolarityPair(run);
+    {
+        const QString failed = startWithTier1Optics(run, configuration, group, tier1);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    } else {
-        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
-                 qPrintable(run.error()));
-        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
-                                       120000));
     }
     const auto measuring = [&] { return owner() == app && run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); };
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
@@ -1364,16 +1385,9 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
-    if (group == QLatin1String("MTV_410")) {
-        // (the polarity source holds the optics, the pair's receiver the partner's)
-        const QString failed = startPolarityPair(run);
+    {
+        const QString failed = startWithTier1Optics(run, configuration, group, tier1);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    } else {
-        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
-                 qPrintable(run.error()));
-        // the home screen shows at the end of the start: the Tier 1 program has the optics
-        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
-                                       120000));
     }
     const auto measuring = [&] {
         return owner() == shown && run.value(shown, QStringLiteral("/MEAS_ACT")).toBool()
