@@ -234,6 +234,7 @@ stop_run_of() {
   while read -r pid name; do pids+=("$pid"); names+=("$name"); done < <(run_processes "$1")
   if [ "${#pids[@]}" -gt 0 ]; then stop_all; fi
   pids=(); names=(); stopping=none
+  trap - PIPE  # (the stop ignored it; the programs started next must not inherit that)
 }
 # A process that is the command or the watcher of a run, not a zombie.
 is_run_command() {
