@@ -1221,12 +1221,13 @@ void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOpt
     QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
     QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "dori1ze" << "MeasCertNext" << false;
     QTest::newRow("revo1") << "CONFIG_REVO1" << "revo1" << "MeasCert" << false;
-    QTest::newRow("laser") << "CONFIG_REVO1" << "laser" << "MeasEmitter" << true;
+    // (the source keeps its light when a meter of the instrument takes the optics: the power
+    // meter then measures it)
     QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "returnloss" << "MeasReflect" << true;
 }
 
-// A program lights the bench's unit: its source switched on, or, a Tier 1 program made the Local
-// unit, its link. The user goes home and opens the power meter, which takes the optics to measure
+// A program lights the bench's unit: the return-loss meter its source switched on, or, a Tier 1
+// program made the Local unit, its link. The user goes home and opens the power meter, which takes the optics to measure
 // only: the light goes out with the optics, and the lamp and the system's laser flag with it.
 void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics()
 {
