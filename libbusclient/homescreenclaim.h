@@ -14,7 +14,10 @@ class SetupStringInterface;
 // /APP_ID_VSBL and the write: that program's own request, made first, is overwritten, and its
 // screen would stay without the optics. This remembers the request and, when the change naming
 // this program comes back while another program's screen is shown, asks for the group on that
-// screen's behalf instead of taking it.
+// screen's behalf instead of taking it. Only a program of the group does that: one that shares
+// optics (its /MEAS_APP_SHARED; an instrument has one group of shared optics). Another program's
+// screen (the microscope's), or one whose program is not on the bus, leaves the group to this
+// program.
 class BUSCLIENT_EXPORT HomeScreenClaim
 {
 public:
@@ -27,6 +30,9 @@ public:
     // id is written as the owner and the program leaves the group alone. Each request is looked
     // at once.
     bool yieldToShownScreen(SetupMapItemInterface &shared, SetupStringInterface &visible, bool named);
+
+    // Bound of the question to the shown program, in ms.
+    static constexpr int SharedQueryTimeoutMs = 3000;
 
 private:
     QString m_group;

@@ -9,7 +9,8 @@
 #
 # Ctrl-C (SIGINT), SIGTERM and SIGHUP each stop everything cleanly. A shell script that starts
 # this command as a background job starts it with SIGINT ignored (no trap can undo that): such a
-# script stops it with SIGTERM (kill PID) or SIGHUP.
+# script stops it with SIGTERM (kill PID) or SIGHUP. Killed (SIGKILL), it takes its programs
+# with it; a start on the root of a run that was killed stops what that run left running first.
 #
 # The instrument root is made afresh on every start: build/instrument-root, or the folder named by
 # INSTR_RUN_ROOT (an absolute path that is missing, empty or a root this command made before: it
@@ -76,49 +77,11 @@ release_shared_memory() {
     rm -f "$file"
   done
 }
-if [ -f "$INSTR_ROOT/.instrument-root" ]; then release_shared_memory; fi
-if [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -f "$INSTR_ROOT/.instrument-root" ]; then
-  echo "instrument: root kept     $INSTR_ROOT"
-elif [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -e "$INSTR_ROOT" ] && [ -n "$(ls -A "$INSTR_ROOT" 2>/dev/null || echo x)" ]; then
-  echo "instrument: $INSTR_ROOT is no root this command made; not kept" >&2
-  exit 2
-else
-  rm -rf "$INSTR_ROOT"
-fi
-# What a run leaves in /var/run (sockets, bus addresses) belongs to that run only.
-rm -rf "$INSTR_ROOT/var/run" "$INSTR_ROOT/partner/var/run"
-mkdir -p "$INSTR_ROOT"
-: >"$INSTR_ROOT/.instrument-root"
-mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
-         "$INSTR_ROOT/norv/cal" "$INSTR_ROOT/media"
-logs="$INSTR_ROOT/var/log"
-# Nothing of a run lies outside its root: temporary files and Qt's shared-memory key files
-# (TMPDIR), the runtime folder, the QML disk cache and whatever a library keeps in the user's
-# cache, configuration and data folders (the XDG folders; also below $HOME for what knows no
-# other).
-# (an X display of the user's own keeps being reached: its authority file is named where it is)
-if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then export XAUTHORITY="$HOME/.Xauthority"; fi
-mkdir -p "$INSTR_ROOT/tmp" "$INSTR_ROOT/home"
-mkdir -m 700 -p "$INSTR_ROOT/tmp/runtime"
-export TMPDIR="$INSTR_ROOT/tmp" XDG_RUNTIME_DIR="$INSTR_ROOT/tmp/runtime" HOME="$INSTR_ROOT/home"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-# (Python's compiled modules of the simulators would go next to their sources in the checkout)
-export PYTHONDONTWRITEBYTECODE=1
-export PATH="$build/bin:$PATH"
-export LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-# Qt's own event dispatcher instead of GLib's: every wake-up of a waiting program (a tick, a
-# serial answer, a bus call) costs less. The zone file is read once per program, not looked at
-# again on every local time stamp (a tick takes several).
-export QT_NO_GLIB="${QT_NO_GLIB-1}"
-export TZ="${TZ-:/etc/localtime}"
-
+# A descriptor that never has data: `read -t` on it pauses without starting a program.
+exec {pause_fd}<> <(:)
 pids=()
 names=()
 stopping=none
-# The reboot stand-in asks this command (SIGUSR1) to restart the instrument.
-export INSTR_RUN_PID=$$
-reboot_requested=0
 # Every program runs in a session (and process group) of its own whose id is its pid
 # (start_program), so that the programs it starts in turn (the GUIs the home screen starts, their
 # measurement programs, the bus of the simulated NetworkManager) are stopped with it, also those
@@ -194,8 +157,14 @@ stop_all() {
   # this shell is one: bash may list a job whose end it missed (below), and its pid may be
   # another process's by now.
   local stat
+  # The watcher goes first, then what it waits on (the end of which would wake it).
+  if [ "$first" = 0 ] && [ -n "${watcher_pid:-}" ]; then
+    kill -KILL "$watcher_pid" 2>/dev/null || true
+    kill -KILL "$run_gone_pid" 2>/dev/null || true
+    watcher_pid=""
+  fi
   for pid in $(jobs -p); do
-    case " ${pids[*]} " in *" $pid "*) continue ;; esac
+    case " ${pids[*]} ${watcher_pid:-} " in *" $pid "*) continue ;; esac
     stat=""
     read -r stat <"/proc/$pid/stat" 2>/dev/null || true
     stat="${stat##*) }"; stat="${stat#* }"
@@ -233,8 +202,111 @@ stop_all() {
     done
   fi
 }
-# A descriptor that never has data: `read -t` on it pauses without starting a program.
-exec {pause_fd}<> <(:)
+# A run whose command was killed (SIGKILL: no trap runs) leaves its programs running. Its
+# watcher (below) stops them as the command would have; whatever is still left (the watcher
+# killed with it) is stopped by the next start on the same root, before the root is made
+# afresh. The root's marker file names the run's command and watcher; the run's processes are
+# those whose environment names both that command (INSTR_RUN_PID) and this root or its partner
+# unit's: a pid that has come round again names no process of ours.
+run_processes() {
+  local old="$1" file pid stat
+  local -a fields
+  local -a found=()
+  for file in $(grep -lzxF -e "INSTR_ROOT=$INSTR_ROOT" -e "INSTR_ROOT=$INSTR_ROOT/partner" \
+                  /proc/[0-9]*/environ 2>/dev/null | xargs -r grep -lzxF "INSTR_RUN_PID=$old" 2>/dev/null); do
+    pid="${file#/proc/}"; pid="${pid%/environ}"
+    if [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ]; then found+=("$pid"); fi
+  done
+  # in the order they started (/proc/PID/stat's 22nd field), as the run's own list is
+  [ "${#found[@]}" -gt 0 ] || return 0
+  for pid in "${found[@]}"; do
+    { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
+    stat="${stat##*) }"
+    read -r -a fields <<<"$stat"
+    echo "${fields[19]} $pid $(cat "/proc/$pid/comm" 2>/dev/null || echo -)"
+  done | sort -n | cut -d' ' -f2-
+}
+# stop_run_of PID: the processes of the run of command PID stopped as stop_all stops a run's
+# (the applications first, then each unit's system process with what it stands on).
+stop_run_of() {
+  local pid name
+  pids=(); names=(); stopping=none
+  while read -r pid name; do pids+=("$pid"); names+=("$name"); done < <(run_processes "$1")
+  if [ "${#pids[@]}" -gt 0 ]; then stop_all; fi
+  pids=(); names=(); stopping=none
+  trap - PIPE  # (the stop ignored it; the programs started next must not inherit that)
+}
+# A process that is the command or the watcher of a run, not a zombie.
+is_run_command() {
+  local args stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ] || return 1
+  args="$(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)" || return 1
+  case "$args" in *run-instrument.sh*) return 0 ;; *) return 1 ;; esac
+}
+end_earlier_run() {
+  local old="" watcher="" until
+  { read -r old watcher <"$INSTR_ROOT/.instrument-root"; } 2>/dev/null || true
+  case "$old" in ''|*[!0-9]*) return 0 ;; esac
+  case "$watcher" in *[!0-9]*) watcher="" ;; esac
+  if [ "$old" = "$$" ]; then return 0; fi
+  # A command or a watcher that is stopping ends within the stop's grace time.
+  until=$(( ${EPOCHREALTIME/./} + (${INSTR_RUN_STOP_GRACE_MS:-1500} + 3500) * 1000 ))
+  while { is_run_command "$old" || { [ -n "$watcher" ] && is_run_command "$watcher"; }; } \
+        && [ "${EPOCHREALTIME/./}" -lt "$until" ]; do
+    read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+  done
+  if is_run_command "$old"; then
+    echo "instrument: $INSTR_ROOT is in use by the run of pid $old; stop that one first" >&2
+    exit 2
+  fi
+  if [ -n "$(run_processes "$old")" ]; then
+    echo "instrument: the run of pid $old on this root was killed; stopping what it left running"
+    stop_run_of "$old"
+  fi
+}
+if [ -f "$INSTR_ROOT/.instrument-root" ]; then end_earlier_run; fi
+if [ -f "$INSTR_ROOT/.instrument-root" ]; then release_shared_memory; fi
+if [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -f "$INSTR_ROOT/.instrument-root" ]; then
+  echo "instrument: root kept     $INSTR_ROOT"
+elif [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -e "$INSTR_ROOT" ] && [ -n "$(ls -A "$INSTR_ROOT" 2>/dev/null || echo x)" ]; then
+  echo "instrument: $INSTR_ROOT is no root this command made; not kept" >&2
+  exit 2
+else
+  rm -rf "$INSTR_ROOT"
+fi
+# What a run leaves in /var/run (sockets, bus addresses) belongs to that run only.
+rm -rf "$INSTR_ROOT/var/run" "$INSTR_ROOT/partner/var/run"
+mkdir -p "$INSTR_ROOT"
+: >"$INSTR_ROOT/.instrument-root"
+mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
+         "$INSTR_ROOT/norv/cal" "$INSTR_ROOT/media"
+logs="$INSTR_ROOT/var/log"
+# Nothing of a run lies outside its root: temporary files and Qt's shared-memory key files
+# (TMPDIR), the runtime folder, the QML disk cache and whatever a library keeps in the user's
+# cache, configuration and data folders (the XDG folders; also below $HOME for what knows no
+# other).
+# (an X display of the user's own keeps being reached: its authority file is named where it is)
+if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then export XAUTHORITY="$HOME/.Xauthority"; fi
+mkdir -p "$INSTR_ROOT/tmp" "$INSTR_ROOT/home"
+mkdir -m 700 -p "$INSTR_ROOT/tmp/runtime"
+export TMPDIR="$INSTR_ROOT/tmp" XDG_RUNTIME_DIR="$INSTR_ROOT/tmp/runtime" HOME="$INSTR_ROOT/home"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+# (Python's compiled modules of the simulators would go next to their sources in the checkout)
+export PYTHONDONTWRITEBYTECODE=1
+export PATH="$build/bin:$PATH"
+export LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# Qt's own event dispatcher instead of GLib's: every wake-up of a waiting program (a tick, a
+# serial answer, a bus call) costs less. The zone file is read once per program, not looked at
+# again on every local time stamp (a tick takes several).
+export QT_NO_GLIB="${QT_NO_GLIB-1}"
+export TZ="${TZ-:/etc/localtime}"
+
+# The reboot stand-in asks this command (SIGUSR1) to restart the instrument.
+export INSTR_RUN_PID=$$
+reboot_requested=0
 trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
 trap 'reboot_requested=1' USR1
@@ -242,6 +314,19 @@ trap 'reboot_requested=1' USR1
 # to switch the instrument off: every program stops, as the instrument's power goes.
 switch_off_requested=0
 trap 'switch_off_requested=1' USR2
+# The watcher: stops the run's programs (stop_run_of) once this command is gone without having
+# stopped them (SIGKILL). It waits, without waking, on a pipe whose only writer is a process the
+# kernel ends as this command ends (setpriv's parent-death signal).
+exec {run_gone_fd}< <(exec setpriv --pdeathsig KILL sleep infinity)
+run_gone_pid=$!
+(
+  trap - EXIT INT TERM HUP USR1 USR2
+  read -r -u "$run_gone_fd" _ || true
+  echo "instrument: the run command is gone; stopping" || true
+  stop_run_of "$INSTR_RUN_PID"
+) &
+watcher_pid=$!
+echo "$$ $watcher_pid" >"$INSTR_ROOT/.instrument-root"
 
 # Private session bus of the instrument, its socket below the root.
 bus_out="$(mktemp)"

@@ -1,5 +1,6 @@
 #include "ponemuhandler.h"
 
+#include <QTextStream>
 #include <QtEndian>
 
 #include <cerrno>
@@ -31,7 +32,7 @@ QByteArray word(qint32 value)
 }
 } // namespace
 
-int PonEmuHandler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
+int PonEmuHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
     switch (request) {
     case Open:
@@ -49,6 +50,9 @@ int PonEmuHandler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
         return 0;
     case SetActiveApp:
         m_holder = arg.left(arg.indexOf('\0') < 0 ? arg.size() : arg.indexOf('\0'));
+        m_holderFd = m_holder.isEmpty() ? -1 : client.fd;
+        m_holderProgram = client.program;
+        m_holderPid = client.pid;
         return 0;
     case FpgaEnable:
         m_fpgaOn = !arg.isEmpty() && arg.at(0) != 0;
@@ -70,6 +74,20 @@ int PonEmuHandler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
     default:
         return -ENOTTY;
     }
+}
+
+void PonEmuHandler::closed(DriverClient &client)
+{
+    if (client.fd != m_holderFd)
+        return;
+    m_holderFd = -1;
+    if (m_holder.isEmpty() && !m_fpgaOn)
+        return;
+    QTextStream(stderr) << "kerneldrvsim: " << nodeName() << ": holder name " << QString::fromLatin1(m_holder) << " of "
+                        << (m_holderProgram.isEmpty() ? QStringLiteral("?") : m_holderProgram) << " (pid " << m_holderPid
+                        << ") freed and the FPGA switched off, its file is released" << Qt::endl;
+    m_holder.clear();
+    m_fpgaOn = false;
 }
 
 QString PonEmuHandler::control(const QStringList &args)

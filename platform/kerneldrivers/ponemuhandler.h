@@ -15,15 +15,21 @@
 //            "state" -> "holder=<name> fpga=<0|1> power=<0|1> opens=<n> closes=<n> loads=<n>
 //                        enables=<n> standby=<n> resume=<n>"
 //            "clear" -> counters to 0
+// As the kernel releases the file the holder named itself through (its end, also a kill -9), the
+// driver lets go of it: the holder name is freed and the FPGA switched off.
 class PonEmuHandler : public DriverHandler
 {
 public:
     QString nodeName() const override { return QStringLiteral("ponemu_drv"); }
     int ioctl(DriverClient &client, quint32 request, QByteArray &arg) override;
     QString control(const QStringList &args) override;
+    void closed(DriverClient &client) override;
 
 private:
     QByteArray m_holder;
+    int m_holderFd = -1; // the file the holder named itself through
+    QString m_holderProgram;
+    pid_t m_holderPid = 0;
     bool m_fpgaOn = false;
     bool m_powered = true;
     qint32 m_initStatus = 0;

@@ -100,10 +100,19 @@ void Kvx410HandOver::connectSystem(QObject *receiver)
     m_receiver = receiver;
     // A program restarted while the system process names it as the owner gets no change of
     // /SHRD_RSC (the entry already holds its id): once the start is done it takes the optics.
+    // One restarted while its screen is shown already (the user opened it before the program was
+    // on the bus) gets no change of /APP_ID_VSBL either: it asks for the optics then.
     QMetaObject::invokeMethod(this, [this] {
-        if (!m_sharedResourceIf || holdsHardware()
-            || m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() != m_appId)
+        if (!m_sharedResourceIf || holdsHardware())
             return;
+        if (m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() != m_appId) {
+            const QString shown = visibleApp();
+            if (shown.toLower() != m_appId)
+                return;
+            qDebug() << "Screen shown at start:" << m_appId << "asks for" << HardwareGroup;
+            requestIfVisible(shown);
+            return;
+        }
         qDebug() << "Named as owner of" << HardwareGroup << "at start:" << m_appId << "takes the hardware.";
         QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
     }, Qt::QueuedConnection);

@@ -244,6 +244,12 @@ void Tier1Process::actDeactMeasurement()
         QTimer::singleShot(DeactivationRetryMs, this, &Tier1Process::actDeactMeasurement);
         return;
     }
+    // The link's light goes out with the optics, and its lamp: a program that takes them only to
+    // measure (the power meter) switches no laser, and the tone would stay lit under it. (The
+    // settings still waiting for the MCU are dropped first, as the release drops them.)
+    m_driver->clearDeferredCommands();
+    m_driver->switchLasersOff();
+    m_laserAux->controlActiveLed(false);
     if (m_handOver->beginSuspend()) {
         qDebug() << "No pending commands, suspend application immediately!";
         release();

@@ -64,6 +64,11 @@ if [ "$_partner_config" != - ]; then
   # shellcheck source=/dev/null
   source "$top/scripts/run.d/20-system.sh"
   echo "instrument: partner unit root $INSTR_ROOT, session bus $DBUS_SESSION_BUS_ADDRESS"
+  # Nobody presses the partner's keys: like every unit it goes to standby after its auto-off time
+  # (/AUTO_OFF, 20 min by default; a link or a test is no key press), and this unit's references
+  # and tests then fail until its power key wakes it.
+  _key="python3 $(printf '%q' "$top/scripts/drvctl.py") --root $(printf '%q' "$INSTR_ROOT") input/event2 key 116"
+  echo "instrument: the partner unit goes to standby after its auto-off time without a key press; its power key wakes it: $_key 1 && $_key 0"
   if [ "${INSTR_SERIAL_PEER:-mcu}" = bench ]; then
     # No home screen on the bench's partner reports the start complete, without which its meters
     # do not measure: told here once its system process runs.

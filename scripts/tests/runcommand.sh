@@ -33,3 +33,18 @@ stop_run_command_and_clean() {
   if [ -n "${run_pid:-}" ]; then kill -TERM "$run_pid" 2>/dev/null || true; wait "$run_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
+
+# The processes of the test's instrument: those whose environment names its root (or its
+# partner unit's).
+instrument_pids() {
+  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
+
+# A process that has ended and not yet been reaped (a zombie) counts as ended.
+# Built-ins only: forks are slow on a loaded machine and would blur a time measured.
+alive() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}

@@ -17,19 +17,6 @@ cleanup() {
 trap cleanup EXIT
 source "$top/scripts/tests/runcommand.sh"
 
-# The processes of this test's instrument: those whose environment names its root.
-instrument_pids() {
-  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
-}
-
-# A process that has ended and not yet been reaped (a zombie) counts as ended.
-# Built-ins only: forks are slow on a loaded machine and would blur the time measured.
-alive() {
-  local stat
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-  stat="${stat##*) }"
-  [ "${stat%% *}" != Z ]
-}
 exec {pause_fd}<> <(:)
 
 # A build folder of links to the real one, whose pmgntsim leaves a child behind that ignores SIGTERM.

@@ -258,6 +258,11 @@ private slots:
     void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
     void singleFiberOptics_lightOfAKilledHolderGoesOut();
     void mpoTier1Source_restartedLeavesThePolaritySourcesLight();
+    void lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics_data();
+    void lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics();
+    void restartedProgram_claimsTheOpticsOfItsShownScreen_data();
+    void restartedProgram_claimsTheOpticsOfItsShownScreen();
+    void benchPartner_wokenAsTheRunCommandSays();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data();
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
@@ -270,11 +275,48 @@ private:
     // The polarity pair of the MPO source unit's run: this unit's optics to the lit polarity
     // source, the partner's to the polarity receiver; what failed, empty when it came up.
     static QString startPolarityPair(InstrumentRun &run);
+    // This unit's light as its simulated MCU has it (on the bench: unit A), and whether it is lit.
+    static QString unitLight(const InstrumentRun &run, const QString &peer);
+    static bool isLit(const QString &state);
+    // Starts a unit of the configuration whose Tier 1 program has the shared optics (group
+    // KVX_410: the end of the start; MTV_410: the polarity pair, the polarity source given them
+    // after); empty, or what went wrong.
+    static QString startWithTier1Optics(InstrumentRun &run, const QString &configuration, const QString &group,
+                                        const QString &tier1);
     // Starts the bench's first-generation Tier 1 pair, this unit the Local one, and waits until
     // both sit synchronised in the idle state.
     bool startRevo1Pair(InstrumentRun &run);
     static bool revo1PairSynchronised(InstrumentRun &run);
 };
+
+QString RunConfigurationsTest::startWithTier1Optics(InstrumentRun &run, const QString &configuration, const QString &group,
+                                                   const QString &tier1)
+{
+    // (the polarity source holds the optics, the pair's receiver the partner's)
+    if (group == QLatin1String("MTV_410"))
+        return startPolarityPair(run);
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}))
+        return run.error();
+    // the home screen shows at the end of the start: the Tier 1 program has the optics
+    const QString system = QStringLiteral("system");
+    if (!InstrumentRun::waitFor([&] {
+            return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool()
+                   && run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString() == tier1;
+        }, 120000))
+        return QStringLiteral("the start did not complete with the optics at ") + tier1;
+    return QString();
+}
+
+QString RunConfigurationsTest::unitLight(const InstrumentRun &run, const QString &peer)
+{
+    return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
+                                          : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
+}
+
+bool RunConfigurationsTest::isLit(const QString &state)
+{
+    return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
+}
 
 QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
 {
@@ -448,6 +490,13 @@ void RunConfigurationsTest::ponEmulator_drivesItsFpga()
     // message id 3 in the second byte of the PLOAM buffer's first word
     QCOMPARE(run.remote(QStringLiteral("ponemu"), QStringLiteral(":DVLP:FPGA:RD?"), {QStringLiteral("320"), QStringLiteral("1")}),
              QStringLiteral("ff037b4e"));
+
+    // killed, its hold goes at once as every holder's does: the driver names nobody, the FPGA is off
+    const auto driverState = [&] { return run.drvctl({QStringLiteral("ponemu_drv"), QStringLiteral("state")}); };
+    QVERIFY2(driverState().startsWith(QLatin1String("holder=ponemu fpga=1 ")), qPrintable(driverState()));
+    QVERIFY(run.killProcess(QStringLiteral("ponemu")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return driverState().startsWith(QLatin1String("holder= fpga=0 ")); }, 3000),
+             qPrintable(driverState()));
 }
 
 void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
@@ -1222,11 +1271,17 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut_data()
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
-    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true;
-    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true;
-    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true;
-    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false;
-    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false;
+    QTest::addColumn<QString>("tier1"); // the Tier 1 program that lit its link before, if any
+    QTest::newRow("laser") << "CONFIG_KTV" << "mcu" << "laser" << "MeasEmitter" << true << "";
+    QTest::newRow("loss") << "CONFIG_KTV" << "mcu" << "loss" << "MeasAttenuation" << true << "";
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "mcu" << "returnloss" << "MeasReflect" << true << "";
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "dori1ze" << "MeasCertNext" << false << "";
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << "revo1" << "MeasCert" << false << "";
+    // on the bench, after the Tier 1 program lit the link and handed the optics on
+    QTest::newRow("laser-dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "laser" << "MeasEmitter" << true << "dori1ze";
+    QTest::newRow("returnloss-dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench" << "returnloss" << "MeasReflect" << true
+                                        << "dori1ze";
+    QTest::newRow("laser-revo1") << "CONFIG_REVO1" << "bench" << "laser" << "MeasEmitter" << true << "revo1";
 }
 
 // The program that holds the single-fiber optics, killed with its light on: the light goes out at
@@ -1239,20 +1294,23 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     QFETCH(QString, app);
     QFETCH(QString, program);
     QFETCH(bool, switched);
+    QFETCH(QString, tier1);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
-    // this unit's light as its simulated MCU has it (on the bench: unit A)
-    const auto light = [&] {
-        return peer == QLatin1String("bench") ? run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("lit A"))
-                                              : run.socketLine(QStringLiteral("mcusim.sock"), QStringLiteral("lit"));
-    };
-    const auto lit = [&] {
-        const QString state = light();
-        return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
-    };
+    const auto light = [&] { return unitLight(run, peer); };
+    const auto lit = [&] { return isLit(light()); };
+    if (!tier1.isEmpty()) {
+        // the Tier 1 program made the Local unit lights the link; the user goes home and on
+        QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), tier1.toUpper()));
+        QVERIFY(InstrumentRun::waitFor([&] { return run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000));
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(tier1, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+        QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
+                 qPrintable(light()));
+        QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    }
     // the application's screen comes up: its program takes the optics
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
@@ -1278,6 +1336,142 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
              qPrintable(run.logTail(QStringLiteral("MeasSYSTEM"))));
 }
 
+void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("switched"); // the light is the source's switch (else the link's, lit by the pair)
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "dori1ze" << "MeasCertNext" << false;
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "revo1" << "MeasCert" << false;
+    // (the source keeps its light when a meter of the instrument takes the optics: the power
+    // meter then measures it)
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "returnloss" << "MeasReflect" << true;
+}
+
+// A program lights the bench's unit: the return-loss meter its source switched on, or, a Tier 1
+// program made the Local unit, its link. The user goes home and opens the power meter, which takes the optics to measure
+// only: the light goes out with the optics, and the lamp and the system's laser flag with it.
+void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOptics()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    QFETCH(bool, switched);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
+             qPrintable(run.error()));
+    const QString system = QStringLiteral("system");
+    const QString meter = QStringLiteral("bbpowfull");
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const auto light = [&] { return unitLight(run, QStringLiteral("bench")); };
+    const auto lit = [&] { return isLit(light()); };
+    const auto owner = [&] {
+        return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {QStringLiteral("KVX_410")}).value(0).toString();
+    };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
+             qPrintable(run.logTail(program)));
+    if (switched)
+        QVERIFY(run.setValue(app, QStringLiteral("/SOUR_ENAB_LSR"), true));
+    else
+        QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/DEV_TYPE"), 0); }, 10000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return lit() && run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 60000),
+             qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
+
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), meter.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == meter && run.value(meter, QStringLiteral("/MEAS_ACT")).toBool(); }, 60000),
+             qPrintable(owner() + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasPowerPlus"))));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !lit(); }, 5000), qPrintable(light() + QLatin1Char('\n') + run.logTail(program)));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(system, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 5000));
+    // and it stays dark while the power meter measures
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QVERIFY2(!lit() && owner() == meter, qPrintable(light() + QLatin1Char(' ') + owner()));
+        QTest::qWait(200);
+    }
+}
+
+void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "MeasReflect";
+    QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "mfspol" << "MeasMultiPolSource";
+}
+
+// The program of the shown screen killed; the user goes home (the Tier 1 program takes the optics
+// for it), starts the program again and opens its screen before the program is on the bus: the
+// program gets its optics as it comes, and measures.
+void RunConfigurationsTest::restartedProgram_claimsTheOpticsOfItsShownScreen()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, group);
+    QFETCH(QString, tier1);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString system = QStringLiteral("system");
+    const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
+    {
+        const QString failed = startWithTier1Optics(run, configuration, group, tier1);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    const auto measuring = [&] { return owner() == app && run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 60000), qPrintable(owner() + QLatin1Char('\n') + run.logTail(program)));
+
+    QVERIFY(run.killProcess(app));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return owner() == tier1 && run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+             qPrintable(owner()));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    QVERIFY(run.startAgain(program));
+    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+             qPrintable(owner() + QLatin1Char('\n') + run.logTail(program + QStringLiteral("-again"), 20)));
+    QVERIFY(!run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool());
+}
+
+// The bench's partner unit, which nobody's keys reach, goes to standby as every unit does after
+// its auto-off time (the standby request of :STBY here, which the auto-off sends as well): the
+// run command says how its power key is pressed, and that wakes it.
+void RunConfigurationsTest::benchPartner_wokenAsTheRunCommandSays()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_REVO1")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
+             qPrintable(run.error()));
+    const QString said = QStringLiteral("its power key wakes it: ");
+    const QString line = run.output().section(said, 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(!line.isEmpty(), qPrintable(run.output().right(1500)));
+    // (a process still starting would miss the request, and the unit would wait for it)
+    QVERIFY(InstrumentRun::waitFor([&] {
+        for (const char *app : {"system", "revo1", "laser", "bbpowfull"})
+            if (run.partnerCall(QString::fromLatin1(app), QStringLiteral("/MEAS_APPL_OBJ"),
+                                QStringLiteral("getMeasApplicationStatus")).value(0).toString() != QLatin1String("Running"))
+                return false;
+        return run.partnerCall(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL"), QStringLiteral("getValue")).value(0).toBool();
+    }, 120000));
+    QCOMPARE(run.partnerCall(QStringLiteral("system"), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
+                             {QStringLiteral(":STBY"), QString(), QString(), QString(), QString()}).value(0).toString(),
+             QString());
+    const auto logged = [&](const char *text) { return run.partnerLogTail(QStringLiteral("MeasSYSTEM"), 400).contains(QLatin1String(text)); };
+    QVERIFY2(InstrumentRun::waitFor([&] { return logged("First entering of standby mode"); }, 120000),
+             qPrintable(run.partnerLogTail(QStringLiteral("MeasSYSTEM"))));
+    QVERIFY(!logged("POWER Key pressed, resume from standby."));
+    QProcess press;
+    press.start(QStringLiteral("bash"), {QStringLiteral("-c"), line});
+    QVERIFY(press.waitForFinished(30000));
+    QVERIFY2(press.exitCode() == 0, qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(press.readAllStandardError())));
+    QVERIFY2(InstrumentRun::waitFor([&] { return logged("POWER Key pressed, resume from standby."); }, 30000),
+             qPrintable(run.partnerLogTail(QStringLiteral("MeasSYSTEM"))));
+}
+
 void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics_data()
 {
     QTest::addColumn<QString>("configuration");
@@ -1286,16 +1480,23 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     QTest::addColumn<QString>("tier1Program");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("shownProgram");
+    QTest::addColumn<QString>("then"); // the screen the user opens from the home screen
     QTest::newRow("singlefiber") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "MeasCertNext" << "returnloss"
-                                 << "MeasReflect";
+                                 << "MeasReflect" << "returnloss";
     QTest::newRow("mpo") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
-                         << "MeasMultiPolSource";
+                         << "MeasMultiPolSource" << "mfspol";
+    // the microscope shares no optics: the Tier 1 program keeps the claim it made for the home screen
+    QTest::newRow("singlefiber-scope") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "MeasCertNext" << "returnloss"
+                                       << "MeasReflect" << "razedu";
+    QTest::newRow("mpo-scope") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "MeasCertMultiSrc" << "mfspol"
+                               << "MeasMultiPolSource" << "razedu";
 }
 
 // A Tier 1 program asks for its optics whenever the home screen shows. The user goes home and
 // opens another program of the group at once while the Tier 1 program is slow (stopped here):
 // its request for the home screen lands after the user's choice. The shown program keeps (or gets
-// back) the optics and measures; the Tier 1 program leaves them.
+// back) the optics and measures; the Tier 1 program leaves them. A screen opened that is not of
+// the group (the microscope) leaves them to the Tier 1 program, which measures.
 void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramItsOptics()
 {
     QFETCH(QString, configuration);
@@ -1304,19 +1505,13 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     QFETCH(QString, tier1Program);
     QFETCH(QString, shown);
     QFETCH(QString, shownProgram);
+    QFETCH(QString, then);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     const QString system = QStringLiteral("system");
     const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
-    if (group == QLatin1String("MTV_410")) {
-        // (the polarity source holds the optics, the pair's receiver the partner's)
-        const QString failed = startPolarityPair(run);
+    {
+        const QString failed = startWithTier1Optics(run, configuration, group, tier1);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    } else {
-        QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
-                 qPrintable(run.error()));
-        // the home screen shows at the end of the start: the Tier 1 program has the optics
-        QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool() && owner() == tier1; },
-                                       120000));
     }
     const auto measuring = [&] {
         return owner() == shown && run.value(shown, QStringLiteral("/MEAS_ACT")).toBool()
@@ -1330,21 +1525,27 @@ void RunConfigurationsTest::homeScreenRequest_landingLateLeavesTheShownProgramIt
     ::kill(pid_t(pid.value()), SIGSTOP);
     auto resume = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
-    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), shown.toUpper()));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), then.toUpper()));
     ::kill(pid_t(pid.value()), SIGCONT);
     resume.dismiss();
     // (answered once the program has taken the two changes of the visible screen, which came first)
     QVERIFY(!run.call(tier1, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).isEmpty());
-    QVERIFY2(InstrumentRun::waitFor(measuring, 30000),
+    const auto expected = [&] {
+        if (then == shown)
+            return measuring();
+        return owner() == tier1 && run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool()
+            && !run.value(shown, QStringLiteral("/MEAS_ACT")).toBool();
+    };
+    QVERIFY2(InstrumentRun::waitFor(expected, 30000),
              qPrintable(owner() + QLatin1Char('\n') + run.logTail(tier1Program, 15) + QLatin1Char('\n') + run.logTail(shownProgram, 15)));
     // and it stays so
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 3000) {
-        QVERIFY2(measuring(), qPrintable(owner()));
+        QVERIFY2(expected(), qPrintable(owner()));
         QTest::qWait(200);
     }
-    QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), shown.toUpper());
+    QCOMPARE(run.value(system, QStringLiteral("/APP_ID_VSBL")).toString(), then.toUpper());
 }
 
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data()
@@ -1554,6 +1755,7 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
     QFETCH(QString, configuration);
     QFETCH(QString, app);
     QFETCH(QString, program);
+    QFETCH(bool, switched);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
              qPrintable(run.error()));
