@@ -798,7 +798,7 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         const bool told = InstrumentRun::waitFor([&] {
             const QList<ShownText> shown = run.texts();
             for (const ShownText &t : shown) {
-                if (t.text == notSaved || t.text == QLatin1String("Stored"))
+                if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
                     seen << t.text;
             }
             return seen.contains(stored ? QStringLiteral("Stored") : notSaved);
