@@ -246,7 +246,8 @@ public:
     // The stores behind :STOR:WR and :STOR:IMM:REN; accepted: one taken on earlier, made now that
     // its capture has ended. The command's answer.
     QString storeWrite(const QString &project, const QString &name, bool accepted);
-    QString storeImmediateUnder(QString project, QString name, bool accepted);
+    QString storeImmediateUnder(const QString &project, const QString &name, bool accepted);
+    static void runStoreCommand(QString (MeasRAzedu::*store)(const QString &, const QString &, bool));
     bool refusedBesidePendingStore(const QString &name);
     bool captureRunning() const;
     static void ExecFwupRun();

@@ -307,7 +307,8 @@ bool MeasRAzedu::refusedBesidePendingStore(const QString &name)
     return true;
 }
 
-void MeasRAzedu::ExecStorWrite()
+// A store command (project, label): refused beside a store that waits for its capture, else made.
+void MeasRAzedu::runStoreCommand(QString (MeasRAzedu::*store)(const QString &, const QString &, bool))
 {
     MeasRAzedu *p = instance;
     RemoteCommandParser *parser = p->getParser();
@@ -317,8 +318,13 @@ void MeasRAzedu::ExecStorWrite()
     if (p->refusedBesidePendingStore(name))
         createCommandError(answer);
     else
-        answer = p->storeWrite(project, name, false);
+        answer = (p->*store)(project, name, false);
     parser->reply = answer;
+}
+
+void MeasRAzedu::ExecStorWrite()
+{
+    runStoreCommand(&MeasRAzedu::storeWrite);
 }
 
 QString MeasRAzedu::storeWrite(const QString &project, const QString &name, bool accepted)
@@ -394,19 +400,10 @@ void MeasRAzedu::ExecStorImm()
 
 void MeasRAzedu::ExecStorImmRen()
 {
-    MeasRAzedu *p = instance;
-    RemoteCommandParser *parser = p->getParser();
-    const QString project = parser->GetParameter(0).toString();
-    const QString name = parser->GetParameter(1).toString();
-    QString answer;
-    if (p->refusedBesidePendingStore(name))
-        createCommandError(answer);
-    else
-        answer = p->storeImmediateUnder(project, name, false);
-    parser->reply = answer;
+    runStoreCommand(&MeasRAzedu::storeImmediateUnder);
 }
 
-QString MeasRAzedu::storeImmediateUnder(QString project, QString name, bool accepted)
+QString MeasRAzedu::storeImmediateUnder(const QString &project, const QString &name, bool accepted)
 {
     MeasRAzedu *p = this;
     QString answer;

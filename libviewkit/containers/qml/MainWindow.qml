@@ -297,11 +297,48 @@ Item {
         }
         // "Stored" only for what is stored; one that answered is asked what it has.
         if (!storeMade(request)) {
-            if (request !== null && request.answered)
-                showMsg(qsTr("Measurement couldn't be saved!"))
+            // The process may be going away under the answer (its names then read empty): a
+            // moment later the window knows whether it is gone, and then waits for it.
+            if (request !== null && request.answered) {
+                storeInDoubt = request
+                storeDoubtTimer.restart()
+            }
             return
         }
         storeShownStored()
+    }
+
+    // A store whose answer said made while the process listed nothing new.
+    property var storeInDoubt: null
+    Timer {
+        id: storeDoubtTimer
+        interval: 1000
+        onTriggered: {
+            var request = mainWindow.storeInDoubt
+            mainWindow.storeInDoubt = null
+            if (request === null)
+                return
+            if (!mainWindow.measAppRunning)
+                mainWindow.storeAwaitingProcess = request
+            else if (mainWindow.storeListed(request))
+                mainWindow.storeShownStored()
+            else
+                mainWindow.showMsg(qsTr("Measurement couldn't be saved!"))
+        }
+    }
+
+    // Save was pressed while the process offered nothing to store: when that is because the
+    // process went away (the window learns it a moment later), the user is told.
+    function storeAskedWhileUnavailable() {
+        unavailableStoreTimer.restart()
+    }
+    Timer {
+        id: unavailableStoreTimer
+        interval: 1000
+        onTriggered: {
+            if (!mainWindow.measAppRunning)
+                mainWindow.storeRefusedWithoutProcess()
+        }
     }
 
     function storeShownStored() {

@@ -50,9 +50,15 @@ Dialog {
             return
         }
         storedLabel = stored
+        // Nothing to store (or the process is going away): the label stays where it is.
+        if (stored.length > 0 && !setupcontainer.storageAvailable) {
+            if (mainWindowPointer)
+                mainWindowPointer.storeAskedWhileUnavailable()
+            return
+        }
         if (setupcontainer.projectAutoInc)
             setupcontainer.projectIdNumber = setupcontainer.countedOn(setupcontainer.projectIdNumber, 1)
-        if (stored.length === 0 || !setupcontainer.storageAvailable)
+        if (stored.length === 0)
             return
         if (mainWindowPointer)
             mainWindowPointer.storeUnderLabel(stored)
