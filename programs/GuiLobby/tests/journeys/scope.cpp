@@ -636,12 +636,13 @@ bool liveAgain(InstrumentRun &run, const QString &app)
     }, 60000);
 }
 
-// Return in the live view: a test (the device button's default), ended with its verdict.
+// Return in the live view: a test (the device button's default), ended with its verdict (the
+// first test of a program started again under load may take its probe's full time limits).
 bool testByReturn(InstrumentRun &run, const QString &app)
 {
     return run.keys(QStringLiteral("Return"))
            && InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000)
-           && captureEndedIn(run, app, QStringLiteral("Test"));
+           && captureEndedIn(run, app, QStringLiteral("Test"), 90000);
 }
 
 // A store asked for in Live is answered before its capture is made; a second store asked for
@@ -788,19 +789,25 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         while (since.elapsed() < moment)
             QThread::usleep(500);
         QVERIFY(run.killProcess(app));
+        // What the screen says from here on (the summary of a store made before the kill shows a
+        // moment and closes by itself).
+        QStringList seen;
+        auto look = [&] {
+            for (const ShownText &t : run.texts()) {
+                if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
+                    seen << t.text;
+            }
+        };
+        look();
         QVERIFY(run.startAgain(program));
         QVERIFY2(InstrumentRun::waitFor([&] {
+            look();
             return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                    == QLatin1String("Running");
         }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
         const bool stored = storedUnder(run, app, label).size() > before;
-        QStringList seen;
         const bool told = InstrumentRun::waitFor([&] {
-            const QList<ShownText> shown = run.texts();
-            for (const ShownText &t : shown) {
-                if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
-                    seen << t.text;
-            }
+            look();
             return seen.contains(stored ? QStringLiteral("Stored") : notSaved);
         }, 30000);
         QVERIFY2(told && !seen.contains(stored ? notSaved : QStringLiteral("Stored")),
