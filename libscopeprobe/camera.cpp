@@ -6,6 +6,7 @@
 #include "environnement.h"
 
 #include "instrroot.h"
+#include "ttyport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -192,9 +193,13 @@ int CCamera::OpenCamera(const CChaine& chemin)
 {
     TRACE(2) << "CCamera::OpenCamera(" << chemin.GetTexte() << "):" << "Trying to open Camera on" << chemin.GetTexte() << "...";
     const QByteArray reel = InstrumentRoot::path(QString::fromLocal8Bit(chemin)).toLocal8Bit();
-    m_nFD = ::open(reel.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The line is held alone, as every serial line of the instrument: a second opener is refused.
+    TtyPort::OpenStep failedAt = TtyPort::OpenStep::Held;
+    int err = 0;
+    m_nFD = TtyPort::openHeldAlone(QString::fromLocal8Bit(reel), &failedAt, &err);
     if (m_nFD < 0) {
-        TRACE(30) << "Flag02: CCamera::OpenCamera(): FAILED. m_nFD =" << m_nFD;
+        TRACE(30) << "Flag02: CCamera::OpenCamera(): FAILED. m_nFD =" << m_nFD
+                  << (failedAt == TtyPort::OpenStep::InUse ? "(the device is in use by another program)" : std::strerror(err));
         return m_nFD;
     }
     m_eModeCamera = 3;

@@ -116,24 +116,52 @@ int TtyPort::baudRate(Direction direction) const
     return baudOf(direction == Input ? ::cfgetispeed(&settings) : ::cfgetospeed(&settings));
 }
 
+int TtyPort::openHeldAlone(const QString &devicePath, OpenStep *failedAt, int *errnoValue)
+{
+    auto fail = [failedAt, errnoValue](OpenStep step, int e, int fd) {
+        if (fd >= 0)
+            ::close(fd);
+        if (failedAt)
+            *failedAt = step;
+        if (errnoValue)
+            *errnoValue = e;
+        return -1;
+    };
+    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(OpenStep::Open, errno, -1);
+    // Held alone: the lock is on the device (every path to it), released with the descriptor.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        return fail(e == EWOULDBLOCK ? OpenStep::InUse : OpenStep::Lock, e, fd);
+    }
+    termios settings;
+    if (::tcgetattr(fd, &settings) != 0)
+        return fail(OpenStep::NotATty, errno, fd);
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        return fail(OpenStep::Exclusive, errno, fd);
+    if (failedAt)
+        *failedAt = OpenStep::Held;
+    return fd;
+}
+
 bool TtyPort::open()
 {
     if (isOpen()) {
         setError(OpenError);
         return false;
     }
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    OpenStep failedAt = OpenStep::Held;
+    int e = 0;
+    const int fd = openHeldAlone(m_path, &failedAt, &e);
     if (fd < 0) {
-        setSystemError(OpenError, errno);
-        return false;
-    }
-    // Held alone: the lock is on the device (every path to it), released with the descriptor.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int e = errno;
-        ::close(fd);
-        if (e == EWOULDBLOCK) {
+        if (failedAt == OpenStep::InUse) {
             m_error = PermissionError;
             m_errorString = QStringLiteral("The device is in use by another program");
+            emit errorOccurred(m_error);
+        } else if (failedAt == OpenStep::NotATty) {
+            m_error = UnsupportedOperationError;
+            m_errorString = QStringLiteral("Not a serial device: ") + QString::fromLocal8Bit(std::strerror(e));
             emit errorOccurred(m_error);
         } else {
             setSystemError(OpenError, e);
@@ -141,24 +169,11 @@ bool TtyPort::open()
         return false;
     }
     termios settings;
-    if (::tcgetattr(fd, &settings) != 0) {
-        const int e = errno;
-        ::close(fd);
-        m_error = UnsupportedOperationError;
-        m_errorString = QStringLiteral("Not a serial device: ") + QString::fromLocal8Bit(std::strerror(e));
-        emit errorOccurred(m_error);
-        return false;
-    }
-    if (::ioctl(fd, TIOCEXCL) != 0) {
-        const int e = errno;
-        ::close(fd);
-        setSystemError(OpenError, e);
-        return false;
-    }
+    ::tcgetattr(fd, &settings);
     m_fd = fd;
     m_savedSettings = QByteArray(reinterpret_cast<const char *>(&settings), int(sizeof settings));
     if (!applySettings()) {
-        const int e = errno;
+        e = errno;
         close();
         setSystemError(OpenError, e);
         return false;

@@ -104,6 +104,13 @@ public:
     // The serial devices the system lists (names below /dev, such as "ttyS0").
     static QStringList systemPorts();
 
+    // The rule of every serial line, also for a holder that reads the line itself (the probe
+    // library's receive thread): the device opened read-write, non-blocking, not as the
+    // controlling terminal, and held alone (an exclusive flock(2) on the device, then TIOCEXCL).
+    // The descriptor (OpenStep Held), or -1 with the step that failed and its errno.
+    enum class OpenStep { Held, Open, InUse, Lock, NotATty, Exclusive };
+    static int openHeldAlone(const QString &devicePath, OpenStep *failedAt = nullptr, int *errnoValue = nullptr);
+
 signals:
     void readyRead();
     void bytesWritten(qint64 bytes);

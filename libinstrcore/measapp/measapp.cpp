@@ -18,6 +18,7 @@
 #include "storageelemsmap.h"
 #include "systemclock.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -544,10 +545,17 @@ void MeasApp::updateLinkCountMap()
     QDBusPendingCall prefixAsked = MeasAppBus::startSystem(list, get, {project, QStringLiteral("idPrefix")});
     QDBusPendingCall labelAsked = MeasAppBus::startSystem(QStringLiteral("/LBL_PROJ"), get);
     QString label;
-    if (MeasAppBus::answer(typeAsked).toString() == QLatin1String("TEST_TOOL"))
-        label = MeasAppBus::answer(prefixAsked).toString() + QString::number(MeasAppBus::answer(indexAsked).toInt());
-    else
+    if (MeasAppBus::answer(typeAsked).toString() == QLatin1String("TEST_TOOL")) {
+        // The number is kept as a number, or as its digits where a number would lose some ("05").
+        const QVariant index = MeasAppBus::answer(indexAsked);
+        const QString digits = index.toString();
+        const bool asDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        label = MeasAppBus::answer(prefixAsked).toString() + (asDigits ? digits : QString::number(index.toInt()));
+    } else {
         label = MeasAppBus::answer(labelAsked).toString();
+    }
     RemoteCommandParser::createEncodedFileName(label, RemoteCommandParser::fileNameMaxCharacters);
 
     int count = 0;

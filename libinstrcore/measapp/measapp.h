@@ -213,6 +213,9 @@ public:
     // --- storage area
     static QString getStoragePath();
     static bool checkDiskFree(QString path, int neededKb);
+    // The reserve checked where a store into the project goes: the project's folder (a file
+    // system of its own is checked itself), or the storage for a name that is no plain folder name.
+    static bool checkProjectDiskFree(const QString &project, int neededKb);
     static diskUsageData_t getDiskUsageInfo();
     static QString numberOfStorageElements();
     static QString sizeOfStorageElements();

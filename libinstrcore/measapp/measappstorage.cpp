@@ -155,6 +155,15 @@ bool MeasApp::checkDiskFree(QString path, int neededKb)
     return true;
 }
 
+bool MeasApp::checkProjectDiskFree(const QString &project, int neededKb)
+{
+    const bool plain = !project.isEmpty() && project != QLatin1String(".") && project != QLatin1String("..")
+                       && !project.contains(QLatin1Char('/')) && !project.contains(QChar(0));
+    if (plain && QFileInfo(InstrumentRoot::path(storageRootPath + QLatin1Char('/') + project)).isDir())
+        return checkDiskFree(storageRootPath + QLatin1Char('/') + project, neededKb);
+    return checkDiskFree(storageRootPath, neededKb);
+}
+
 MeasApp::diskUsageData_t MeasApp::getDiskUsageInfo()
 {
     diskUsageData_t usage;
@@ -289,7 +298,7 @@ void MeasApp::storeWrite()
         parser->reply = reply;
         return;
     }
-    if (!checkDiskFree(storageRootPath, app->m_defaultResultSize)) {
+    if (!checkProjectDiskFree(parser->GetParameter(0).toString(), app->m_defaultResultSize)) {
         app->m_storFull->forceSetValue(true);
         createMediaFullError(reply);
         parser->reply = reply;
@@ -419,7 +428,7 @@ QString MeasApp::storeImmediateFile(QString project, QString newName, QString su
         return reply;
     }
     // Without room the storage is full, and the client is told so.
-    if (!checkDiskFree(storageRootPath, neededKb)) {
+    if (!checkProjectDiskFree(project, neededKb)) {
         if (appInstance && appInstance->m_storFull)
             appInstance->m_storFull->forceSetValue(true);
         createMediaFullError(reply);

@@ -2,6 +2,7 @@
 // root's device files, live view into the host's direct buffer and onto a memory screen against
 // the probe emulator, the state word, settings, still slots, the screen layout and the automatic
 // illumination steps.
+#include "ttyport.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -30,6 +31,7 @@ private slots:
     void searchOrder_data();
     void searchOrder();
     void directModeLiveView();
+    void lineHeldAlone();
     void bufferModeDrawsTheCameraArea();
     void stateWordAndSettings();
     void stillSlotsAndFocus();
@@ -125,6 +127,33 @@ void TstCamera::directModeLiveView()
     QTRY_VERIFY(!m_peer->isVideoRunning());
     camera.StopCamera();
     QCOMPARE(camera.GetEtatCamera(), 0);
+}
+
+// The probe's line is held alone, as every serial line: while another opener holds it the camera
+// does not open it; opened by the camera, a second opener is refused.
+void TstCamera::lineHeldAlone()
+{
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+    const QString device = m_root->root() + QStringLiteral("/dev/ttyACM_RAZEDU_1");
+    std::vector<unsigned char> buffer(320 * 240, 0);
+    {
+        TtyPort other(device);
+        QVERIFY2(other.open(), qPrintable(other.errorString()));
+        CCamera camera;
+        camera.SetMicZOV(false, "/dev/ttyACM_RAZEDU");
+        QCOMPARE(camera.InitCameraModeDirect(buffer.data(), 1, "RAZEDU", 320, 240, 1), -1);
+        QCOMPARE(camera.m_nFD, -1);
+    }
+    CCamera camera;
+    camera.SetMicZOV(false, "/dev/ttyACM_RAZEDU");
+    QCOMPARE(camera.InitCameraModeDirect(buffer.data(), 1, "RAZEDU", 320, 240, 1), 0);
+    TtyPort second(device);
+    QVERIFY(!second.open());
+    QCOMPARE(second.error(), TtyPort::PermissionError);
+    camera.StopCamera();
+    QCOMPARE(camera.m_nFD, -1);
+    // Let go by the camera, the line opens again.
+    QVERIFY2(second.open(), qPrintable(second.errorString()));
 }
 
 void TstCamera::bufferModeDrawsTheCameraArea()

@@ -116,8 +116,11 @@ void ActionContainer::WriteStorageImmediate()
 QVariantMap ActionContainer::RenameStorageImmediate(QStringList ID)
 {
     bool answered = false;
-    const QString answer = m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID, &answered);
-    return {{QStringLiteral("answered"), answered}, {QStringLiteral("answer"), answer}};
+    QString error;
+    const QString answer = m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID, &answered, &error);
+    // Lost: no answer at all came back (the process went away during the call).
+    return {{QStringLiteral("answered"), answered}, {QStringLiteral("answer"), answer},
+            {QStringLiteral("lost"), !answered && error.isEmpty()}};
 }
 
 void ActionContainer::DeleteStorage(QStringList ID)

@@ -45,6 +45,9 @@ class VIEWKIT_EXPORT SetupContainer : public QObject
     Q_PROPERTY(int guiVersion READ guiVersion WRITE setGuiVersion NOTIFY guiVersionChanged)
     Q_PROPERTY(QString projectIdPrefix READ projectIdPrefix WRITE setProjectIdPrefix NOTIFY projectIdPrefixChanged)
     Q_PROPERTY(int projectIdIndex READ projectIdIndex WRITE setProjectIdIndex NOTIFY projectIdIndexChanged)
+    // The number part of the project's next label as its digits: leading zeros and numbers of any
+    // length kept ("05", "12345678901").
+    Q_PROPERTY(QString projectIdNumber READ projectIdNumber WRITE setProjectIdNumber NOTIFY projectIdIndexChanged)
     Q_PROPERTY(bool projectAutoInc READ projectAutoInc WRITE setProjectAutoInc NOTIFY projectAutoIncChanged)
     Q_PROPERTY(QString uiMode READ uiMode NOTIFY uiModeChanged)
     Q_PROPERTY(QString editProjectName READ editProjectName WRITE setEditProjectName NOTIFY editProjectNameChanged)
@@ -182,6 +185,15 @@ public:
     void setProjectIdPrefix(const QString &value);
     int projectIdIndex() const;
     void setProjectIdIndex(int value);
+    QString projectIdNumber() const;
+    void setProjectIdNumber(const QString &digits);
+    // The label's next-number rule: the digits counted on by step (+1, -1) in decimal, keeping
+    // their width and leading zeros and growing past it without overflow ("09" -> "10",
+    // "99" -> "100"); never below zero. Text that is not digits counts from "1".
+    Q_INVOKABLE static QString countedOn(const QString &digits, int step);
+    // A typed fiber id as the prefix and the digits of its trailing number ("KMix05": "KMix",
+    // "05"); without a trailing number, or with nothing before it, the whole text and "1".
+    Q_INVOKABLE static QStringList splitFiberId(const QString &text);
     bool projectAutoInc() const;
     void setProjectAutoInc(bool value);
     QString uiMode() const;

@@ -920,6 +920,12 @@ void MeasRAzedu::checkIdleTime()
     m_usbPwrOff->forceSetValue(true);
     m_micrIdle->setValue(false);
     m_storAvailable->forceSetValue(false);
+    // A probe without its supply is not connected (as one unplugged: no capture is taken, the
+    // mode goes back to Live, its texts are gone); it is connected again once its port is on.
+    clearIdentificationTexts();
+    m_micrCon->forceSetValue(false);
+    m_micrDet->forceSetValue(false);
+    updateActLED();
     logFlag(15, QStringLiteral("Storage %1").arg(m_storAvailable->getValue() ? "available" : "NOT available"));
 }
 
@@ -1525,9 +1531,9 @@ void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected,
     updateActLED();
     m_micrOperMode->setAcceptChanges(m_micrCon->getValue());
     if (m_storeWritePending)
-        ExecStorWrite();
+        storeWrite(m_pendingStoreDir, m_pendingStoreName, true);
     if (m_storeImmRenPending)
-        ExecStorImmRen();
+        storeImmediateUnder(m_pendingStoreDir, m_pendingStoreName, true);
     if (!disconnected && cameraFileFound(false))
         m_EtatMicroscope = GetEtatMicroscope();
     else if (disconnected)

@@ -243,6 +243,13 @@ public:
     static void ExecCalDataAct();
     static void twinTest();
     static void ExecStorWrite();
+    // The stores behind :STOR:WR and :STOR:IMM:REN; accepted: one taken on earlier, made now that
+    // its capture has ended. The command's answer.
+    QString storeWrite(const QString &project, const QString &name, bool accepted);
+    QString storeImmediateUnder(const QString &project, const QString &name, bool accepted);
+    static void runStoreCommand(QString (MeasRAzedu::*store)(const QString &, const QString &, bool));
+    bool refusedBesidePendingStore(const QString &name);
+    bool captureRunning() const;
     static void ExecFwupRun();
     static void ExecFwupRst();
 

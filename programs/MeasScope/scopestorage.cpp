@@ -280,40 +280,76 @@ bool MeasRAzedu::copyReplacing(const QString &source, const QString &target)
 // ---------------------------------------------------------------------------------------------
 // Storing
 
-void MeasRAzedu::ExecStorWrite()
+bool MeasRAzedu::captureRunning() const
+{
+    return m_frzeBusy->getValue() || m_inspBusy->getValue() || m_captThread->isRunning();
+}
+
+// A store taken on in Live (answered before it is made) waits for its capture. A store asked for
+// meanwhile is refused and changes nothing: the waiting one keeps its project and label and is
+// made when the capture ends. A waiting store whose capture no longer runs is not made.
+bool MeasRAzedu::refusedBesidePendingStore(const QString &name)
+{
+    if (!m_storeWritePending && !m_storeImmRenPending)
+        return false;
+    if (!captureRunning()) {
+        qWarning().noquote() << m_logPrefix
+                             << QStringLiteral("(ERR) The store of \"%1\" asked for during a capture is not made: its capture ended without it")
+                                    .arg(m_pendingStoreName);
+        m_storeWritePending = false;
+        m_storeImmRenPending = false;
+        m_storWriteBusy->forceSetValue(false);
+        return false;
+    }
+    qWarning().noquote() << m_logPrefix
+                         << QStringLiteral("(ERR) The store of \"%1\" is refused: the store of \"%2\" waits for its capture")
+                                .arg(name, m_pendingStoreName);
+    return true;
+}
+
+// A store command (project, label): refused beside a store that waits for its capture, else made.
+void MeasRAzedu::runStoreCommand(QString (MeasRAzedu::*store)(const QString &, const QString &, bool))
 {
     MeasRAzedu *p = instance;
     RemoteCommandParser *parser = p->getParser();
+    const QString project = parser->GetParameter(0).toString();
+    const QString name = parser->GetParameter(1).toString();
     QString answer;
-    QString project = parser->GetParameter(0).toString();
-    QString name = parser->GetParameter(1).toString();
+    if (p->refusedBesidePendingStore(name))
+        createCommandError(answer);
+    else
+        answer = (p->*store)(project, name, false);
+    parser->reply = answer;
+}
+
+void MeasRAzedu::ExecStorWrite()
+{
+    runStoreCommand(&MeasRAzedu::storeWrite);
+}
+
+QString MeasRAzedu::storeWrite(const QString &project, const QString &name, bool accepted)
+{
+    MeasRAzedu *p = this;
+    QString answer;
     // A store accepted in Live is carried out when its capture has ended, also when another
     // application came to the front meanwhile (it was this one when the store was asked for).
-    const bool accepted = p->m_storeWritePending;
-    if (accepted) {
-        project = p->m_pendingStoreDir;
-        name = p->m_pendingStoreName;
-    }
+    p->m_storeWritePending = false;
     const bool connected = p->m_micrCon->getValue();
     const bool available = p->m_storAvailable->getValue();
     if (!connected || (!p->m_appVisible && !accepted) || !available) {
         if (accepted)
             qWarning().noquote() << p->m_logPrefix
                                  << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, !connected ? QStringLiteral("the capture was dropped (no probe)") : QStringLiteral("the capture gave no result to store"));
-        p->m_storeWritePending = false;
         p->m_storWriteBusy->forceSetValue(false);
         createSettingsConflictError(answer);
-        parser->reply = answer;
-        return;
+        return answer;
     }
     // No room for the result's files: the user is told the storage is full.
-    if (!checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize)) {
-        p->m_storeWritePending = false;
+    if (!checkProjectDiskFree(project, p->m_defaultResultSize)) {
         p->m_storWriteBusy->forceSetValue(false);
         p->m_storFull->forceSetValue(true);
         createMediaFullError(answer);
-        parser->reply = answer;
-        return;
+        return answer;
     }
     p->m_storFull->forceSetValue(false);
     p->m_storWriteBusy->forceSetValue(true);
@@ -327,10 +363,8 @@ void MeasRAzedu::ExecStorWrite()
             p->m_storWriteBusy->forceSetValue(false);
             createCommandError(answer);
         }
-        parser->reply = answer;
-        return;
+        return answer;
     }
-    p->m_storeWritePending = false;
     bool stored = false;
     if (QFileInfo(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project)).isDir()) {
         p->m_storeDir = project;
@@ -346,7 +380,7 @@ void MeasRAzedu::ExecStorWrite()
         if (accepted)
             qWarning().noquote() << p->m_logPrefix << QStringLiteral("(ERR) The store of \"%1\" asked for in Live is not made: %2").arg(name, answer);
     }
-    parser->reply = answer;
+    return answer;
 }
 
 void MeasRAzedu::ExecStorImm()
@@ -366,35 +400,33 @@ void MeasRAzedu::ExecStorImm()
 
 void MeasRAzedu::ExecStorImmRen()
 {
-    MeasRAzedu *p = instance;
-    RemoteCommandParser *parser = p->getParser();
+    runStoreCommand(&MeasRAzedu::storeImmediateUnder);
+}
+
+QString MeasRAzedu::storeImmediateUnder(const QString &project, const QString &name, bool accepted)
+{
+    MeasRAzedu *p = this;
     QString answer;
-    auto finish = [p, parser, &answer] {
+    auto finish = [p] {
         // Every way out leaves the store free again.
         p->m_storeImmRenPending = false;
         p->m_storWriteBusy->forceSetValue(false);
-        parser->reply = answer;
     };
-    QString project = parser->GetParameter(0).toString();
-    QString name = parser->GetParameter(1).toString();
-    if (p->m_storeImmRenPending) {
+    if (accepted)
         p->log(QStringLiteral("Restored now from buffer"));
-        project = p->m_pendingStoreDir;
-        name = p->m_pendingStoreName;
-    }
     p->m_storWriteBusy->forceSetValue(true);
     if (!p->m_micrCon->getValue()) {
         // No probe, no capture to store: the client is told so.
         p->log(QStringLiteral("The probe is not connected: nothing to store under a name."));
         createCommandError(answer);
         finish();
-        return;
+        return answer;
     }
-    if (!checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize)) {
+    if (!checkProjectDiskFree(project, p->m_defaultResultSize)) {
         p->m_storFull->forceSetValue(true);
         createMediaFullError(answer);
         finish();
-        return;
+        return answer;
     }
     p->m_storFull->forceSetValue(false);
     StoreRoom::begin();
@@ -403,8 +435,7 @@ void MeasRAzedu::ExecStorImmRen()
         p->m_pendingStoreDir = project;
         p->m_pendingStoreName = name;
         p->log(QStringLiteral("Storing postponed: the live image is still being frozen or analysed"));
-        parser->reply = QString();
-        return;
+        return QString();
     }
     // What is stored under a name is the capture on show: in Live or Freeze there is none, nor
     // after a capture that failed.
@@ -413,14 +444,14 @@ void MeasRAzedu::ExecStorImmRen()
         p->log(QStringLiteral("No captured images to store (mode %1): storing aborted").arg(p->m_micrOperMode->getString()));
         createCommandError(answer);
         finish();
-        return;
+        return answer;
     }
     if (mode == SetupRAzeduOperMode::Test
         && QDir(real(p->m_tmpDir)).entryList({QStringLiteral("PassFailResult.*")}, QDir::Files).isEmpty()) {
         p->log(QStringLiteral("The pass/fail result file is missing: storing aborted"));
         createCommandError(answer);
         finish();
-        return;
+        return answer;
     }
     const QFileInfo dir(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project));
     if (!dir.isDir() || !dir.isExecutable() || name.isEmpty()) {
@@ -435,6 +466,7 @@ void MeasRAzedu::ExecStorImmRen()
     }
     p->m_storNames->updateStorageElemsMap();
     finish();
+    return answer;
 }
 
 bool MeasRAzedu::prepareDataStoring()

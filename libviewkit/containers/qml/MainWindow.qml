@@ -121,6 +121,12 @@ Item {
         show(false, index)
     }
 
+    // A view chosen in the view menu. A window whose views follow its process (a mode the
+    // process holds) asks the process instead, and the view follows its answer.
+    function selectView(index, name) {
+        switchView(index, name)
+    }
+
     function switchSubView(index) {
         show(true, index)
         ignoreLastSubViewOnce = false
@@ -199,6 +205,13 @@ Item {
         saveDataInputDialog.open()
     }
 
+    // The user is asking to store the result on show: the save dialog or the fiber-id dialog of a
+    // store is open.
+    function storeAsked() {
+        return (saveDataInputDialog.status === "open" && saveDataInputDialog.saveID && !saveDataInputDialog.summary)
+               || fiberIDInputDialog.dialogStatus === "open"
+    }
+
     function showSaveDataViewDialog() {
         saveDataInputDialog.saveID = false
         saveDataInputDialog.summary = true
@@ -224,7 +237,8 @@ Item {
         for (var i = 0; i < names.length; ++i)
             before.push(names[i])
         var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
-        storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), before: before }
+        storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), lost: reply.lost === true,
+                         before: before }
         busyDialog.open()
     }
 
@@ -234,6 +248,31 @@ Item {
     function storeMade(request) {
         if (!request || !request.answered || request.answer !== "")
             return false
+        return storeListed(request)
+    }
+
+    // A store whose process went away before it was known to be made: judged once the process
+    // runs again, by what it lists then (a store cut short is removed at its start, a whole one
+    // kept). A store asked for while the process is gone is not made: the user is told at once.
+    property var storeAwaitingProcess: null
+    readonly property bool measAppRunning: typeof measAppWatcher === "undefined" || measAppWatcher.running
+    onMeasAppRunningChanged: {
+        if (!measAppRunning || storeAwaitingProcess === null)
+            return
+        var request = storeAwaitingProcess
+        storeAwaitingProcess = null
+        if (storeListed(request))
+            storeShownStored()
+        else
+            showMsg(qsTr("Measurement couldn't be saved!"))
+    }
+
+    function storeRefusedWithoutProcess() {
+        showMsg(qsTr("Measurement couldn't be saved!"))
+    }
+
+    // The process lists a result it did not list before the store.
+    function storeListed(request) {
         var names = setupcontainer.storageNames
         for (var i = 0; i < names.length; ++i) {
             if (request.before.indexOf(names[i]) < 0)
@@ -245,18 +284,64 @@ Item {
     function storeFinished() {
         var request = storeRequest
         storeRequest = null
+        // The process went away during the store (or is going: the call got no answer at all):
+        // what the store was is known once it runs again.
+        if (request !== null && (!measAppRunning || request.lost)) {
+            storeAwaitingProcess = request
+            return
+        }
         var mediaFull = request !== null && request.answered && request.answer.indexOf("-254") >= 0
         if (setupcontainer.storageFull || mediaFull) {
             showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
             return
         }
-        // "Stored" only for what is stored. A process that is gone says so itself; one that
-        // answered is asked what it has.
+        // "Stored" only for what is stored; one that answered is asked what it has.
         if (!storeMade(request)) {
-            if (request !== null && request.answered)
-                showMsg(qsTr("Measurement couldn't be saved!"))
+            // The process may be going away under the answer (its names then read empty): a
+            // moment later the window knows whether it is gone, and then waits for it.
+            if (request !== null && request.answered) {
+                storeInDoubt = request
+                storeDoubtTimer.restart()
+            }
             return
         }
+        storeShownStored()
+    }
+
+    // A store whose answer said made while the process listed nothing new.
+    property var storeInDoubt: null
+    Timer {
+        id: storeDoubtTimer
+        interval: 1000
+        onTriggered: {
+            var request = mainWindow.storeInDoubt
+            mainWindow.storeInDoubt = null
+            if (request === null)
+                return
+            if (!mainWindow.measAppRunning)
+                mainWindow.storeAwaitingProcess = request
+            else if (mainWindow.storeListed(request))
+                mainWindow.storeShownStored()
+            else
+                mainWindow.showMsg(qsTr("Measurement couldn't be saved!"))
+        }
+    }
+
+    // Save was pressed while the process offered nothing to store: when that is because the
+    // process went away (the window learns it a moment later), the user is told.
+    function storeAskedWhileUnavailable() {
+        unavailableStoreTimer.restart()
+    }
+    Timer {
+        id: unavailableStoreTimer
+        interval: 1000
+        onTriggered: {
+            if (!mainWindow.measAppRunning)
+                mainWindow.storeRefusedWithoutProcess()
+        }
+    }
+
+    function storeShownStored() {
         if (setupcontainer.uiMode === "WORKFLOW") {
             setupcontainer.visibleApp = GlobalDefines.APP_ID_SYSTEM
             return

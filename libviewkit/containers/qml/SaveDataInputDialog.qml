@@ -11,7 +11,7 @@ Dialog {
     property int summaryTicks: 0
     readonly property bool workflow: setupcontainer.uiMode === "WORKFLOW"
     readonly property string label: workflow ? setupcontainer.currentLabelStoreName
-                                             : setupcontainer.projectIdPrefix + setupcontainer.projectIdIndex
+                                             : setupcontainer.projectIdPrefix + setupcontainer.projectIdNumber
     // The label of the last save, shown by the summary.
     property string storedLabel: ""
     titleText: summary ? qsTr("Stored") : qsTr("Save")
@@ -32,7 +32,7 @@ Dialog {
 
     function increment(step) {
         if (!workflow)
-            setupcontainer.projectIdIndex = Math.max(0, setupcontainer.projectIdIndex + step)
+            setupcontainer.projectIdNumber = setupcontainer.countedOn(setupcontainer.projectIdNumber, step)
     }
 
     // Save: the label in the field is the one stored; with auto-increment the project moves on.
@@ -42,10 +42,23 @@ Dialog {
             return
         }
         var stored = label
+        // Without its measurement process nothing is stored: the user who asked is told.
+        if (stored.length > 0 && typeof measAppWatcher !== "undefined" && !measAppWatcher.running) {
+            close()
+            if (mainWindowPointer)
+                mainWindowPointer.storeRefusedWithoutProcess()
+            return
+        }
         storedLabel = stored
+        // Nothing to store (or the process is going away): the label stays where it is.
+        if (stored.length > 0 && !setupcontainer.storageAvailable) {
+            if (mainWindowPointer)
+                mainWindowPointer.storeAskedWhileUnavailable()
+            return
+        }
         if (setupcontainer.projectAutoInc)
-            setupcontainer.projectIdIndex = setupcontainer.projectIdIndex + 1
-        if (stored.length === 0 || !setupcontainer.storageAvailable)
+            setupcontainer.projectIdNumber = setupcontainer.countedOn(setupcontainer.projectIdNumber, 1)
+        if (stored.length === 0)
             return
         if (mainWindowPointer)
             mainWindowPointer.storeUnderLabel(stored)

@@ -92,6 +92,21 @@ Rectangle {
         moreMenu.close()
         viewMenu.close()
     }
+    // Gives the keys to the first of these menus (or dialogs) that is open on screen, once the
+    // focus change under way is complete; true when one is.
+    function focusOpenMenu(menus) {
+        for (var i = 0; i < menus.length; ++i) {
+            if (menus[i].visible && menus[i].status === "open") {
+                var menu = menus[i]
+                Qt.callLater(function() {
+                    if (menu.visible && menu.status === "open")
+                        menu.forceActiveFocus()
+                })
+                return true
+            }
+        }
+        return false
+    }
     // A touch on the menu arrow: folds the on-screen menu away or brings it back.
     function menuArrowClicked() { onScreenMenuFolded = !onScreenMenuFolded }
     function switchSubView(index) {
@@ -102,6 +117,10 @@ Rectangle {
     onButton1Click: if (button1Text === qsTr("View")) showViewMenu()
     onButton6Click: if (button6Text === qsTr("More")) openMoreMenu()
     onActiveFocusChanged: {
+        // A menu of the view still on screen when the view gets the keys back (the window showed
+        // another view meanwhile) has them: a key meant for the menu does nothing else.
+        if (activeFocus)
+            focusOpenMenu([moreMenu, viewMenu])
         if (activeFocus && previousMenu && previousMenu.open) {
             var menu = previousMenu
             previousMenu = null
@@ -213,7 +232,7 @@ Rectangle {
         selectedValue: view.mainWindowPointer ? view.mainWindowPointer.currentViewName : ""
         function selectionClickedHandler(index, selectionName) {
             if (view.mainWindowPointer)
-                view.mainWindowPointer.switchView(index, selectionName)
+                view.mainWindowPointer.selectView(index, selectionName)
         }
     }
 }

@@ -135,6 +135,9 @@ private slots:
     void messages_notQueuedTwice();
     void browser_showsReportsFromTheReportsFolderOnly_data();
     void browser_showsReportsFromTheReportsFolderOnly();
+    // Last: its stores add to the results the tests before count.
+    void storeDialog_typedFiberIdKeptAndCountedOn_data();
+    void storeDialog_typedFiberIdKeptAndCountedOn();
     void noWarnings();
 
 private:
@@ -264,19 +267,24 @@ void tst_ClassicQml::fiberIdSplit_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("prefix");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("number");
 
-    QTest::newRow("letters and digits") << "Fiber12" << "Fiber" << 12;
-    QTest::newRow("letters only") << "Cable" << "Cable" << 1;
-    QTest::newRow("digits then letters") << "12AB" << "12AB" << 1;
-    QTest::newRow("digits only") << "42" << "42" << 1;
+    QTest::newRow("letters and digits") << "Fiber12" << "Fiber" << "12";
+    QTest::newRow("letters only") << "Cable" << "Cable" << "1";
+    QTest::newRow("digits then letters") << "12AB" << "12AB" << "1";
+    QTest::newRow("digits only") << "42" << "42" << "1";
+    // The number keeps its digits: leading zeros, and more than a 32-bit number holds.
+    QTest::newRow("leading zero") << "KMix05" << "KMix" << "05";
+    QTest::newRow("zeros only") << "P000" << "P" << "000";
+    QTest::newRow("eleven digits") << "F12345678901" << "F" << "12345678901";
+    QTest::newRow("thirty digits") << "L123456789012345678901234567890" << "L" << "123456789012345678901234567890";
 }
 
 void tst_ClassicQml::fiberIdSplit()
 {
     QFETCH(QString, entry);
     QFETCH(QString, prefix);
-    QFETCH(int, index);
+    QFETCH(QString, number);
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
     engine.rootContext()->setContextProperty(QStringLiteral("actioncontainer"), m_actions);
@@ -287,7 +295,7 @@ void tst_ClassicQml::fiberIdSplit()
     QVERIFY(QMetaObject::invokeMethod(dialog.data(), "split", Q_RETURN_ARG(QVariant, parts), Q_ARG(QVariant, entry)));
     const QVariantList list = parts.toList();
     QCOMPARE(list.value(0).toString(), prefix);
-    QCOMPARE(list.value(1).toInt(), index);
+    QCOMPARE(list.value(1).toString(), number);
 }
 
 void tst_ClassicQml::inputValidation_data()
@@ -499,6 +507,57 @@ void tst_ClassicQml::storeDialog_keepsAStoredLabel()
     QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
     m_setup->setProjectIdIndex(next);
     QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), next, 5000);
+}
+
+void tst_ClassicQml::storeDialog_typedFiberIdKeptAndCountedOn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("leading zero") << "KMix05" << "KMix06";
+    QTest::newRow("carry into a zero") << "KMix09" << "KMix10";
+    QTest::newRow("carry past the width") << "Z99" << "Z100";
+    QTest::newRow("beyond 32 bits") << "F12345678901" << "F12345678902";
+    QTest::newRow("beyond 64 bits") << "L123456789012345678909" << "L123456789012345678910";
+}
+
+// A fiber id typed on the fiber-id dialog (a tap on the store dialog's label) is stored as typed,
+// and auto-increment counts its number on, digits and leading zeros kept, without overflow.
+void tst_ClassicQml::storeDialog_typedFiberIdKeptAndCountedOn()
+{
+    QVERIFY(m_main);
+    QFETCH(QString, typed);
+    QFETCH(QString, next);
+    const QString prefix = m_setup->projectIdPrefix();
+    const int index = m_setup->projectIdIndex();
+    QObject *store = object("saveDataInputDialog");
+    QObject *loader = object("fiberIDInputDialog");
+    QVERIFY(store && loader);
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *label = store->findChild<QQuickItem *>(QStringLiteral("labelText"));
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
+                      label->mapToScene(QPointF(label->width() / 2, label->height() / 2)).toPoint());
+    QTRY_COMPARE(loader->property("dialogStatus").toString(), QStringLiteral("open"));
+    QObject *fiberId = loader->property("item").value<QObject *>();
+    QVERIFY(fiberId);
+    fiberId->setProperty("inputText", typed);
+    QTest::keyClick(m_main->view(), Qt::Key_Return);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QTRY_COMPARE(label->property("text").toString(), typed);
+    const QStringList before = m_setup->storageNames();
+    key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"),
+                              true, 10000);
+    QStringList added = m_setup->storageNames();
+    for (const QString &name : before)
+        added.removeOne(name);
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(added.first().startsWith(typed + QLatin1Char('.')), qPrintable(added.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("label").toString(), next, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 10000);
+    m_setup->setProjectIdPrefix(prefix);
+    m_setup->setProjectIdIndex(index);
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdPrefix() + m_setup->projectIdNumber(), prefix + QString::number(index), 5000);
 }
 
 // The counts of stored results per application: two applications of one display name are told

@@ -25,6 +25,11 @@ MainWindow {
         function onScopeConnectedChanged() {
             if (scopeMainWindow.captureBusy && !setupcontainer.scopeConnected)
                 scopeMainWindow.captureDropped = true
+            // The probe goes while the user asks to store its finished capture: the process lets
+            // the capture go with it, and the user is told that it was not stored.
+            else if (!setupcontainer.scopeConnected && scopeMainWindow.storeAsked()
+                     && (typeof measAppWatcher === "undefined" || measAppWatcher.running))
+                scopeMainWindow.tellDropped(false, true)
         }
     }
     onCaptureBusyChanged: {
@@ -39,7 +44,14 @@ MainWindow {
         // A measurement application that is gone tells so itself.
         if (typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
             return
-        droppedTest = captureTested
+        tellDropped(captureTested, false)
+    }
+
+    // The message of a capture dropped with its probe (a test, a capture, or the store the user was
+    // asking for); it follows what the probe is doing while it shows.
+    function tellDropped(test, store) {
+        droppedTest = test
+        droppedStore = store
         droppedMessage = droppedText()
         showMsg(droppedMessage)
     }
@@ -51,8 +63,11 @@ MainWindow {
                                                          setupcontainer.scopeConnected, setupcontainer.scopeDetected,
                                                          setupcontainer.scopeBad, setupcontainer.q7200Detected)
     property bool droppedTest: false
+    property bool droppedStore: false
     property string droppedMessage: ""
     function droppedText() {
+        if (droppedStore)
+            return qsTr("Measurement couldn't be saved!") + (probeState === "" ? "" : "\n" + probeState)
         if (probeState === "")
             return droppedTest ? qsTr("The test was dropped.") : qsTr("The capture was dropped.")
         return (droppedTest ? qsTr("The test was dropped:") : qsTr("The capture was dropped:")) + "\n" + probeState
@@ -85,6 +100,16 @@ MainWindow {
         ViewLoader { objectName: "storedFrozenViewLoader"; fileName: "MicroScopeStorageFrozenSubView.qml" },
         ViewLoader { objectName: "storedTestedViewLoader"; fileName: "MicroScopeStorageTestedSubView.qml" }
     ]
+
+    // The live view is the process's Live mode: chosen in the view menu from a frozen or tested
+    // view, the process goes back to Live and the window follows it.
+    function selectView(index, name) {
+        if (index === 0 && setupcontainer.operMode !== "Live") {
+            setupcontainer.operMode = "Live"
+            return
+        }
+        switchView(index, name)
+    }
 
     function onOperModeChangedHandler() {
         var mode = setupcontainer.operMode

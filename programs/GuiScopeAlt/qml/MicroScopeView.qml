@@ -81,22 +81,11 @@ MeasurementView {
             notConnectedDialog.close()
     }
 
-    // An open dialog of the view keeps the keys when the view gets the focus back (a mode change
-    // of the process brings the view to the front): a key meant for the dialog does nothing else.
+    // An open dialog or menu of the view keeps the keys when the view gets the focus back (a mode
+    // change of the process brings the view to the front): a key meant for it does nothing else.
     onActiveFocusChanged: {
-        if (!activeFocus)
-            return
-        var dialogs = [notConnectedDialog, razeduInfoDialog, infoDialog]
-        for (var i = 0; i < dialogs.length; ++i) {
-            if (dialogs[i].visible && dialogs[i].status === "open") {
-                var dialog = dialogs[i]
-                Qt.callLater(function() {
-                    if (dialog.visible)
-                        dialog.forceActiveFocus()
-                })
-                return
-            }
-        }
+        if (activeFocus)
+            focusOpenMenu([notConnectedDialog, razeduInfoDialog, infoDialog, listMenuItem])
     }
 
     onFrameSeqNumbChanged: {

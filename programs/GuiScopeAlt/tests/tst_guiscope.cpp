@@ -825,7 +825,8 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
 
 // The measurement process killed while it writes a store asked for from the screen: no answer
 // came, and the screen says nothing was stored ("Stored" is not shown); the process's notice
-// tells it stopped. Started again, it has removed the store.
+// tells it stopped. Started again, it has removed the store, and the screen says it could not
+// be saved.
 void tst_GuiScope::store_cutByAKillSaysNothingStored()
 {
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
@@ -884,6 +885,12 @@ void tst_GuiScope::store_cutByAKillSaysNothingStored()
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
     QCOMPARE(StoreKill::labelFiles(m_root.path(storage), label), before);
+    // Now that the process runs again the screen tells what became of the store: not saved.
+    QObject *message = object("messageDialog");
+    QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 10000);
+    QCOMPARE(message->property("messageText").toString(), QStringLiteral("Measurement couldn't be saved!"));
+    QVERIFY(QMetaObject::invokeMethod(message, "ok"));
+    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
 }
 

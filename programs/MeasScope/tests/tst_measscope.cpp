@@ -354,6 +354,10 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
     QVERIFY(!get("/STOR_AVLB").toBool());
     QVERIFY(!get("/MICR_IDLE").toBool());
+    // Without its supply the probe is not connected and takes no test.
+    QVERIFY(!get("/MICR_CON").toBool());
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QStringLiteral("Test")}).toBool());
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
     // The probe lost its supply and its device; the process leaves the port off while the probe
     // is still plugged in.
     QVERIFY(waitFor([&] { return !QFileInfo(m_root->path("/dev/ttyACM_RAZEDU_2")).isSymLink(); }));

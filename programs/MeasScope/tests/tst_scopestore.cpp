@@ -260,13 +260,18 @@ void tst_ScopeStore::storeIntoAFullFileSystem_data()
     QTest::addColumn<QString>("appId");
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("header");
-    QTest::newRow("RAZEDU :STOR:WR") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR";
-    QTest::newRow("RAZEDU :STOR:IMM:REN") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN";
-    QTest::newRow("ZOV :STOR:WR") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR";
+    QTest::addColumn<QString>("size");
+    QTest::newRow("RAZEDU :STOR:WR") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR" << "40k";
+    QTest::newRow("RAZEDU :STOR:IMM:REN") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN" << "40k";
+    QTest::newRow("ZOV :STOR:WR") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR" << "40k";
+    // Room for the files, not for the reserve (600 KB) on the project's own file system.
+    QTest::newRow("RAZEDU :STOR:WR, 400 KB") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR" << "400k";
+    QTest::newRow("RAZEDU :STOR:IMM:REN, 400 KB") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN" << "400k";
+    QTest::newRow("ZOV :STOR:WR, 400 KB") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR" << "400k";
 }
 
-// The project's folder on a file system of 40 KB (the real df, no stand-in): a tested capture
-// stored there finds no room. The answer says the storage is full, /STOR_FULL says so, nothing
+// The project's folder on a file system of 40 KB, or of 400 KB, below the reserve (the real df,
+// no stand-in): a tested capture stored there finds no room. The answer says the storage is full, /STOR_FULL says so, nothing
 // of the result is left and the store is free again.
 void tst_ScopeStore::storeIntoAFullFileSystem()
 {
@@ -274,9 +279,10 @@ void tst_ScopeStore::storeIntoAFullFileSystem()
     QFETCH(QString, appId);
     QFETCH(QString, device);
     QFETCH(QString, header);
+    QFETCH(QString, size);
     QVERIFY(m_root->mkpath(storage));
     const QString folder = m_root->path(storage);
-    const SmallFileSystem small(folder, "40k");
+    const SmallFileSystem small(folder, size);
     if (!small.isMounted())
         QSKIP(qPrintable("no small file system over the project's folder: " + small.error()));
     m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");

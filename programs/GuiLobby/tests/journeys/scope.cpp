@@ -1,7 +1,13 @@
 // The microscopes, walked from their tiles.
 #include "journeysupport.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -597,6 +603,227 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 60000));
 }
 
+// ---- a capture's mode, its stores and its keys -----------------------------------------------
+
+QString modeOf(InstrumentRun &run, const QString &app)
+{
+    return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString();
+}
+
+// The capture of the mode has ended in that mode (no busy flag, no store running).
+bool captureEndedIn(InstrumentRun &run, const QString &app, const QString &mode, int timeoutMs = 30000)
+{
+    return InstrumentRun::waitFor([&] {
+        return modeOf(run, app) == mode && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool()
+               && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool() && !run.value(app, QStringLiteral("/STOR_WR_BUSY")).toBool();
+    }, timeoutMs);
+}
+
+// The stored names of the label ("<label>.<n>") the process lists.
+QStringList storedUnder(InstrumentRun &run, const QString &app, const QString &label)
+{
+    const QStringList names = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+    return names.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral("\\.\\d+$")));
+}
+
+// Back to Live by the bus, and the live view on the screen with the probe connected.
+bool liveAgain(InstrumentRun &run, const QString &app)
+{
+    if (modeOf(run, app) != QLatin1String("Live"))
+        run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live"));
+    return InstrumentRun::waitFor([&] {
+        return modeOf(run, app) == QLatin1String("Live") && run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run);
+    }, 60000);
+}
+
+// Return in the live view: a test (the device button's default), ended with its verdict (the
+// first test of a program started again under load may take its probe's full time limits).
+bool testByReturn(InstrumentRun &run, const QString &app)
+{
+    return run.keys(QStringLiteral("Return"))
+           && InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000)
+           && captureEndedIn(run, app, QStringLiteral("Test"), 90000);
+}
+
+// A store asked for in Live is answered before its capture is made; a second store asked for
+// while that capture runs is refused and changes nothing: the first is made under its own label,
+// the second is not (each delay after the first a row). A menu of the live view left open while
+// the bus takes a test has the keys when the live view is back: Return chooses its entry. The
+// view menu's live view from a tested view is the process's Live: the live frames run again and
+// Return takes a new test. The probe unplugged while the user asks to store a finished test: the
+// screen says it was not stored.
+void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const bool razedu = app == QLatin1String("RAZEDU");
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+
+    // Two stores in a row over the bus.
+    const QList<int> delays{50, 150, 300};
+    for (int i = 0; i < delays.size(); ++i) {
+        const QString first = QStringLiteral("DblA%1").arg(i);
+        const QString second = QStringLiteral("DblB%1").arg(i);
+        QDBusMessage store = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app.toLower(),
+                                                            QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                            QStringLiteral("executeRemoteCommand"));
+        store.setArguments({QStringLiteral(":STOR:WR"), project, first, QString(), QString()});
+        QDBusPendingCall firstAnswer = run.bus().asyncCall(store, 60000);
+        QTest::qWait(delays.at(i));
+        const QString secondAnswer = run.remote(app, QStringLiteral(":STOR:WR"), {project, second});
+        firstAnswer.waitForFinished();
+        const QString firstText = firstAnswer.reply().arguments().value(0).toString();
+        QVERIFY2(firstText.isEmpty(), qPrintable(first + QStringLiteral(": ") + firstText));
+        QVERIFY2(InstrumentRun::waitFor([&] { return !storedUnder(run, app, first).isEmpty(); }, 30000)
+                     && captureEndedIn(run, app, QStringLiteral("Snapshot")),
+                 qPrintable(QStringLiteral("%1 (%2 ms before %3, answered \"%4\") is not stored\n").arg(first).arg(delays.at(i)).arg(second, secondAnswer)
+                            + run.logTail(razedu ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt"))));
+        QCOMPARE(storedUnder(run, app, first).size(), 1);
+        // A store answered "" is made; a refused one is not.
+        QCOMPARE(storedUnder(run, app, second).isEmpty(), !secondAnswer.isEmpty());
+        QVERIFY(liveAgain(run, app));
+    }
+
+    // More, Return: the settings menu; a test over the bus, Live again: the menu has the keys.
+    const QString settings = razedu ? QStringLiteral("Probe Settings") : QStringLiteral("ZOV Settings");
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY2(menuShows(run, QStringLiteral("More"), {settings}), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")));
+    QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000));
+    QVERIFY(captureEndedIn(run, app, QStringLiteral("Test")));
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
+    QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live"); }, 10000));
+    QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
+    const bool centring = run.value(app, QStringLiteral("/AUTO_CNTR")).toBool();
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() != centring; }, 5000),
+             qPrintable(QStringLiteral("mode ") + modeOf(run, app) + QStringLiteral(", shown: ") + InstrumentRun::joined(run.texts())));
+    QVERIFY(staysLive(run, app));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() == centring; }, 5000));
+    QVERIFY(backToLive(run));
+
+    // A failing test on show; m, Return: the view menu's live view.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
+    QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS")).toBool(), false);
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY2(menuShows(run, QStringLiteral("View"), {QStringLiteral("Microscope View")}), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live") && liveViewShown(run); }, 10000),
+             qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    const int frames = run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt();
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt() > frames + 3; }, 30000));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-clean")), QStringLiteral("OK"));
+    QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS")).toBool(), true);
+
+    // S on the finished test: the save dialog; the probe unplugged: the screen says it was not
+    // stored, and nothing is.
+    const QStringList namesBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("Save")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    const QString device = run.root() + (razedu ? QStringLiteral("/dev/ttyACM_RAZEDU_1") : QStringLiteral("/dev/ttyACM_ZOV_3"));
+    const QString target = QFile::symLinkTarget(device);
+    QVERIFY2(!target.isEmpty() && QFile::remove(device), qPrintable(device));
+    const QString notStored = QStringLiteral("Measurement couldn't be saved!\n")
+                              + (razedu ? QStringLiteral("Digital Probe not connected via USB") : QStringLiteral("Microscope module not connected"));
+    QVERIFY2(!run.waitForText(exactly(notStored), 30000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-store-unplugged").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QCOMPARE(run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList(), namesBefore);
+    QVERIFY(QFile::link(target, device));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
+    QVERIFY(backToLive(run));
+}
+
+// With another application visible the probe's port is switched off after the idle time: the
+// probe reads not connected and takes no test; shown again, it is connected again.
+void scopePortOffJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.setValue(app, QStringLiteral("/IDLE_TIME_MAX"), 5));
+    QVERIFY(run.keys(QStringLiteral("h")));
+    QVERIFY(run.waitForFocus(QStringLiteral("SYSTEM"), 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/USB_PWR_OFF")).toBool(); }, 60000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 5000),
+             "the probe reads connected with its port off");
+    // setValue answers whether the process took the value.
+    QCOMPARE(run.call(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("setValue"), {QStringLiteral("Test")}).value(0).toBool(), false);
+    QCOMPARE(modeOf(run, app), QStringLiteral("Live"));
+    QVERIFY(!run.value(app, QStringLiteral("/INSP_BUSY")).toBool());
+    QVERIFY(run.setValue(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), app));
+    QVERIFY(InstrumentRun::waitFor([&] {
+        return !run.value(app, QStringLiteral("/USB_PWR_OFF")).toBool() && run.value(app, QStringLiteral("/MICR_CON")).toBool();
+    }, 60000));
+    QVERIFY(run.waitForFocus(app, 10000));
+    QVERIFY(liveAgain(run, app));
+}
+
+// A test stored from the screen (S, Return) while the program is killed at moments after the
+// key, then started again: the screen says it was stored when the program lists it, and that it
+// could not be saved when it does not.
+void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
+    const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
+    const QList<int> moments{40, 150, 300};
+    for (int moment : moments) {
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("s")));
+        QVERIFY2(!run.waitForText(exactly(QStringLiteral("Save")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        const QString label = shownNamed(run, QStringLiteral("labelText"));
+        QVERIFY(!label.isEmpty());
+        const int before = storedUnder(run, app, label).size();
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < moment)
+            QThread::usleep(500);
+        QVERIFY(run.killProcess(app));
+        // What the screen says from here on (the summary of a store made before the kill shows a
+        // moment and closes by itself).
+        QStringList seen;
+        auto look = [&] {
+            for (const ShownText &t : run.texts()) {
+                if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
+                    seen << t.text;
+            }
+        };
+        look();
+        QVERIFY(run.startAgain(program));
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            look();
+            return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
+                   == QLatin1String("Running");
+        }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
+        const bool stored = storedUnder(run, app, label).size() > before;
+        const bool told = InstrumentRun::waitFor([&] {
+            look();
+            return seen.contains(stored ? QStringLiteral("Stored") : notSaved);
+        }, 30000);
+        QVERIFY2(told && !seen.contains(stored ? notSaved : QStringLiteral("Stored")),
+                 qPrintable(QStringLiteral("killed %1 ms after Return, %2 stored: shown %3 / %4")
+                                .arg(moment).arg(stored ? "" : "not").arg(seen.join(QLatin1Char('|')), InstrumentRun::joined(run.texts()))));
+        // The message goes with OK; the summary by itself.
+        if (!stored)
+            QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY(InstrumentRun::waitFor([&] {
+            const QString shown = InstrumentRun::joined(run.texts());
+            return !shown.contains(notSaved) && !shown.contains(QLatin1String("Stored"));
+        }, 20000));
+        QVERIFY(liveAgain(run, app));
+    }
+}
+
 } // namespace
 
 QList<Journey> scopeJourneys()
@@ -606,5 +833,11 @@ QList<Journey> scopeJourneys()
         {QStringLiteral("scopealt"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeJob},
         {QStringLiteral("scope-dialogs"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeDialogsJob},
         {QStringLiteral("scopealt-dialogs"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeDialogsJob},
+        {QStringLiteral("scope-capturemodes"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeCaptureModesJob},
+        {QStringLiteral("scopealt-capturemodes"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeCaptureModesJob},
+        {QStringLiteral("scope-portoff"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopePortOffJob},
+        {QStringLiteral("scopealt-portoff"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopePortOffJob},
+        {QStringLiteral("scope-storekill"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeStoreKilledJob},
+        {QStringLiteral("scopealt-storekill"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeStoreKilledJob},
     };
 }
