@@ -112,7 +112,8 @@ void tst_MeasProcess::storesResultIntoProject()
     bool ok = false;
     QCOMPARE(remote->executeCommand(":STOR:WR", {"Proj1", "Trace1"}, &ok), QString());
     QVERIFY(ok);
-    QCOMPARE(stubs.calls("df"), (QList<QStringList>{{"-k", root.path("/norv/datafs/external/storage")}}));
+    // the reserve is read where the store goes: the project's own folder
+    QCOMPARE(stubs.calls("df"), (QList<QStringList>{{"-k", root.path("/norv/datafs/external/storage/Proj1")}}));
     const QString path = "/norv/datafs/external/storage/Proj1/Trace1.000001.exm";
     QVERIFY(QFile::exists(root.path(path)));
     const QStringList lines = QString::fromUtf8(root.readFile(path)).split('\n');
