@@ -260,6 +260,7 @@ private slots:
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring();
+    void mpoHandOver_lineOfABusyMcuGoesToTheNextHolder();
     void mpoTier1Receiver_restartedResumesAfterStandby();
     void newerHead_measuresAsTheOlder_data();
     void newerHead_measuresAsTheOlder();
@@ -1241,6 +1242,40 @@ void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgra
 // (its simulator stopped): the program's release of the optics still waits for the MCU when the
 // system names it again. It keeps the optics and measures once the MCU goes on; the Tier 1
 // program, which asked for them for the home screen, ends without them.
+// The polarity source gives the MPO optics back to the MPO Tier 1 source while the MCU is busy
+// (its busy line held up for longer than the next holder's usual wait for the port): the source
+// leaves the MCU line open until the MCU is idle, and the Tier 1 source, which finds the line
+// still held, waits for it and takes the optics.
+void RunConfigurationsTest::mpoHandOver_lineOfABusyMcuGoesToTheNextHolder()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString tier1 = QStringLiteral("revo1mfs");
+    QVERIFY(!run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool());
+    auto busy = [&](bool on) {
+        return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("busy"), on ? QStringLiteral("1") : QStringLiteral("0")})
+            .startsWith(QLatin1String("OK"));
+    };
+    QVERIFY(busy(true));
+    auto releaseBusy = qScopeGuard([&] { busy(false); });
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+             {QStringLiteral("MTV_410"), QVariant::fromValue(QDBusVariant(tier1))});
+    // The Tier 1 source finds the line held, and the MCU stays busy past its usual wait (3 s).
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.logTail(QStringLiteral("MeasCertMultiSrc"), 60).contains(QLatin1String("Unable to open MCU port")); },
+                                    30000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc")) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 4000)
+        QTest::qWait(100);
+    releaseBusy.dismiss();
+    QVERIFY(busy(false));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc")) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+    QVERIFY(!run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool());
+}
+
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring()
 {
     QFETCH(QString, group);
