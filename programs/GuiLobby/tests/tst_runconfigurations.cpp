@@ -1004,7 +1004,8 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("71")}), QString());
     const QString project = QStringLiteral("Site Kill");
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
-    // the microscope shown, a still picture to store (again after each start of the system process)
+    // the microscope shown, a still picture to store (again after each start of the system process):
+    // the capture has ended and given a result to store
     auto readyToStore = [&] {
         return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
                && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
@@ -1012,7 +1013,8 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                && InstrumentRun::waitFor([&] {
                       return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
                                  == QLatin1String("Snapshot")
-                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
+                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
+                             && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
                   }, 30000);
     };
 
