@@ -19,6 +19,15 @@ before="$(listing)"
 failures=0
 fail() { echo "FAIL: $*"; head -5 "$work/err"; failures=$((failures + 1)); }
 
+# left_nothing NAME: fails (and clears the folders) when the root, cwd or $HOME changed
+left_nothing() {
+  [ "$(listing)" = "$before" ] && return 0
+  fail "$1 left: $(diff <(echo "$before") <(listing) | grep '^>' | tr '\n' ' ')"
+  rm -rf "$work/root" "$work/cwd" "$work/home"
+  mkdir -p "$work/root" "$work/cwd" "$work/home"
+  return 1
+}
+
 # run PROGRAM ARGS...: the program's status in `rc`, its standard output in $work/out
 run() {
   rc=0
@@ -44,12 +53,7 @@ for program in "$build"/bin/Meas* "$build"/bin/Gui*; do
       ok=0
     fi
   done
-  if [ "$(listing)" != "$before" ]; then
-    fail "$name left: $(diff <(echo "$before") <(listing) | grep '^>' | tr '\n' ' ')"
-    rm -rf "$work/root" "$work/cwd" "$work/home"
-    mkdir -p "$work/root" "$work/cwd" "$work/home"
-    ok=0
-  fi
+  left_nothing "$name" || ok=0
   [ "$ok" = 1 ] && echo "PASS: $name"
 done
 # (every program of the instrument: a build without them tests nothing)
@@ -83,12 +87,7 @@ for helper in "$build"/tests/*; do
     fail "$name --no-such-option: status $rc"
     ok=0
   fi
-  if [ "$(listing)" != "$before" ]; then
-    fail "$name left: $(diff <(echo "$before") <(listing) | grep '^>' | tr '\n' ' ')"
-    rm -rf "$work/root" "$work/cwd" "$work/home"
-    mkdir -p "$work/root" "$work/cwd" "$work/home"
-    ok=0
-  fi
+  left_nothing "$name" || ok=0
   [ "$ok" = 1 ] && echo "PASS: $name (test helper)"
 done
 # (the test helpers the build makes: examplemeas, the stand-ins and fixtures)
