@@ -137,6 +137,7 @@ void tst_Ng2MeterProcess::startup_claimsHeadAndLoadsFactorySets()
     // The head's light as the optics model gives it (-30 dBm lit on channel 1, less its acf),
     // once the two cycles after the start's change of the enabled channels are over.
     QCOMPARE(control("set power 1 -30"), QString("OK"));
+    waitCycles(2);
     QVERIFY2(MeasProcessTest::waitFor([&] { return std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05; }, 15000),
              qPrintable(get("/POW_DBM_WLEN1").toString()));
 }
@@ -187,6 +188,7 @@ void tst_Ng2MeterProcess::levels_formula()
     const double expected = gainOf(range) + 10.0 * std::log10(qMax(adc, 1)) - acf[channel] + (split ? splitOf(channel) : 0.0);
     const QString n = QString::number(channel);
     // (the level of the reading, once a cycle has evaluated it)
+    waitCycles(1);
     QVERIFY2(MeasProcessTest::waitFor([&] { return std::fabs(get("/POW_DBM_WLEN" + n).toDouble() - expected) < 1e-9; }, 15000),
              qPrintable(QString("%1 != %2").arg(get("/POW_DBM_WLEN" + n).toDouble()).arg(expected)));
     const double ref = get("/SENS_POW_REF_WLEN" + n).toDouble();
@@ -236,6 +238,7 @@ void tst_Ng2MeterProcess::substitution()
     const int shown = ponType == 2 ? 4 : 1;
     const double wanted = ponType == 2 ? wl4 : wl1;
     const bool substituted = ponType == 2 ? wl4Substituted : wl1Substituted;
+    waitCycles(3);
     QVERIFY2(MeasProcessTest::waitFor([&] { return substituted ? level(shown) < -60 : std::fabs(level(shown) - wanted) < 0.01; }, 15000),
              qPrintable(QString::number(level(shown))));
     if (ponType != 2) {
@@ -272,6 +275,7 @@ void tst_Ng2MeterProcess::verdicts()
     QCOMPARE(control(readingFor(1, level)), QString("OK"));
     QCOMPARE(control(readingFor(2, -15)), QString("OK"));
     QCOMPARE(control(readingFor(5, -15)), QString("OK"));
+    waitCycles(1);
     QVERIFY2(MeasProcessTest::waitFor([&] { return get("/POW_THRS_EVAL_WLEN1").toInt() == verdict; }, 15000),
              qPrintable(get("/POW_THRS_EVAL_WLEN1").toString()));
     QCOMPARE(get("/POW_THRS_EVAL_WLEN2").toInt(), 1);
