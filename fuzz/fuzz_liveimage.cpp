@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char *segment = static_cast<char *>(writer.memory().data());
     const int copied = qMin(int(size), writer.size());
     std::memset(segment, 0, size_t(writer.size()));
-    std::memcpy(segment, data, size_t(copied));
+    // (an empty input may come without a buffer at all)
+    if (copied > 0)
+        std::memcpy(segment, data, size_t(copied));
 
     LiveImageSegment reader(writer.memory().key());
     const QByteArray picture = reader.readPicture();

@@ -214,6 +214,8 @@ public:
     // Still capture
     bool CaptureImage();
     int CaptureImageEtTesteImage();
+    // Waits (bounded) until a live view that is starting acquires and its probe streams.
+    void AttendDemarrageVisu();
     bool CaptureOrbisk(bool bExecTest);
     void EffectueCaptureImage(const unsigned char* pHauteMag, const unsigned char* pBasseMag);
     tSnapshot* GetSnapshot(int nIndex);

@@ -196,8 +196,28 @@ unsigned long CameraNomCommercialToType(unsigned long nCodeIdentification, const
     return 0;
 }
 
+// How long a capture waits for the live view that is starting.
+constexpr int kAttenteDemarrageVisuMs = 5000;
+
+void CCamera::AttendDemarrageVisu()
+{
+    // A capture asked right after the live view was started (its thread not acquiring yet, or the
+    // probe's answer to the video request not in yet) waits for it: a probe that has not yet
+    // announced its video would be taken for one whose own button started a capture, and sent no
+    // request.
+    const auto debut = std::chrono::steady_clock::now();
+    auto enDemarrage = [this] {
+        return m_bTacheAcquisition
+               && (!m_bAcquisitionEnCours || (m_eModeCamera == 3 && m_pSondeOrbisk && m_pSondeOrbisk->IsVideoDemandee()));
+    };
+    while (enDemarrage()
+           && std::chrono::steady_clock::now() - debut < std::chrono::milliseconds(kAttenteDemarrageVisuMs))
+        MSleep(10);
+}
+
 bool CCamera::CaptureImage()
 {
+    AttendDemarrageVisu();
     if (!m_bAcquisitionEnCours)
         return m_nNoImageAvecFocus > 0;
     if (m_nNoImageAvecFocus != 0 || m_eModeCamera != 3)
@@ -213,6 +233,7 @@ int CCamera::CaptureImageEtTesteImage()
                      .arg(int(m_bAcquisitionEnCours))
                      .arg(m_nNoImageAvecFocus.load())
                      .arg(m_eModeCamera == 3 ? 1 : 0);
+    AttendDemarrageVisu();
     if (!m_bAcquisitionEnCours) {
         if (m_nNoImageAvecFocus > 0)
             s_nErrCodeTest = -24;

@@ -860,6 +860,7 @@ bool CSondeOrbisk::TraiteNotificationVideo(tOrbiskMessage *pMessage)
     if (std::strcmp(pMessage->command, "VID") != 0)
         return false;
     m_bVideoActive = std::strcmp(pMessage->text, "ON") == 0;
+    m_bVideoDemandee = false;
     return true;
 }
 

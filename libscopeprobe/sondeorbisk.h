@@ -218,6 +218,8 @@ public:
     uint32_t GetNoSerie() const { return m_nNoSerie; }
     bool IsVerrouille() const { return m_bVerrouille; }
     bool IsVideoActive() const { return m_bVideoActive; }
+    // The video was asked for ("VID ON") and the probe has not announced it yet.
+    bool IsVideoDemandee() const { return m_bVideoDemandee && !m_bVideoActive; }
     // Calibrations: invalid ones removed and the order checked once, at the end of initialisation.
     void ValideCalibrations();
     tInfosCalibrations *GetCalibration(int i);
@@ -269,6 +271,7 @@ private:
     std::mutex m_Mutex_Capture;
     std::mutex m_Mutex_Messages;
     std::atomic<bool> m_bVideoActive{false};
+    std::atomic<bool> m_bVideoDemandee{false};
     std::atomic<int> m_nMagnification{0};
     bool m_bZOV;
     std::atomic<bool> m_bFwCrashAssumed{false};

@@ -263,11 +263,17 @@ int CSondeOrbisk::DemarreAcquisition()
     const int r = Deverrouille();
     if (r != 0)
         return r;
-    return EnvoieMessage("VID ON");
+    // Set before the request: its answer may come before the send returns.
+    m_bVideoDemandee = true;
+    const int envoi = EnvoieMessage("VID ON");
+    if (envoi != 0)
+        m_bVideoDemandee = false;
+    return envoi;
 }
 
 int CSondeOrbisk::ArreteAcquisition()
 {
+    m_bVideoDemandee = false;
     return EnvoieMessage("VID OFF");
 }
 

@@ -33,6 +33,7 @@
 #include "setupstring.h"
 #include "setupthresholdmanager.h"
 #include "storageelemsmap.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -117,6 +118,12 @@ public:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: busclient_componentservice [service name]\n"
+                                         "Serves framework components for the bus-client tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString service = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QStringLiteral("com.norv.wyx.app.testapp");

@@ -2,6 +2,7 @@
 #define SERVICEFIXTURE_H
 
 #include "dbusconnector.h"
+#include "helperroot.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Bus names of the tests' service processes: the framework's own components (componentservice),
@@ -40,6 +42,7 @@ public:
                                     QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        runBelowInstrumentRoot(m_process, m_root);
         m_process.start(program, QStringList{serviceName} + extraArgs);
         if (!m_process.waitForStarted(5000))
             return false;
@@ -69,6 +72,7 @@ public:
 
 private:
     QProcess m_process;
+    QTemporaryDir m_root;
 };
 
 // The start of the proxy tests against the framework's own components: the component service

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QTimer>
+#include "toolusage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,6 +296,12 @@ void makeVarArrayResult(const QString &path, bool withLimits, QObject *parent)
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: busclient_testservice [service name]\n"
+                                         "The bus service of the proxy tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString service = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QStringLiteral("com.norv.wyx.app.testapp");

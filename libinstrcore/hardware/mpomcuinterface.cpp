@@ -148,6 +148,11 @@ bool MpoMcuInterface::openMcuPort()
     return true;
 }
 
+bool MpoMcuInterface::isLineHeldElsewhere() const
+{
+    return m_mcuPort && !m_mcuPort->isOpen() && m_mcuPort->error() == TtyPort::PermissionError;
+}
+
 void MpoMcuInterface::closeMcuPort()
 {
     qDebug() << "Close MCU serial port: " << QString::fromLatin1(PortName);

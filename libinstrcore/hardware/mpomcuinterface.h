@@ -54,6 +54,8 @@ public:
     bool openMcuPort();
     void closeMcuPort();
     bool isMcuPortOpen() const;
+    // The last open failed because another program holds the line.
+    bool isLineHeldElsewhere() const;
     void prepareToStandby();
     bool resumeFromStandby();
 

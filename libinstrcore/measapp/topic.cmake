@@ -38,7 +38,7 @@ add_executable(systemstandin ${measapp_tests}/standin/systemstandin.cpp ${measap
 set_target_properties(systemstandin PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_link_libraries(systemstandin PRIVATE Qt5::Core Qt5::DBus)
 add_library(standinclient STATIC ${measapp_tests}/standin/standinclient.cpp)
-target_include_directories(standinclient PUBLIC ${measapp_tests}/standin)
+target_include_directories(standinclient PUBLIC ${measapp_tests}/standin ${CMAKE_SOURCE_DIR}/testsupport)
 target_link_libraries(standinclient PUBLIC Qt5::Core Qt5::DBus)
 
 add_executable(examplemeas ${measapp_tests}/examplemeas/main.cpp ${measapp_tests}/examplemeas/exampleapp.cpp)

@@ -29,6 +29,7 @@
 #include "setupstring.h"
 #include "setupthresholdmanager.h"
 #include "storageelemsmap.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -62,6 +63,12 @@ public slots:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: remotectl_kindservice [service name]\n"
+                                         "A measurement process in miniature for the interpreter tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString service = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("com.norv.wyx.app.kinds");
 

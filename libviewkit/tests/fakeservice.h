@@ -2,6 +2,7 @@
 #define FAKESERVICE_H
 
 #include "busreply.h"
+#include "helperroot.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A bus service in a second process on the test's private session bus (the fake system,
 // power-management or measurement process, or the framework's example measurement program).
@@ -32,6 +34,7 @@ public:
                                     QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        runBelowInstrumentRoot(m_process, m_root);
         m_process.start(program, args);
         if (!m_process.waitForStarted(5000))
             return false;
@@ -84,6 +87,7 @@ public:
 
 private:
     QProcess m_process;
+    QTemporaryDir m_root;
     QString m_service;
 };
 

@@ -24,6 +24,7 @@
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -135,6 +136,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: viewkit_fakesystem [service name] [application id] [status at start] [ms until \"Running\"] [ms before registering]\n"
+                                         "Stand-in for the processes a GUI talks to (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString service = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("com.norv.wyx.app.system");
     const QString appId = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("SYSTEM");

@@ -5,9 +5,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include "toolusage.h"
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: viewkit_standinprogram\n"
+                                         "A program the app starter and the app manager start in the tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     out << "started " << QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() << " in " << QDir::currentPath()

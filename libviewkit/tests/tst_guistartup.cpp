@@ -105,6 +105,8 @@ void tst_GuiStartup::v2_waitsForSystemToAppear()
     // The system process takes its bus name only after a second.
     QProcess late;
     late.setProcessChannelMode(QProcess::ForwardedChannels);
+    QTemporaryDir lateRoot;
+    runBelowInstrumentRoot(late, lateRoot);
     late.start(QStringLiteral(FAKESYSTEM_PATH), {QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("SYSTEM"),
                                                  QStringLiteral("Running"), QStringLiteral("0"), QStringLiteral("1000")});
     QVERIFY(late.waitForStarted(5000));

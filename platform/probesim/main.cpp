@@ -4,8 +4,9 @@
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
 //                            (default: the clean single-mode face sm-clean)
 //            [--defects=SCRIPT] a clean single-mode face with scripted defects (ProbePeer::setDefects)
-// Control socket $INSTR_ROOT/var/run/probesim-<device>.sock: one line "face NAME", "defects SCRIPT"
-// or "fault MODE" changes the running emulator (ProbePeer::control); the answer is one line.
+// Control socket $INSTR_ROOT/var/run/probesim-<device>.sock: one line "face NAME", "defects SCRIPT",
+// "fault MODE" or "video-start MS" changes the running emulator (ProbePeer::control); the answer
+// is one line.
 #include "instrroot.h"
 #include "linecommandserver.h"
 #include "probepeer.h"

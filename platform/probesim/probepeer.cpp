@@ -311,11 +311,14 @@ void ProbePeer::handleLine(const QByteArray &line)
         lock.unlock();
         notify("LABEL", label);
     } else if (word == "VID") {
+        // (a video started late announces itself when it starts)
+        const bool late = args == "ON" && !m_video && m_videoStartMs > 0;
         if (args == "ON")
             startVideo();
         else
             stopVideo();
-        notify("VID", m_video ? "ON" : "OFF");
+        if (!late)
+            notify("VID", m_video ? "ON" : "OFF");
     } else if (word == "USP") {
         notify("USP", m_fullSpeed ? "FS" : "HS");
     } else if (word == "TIM") {
@@ -809,7 +812,17 @@ void ProbePeer::startVideo()
     if (m_video || !m_powered)
         return;
     m_video = true;
-    m_videoThread = std::thread([this] {
+    const int startMs = m_videoStartMs;
+    m_videoThread = std::thread([this, startMs] {
+        if (startMs > 0) {
+            // The camera wakes up meanwhile; the line goes on answering. A capture or "VID OFF"
+            // before the end stops the video before it started.
+            for (int waited = 0; waited < startMs && m_video && !m_stopping && !m_videoStopping; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!m_video || m_stopping || m_videoStopping)
+                return;
+            notify("VID", "ON");
+        }
         // About 15 live frames a second: 320 x 240 grey with the picture header; the picture
         // follows the LED level and the focus byte follows the lens position.
         while (m_video && !m_stopping) {
@@ -874,6 +887,14 @@ QString ProbePeer::control(const QString &line)
         if (!faultFromName(argument, &fault))
             return QStringLiteral("ERROR unknown fault mode");
         setFault(fault);
+        return QStringLiteral("OK");
+    }
+    if (word == QLatin1String("video-start")) {
+        bool ok = false;
+        const int ms = argument.toInt(&ok);
+        if (!ok || ms < 0 || ms > 10000)
+            return QStringLiteral("ERROR video-start takes 0 to 10000 ms");
+        setVideoStartMs(ms);
         return QStringLiteral("OK");
     }
     return QStringLiteral("ERROR unknown command");

@@ -94,8 +94,9 @@ public:
     bool setDefects(const QByteArray &script);
     static QList<QByteArray> faceNames();
     // One line of the probesim program's control socket: "face NAME" (a test face; "face" alone
-    // the plain fiber), "defects SCRIPT" (as setDefects) or "fault MODE" (as --fault=). The answer
-    // is "OK" or "ERROR " with the reason.
+    // the plain fiber), "defects SCRIPT" (as setDefects), "fault MODE" (as --fault=) or
+    // "video-start MS" (as setVideoStartMs, 0 to 10000). The answer is "OK" or "ERROR " with the
+    // reason.
     QString control(const QString &line);
     // The face the probesim program draws unless told another: a clean single-mode end face that
     // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
@@ -143,6 +144,10 @@ public:
     // Live video ("VID ON" starts it): the focus byte of the live frames falls with the distance
     // of the lens from its sharp position 0.
     void setFocusPosition(int position) { m_focusPosition = position; }
+    // How long the probe takes to start its video after "VID ON" (its camera waking up): the
+    // video and its "VID ON" notification come that much later; the line answers meanwhile.
+    // 0, the default: at once.
+    void setVideoStartMs(int ms) { m_videoStartMs = ms; }
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
     // The inspection summary (DetailedInspectionResult and RawInspectionResult) of a still judged
     // by the analysis library against the profile listing the probe received; empty without one.
@@ -189,6 +194,7 @@ private:
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
+    std::atomic<int> m_videoStartMs{0};
     std::atomic<uint32_t> m_serial{0x0001E240u};
     std::atomic<uint32_t> m_key{defaultChallengeKey};
     std::atomic<bool> m_locked{true};

@@ -3,6 +3,7 @@
 #include "mpoplatformdriver.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <cstring>
 
@@ -245,6 +246,9 @@ bool MpoDriverBase::suspendMcuCommunication()
 {
     if (m_mcu && m_mcu->isMcuBusy()) {
         qDebug().noquote() << "MCU not ready to suspend";
+        // The program that takes the optics next waits for this line: it is closed once the
+        // command in flight has ended.
+        closeMcuLineWhenIdle(m_resumes, 0);
         return false;
     }
     m_hwAccessAllowed = false;
@@ -253,8 +257,25 @@ bool MpoDriverBase::suspendMcuCommunication()
     return true;
 }
 
+void MpoDriverBase::closeMcuLineWhenIdle(quint32 resumes, int waitedMs)
+{
+    const int stepMs = 20;
+    QTimer::singleShot(stepMs, this, [this, resumes, waitedMs, stepMs] {
+        if (resumes != m_resumes || !m_mcu || !m_mcu->isMcuPortOpen())
+            return;
+        if (m_mcu->isMcuBusy() && waitedMs < IdleWaitLimitMs) {
+            closeMcuLineWhenIdle(resumes, waitedMs + stepMs);
+            return;
+        }
+        qDebug().noquote() << "MCU line closed after" << waitedMs << "ms of waiting for the MCU";
+        m_hwAccessAllowed = false;
+        m_mcu->closeMcuPort();
+    });
+}
+
 bool MpoDriverBase::resumeMcuCommunication()
 {
+    ++m_resumes;
     const bool opened = m_mcu && m_mcu->openMcuPort();
     if (opened)
         m_hwAccessAllowed = true;

@@ -58,8 +58,13 @@ public:
     QString getActiveApp();
     void setActiveApp(const QString &appId);
 
+    // Hardware access off and the MCU line closed; false while the MCU is busy: the line is then
+    // closed once the MCU is idle (at most IdleWaitLimitMs later), unless resumed meanwhile.
     bool suspendMcuCommunication();
     bool resumeMcuCommunication();
+    // The MCU line could not be opened because another program still holds it.
+    bool mcuLineHeldElsewhere() const { return m_mcu && m_mcu->isLineHeldElsewhere(); }
+    static constexpr int IdleWaitLimitMs = 10000;
     QString processMcuTestCommand(const QString &command);
     QString getMcuTestResponse() const;
     void hwPrepareToStandby();
@@ -120,6 +125,9 @@ private:
     QVector<int> m_mcuParams;
     bool m_singleAppMode = true;
     bool m_hwAccessAllowed = true;
+    // Counts the resumes: a deferred close of the line is called off by the one after it.
+    quint32 m_resumes = 0;
+    void closeMcuLineWhenIdle(quint32 resumes, int waitedMs);
     QString m_mcuAppId;
     MpoMcuInterface::mpoMcuInterfaceType_t m_side;
     SourceValues m_values;

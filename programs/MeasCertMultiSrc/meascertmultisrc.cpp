@@ -563,10 +563,8 @@ void MeasCertMultiSrc::finishMeasurementDeactivation()
     connectDispatcher(false);
     m_hWDriverIf->closeCommunicationPath();
     clearFiberComMessages(true, true);
-    if (mcuBusy())
-        qDebug().noquote() << Dev << "MCU not ready to suspend";
-    else
-        m_hWDriverIf->suspendMcuCommunication();
+    // (a busy MCU's line is closed once it is idle)
+    m_hWDriverIf->suspendMcuCommunication();
     m_measAct->forceSetValue(false);
     m_handOver->releaseHolder();
     qDebug().noquote() << Dev << "Deactivation ready after: " << QDateTime::currentMSecsSinceEpoch() - m_timingStart << " ms.";

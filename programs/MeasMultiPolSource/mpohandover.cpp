@@ -198,9 +198,20 @@ bool MpoHandOver::waitForFreeHolder()
 
 bool MpoHandOver::reopenMcuPort()
 {
-    if (waitUntil([this] { return m_driver->resumeMcuCommunication(); }, PortStepMs, PortLimitMs))
+    QElapsedTimer clock;
+    clock.start();
+    bool opened = false;
+    waitUntil(
+        [this, &clock, &opened] {
+            opened = m_driver->resumeMcuCommunication();
+            // (past PortLimitMs the wait goes on only while another program holds the line)
+            return opened || (clock.elapsed() >= PortLimitMs && !m_driver->mcuLineHeldElsewhere());
+        },
+        PortStepMs, HeldPortLimitMs);
+    if (opened)
         return true;
-    qWarning().noquote() << "MCU port still closed after" << PortLimitMs << "ms.";
+    qWarning().noquote() << "MCU port still closed after" << clock.elapsed() << "ms"
+                         << (m_driver->mcuLineHeldElsewhere() ? "(held by another program)." : ".");
     return false;
 }
 

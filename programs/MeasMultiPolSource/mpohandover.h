@@ -29,6 +29,9 @@ public:
     static constexpr int PortStepMs = 37;
     static constexpr int HolderLimitMs = 3000;
     static constexpr int PortLimitMs = 3000;
+    // A line that the last holder still holds (it closes it once its MCU is idle, within
+    // MpoDriverBase::IdleWaitLimitMs).
+    static constexpr int HeldPortLimitMs = 12000;
     static constexpr int ReadyLimitMs = 10000;
     static constexpr int OwnerCheckMs = 50;
     // How long a program that gives the optics up waits for the MCU's answer to its suspend
@@ -87,7 +90,8 @@ public:
     // False when /SHRD_RSC (read every OwnerCheckMs) names another program before the holder
     // lets go: the activation is given up, the holder keeps the optics.
     bool waitForFreeHolder();
-    // Opens the MCU port again (37 ms between tries); false when it stayed closed.
+    // Opens the MCU port again (37 ms between tries, for PortLimitMs; for HeldPortLimitMs while
+    // the last holder still holds the line); false when it stayed closed.
     bool reopenMcuPort();
     // Frees the holder name, but only while it is this program's: a program that never held the
     // hardware leaves another program's registration alone.

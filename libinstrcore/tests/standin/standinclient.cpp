@@ -1,5 +1,7 @@
 #include "standinclient.h"
 
+#include "helperroot.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -27,6 +29,7 @@ bool StandInClient::start()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/systemstandin");
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runBelowInstrumentRoot(process, root);
     process.start(program, QStringList());
     if (!process.waitForStarted(5000))
         return false;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 // Starts the system stand-in (the test program "systemstandin" beside the test executables)
@@ -32,6 +33,8 @@ public:
 
 private:
     QProcess process;
+    // (the stand-in's instrument root when the test has none)
+    QTemporaryDir root;
 };
 
 #endif

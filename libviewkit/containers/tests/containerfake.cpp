@@ -25,6 +25,7 @@
 #include "setupmapmapitem.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -122,6 +123,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: viewkit_containerfake [service name] [application id]\n"
+                                         "Stand-in for the processes a classic GUI's containers talk to (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString service = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("com.norv.wyx.app.system");
     const QString appId = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("SYSTEM");

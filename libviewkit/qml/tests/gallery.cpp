@@ -5,6 +5,7 @@
 #include "modelitem.h"
 #include "qmltypes.h"
 #include "style.h"
+#include "toolusage.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -96,6 +97,12 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: viewkit_gallery\n"
+                                         "Shows every control of the QML kit in one window (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     Gallery gallery;

@@ -13,6 +13,7 @@
 #include "measapp.h"
 #include "remotecommandparser.h"
 #include "resultreply.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -75,6 +76,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: viewkit_reportstandin <device name> <serial number> <calibration date> <id>:<suffix>...\n"
+                                         "Stand-in for the processes a report reads from (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const RemoteCommandParser rules; // the file-name rules
     const QStringList args = app.arguments().mid(1);

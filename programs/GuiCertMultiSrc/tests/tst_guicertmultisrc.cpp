@@ -2,6 +2,7 @@
 #include "abstractpage.h"
 #include "applicationwindow.h"
 #include "busreply.h"
+#include "helperroot.h"
 #include "mpotier1adapterchecks.h"
 #include "qmlfixture.h"
 #include "revo1mfsviewadapter.h"
@@ -20,6 +21,7 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -86,6 +88,7 @@ private:
 
     StandInClient m_standIn;
     QProcess m_fixture;
+    QTemporaryDir m_fixtureRoot;
     std::unique_ptr<QmlFixture> m_qml;
     Revo1MfsViewAdapter *m_adapter = nullptr;
     std::unique_ptr<ApplicationWindow> m_window;
@@ -161,6 +164,7 @@ void tst_GuiCertMultiSrc::initTestCase()
     m_standIn.setQuiet("/PROJ_NAME", "", "P1");
     m_standIn.call("/APP_ID_VSBL", "setValue", {"REVO1MFS"});
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runBelowInstrumentRoot(m_fixture, m_fixtureRoot);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {service, QStringLiteral("/")});
     QVERIFY(m_fixture.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service), 10000);

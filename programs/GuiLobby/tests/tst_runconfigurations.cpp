@@ -267,6 +267,7 @@ private slots:
     void homeScreenRequest_landingLateLeavesTheShownProgramItsOptics();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring();
+    void mpoHandOver_lineOfABusyMcuGoesToTheNextHolder();
     void mpoTier1Receiver_restartedResumesAfterStandby();
     void newerHead_measuresAsTheOlder_data();
     void newerHead_measuresAsTheOlder();
@@ -1057,26 +1058,19 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("71")}), QString());
     const QString project = QStringLiteral("Site Kill");
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
-    // the microscope shown, a still picture to store (again after each start of the system process)
     const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
-    // A capture that left nothing to store (dropped on a loaded machine) is taken again from Live.
+    // the microscope shown, a still picture to store (again after each start of the system process):
+    // the capture has ended and given a result to store
     auto readyToStore = [&] {
-        if (!run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
-            || !InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000))
-            return false;
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (attempt > 0
-                && !InstrumentRun::waitFor([&] {
-                       return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live"));
-                   }, 30000))
-                continue;
-            if (run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
-                && InstrumentRun::waitFor([&] { return mode() == QLatin1String("Snapshot") && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool(); },
-                                          30000)
-                && run.value(app, QStringLiteral("/STOR_AVLB")).toBool())
-                return true;
-        }
-        return false;
+        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
+               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
+               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
+               && InstrumentRun::waitFor([&] {
+                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
+                                 == QLatin1String("Snapshot")
+                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
+                             && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+                  }, 30000);
     };
 
     const QString folder = run.root() + QStringLiteral("/norv/datafs/external/storage/") + project;
@@ -1565,6 +1559,40 @@ void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgra
 // (its simulator stopped): the program's release of the optics still waits for the MCU when the
 // system names it again. It keeps the optics and measures once the MCU goes on; the Tier 1
 // program, which asked for them for the home screen, ends without them.
+// The polarity source gives the MPO optics back to the MPO Tier 1 source while the MCU is busy
+// (its busy line held up for longer than the next holder's usual wait for the port): the source
+// leaves the MCU line open until the MCU is idle, and the Tier 1 source, which finds the line
+// still held, waits for it and takes the optics.
+void RunConfigurationsTest::mpoHandOver_lineOfABusyMcuGoesToTheNextHolder()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString failed = startPolarityPair(run);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString tier1 = QStringLiteral("revo1mfs");
+    QVERIFY(!run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool());
+    auto busy = [&](bool on) {
+        return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("busy"), on ? QStringLiteral("1") : QStringLiteral("0")})
+            .startsWith(QLatin1String("OK"));
+    };
+    QVERIFY(busy(true));
+    auto releaseBusy = qScopeGuard([&] { busy(false); });
+    run.call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+             {QStringLiteral("MTV_410"), QVariant::fromValue(QDBusVariant(tier1))});
+    // The Tier 1 source finds the line held, and the MCU stays busy past its usual wait (3 s).
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.logTail(QStringLiteral("MeasCertMultiSrc"), 60).contains(QLatin1String("Unable to open MCU port")); },
+                                    30000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc")) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 4000)
+        QTest::qWait(100);
+    releaseBusy.dismiss();
+    QVERIFY(busy(false));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+             qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc")) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+    QVERIFY(!run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool());
+}
+
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring()
 {
     QFETCH(QString, group);

@@ -4,6 +4,7 @@
 #include "applicationwindow.h"
 #include "busreply.h"
 #include "doublevalue.h"
+#include "helperroot.h"
 #include "mapdatalistmodel.h"
 #include "menuitem.h"
 #include "mpopowviewadapter.h"
@@ -25,6 +26,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -129,6 +131,7 @@ private:
 
     StandInClient m_standIn;
     QProcess m_fixture;
+    QTemporaryDir m_fixtureRoot;
     std::unique_ptr<QmlFixture> m_qml;
     MpoPowViewAdapter *m_adapter = nullptr;
     std::unique_ptr<ApplicationWindow> m_window;
@@ -198,6 +201,7 @@ void tst_GuiMultiPower::initTestCase()
     m_standIn.setQuiet("/PROJ_NAME", "", "P1");
     m_standIn.call("/APP_ID_VSBL", "setValue", {"MPOPOW"});
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runBelowInstrumentRoot(m_fixture, m_fixtureRoot);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {service, QStringLiteral("/")});
     QVERIFY(m_fixture.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service), 10000);

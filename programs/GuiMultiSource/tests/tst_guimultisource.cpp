@@ -2,6 +2,7 @@
 #include "abstractpage.h"
 #include "applicationwindow.h"
 #include "busreply.h"
+#include "helperroot.h"
 #include "mapdatalistmodel.h"
 #include "menuitem.h"
 #include "mposourceviewadapter.h"
@@ -19,6 +20,7 @@
 #include <QQmlContext>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -78,6 +80,7 @@ private:
 
     StandInClient m_standIn;
     QProcess m_fixture;
+    QTemporaryDir m_fixtureRoot;
     std::unique_ptr<QmlFixture> m_qml;
     MpoSourceViewAdapter *m_adapter = nullptr;
     std::unique_ptr<ApplicationWindow> m_window;
@@ -96,6 +99,7 @@ void tst_GuiMultiSource::initTestCase()
     m_standIn.setQuiet("/PROJ_NAME", "", "P1");
     m_standIn.call("/APP_ID_VSBL", "setValue", {"MPOSOURCE"});
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runBelowInstrumentRoot(m_fixture, m_fixtureRoot);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {service, QStringLiteral("/")});
     QVERIFY(m_fixture.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service), 10000);

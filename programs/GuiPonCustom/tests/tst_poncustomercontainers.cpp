@@ -2,6 +2,7 @@
 #include "dbusconnector.h"
 #include "guimain.h"
 #include "guitestitems.h"
+#include "helperroot.h"
 #include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The containers of the PON customer GUI (the PONCUST build) against a stand-in measurement
@@ -63,6 +65,7 @@ private:
 
     StandInClient m_standIn;
     QProcess m_fixture;
+    QTemporaryDir m_fixtureRoot;
     MessageCapture *m_capture = nullptr;
     ROZIdiveActionContainer *m_actions = nullptr;
     PONCustomerSetupContainer *m_setup = nullptr;
@@ -92,6 +95,7 @@ void tst_PonCustomerContainers::initTestCase()
     if (QTest::currentTestFailed())
         return;
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runBelowInstrumentRoot(m_fixture, m_fixtureRoot);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {PonCustomerBuild::service(), QStringLiteral(PONCUSTOMER_PATH_PREFIX)});
     QVERIFY(m_fixture.waitForStarted());
     QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(PonCustomerBuild::service()));

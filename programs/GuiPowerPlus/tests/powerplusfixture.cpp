@@ -29,6 +29,7 @@
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -220,6 +221,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: powerplusfixture\n"
+                                         "Stand-in broadband power meter process of the GUI tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     auto *meter = new Meter;
     FakeProcessObject process(&meter->commands, [meter](const QString &header, const QStringList &params) {

@@ -24,6 +24,7 @@
 #include "setupstring.h"
 #include "instrroot.h"
 #include "storageelemsmap.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -320,6 +321,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: xgsmeterfixture\n"
+                                         "Stand-in XGS-PON meter process of the GUI tests (test helper).\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     auto *meter = new Meter;
     FakeProcessObject process(&meter->commands, [meter](const QString &header, const QStringList &params) {

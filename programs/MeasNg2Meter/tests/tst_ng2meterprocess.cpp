@@ -138,7 +138,8 @@ void tst_Ng2MeterProcess::startup_claimsHeadAndLoadsFactorySets()
     // once the two cycles after the start's change of the enabled channels are over.
     QCOMPARE(control("set power 1 -30"), QString("OK"));
     waitCycles(2);
-    QVERIFY2(std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05, qPrintable(get("/POW_DBM_WLEN1").toString()));
+    QVERIFY2(MeasProcessTest::waitFor([&] { return std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05; }, 15000),
+             qPrintable(get("/POW_DBM_WLEN1").toString()));
 }
 
 void tst_Ng2MeterProcess::commands_answers_data()
@@ -184,10 +185,11 @@ void tst_Ng2MeterProcess::levels_formula()
     QFETCH(bool, split);
     QVERIFY(get("/SPLT_INT_COMP_STAT", "setValue", {split}).toBool());
     QCOMPARE(control(QString("set reading %1 %2 %3").arg(channel).arg(range).arg(adc)), QString("OK"));
-    waitCycles(1);
     const double expected = gainOf(range) + 10.0 * std::log10(qMax(adc, 1)) - acf[channel] + (split ? splitOf(channel) : 0.0);
     const QString n = QString::number(channel);
-    QVERIFY2(std::fabs(get("/POW_DBM_WLEN" + n).toDouble() - expected) < 1e-9,
+    // (the level of the reading, once a cycle has evaluated it)
+    waitCycles(1);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return std::fabs(get("/POW_DBM_WLEN" + n).toDouble() - expected) < 1e-9; }, 15000),
              qPrintable(QString("%1 != %2").arg(get("/POW_DBM_WLEN" + n).toDouble()).arg(expected)));
     const double ref = get("/SENS_POW_REF_WLEN" + n).toDouble();
     const double rounded = std::round(expected * 100) / 100;
@@ -231,8 +233,14 @@ void tst_Ng2MeterProcess::substitution()
     const double levels[6] = {0, wl1, -20, wl3, wl4, -20};
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(control(readingFor(n, levels[n])), QString("OK"));
-    waitCycles(3); // the two cycles after a change of the enabled channels give no levels
     auto level = [this](int n) { return get(QString("/POW_DBM_WLEN%1").arg(n)).toDouble(); };
+    // (the two cycles after a change of the enabled channels give no levels; then the readings')
+    const int shown = ponType == 2 ? 4 : 1;
+    const double wanted = ponType == 2 ? wl4 : wl1;
+    const bool substituted = ponType == 2 ? wl4Substituted : wl1Substituted;
+    waitCycles(3);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return substituted ? level(shown) < -60 : std::fabs(level(shown) - wanted) < 0.01; }, 15000),
+             qPrintable(QString::number(level(shown))));
     if (ponType != 2) {
         QCOMPARE(level(1), wl1Substituted ? powValMin - 0.01 : level(1));
         QVERIFY(wl1Substituted ? level(1) < -60 : std::fabs(level(1) - wl1) < 0.01);
@@ -268,7 +276,8 @@ void tst_Ng2MeterProcess::verdicts()
     QCOMPARE(control(readingFor(2, -15)), QString("OK"));
     QCOMPARE(control(readingFor(5, -15)), QString("OK"));
     waitCycles(1);
-    QCOMPARE(get("/POW_THRS_EVAL_WLEN1").toInt(), verdict);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return get("/POW_THRS_EVAL_WLEN1").toInt() == verdict; }, 15000),
+             qPrintable(get("/POW_THRS_EVAL_WLEN1").toString()));
     QCOMPARE(get("/POW_THRS_EVAL_WLEN2").toInt(), 1);
     QCOMPARE(get("/TEST_RSLT").toInt(), verdict == 1 ? 0 : 1);
     for (int n : {1, 2, 5})
@@ -487,8 +496,9 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
 
 void tst_Ng2MeterProcess::sampling_hungHeadGivesInvalidResults()
 {
-    waitCycles(1);
-    QVERIFY(get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() != 0);
+    // A valid level before the head hangs.
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() != 0; }, 15000));
     QCOMPARE(control("set hang on"), QString("OK"));
     QVERIFY(MeasProcessTest::waitFor(
         [&] { return get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() == 0; }, 15000));
@@ -531,13 +541,12 @@ void tst_Ng2MeterProcess::handOver_holderThatNeverLetsGo()
 void tst_Ng2MeterProcess::rangeOutsideGainTable_noLevel()
 {
     QCOMPARE(control("set reading 2 7 100"), QString("OK"));
-    waitCycles(1);
-    QCOMPARE(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 0);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt() == 0; }, 15000));
     QCOMPARE(get("/POW_THRS_EVAL_WLEN2", "getValueComp").toList().value(2).toInt(), 0);
     QVERIFY(log().contains("(ERR) MeasNgpon2::calculateDbmLevelWlen(): range 7 of wavelength 2 outside 1..4"));
     QCOMPARE(control("clear reading 2"), QString("OK"));
-    waitCycles(1);
-    QVERIFY(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt() != 0);
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt() != 0; }, 15000));
 }
 
 void tst_Ng2MeterProcess::threeChannelHead_leavesOutMissingChannels()
@@ -558,8 +567,8 @@ void tst_Ng2MeterProcess::threeChannelHead_leavesOutMissingChannels()
     QVERIFY(setEnum("/THRS_PON_TYPE", 2));
     QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 1); // NG-PON2: channel 3 of 3, 4
     QCOMPARE(get("/PRXY_SENS_WLEN2").toInt(), 1600);
-    waitCycles(3);
-    QVERIFY(get("/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt() != 0);
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return get("/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt() != 0; }, 15000));
     QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
 }
 

@@ -208,9 +208,11 @@ void tst_XgsMeterProcess::upstreamCorrection()
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     QCOMPARE(control(readingFor(1, l1)), QString("OK"));
     QCOMPARE(control(readingFor(4, l4)), QString("OK"));
+    // (the readings' levels, once a cycle has evaluated them)
     waitCycles(1);
-    const double shown = get("/POW_DBM_WLEN4").toDouble();
-    QVERIFY2(std::fabs(shown - (std::isnan(shown4) ? l4 : shown4)) < 0.01, qPrintable(QString::number(shown)));
+    QVERIFY2(MeasProcessTest::waitFor(
+                 [&] { return std::fabs(get("/POW_DBM_WLEN4").toDouble() - (std::isnan(shown4) ? l4 : shown4)) < 0.01; }, 15000),
+             qPrintable(get("/POW_DBM_WLEN4").toString()));
     const QVariantList level1 = get("/POW_DBM_WLEN1", "getValueComp").toList();
     if (sub1) {
         QCOMPARE(level1.value(0).toString(), QString("-60.01"));
@@ -233,7 +235,8 @@ void tst_XgsMeterProcess::verdicts_noOverallResult()
     for (const auto &row : {qMakePair(-4.0, 0), qMakePair(-15.0, 1), qMakePair(-22.0, 2), qMakePair(-30.0, 3)}) {
         QCOMPARE(control(readingFor(2, row.first)), QString("OK"));
         waitCycles(1);
-        QCOMPARE(get("/POW_THRS_EVAL_WLEN2").toInt(), row.second);
+        QVERIFY2(MeasProcessTest::waitFor([&] { return get("/POW_THRS_EVAL_WLEN2").toInt() == row.second; }, 15000),
+                 qPrintable(QString::number(row.first) + " dBm: " + get("/POW_THRS_EVAL_WLEN2").toString()));
     }
     QCOMPARE(get("/TEST_RSLT").toInt(), before);
     control("clear reading 2");

@@ -376,9 +376,20 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY(run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 3000).isEmpty());
     QCOMPARE(run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList(), storedBefore);
+    // In focus again, and tested at once, while the probe still wakes its camera for the live view
+    // (slow to start its video, as on a busy instrument): the test waits for the video and judges.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-clean")), QStringLiteral("OK"));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("video-start 3000")), QStringLiteral("OK"));
     QVERIFY(run.tap(QStringLiteral("OK")));
     QVERIFY2(InstrumentRun::waitFor(liveShown, 10000), qPrintable(InstrumentRun::joined(run.texts())));
-    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-clean")), QStringLiteral("OK"));
+    const Verdict refocused = testFace(run, app);
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("video-start 0")), QStringLiteral("OK"));
+    QVERIFY2(!run.value(app, QStringLiteral("/INSP_ERR")).toBool(),
+             qPrintable(refocused.summary + QLatin1Char('\n')
+                        + run.logTail(app == QLatin1String("ZOV") ? QStringLiteral("MeasScopeAlt") : QStringLiteral("MeasScope"))));
+    QCOMPARE(refocused.summary, QStringLiteral("PASS"));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000); }, 20000),
+             qPrintable(InstrumentRun::joined(run.texts())));
 
 
     // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
