@@ -1783,7 +1783,6 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
     QFETCH(QString, configuration);
     QFETCH(QString, app);
     QFETCH(QString, program);
-    QFETCH(bool, switched);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("bench")}}),
              qPrintable(run.error()));
