@@ -10,7 +10,7 @@
 #include "bbpowioctl.h"
 #include "devdatamgrbbpow.h"
 #include "devicenode.h"
-#include "fuzz_qt.h"
+#include "fuzz_meterhead.h"
 #include "measbbpow.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
@@ -69,12 +69,7 @@ namespace {
 
 MeasBbPow *setUp()
 {
-    fuzzQtSetUp("fuzz_bbpowreadings");
-    static QTemporaryDir root;
-    if (!root.isValid() || !QDir().mkpath(root.filePath(QStringLiteral("norv/calibfs")))
-        || !QDir().mkpath(root.filePath(QStringLiteral("dev"))) || !QDir().mkpath(root.filePath(QStringLiteral("var/tmp"))))
-        __builtin_trap();
-    qputenv("INSTR_ROOT", root.path().toLocal8Bit());
+    fuzzMeterRoot("fuzz_bbpowreadings", "bbpow_drv");
     {
         // The simulated head's factory data (sim/bbpowhead.py): six calibrated wavelengths, three
         // ranges 30 dB apart.
@@ -100,10 +95,6 @@ MeasBbPow *setUp()
         factory.setValue("powValMin", -60.0);
         factory.setValue("pMinALambda", -40.0);
     }
-    QFile node(root.filePath(QStringLiteral("dev/bbpow_drv")));
-    if (!node.open(QIODevice::WriteOnly))
-        __builtin_trap();
-    node.close();
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *program = new MeasBbPow(QStringLiteral("bbpow"));
     program->initApp();
@@ -111,25 +102,18 @@ MeasBbPow *setUp()
     return program;
 }
 
-template<typename T> T *component(const QString &path)
-{
-    if constexpr (std::is_base_of<ResultComponent, T>::value)
-        return dynamic_cast<T *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
-    else
-        return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static MeasBbPow *program = setUp();
-    static ResultDouble *dbm = component<ResultDouble>(QStringLiteral("/POW_DBM"));
-    static ResultPower *levels[3] = {component<ResultPower>(QStringLiteral("/POW")), component<ResultPower>(QStringLiteral("/POW_DB")),
-                                     component<ResultPower>(QStringLiteral("/POW_WATT"))};
-    static ResultInt *wavelength = component<ResultInt>(QStringLiteral("/WLEN_AUTO"));
-    static SetupBool *autoWavelength = component<SetupBool>(QStringLiteral("/AUTO_LMBD"));
-    static SetupBool *autoRange = component<SetupBool>(QStringLiteral("/RANG_AUTO"));
+    static ResultDouble *dbm = fuzzComponent<ResultDouble>(QStringLiteral("/POW_DBM"));
+    static ResultPower *levels[3] = {fuzzComponent<ResultPower>(QStringLiteral("/POW")), fuzzComponent<ResultPower>(QStringLiteral("/POW_DB")),
+                                     fuzzComponent<ResultPower>(QStringLiteral("/POW_WATT"))};
+    static ResultInt *wavelength = fuzzComponent<ResultInt>(QStringLiteral("/WLEN_AUTO"));
+    static SetupBool *autoWavelength = fuzzComponent<SetupBool>(QStringLiteral("/AUTO_LMBD"));
+    static SetupBool *autoRange = fuzzComponent<SetupBool>(QStringLiteral("/RANG_AUTO"));
     if (!dbm || !wavelength)
         __builtin_trap();
     // (an empty input holds no reading)

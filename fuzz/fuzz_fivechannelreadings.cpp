@@ -8,7 +8,7 @@
 // Nothing may crash, no level is ever NaN, and a level the meter shows in range is finite.
 #include "devdatamgrxgpon.h"
 #include "devicenode.h"
-#include "fuzz_qt.h"
+#include "fuzz_meterhead.h"
 #include "measxgpon.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
@@ -67,12 +67,7 @@ namespace {
 
 MeasXgpon *setUp()
 {
-    fuzzQtSetUp("fuzz_fivechannelreadings");
-    static QTemporaryDir root;
-    if (!root.isValid() || !QDir().mkpath(root.filePath(QStringLiteral("norv/calibfs")))
-        || !QDir().mkpath(root.filePath(QStringLiteral("dev"))) || !QDir().mkpath(root.filePath(QStringLiteral("var/tmp"))))
-        __builtin_trap();
-    qputenv("INSTR_ROOT", root.path().toLocal8Bit());
+    fuzzMeterRoot("fuzz_fivechannelreadings", "xgpon_drv");
     {
         // The simulated head's factory data (sim/xgponhead.py --app xgpon): five channels, range
         // gains -35 to -110 dB.
@@ -97,10 +92,6 @@ MeasXgpon *setUp()
             }
         }
     }
-    QFile node(root.filePath(QStringLiteral("dev/xgpon_drv")));
-    if (!node.open(QIODevice::WriteOnly))
-        __builtin_trap();
-    node.close();
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *program = new MeasXgpon(QStringLiteral("xgpon"));
     program->initApp();
@@ -108,13 +99,6 @@ MeasXgpon *setUp()
     return program;
 }
 
-template<typename T> T *component(const QString &path)
-{
-    if constexpr (std::is_base_of<ResultComponent, T>::value)
-        return dynamic_cast<T *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
-    else
-        return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
-}
 
 } // namespace
 
@@ -124,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static ResultDouble *levels[5] = {};
     static bool found = [] {
         for (int n = 1; n <= 5; ++n)
-            levels[n - 1] = component<ResultDouble>(QStringLiteral("/POW_DBM_WLEN%1").arg(n));
+            levels[n - 1] = fuzzComponent<ResultDouble>(QStringLiteral("/POW_DBM_WLEN%1").arg(n));
         return true;
     }();
     (void)found;
-    static SetupBool *split = component<SetupBool>(QStringLiteral("/SPLT_INT_COMP_STAT"));
-    static SetupBool *autoRange = component<SetupBool>(QStringLiteral("/RANG_AUTO"));
+    static SetupBool *split = fuzzComponent<SetupBool>(QStringLiteral("/SPLT_INT_COMP_STAT"));
+    static SetupBool *autoRange = fuzzComponent<SetupBool>(QStringLiteral("/RANG_AUTO"));
     for (ResultDouble *level : levels)
         if (!level)
             __builtin_trap();
@@ -143,12 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t at = 1; at + 40 <= size; at += 40) {
         std::memcpy(block, data + at, sizeof block);
         program->calculateAllResults();
-        for (ResultDouble *level : levels) {
-            if (std::isnan(level->getValue()))
-                __builtin_trap();
-            if (level->getStatus() == ResultComponent::IN_RANGE && !std::isfinite(level->getValue()))
-                __builtin_trap();
-        }
+        for (ResultDouble *level : levels)
+            fuzzCheckLevel(level);
     }
     return 0;
 }

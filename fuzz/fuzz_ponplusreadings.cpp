@@ -7,7 +7,7 @@
 // factory data of the simulated head and no bus (its other requests fail at once). Nothing may
 // crash, no level is ever NaN, and a level the meter shows as measured (in range) is a finite number.
 #include "devdatamgrponextended.h"
-#include "fuzz_qt.h"
+#include "fuzz_meterhead.h"
 #include "kpv430ioctl.h"
 #include "measponplus.h"
 #include "remotecommandparser.h"
@@ -25,11 +25,7 @@ namespace {
 
 MeasPonPlus *setUp()
 {
-    fuzzQtSetUp("fuzz_ponplusreadings");
-    static QTemporaryDir root;
-    if (!root.isValid() || !QDir().mkpath(root.filePath(QStringLiteral("norv/calibfs"))))
-        __builtin_trap();
-    qputenv("INSTR_ROOT", root.path().toLocal8Bit());
+    fuzzMeterRoot("fuzz_ponplusreadings");
     {
         // The simulated head's factory data (sim/ponplushead.py): 1310, 1490 and 1550 nm, range
         // gains -10 to -70 dB, no wavelength correction.
@@ -58,24 +54,17 @@ MeasPonPlus *setUp()
     return program;
 }
 
-template<typename T> T *component(const QString &path)
-{
-    if constexpr (std::is_base_of<ResultComponent, T>::value)
-        return dynamic_cast<T *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
-    else
-        return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static MeasPonPlus *program = setUp();
-    static ResultDouble *levels[3] = {component<ResultDouble>(QStringLiteral("/POW_DBM_WLEN1")),
-                                      component<ResultDouble>(QStringLiteral("/POW_DBM_WLEN2")),
-                                      component<ResultDouble>(QStringLiteral("/POW_DBM_WLEN3"))};
-    static SetupBool *split = component<SetupBool>(QStringLiteral("/SPLT_INT_COMP_STAT"));
-    static SetupBool *autoRange = component<SetupBool>(QStringLiteral("/RANG_AUTO"));
+    static ResultDouble *levels[3] = {fuzzComponent<ResultDouble>(QStringLiteral("/POW_DBM_WLEN1")),
+                                      fuzzComponent<ResultDouble>(QStringLiteral("/POW_DBM_WLEN2")),
+                                      fuzzComponent<ResultDouble>(QStringLiteral("/POW_DBM_WLEN3"))};
+    static SetupBool *split = fuzzComponent<SetupBool>(QStringLiteral("/SPLT_INT_COMP_STAT"));
+    static SetupBool *autoRange = fuzzComponent<SetupBool>(QStringLiteral("/RANG_AUTO"));
     for (ResultDouble *level : levels)
         if (!level)
             __builtin_trap();
@@ -91,12 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int i = 0; i < 13; ++i)
             record.word[i] = qFromLittleEndian<qint32>(data + at + 4 * i);
         program->updatePowerResults(record, 0);
-        for (ResultDouble *level : levels) {
-            if (std::isnan(level->getValue()))
-                __builtin_trap();
-            if (level->getStatus() == ResultComponent::IN_RANGE && !std::isfinite(level->getValue()))
-                __builtin_trap();
-        }
+        for (ResultDouble *level : levels)
+            fuzzCheckLevel(level);
     }
     return 0;
 }
