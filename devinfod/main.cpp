@@ -48,7 +48,8 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: devinfod\n"
                                          "Serves the device description on http://127.0.0.1:43500/device.xml "
-                                         "(DEVINFOD_PORT sets another port).\n");
+                                         "(DEVINFOD_PORT sets another port).\n",
+                                         {}, 0);
         end != ToolUsage::GoOn)
         return end;
     const int Port = portSetting();

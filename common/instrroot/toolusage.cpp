@@ -19,18 +19,26 @@ void refuseAfterUsage(const std::string &refusal)
     pendingRefusal() = refusal;
 }
 
-int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options)
+int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options, int maxArguments)
 {
+    int arguments = 0;
+    const char *firstExtra = nullptr;
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg == "--help" || arg == "-h") {
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && (arg == "--help" || arg == "-h")) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (arg.size() < 2 || arg[0] != '-')
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            if (++arguments > maxArguments && maxArguments != AnyArguments && !firstExtra)
+                firstExtra = argv[i];
             continue;
+        }
         bool known = false;
         for (const char *option : options) {
             const std::string name = option;
@@ -51,6 +59,11 @@ int check(int argc, char **argv, const char *usage, std::initializer_list<const 
             std::fputs(usage, stderr);
             return 2;
         }
+    }
+    if (firstExtra) {
+        std::fprintf(stderr, "%s: an argument the usage does not name: %s\n", argv[0], firstExtra);
+        std::fputs(usage, stderr);
+        return 2;
     }
     if (!pendingRefusal().empty()) {
         std::fputs(pendingRefusal().c_str(), stderr);

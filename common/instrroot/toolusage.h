@@ -15,8 +15,13 @@ namespace ToolUsage {
 
 constexpr int GoOn = -1;
 
-// GoOn when the tool goes on, else the exit code to end with.
-int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options = {});
+constexpr int AnyArguments = -1;
+
+// GoOn when the tool goes on, else the exit code to end with. A tool whose usage names at most
+// `maxArguments` arguments (the words that are no option nor an option's value, also those after
+// "--") refuses more with the usage on standard error and 2, as the programs refuse any.
+int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options = {},
+          int maxArguments = AnyArguments);
 
 // Called by the start check of a tool that may not run here (outside the instrument without an
 // instrument root) when its command line asks for the usage: check() still prints the usage,

@@ -146,7 +146,7 @@ bool SetupMapMapItem::checkSingleItem(QString secondKey, QVariant newValue)
 {
     auto found = validators.constFind(secondKey);
     if (found == validators.constEnd()) {
-        qDebug() << "No check rule for secondKey: " << secondKey;
+        qDebug() << "No check rule for secondKey: " << logged(secondKey);
         return true;
     }
     const QList<QVariant> &list = found.value();
@@ -185,9 +185,10 @@ bool SetupMapMapItem::checkSingleItem(QString secondKey, QVariant newValue)
     }
     if (passed)
         return true;
-    qDebug() << "SetupMapMapItem::checkSingleItem(): Key " << secondKey
-             << " can't be set to new value: " << newValue;
-    qDebug() << "New value: " << newValue;
+    const QVariant shown = newValue.type() == QVariant::String ? QVariant(logged(newValue.toString())) : newValue;
+    qDebug() << "SetupMapMapItem::checkSingleItem(): Key " << logged(secondKey)
+             << " can't be set to new value: " << shown;
+    qDebug() << "New value: " << shown;
     for (const QVariant &element : list)
         qDebug() << " -> " << element;
     return false;
@@ -225,6 +226,8 @@ bool SetupMapMapItem::updateMap(bool deleted, QString &primaryKey, QString &seco
                  << primaryKey.size() << "characters";
         return false;
     }
+    if (!admitsEntry(primaryKey, inner))
+        return false;
     if (!isNewValueValid(secondKey, newValue, inner))
         return false;
     auto it = value.constFind(primaryKey);
@@ -403,9 +406,23 @@ bool SetupMapMapItem::acceptsEntry(const QString &primaryKey, SettingsMap &inner
                  << primaryKey.size() << "characters";
         return false;
     }
+    if (!admitsEntry(primaryKey, inner))
+        return false;
     QString noKey;
     QVariant zero(0);
     return isNewValueValid(noKey, zero, inner);
+}
+
+bool SetupMapMapItem::admitsEntry(const QString &, SettingsMap &)
+{
+    return true;
+}
+
+QString SetupMapMapItem::logged(const QString &text)
+{
+    if (text.size() <= 64)
+        return text;
+    return QStringLiteral("(a text of %1 characters)").arg(text.size());
 }
 
 bool SetupMapMapItem::setDefaultMap(SettingsMapMap newDefault)
@@ -427,7 +444,7 @@ bool SetupMapMapItem::setDefaultMap(QString primaryKey, SettingsMap inner)
     if (!changeable || !acceptsEntry(primaryKey, inner))
         return false;
     if (!defaultMap.contains(primaryKey))
-        qDebug() << "Setup " << name << " add key " << primaryKey << " to default map.";
+        qDebug() << "Setup " << name << " add key " << logged(primaryKey) << " to default map.";
     defaultMap.insert(primaryKey, inner);
     return true;
 }

@@ -39,6 +39,8 @@ public:
 
     static SettingsStringMap parseMapString(QString text);
     static QString parseMapStringField(QString key, QString text);
+    // A key or value as a log line shows it: itself when short, else its length.
+    static QString logged(const QString &text);
 
 public slots:
     virtual bool setValue(SettingsMapMap value);
@@ -93,6 +95,10 @@ protected:
     QString innerText(const SettingsMap &inner) const;
     // The checks of every write: plain keys, no line break in a text, the validators.
     bool acceptsEntry(const QString &primaryKey, SettingsMap &inner);
+    // What a derived setting asks of every entry that comes in, whichever way (every setValue and
+    // forceSetValue, the default map and the merge from it): false refuses it. It may change the
+    // inner map it is given (the entry is stored as changed).
+    virtual bool admitsEntry(const QString &primaryKey, SettingsMap &inner);
 
     SettingsMapMap value;
     SettingsMapMap defaultMap;

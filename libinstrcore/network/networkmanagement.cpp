@@ -8,7 +8,9 @@
 #include <NetworkManagerQt/WirelessSecuritySetting>
 #include <NetworkManagerQt/WirelessSetting>
 
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QDebug>
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -18,6 +20,15 @@ using namespace NetworkManager;
 namespace {
 
 const QString DefaultWiredId = QStringLiteral("default-wired");
+
+// An SSID as a log line shows it: by its length when it is longer than any network's (32 bytes),
+// so that a name of 100,000 characters makes no log line of that size.
+QString loggedSsid(const QString &ssid)
+{
+    if (ssid.size() <= 32)
+        return ssid;
+    return QStringLiteral("(a name of %1 characters)").arg(ssid.size());
+}
 const QString WirelessSecurityRef = QStringLiteral("802-11-wireless-security");
 // What a read-back map shows instead of a stored pre-shared key.
 const QString MaskedPsk = QStringLiteral("********");
@@ -222,17 +233,19 @@ void NetworkManagement::watchProfileAddition(const QDBusPendingCall &call, const
     });
 }
 
-void NetworkManagement::removeConnection(const Connection::Ptr &connection)
+QDBusPendingCall NetworkManagement::removeConnection(const Connection::Ptr &connection)
 {
     const QString path = connection->path();
     m_removingConnections.insert(path);
-    auto *watcher = new QDBusPendingCallWatcher(connection->remove(), this);
+    QDBusPendingCall call = connection->remove();
+    auto *watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         // A refused removal leaves the profile stored: it is seen again.
         if (w->isError())
             m_removingConnections.remove(path);
     });
+    return call;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -661,7 +674,7 @@ void NetworkManagement::disconnectWifi()
 
 Connection::Ptr NetworkManagement::getWifiConnection(QString ssid)
 {
-    qDebug() << "NetworkManagement::getWifiConnection() SSID: " << ssid;
+    qDebug() << "NetworkManagement::getWifiConnection() SSID: " << loggedSsid(ssid);
     for (const Connection::Ptr &connection : listConnections()) {
         if (m_removingConnections.contains(connection->path()))
             continue;
@@ -803,7 +816,7 @@ bool NetworkManagement::buildWifiProfile(ConnectionSettings &settings, const QSt
     if (wifiSettings.value(QStringLiteral("Method")) == QLatin1String("Manual")
         && !manualAddress(wifiSettings, &entry, &bad)) {
         qDebug() << "NetworkManagement::createWifiConnectionProfile() : invalid address in" << bad
-                 << "=> no profile for" << ssid;
+                 << "=> no profile for" << loggedSsid(ssid);
         return false;
     }
 
@@ -836,13 +849,22 @@ bool NetworkManagement::buildWifiProfile(ConnectionSettings &settings, const QSt
     return true;
 }
 
-void NetworkManagement::createWifiConnectionProfile(QString ssid, QMap<QString, QString> wifiSettings)
+bool NetworkManagement::managerReachable()
 {
-    qDebug() << "NetworkManagement::createWifiConnectionProfile() ssid " << ssid;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager"));
+    return owned.isValid() && owned.value();
+}
+
+bool NetworkManagement::createWifiConnectionProfile(QString ssid, QMap<QString, QString> wifiSettings)
+{
+    qDebug() << "NetworkManagement::createWifiConnectionProfile() ssid " << loggedSsid(ssid);
     if (ssid == DefaultWiredId) {
         qDebug() << "NetworkManagement::createWifiConnectionProfile() Error!!! There can not be another profile with name: "
                  << "default-wired";
-        return;
+        return false;
     }
 
     // One profile per name: an existing profile of the SSID gets the new settings, so that later
@@ -854,19 +876,20 @@ void NetworkManagement::createWifiConnectionProfile(QString ssid, QMap<QString, 
     settings.setId(ssid);
     settings.setUuid(existing ? existing->uuid() : ConnectionSettings::createNewUuid());
     if (!buildWifiProfile(settings, ssid, wifiSettings, "NetworkManagement::createWifiConnectionProfile() Setting PSK "))
-        return;
+        return false;
 
-    if (existing) {
+    QDBusPendingCall call = existing ? QDBusPendingCall(existing->update(settings.toMap()))
+                                     : QDBusPendingCall(addConnection(settings.toMap()));
+    if (existing)
         qDebug() << "NetworkManagement::createWifiConnectionProfile() profile exists, updating" << existing->path();
-        watchProfileAddition(existing->update(settings.toMap()), settings.uuid());
-    } else {
-        watchProfileAddition(addConnection(settings.toMap()), settings.uuid());
-    }
+    watchProfileAddition(call, settings.uuid());
+    call.waitForFinished();
+    return !call.isError();
 }
 
 void NetworkManagement::setWifiConnectionSettings(QString ssid, QMap<QString, QString> wifiSettings)
 {
-    qDebug() << "NetworkManagement::setWifiConnectionSettings() ssid " << ssid;
+    qDebug() << "NetworkManagement::setWifiConnectionSettings() ssid " << loggedSsid(ssid);
     Connection::Ptr connection = getWifiConnection(ssid);
     if (!connection)
         return;
@@ -901,13 +924,16 @@ void NetworkManagement::setWifiConnectionSettings(QString ssid, QMap<QString, QS
     connection->update(settings->toMap());
 }
 
-void NetworkManagement::deleteWifiConnectionProfile(QString ssid)
+bool NetworkManagement::deleteWifiConnectionProfile(QString ssid)
 {
-    qDebug() << "NetworkManagement::deleteWifiConnectionProfile() SSID: " << ssid;
+    qDebug() << "NetworkManagement::deleteWifiConnectionProfile() SSID: " << loggedSsid(ssid);
     // The stored profile goes also when no Wi-Fi adapter is plugged in.
     Connection::Ptr connection = getWifiConnection(ssid);
-    if (connection)
-        removeConnection(connection);
+    if (!connection)
+        return true;
+    QDBusPendingCall call = removeConnection(connection);
+    call.waitForFinished();
+    return !call.isError();
 }
 
 bool NetworkManagement::connectWifi(QString ssid)
@@ -1020,7 +1046,7 @@ void NetworkManagement::setWifiSecret(QString psk)
     }
     ConnectionSettings::Ptr settings = connection.settings();
     if (settings->connectionType() != ConnectionSettings::Wireless || settings->id() != ssid) {
-        qDebug() << "NetworkManagement::setWifiSecret() the connection at" << path << "is not the one of" << ssid;
+        qDebug() << "NetworkManagement::setWifiSecret() the connection at" << path << "is not the one of" << loggedSsid(ssid);
         return;
     }
     WirelessSecuritySetting::Ptr security =

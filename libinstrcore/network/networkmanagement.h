@@ -4,6 +4,7 @@
 #include "instrnetwork_export.h"
 
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -95,9 +96,16 @@ public Q_SLOTS:
     bool wifiProfileExists(QString ssid);
     bool wifiConnected();
     QString connectedApSsid();
-    void createWifiConnectionProfile(QString ssid, QMap<QString, QString> wifiSettings);
+    // True once NetworkManager has stored (or updated) the profile, false when it refused or is
+    // not there (the call waits for its answer).
+    bool createWifiConnectionProfile(QString ssid, QMap<QString, QString> wifiSettings);
     void setWifiConnectionSettings(QString ssid, QMap<QString, QString> wifiSettings);
-    void deleteWifiConnectionProfile(QString ssid);
+    // True once the profile is gone from NetworkManager or there was none; false when
+    // NetworkManager refused or is not there (the call waits for its answer).
+    bool deleteWifiConnectionProfile(QString ssid);
+    // Whether NetworkManager is on the system bus now (NetworkManagerQt keeps what it saw of a
+    // NetworkManager that is gone: the profiles it knew still seem to exist).
+    bool managerReachable();
     void setWifiSecret(QString psk);
     void wifiEnable(bool enable);
     QString getHardwareAddress();
@@ -141,7 +149,7 @@ private:
                           const QMap<QString, QString> &wifiSettings, const char *pskLogLine);
     // Sends the removal of a stored profile; until NetworkManager confirms it, look-ups by name
     // no longer see the profile.
-    void removeConnection(const NetworkManager::Connection::Ptr &connection);
+    QDBusPendingCall removeConnection(const NetworkManager::Connection::Ptr &connection);
     // Reports the answer to an addition of a Wi-Fi profile through connectionAddComplete().
     void watchProfileAddition(const QDBusPendingCall &call, const QString &uuid);
 

@@ -92,7 +92,8 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: fiberbench <root of unit A> <root of unit B>\n"
                                          "Joins two simulated units by a duplex fiber; commands on <root of unit A>"
-                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status, lit A|B).\n");
+                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status, lit A|B).\n",
+                                         {}, 2);
         end != ToolUsage::GoOn)
         return end;
     // The stop signals are taken by one thread of our own; every other thread blocks them.

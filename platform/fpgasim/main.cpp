@@ -21,7 +21,8 @@ int main(int argc, char **argv)
                                          "usage: fpgasim [device [ponextended|ponemu]]\n"
                                          "Serves an optics head's FPGA on $INSTR_ROOT/dev/<device> (default ttymxc1); "
                                          "\"ponextended\" plays the PON extended head's, \"ponemu\" (or FPGASIM_OLT=1 "
-                                         "without a head) the PON emulator's.\n");
+                                         "without a head) the PON emulator's.\n",
+                                         {}, 2);
         end != ToolUsage::GoOn)
         return end;
     QCoreApplication app(argc, argv);

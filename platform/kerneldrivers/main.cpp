@@ -38,7 +38,8 @@ int main(int argc, char **argv)
                                          "usage: kerneldrvsim\n"
                                          "Serves the simulated kernel drivers: a socket per device node in $INSTR_ROOT/dev "
                                          "and the control socket $INSTR_ROOT/var/run/kerneldrvsim.sock "
-                                         "(scripts/drvctl.py sends its commands).\n");
+                                         "(scripts/drvctl.py sends its commands).\n",
+                                         {}, 0);
         end != ToolUsage::GoOn)
         return end;
     // A driver answers its requests in kernel time: on a loaded machine the simulated drivers

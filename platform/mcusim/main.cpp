@@ -22,7 +22,8 @@ int main(int argc, char **argv)
                                          "usage: mcusim [device]\n"
                                          "Serves the optics MCU on $INSTR_ROOT/dev/<device> (default ttymxc1); "
                                          "MCUSIM_FIBER_LOSS_DB, MCUSIM_RETURN_LOSS_HEAD, MCUSIM_REFLECTANCE_DB and "
-                                         "MCUSIM_SERIAL_DWELL_MS set its optics.\n");
+                                         "MCUSIM_SERIAL_DWELL_MS set its optics.\n",
+                                         {}, 1);
         end != ToolUsage::GoOn)
         return end;
     QCoreApplication app(argc, argv);

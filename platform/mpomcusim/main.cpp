@@ -68,7 +68,7 @@ int main(int argc, char **argv)
                                          "usage: mpomcusim [device] [--partner <root of unit B>]\n"
                                          "Serves the MPO platform MCU on $INSTR_ROOT/dev/<device> (default ttymxc1), "
                                          "with a partner unit's too; commands on $INSTR_ROOT/var/run/mpomcusim.sock.\n",
-                                         {"--partner "});
+                                         {"--partner "}, 1);
         end != ToolUsage::GoOn)
         return end;
     sigset_t set;

@@ -9,7 +9,8 @@ int main(int argc, char *argv[])
 {
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: pmgntsim\n"
-                                         "Stands in for the power-management process (PMGNT) on the session bus.\n");
+                                         "Stands in for the power-management process (PMGNT) on the session bus.\n",
+                                         {}, 0);
         end != ToolUsage::GoOn)
         return end;
     QCoreApplication app(argc, argv);

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
                                          "usage: probesim [device] [--fault=MODE] [--face=NAME] [--defects=SCRIPT]\n"
                                          "Serves the inspection probe on $INSTR_ROOT/dev/<device> (default "
                                          "ttyACM_RAZEDU_0); commands on $INSTR_ROOT/var/run/probesim-<device>.sock.\n",
-                                         {"--fault=", "--face=", "--defects="});
+                                         {"--fault=", "--face=", "--defects="}, 1);
         end != ToolUsage::GoOn)
         return end;
     QCoreApplication app(argc, argv);

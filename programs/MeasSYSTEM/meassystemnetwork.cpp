@@ -68,34 +68,14 @@ QString field(const SettingsMap &entry, const char *name)
     return entry.value(QLatin1String(name)).toString();
 }
 
-// Whether a name can be a network's: an SSID holds 1 to 32 bytes, and a control character or
-// a line break is nothing a device that joins could be given (nor the setup file keep on its
-// line). Nor is a name that shows as another one: blanks before or after it (a name of blanks
-// alone, or an own network's name with a blank after it), invisible characters and direction
-// marks (U+200B, U+202E, U+FEFF), a half of a UTF-16 pair. "default-wired" is the wired
-// connection's profile, which no Wi-Fi profile may replace.
 bool isNetworkName(const QString &ssid)
 {
-    if (ssid.isEmpty() || ssid.toUtf8().size() > 32 || ssid == QLatin1String("default-wired"))
-        return false;
-    if (ssid.front().isSpace() || ssid.back().isSpace() || QString::fromUtf8(ssid.toUtf8()) != ssid)
-        return false;
-    for (const QChar c : ssid) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            return false;
-    }
-    return true;
+    return !WifiNetworkName::fault(ssid);
 }
 
-// A name as the log shows it: in double quotes, or by its length when it is no network's name
-// (a name of 100,000 characters makes no log line of 100,000 characters).
 QString loggedName(const QString &ssid)
 {
-    if (isNetworkName(ssid))
-        return QLatin1Char('"') + ssid + QLatin1Char('"');
-    return QStringLiteral("(a name of %1 characters that no network has)").arg(ssid.size());
+    return WifiNetworkName::logged(ssid);
 }
 
 void dev(const char *signature, const QString &message)
@@ -146,14 +126,13 @@ static const SystemNetworkControl::OwnNetwork *adhocNetwork();
 static const SystemNetworkControl::OwnNetwork *apNetwork();
 
 // What keeps a name and its entry out of the saved list, which becomes NetworkManager's
-// profiles at every start; null when they may be kept. One rule for every way in: the commands,
-// a GUI's or a remote host's write over the bus, the setup file of an earlier start. An own
+// profiles at every start; null when they may be kept. The name rule first, then: an own
 // network's name is kept only in the own network's form (its mode, WPA2), never as a client
 // profile of another network.
 const char *SystemNetworkControl::savedNetworkFault(const QString &ssid, const SettingsMap &entry)
 {
-    if (!isNetworkName(ssid))
-        return "not a network name";
+    if (const char *fault = WifiNetworkName::fault(ssid))
+        return fault;
     for (const OwnNetwork *own : {apNetwork(), adhocNetwork()}) {
         if (ssid != text(own->ssidSetup))
             continue;
@@ -163,14 +142,28 @@ const char *SystemNetworkControl::savedNetworkFault(const QString &ssid, const S
     return nullptr;
 }
 
-bool WifiKeyList::keeps(const QString &ssid, const SettingsMap &entry)
+bool SystemNetworkControl::ownNetworkRuns(const QString &ssid) const
 {
-    if (!isSaveable())
-        return true;
-    const char *fault = SystemNetworkControl::savedNetworkFault(ssid, entry);
-    if (fault)
-        qDebug().noquote() << getName() << "keeps no network" << loggedName(ssid) << ":" << fault;
-    return !fault;
+    if (!m_mode || ssid.isEmpty())
+        return false;
+    return (m_mode->getValue() == 1 && ssid == text("/WIFI_IBSS_UNIQ_SSID"))
+        || (m_mode->getValue() == 2 && ssid == text("/WIFI_AP_UNIQ_SSID"));
+}
+
+// Every entry of the three lists passes the name rule (the base); the saved list keeps only
+// what may become a profile; a key goes to the key file.
+bool WifiKeyList::admitsEntry(const QString &ssid, SettingsMap &entry)
+{
+    if (!WifiNetworkList::admitsEntry(ssid, entry))
+        return false;
+    if (isSaveable()) {
+        if (const char *fault = SystemNetworkControl::savedNetworkFault(ssid, entry)) {
+            qDebug().noquote() << getName() << "keeps no network" << loggedName(ssid) << ":" << fault;
+            return false;
+        }
+    }
+    takeKey(ssid, entry);
+    return true;
 }
 
 SystemNetworkControl::SystemNetworkControl(QObject *parent)
@@ -235,33 +228,16 @@ void WifiKeyList::takeKey(const QString &ssid, SettingsMap &entry)
         psk.value() = takeKey(ssid, psk.value());
 }
 
-bool WifiKeyList::setValue(SettingsMapMap value)
-{
-    for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
-        if (!keeps(it.key(), it.value()))
-            return false;
-    }
-    for (auto it = value.begin(); it != value.end(); ++it)
-        takeKey(it.key(), it.value());
-    return SetupMapMapItem::setValue(value);
-}
-
-bool WifiKeyList::setValue(QString primaryKey, SettingsMap value)
-{
-    if (!keeps(primaryKey, value))
-        return false;
-    takeKey(primaryKey, value);
-    return SetupMapMapItem::setValue(primaryKey, value);
-}
-
 bool WifiKeyList::setValue(QString primaryKey, QString secondKey, QVariant newValue)
 {
-    SettingsMap merged = getValue(primaryKey);
-    merged.insert(secondKey, newValue);
-    if (!keeps(primaryKey, merged))
-        return false;
-    if (secondKey == QLatin1String("Psk"))
-        newValue = takeKey(primaryKey, newValue);
+    if (secondKey == QLatin1String("Psk")) {
+        // The key leaves the field before the change is announced with its new value.
+        SettingsMap merged = getValue(primaryKey);
+        merged.insert(secondKey, newValue);
+        if (!changeable || !admitsEntry(primaryKey, merged))
+            return false;
+        newValue = merged.value(secondKey);
+    }
     return SetupMapMapItem::setValue(primaryKey, secondKey, newValue);
 }
 
@@ -282,7 +258,7 @@ QString SystemNetworkControl::withoutKey(const QMap<QString, QString> &map)
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (it.key() == QLatin1String("Psk"))
             continue;
-        pairs << QStringLiteral("(\"%1\", \"%2\")").arg(it.key(), it.value());
+        pairs << QStringLiteral("(\"%1\", \"%2\")").arg(SetupMapMapItem::logged(it.key()), SetupMapMapItem::logged(it.value()));
     }
     return QStringLiteral("QMap(") + pairs.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -320,10 +296,13 @@ QMap<QString, QString> SystemNetworkControl::profileMap(const SettingsMap &entry
 
 // NetworkManager stores a new profile a moment after it was asked to: until then a profile
 // counts as present, so that switching Wi-Fi on right after the start does not add it twice.
-void SystemNetworkControl::createProfile(const QString &ssid, const QMap<QString, QString> &map)
+bool SystemNetworkControl::createProfile(const QString &ssid, const QMap<QString, QString> &map)
 {
     m_pendingProfiles.insert(ssid, QDateTime::currentMSecsSinceEpoch());
-    m_nm->createWifiConnectionProfile(ssid, map);
+    if (m_nm->createWifiConnectionProfile(ssid, map))
+        return true;
+    m_pendingProfiles.remove(ssid);
+    return false;
 }
 
 bool SystemNetworkControl::profilePresent(const QString &ssid)
@@ -368,6 +347,11 @@ bool SystemNetworkControl::init()
 
     // Wi-Fi
     initWifiStateAndReason();
+    // (what NetworkManager holds is asked before its Wi-Fi profiles go)
+    for (const QString &ssid : m_prfList->getAllKeys()) {
+        if (m_nm->wifiProfileExists(ssid))
+            m_heldAtStart.insert(ssid);
+    }
     m_nm->initWifiConnection();
     restoreWifiProfiles();
     connect(m_nm, &NetworkManagement::wifiApListChanged, this, &SystemNetworkControl::wifiApListChangedSlot, Qt::QueuedConnection);
@@ -405,8 +389,20 @@ void SystemNetworkControl::restoreWifiProfiles()
 {
     for (const QString &ssid : m_prfList->getAllKeys()) {
         // The setup file of an earlier start may hold what the saved list keeps no longer: it
-        // is dropped, never made a profile.
+        // is dropped, never made a profile. A network that NetworkManager held as a profile is
+        // the user's own, joined or added before, whose name an earlier version took: it is kept
+        // in the saved list and made a profile again (not shown in /WIFI_LIST, whose rule it
+        // breaks; :WIFI:DEL deletes it). The instrument's own name in another form is dropped
+        // whoever held it.
         if (const char *fault = savedNetworkFault(ssid, m_prfList->getValue(ssid))) {
+            if (WifiNetworkName::fault(ssid) && m_heldAtStart.contains(ssid)) {
+                qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): kept" << loggedName(ssid) << ":" << fault
+                                   << "(NetworkManager held it)";
+                SettingsMap entry = m_prfList->getValue(ssid);
+                entry.insert(QStringLiteral("Ssid"), ssid);
+                createProfile(ssid, profileMap(entry, true));
+                continue;
+            }
             qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): dropped" << loggedName(ssid) << ":" << fault;
             m_prfList->forceRemoveItem(ssid);
             continue;
@@ -595,11 +591,14 @@ void SystemNetworkControl::checkMissingAdapter(const char *who)
 }
 
 // Every Wi-Fi command answers its done text only for work it did. Without a network manager
-// or with Wi-Fi off it does none and answers the settings conflict.
+// (none at start, or gone since: killed, its bus gone) or with Wi-Fi off it does none and
+// answers the settings conflict.
 bool SystemNetworkControl::wifiWorks()
 {
-    if (instance && instance->m_nm && instance->m_enabled->getValue())
+    if (instance && instance->m_nm && instance->m_enabled->getValue() && instance->m_nm->managerReachable())
         return true;
+    if (instance && instance->m_nm && instance->m_enabled->getValue())
+        qDebug() << "MeasSystem: no NetworkManager on the system bus, the Wi-Fi command does nothing";
     parser()->reply = errorText(MeasApp::createSettingsConflictError);
     return false;
 }
@@ -677,7 +676,23 @@ void SystemNetworkControl::wifiAdd()
                       {QStringLiteral("Psk"), QString()},
                       {QStringLiteral("Strength"), QStringLiteral("0")},
                       {QStringLiteral("AutoConnect"), QStringLiteral("false")}};
+    const SettingsMap listedBefore = self->m_list->getValue(ssid);
+    const SettingsMap savedBefore = self->m_prfList->getValue(ssid);
+    const bool wasListed = self->m_list->isKeyAvailable(ssid);
+    const bool wasSaved = self->m_prfList->isKeyAvailable(ssid);
+    // What the lists held before comes back when NetworkManager does not store the profile.
+    auto undo = [&] {
+        if (wasListed)
+            self->m_list->forceSetValue(ssid, listedBefore);
+        else
+            self->m_list->forceRemoveItem(ssid);
+        if (wasSaved)
+            self->m_prfList->forceSetValue(ssid, savedBefore);
+        else
+            self->m_prfList->forceRemoveItem(ssid);
+    };
     if (!self->m_list->setValue(ssid, entry) || !self->m_prfList->setValue(ssid, entry)) {
+        undo();
         parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         return;
     }
@@ -691,7 +706,12 @@ void SystemNetworkControl::wifiAdd()
                                          {QStringLiteral("Psk"), QString()},
                                          {QStringLiteral("AuthAlg"), QStringLiteral("None")},
                                          {QStringLiteral("Mode"), QStringLiteral("Infrastructure")}};
-    self->createProfile(ssid, profile);
+    if (!self->createProfile(ssid, profile)) {
+        qDebug().noquote() << "MeasSystem::wifiAdd(): NetworkManager did not store the profile of" << loggedName(ssid);
+        undo();
+        parser()->reply = errorText(MeasApp::createSettingsConflictError);
+        return;
+    }
     parser()->reply = QStringLiteral("wifiAdd ausgefuehrt");
 }
 
@@ -709,14 +729,27 @@ void SystemNetworkControl::wifiDel()
         parser()->reply = errorText(MeasApp::createIllegalParamValueError);
         return;
     }
+    // The own network is deleted only while it does not run: its mode would make it again, and
+    // the partners joined to it would lose it.
+    if (self->ownNetworkRuns(ssid)) {
+        qDebug().noquote() << "MeasSystem::wifiDel(): the instrument's own network" << loggedName(ssid) << "runs";
+        parser()->reply = errorText(MeasApp::createSettingsConflictError);
+        return;
+    }
+    // NetworkManager's profile first: the lists keep the network when it stays.
+    if (!self->m_nm->deleteWifiConnectionProfile(ssid)) {
+        qDebug().noquote() << "MeasSystem::wifiDel(): NetworkManager did not delete the profile of" << loggedName(ssid);
+        parser()->reply = errorText(MeasApp::createSettingsConflictError);
+        return;
+    }
     if (ssid == text("/WIFI_CLNT_AP_SSID")) {
         setText("/WIFI_CLNT_AP_SSID", QString());
         setFlag("/WIFI_CLNT_AUTO_CNCT", false);
     }
+    self->m_pendingProfiles.remove(ssid);
     self->m_netList->removeItem(ssid);
     self->m_list->removeItem(ssid);
     self->m_prfList->removeItem(ssid);
-    self->m_nm->deleteWifiConnectionProfile(ssid);
     self->forgetKey(ssid);
     parser()->reply = QStringLiteral("wifiDel ausgefuehrt");
 }
@@ -790,7 +823,10 @@ void SystemNetworkControl::updateWifiState(int newState, int oldState, int reaso
             entry.insert(QLatin1String(key), QStringLiteral("true"));
         m_list->setValue(m_activeSsid, entry);
         m_prfList->setValue(m_activeSsid, entry);
-        qDebug() << "Wifi Net List: " << m_nm->wifiNetworkList();
+        QStringList inRange;
+        for (const QString &ssid : m_nm->wifiNetworkList())
+            inRange << loggedName(ssid);
+        qDebug().noquote() << "Wifi Net List: " << inRange.join(QStringLiteral(", "));
         qDebug().noquote() << "Wifi Active Connection Settings: " << withoutKey(active);
         break;
     }

@@ -3,10 +3,12 @@
 
 #include "settingstypes.h"
 #include "setupmapmapitem.h"
+#include "wifinetworkname.h"
 
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class NetworkManagement;
@@ -17,21 +19,22 @@ class SetupString;
 
 // A Wi-Fi list whose "Psk" fields never hold a key: a key written into it goes straight to the
 // key file and the field becomes "********" before the change is stored or announced, so the
-// key travels in no change signal and no read.
-class WifiKeyList : public SetupMapMapItem
+// key travels in no change signal and no read. The saved list (the saveable one) keeps only what
+// may become a profile.
+class WifiKeyList : public WifiNetworkList
 {
 public:
-    WifiKeyList(const QString &name, bool changeable, bool saveable) : SetupMapMapItem(name, changeable, saveable) {}
+    WifiKeyList(const QString &name, bool changeable, bool saveable) : WifiNetworkList(name, changeable, saveable) {}
 
-    // The text forms of setValue end in these.
+    // The text forms of setValue end in this one or in the whole-entry forms, which the name
+    // rule and the key's way to the key file reach through admitsEntry.
     using SetupMapMapItem::setValue;
-    bool setValue(SettingsMapMap value) override;
-    bool setValue(QString primaryKey, SettingsMap value) override;
     bool setValue(QString primaryKey, QString secondKey, QVariant newValue) override;
 
+protected:
+    bool admitsEntry(const QString &ssid, SettingsMap &entry) override;
+
 private:
-    // The saved list (the saveable one) keeps only what may become a profile.
-    bool keeps(const QString &ssid, const SettingsMap &entry);
     static void takeKey(const QString &ssid, SettingsMap &entry);
     static QVariant takeKey(const QString &ssid, const QVariant &psk);
 };
@@ -105,6 +108,8 @@ public:
 
     struct OwnNetwork;
     static const char *savedNetworkFault(const QString &ssid, const SettingsMap &entry);
+    // The own network's name while the own network runs (ad-hoc or access-point mode).
+    bool ownNetworkRuns(const QString &ssid) const;
 
 private:
     void startOwnNetwork(const OwnNetwork &own, bool on);
@@ -114,7 +119,7 @@ private:
     void checkMissingAdapter(const char *who);
     // Whether Wi-Fi can do a command's work; otherwise the command's answer is the conflict.
     static bool wifiWorks();
-    void createProfile(const QString &ssid, const QMap<QString, QString> &map);
+    bool createProfile(const QString &ssid, const QMap<QString, QString> &map);
     bool profilePresent(const QString &ssid);
     // Takes a key written into a list entry into the key file and leaves only the mark.
     void takeKeyFrom(SetupMapMapItem *list, const QString &ssid);
@@ -144,6 +149,8 @@ private:
     int m_ibssRetries = 0;
     int m_apRetries = 0;
     QString m_keyFile;
+    // The saved networks that NetworkManager held as profiles when the process started.
+    QSet<QString> m_heldAtStart;
     // Profiles asked for and not yet seen, with the time of the request (ms since the epoch).
     QHash<QString, qint64> m_pendingProfiles;
 };

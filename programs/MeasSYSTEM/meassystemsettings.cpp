@@ -348,6 +348,6 @@ void MeasSystem::createSetupComponents()
     new SetupIp(QStringLiteral("/WIFI_IP_GATE"), QStringLiteral("0.0.0.0"), true, false);
     new SetupIp(QStringLiteral("/WIFI_IP_MASK"), QStringLiteral("255.0.0.0"), true, false);
     new WifiKeyList(QStringLiteral("/WIFI_LIST"), true, false);
-    new SetupMapMapItem(QStringLiteral("/WIFI_NET_LIST"), true, false);
+    new WifiNetworkList(QStringLiteral("/WIFI_NET_LIST"), true, false);
     new WifiKeyList(QStringLiteral("/WIFI_PRF_LIST"), true, true);
 }

@@ -61,10 +61,44 @@ check() {
   return 0
 }
 
+# The simulators take no more arguments than their usage names, as the programs take none: one
+# more is refused with 2 and the usage, with a root set, before anything appears in the root.
+# (NAME: the arguments its usage names, then one it does not.)
+declare -A beyond_usage=(
+  [kerneldrvsim]="extra" [devinfod]="extra" [pmgntsim]="extra" [displayinput]="extra"
+  [mcusim]="ttymxc1 extra" [probesim]="ttyACM_RAZEDU_0 extra" [mpomcusim]="ttymxc1 extra"
+  [fpgasim]="ttymxc1 ponemu extra" [fiberbench]="$work/unit-a $work/unit-b extra"
+)
+refuses_extra() {
+  local name="$1" program="$2" before_root rc
+  local -a args
+  read -r -a args <<<"${beyond_usage[$name]}"
+  fresh_cwd
+  before="$(listing)"
+  before_root="$(cd "$root" && find . | LC_ALL=C sort)"
+  rc=0
+  (cd "$cwd" && timeout 20 env INSTR_ROOT="$root" "$program" "${args[@]}" >"$work/out" 2>"$work/err") || rc=$?
+  if [ "$rc" != 2 ] || ! grep -q "usage" "$work/err" || [ -s "$work/out" ] || [ "$(listing)" != "$before" ] \
+     || [ "$(cd "$root" && find . | LC_ALL=C sort)" != "$before_root" ] || [ -e "$work/unit-a" ]; then
+    fail "$name ${args[*]} (root: 1): status $rc"
+    return 1
+  fi
+}
+
+simulators=0
 for program in "$@"; do
-  answers 1 "$(basename "$program")" "$program" && answers 0 "$(basename "$program")" "$program" \
-    && echo "PASS: $(basename "$program") (with and without a root)"
+  name="$(basename "$program")"
+  answers 1 "$name" "$program" && answers 0 "$name" "$program" || continue
+  if [ -n "${beyond_usage[$name]:-}" ]; then
+    refuses_extra "$name" "$program" || continue
+    simulators=$((simulators + 1))
+    echo "PASS: $name (with and without a root, and no argument beyond its usage)"
+  else
+    echo "PASS: $name (with and without a root)"
+  fi
 done
+# (a build without the simulators tests none of them)
+[ "$#" = 0 ] || [ "$simulators" = "${#beyond_usage[@]}" ] || fail "only $simulators of ${#beyond_usage[@]} simulators checked"
 for script in scripts/run-instrument.sh scripts/readme-examples.sh scripts/build-cost.sh scripts/setup.sh \
               scripts/run-sanitized-test.sh scripts/tests/tst_runstop.sh scripts/tests/tst_runreboot.sh \
               scripts/tests/tst_toolusage.sh scripts/tests/tst_runleftovers.sh scripts/tests/tst_programusage.sh \

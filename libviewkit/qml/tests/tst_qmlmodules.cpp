@@ -36,6 +36,7 @@ private slots:
     void saveResultPage_countsShowWhole_data();
     void saveResultPage_countsShowWhole();
     void saveResultPage_ownCountInView();
+    void saveResultPage_sharedNamesToldApart();
     void gallery_data();
     void gallery();
 
@@ -351,8 +352,12 @@ void tst_QmlModules::saveResultPage_countsShowWhole()
     QList<QQuickItem *> names, counts;
     const QList<QQuickItem *> cells = grid->childItems();
     for (QQuickItem *cell : cells)
-        for (QQuickItem *t : cell->childItems())
-            (t->objectName() == QLatin1String("storedCountName") ? names : counts) << t;
+        for (QQuickItem *t : cell->childItems()) {
+            if (t->objectName() == QLatin1String("storedCountName"))
+                names << t;
+            else if (t->objectName() == QLatin1String("storedCount"))
+                counts << t;
+        }
     QCOMPARE(names.size(), 4);
     QCOMPARE(counts.size(), 4);
     for (QQuickItem *name : names)
@@ -415,6 +420,74 @@ void tst_QmlModules::saveResultPage_ownCountInView()
         if (t->objectName() == QLatin1String("storedCount"))
             QCOMPARE(t->property("text").toString(), QString("7"));
     QCOMPARE(names.mid(0, 3), (QStringList{"App7", "App3", "App0"}));
+}
+
+// Applications that share a name, with long ids, as the MPO receiver's page lists them: every
+// cell can be told apart, the id showing whole beside the name (set smaller or cut short when
+// the cell is too narrow for both), neither over the other nor over the count.
+void tst_QmlModules::saveResultPage_sharedNamesToldApart()
+{
+    const QList<QPair<QByteArray, QByteArray>> apps{{"Loss / Length", ""},       {"Powermeter", "MPOPOWER"},
+                                                   {"Powermeter", "BBPOWFULL"}, {"NGPON2", "NGPON2"},
+                                                   {"NGPON2", "NGPON2DWDM"},   {"Powermeter", "BBPOW"}};
+    QByteArray entries;
+    for (int i = 0; i < apps.size(); ++i) {
+        const QByteArray &title = apps.at(i).first, &tag = apps.at(i).second;
+        const QByteArray name = tag.isEmpty() ? title : title + " (" + tag + ")";
+        entries += QByteArray(i ? "," : "") + "{ data: { appName: \"" + name + "\", appTitle: \"" + title + "\", appTag: \""
+            + tag + "\", count: " + QByteArray::number(i * 4) + ", isCurrentApp: " + (i == 0 ? "true" : "false") + " } }";
+    }
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
+        "UiItem { width: 320; height: 240; background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
+        " SaveTestResultPage { objectName: \"page\"; anchors.fill: parent\n"
+        "  adapter: QtObject {\n"
+        "   property string activeProjectName: \"default\"\n"
+        "   property string activeLabelName: \"\"\n"
+        "   property var activeProject: QtObject { property string type: \"STANDARD\"; property string labelIdPrefix: \"FiberID\";"
+        " property int labelIdIndex: 1; property bool labelIdAutoIncrement: false }\n"
+        "   property var storedTestCountMapDataModel: [" + entries + "]\n"
+        "  } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    QTest::qWait(100);
+    const QImage image = m_qml.grab(QStringLiteral("saveresult-shared-names"));
+    QQuickItem *grid = root->findChild<QQuickItem *>(QStringLiteral("storedCountGrid"));
+    QVERIFY(grid);
+    QStringList readings;
+    for (QQuickItem *cell : grid->childItems()) {
+        if (!cell->property("current").isValid())
+            continue; // (the repeater)
+        QQuickItem *name = nullptr, *tag = nullptr, *count = nullptr;
+        for (QQuickItem *t : cell->childItems()) {
+            const QString id = t->objectName();
+            if (id == QLatin1String("storedCountName"))
+                name = t;
+            else if (id == QLatin1String("storedCountTag"))
+                tag = t;
+            else if (id == QLatin1String("storedCount"))
+                count = t;
+        }
+        QVERIFY(name && count);
+        const QString title = name->property("text").toString();
+        // What the cell reads: the name when it shows whole, else the id beside it.
+        QString reading;
+        if (!name->property("truncated").toBool())
+            reading = title;
+        if (tag && tag->isVisible()) {
+            QVERIFY2(!tag->property("truncated").toBool(), qPrintable(title));
+            QVERIFY2(name->x() + name->width() <= tag->x() && tag->x() + tag->width() <= count->x() && name->width() > 10,
+                     qPrintable(title + QLatin1Char(' ') + tag->property("text").toString()));
+            reading += QLatin1Char('|') + tag->property("text").toString();
+        }
+        QVERIFY2(name->x() + name->width() <= count->x(), qPrintable(title));
+        readings << reading;
+    }
+    QCOMPARE(readings.size(), apps.size());
+    QCOMPARE(QSet<QString>(readings.begin(), readings.end()).size(), apps.size());
+    QVERIFY2(!readings.contains(QString()), qPrintable(readings.join(", ")));
+    const QStringList faults = TextLayoutCheck::screenFaults(root.get(), image, {}, TextLayoutCheck::frameworkLabels(), true);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_QmlModules::gallery_data()

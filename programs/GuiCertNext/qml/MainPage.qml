@@ -214,7 +214,7 @@ Page {
     // (a loopback test, or the page's first look at a test state, has no partner to lose)
     property bool linkedAtTestStart: false
     function showLostTest() {
-        mainPage.notify(qsTr("<strong>The test was lost.</strong><br>The connection to the remote unit broke during the test: the remote unit was switched off or its application stopped. Please test again once both units are linked."),
+        mainPage.notify(qsTr("<strong>The test was lost.</strong><br>The connection to the remote unit broke during the test. Please check the fibers and the remote unit, and test again once both units are linked."),
                         false, 15000)
     }
     Timer {

@@ -6,9 +6,13 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -40,7 +44,11 @@ private slots:
     void adapterPulledAndPluggedSwitchesWireless();
     void savedListOverTheBusTakesWhatAddTakes_data();
     void savedListOverTheBusTakesWhatAddTakes();
+    void oneNameRuleOnEveryWayIn_data();
+    void oneNameRuleOnEveryWayIn();
+    void ownNetworkIsNotDeletedWhileItRuns();
     void killedSystemRestoresOnlyNetworks();
+    void commandsWithoutNetworkManagerChangeNothing();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -62,6 +70,50 @@ private:
 };
 
 namespace {
+
+struct NameRow
+{
+    const char *tag;
+    QString name;
+    bool saved;  // :WIFI:ADD and the saved list take it (and keep it across a start)
+    bool listed; // the other two lists and the scan take it
+};
+
+// The names of every way in: "<own AP>" stands for the instrument's own access point's name.
+QList<NameRow> nameTable()
+{
+    const QString e = QString::fromUtf8("\xc3\xa9"); // two bytes in UTF-8
+    const QString family = QString::fromUtf8("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7");
+    const QString persian = QString::fromUtf8("\xd9\x85\xdb\x8c\xe2\x80\x8c\xd8\xae\xd9\x88\xd8\xa7\xd9\x87\xd9\x85");
+    return {
+        {"102,400 characters", QString(102400, 'n'), false, false},
+        {"33 bytes", QString(33, 'n'), false, false},
+        {"34 bytes in 17 characters", e.repeated(17), false, false},
+        {"empty", QString(), false, false},
+        {"a single blank", " ", false, false},
+        {"blank before", " Lab", false, false},
+        {"no-break space after", QString("Lab") + QChar(0xa0), false, false},
+        {"Hangul filler alone", QString(QChar(0x3164)), false, false},
+        {"line feed", "Lab\nNet", false, false},
+        {"escape", "Lab\x1b[2J", false, false},
+        {"line separator", QString("Lab") + QChar(0x2028) + "Net", false, false},
+        {"the wired profile's name", "default-wired", false, false},
+        {"right-to-left override", QString("Evil") + QChar(0x202e) + "Net", false, false},
+        {"left-to-right isolate", QString("Lab") + QChar(0x2066) + "Net" + QChar(0x2069), false, false},
+        {"zero-width space", QString("Lab") + QChar(0x200b), false, false},
+        {"byte order mark inside", QString("Lab") + QChar(0xfeff) + "Net", false, false},
+        {"a joiner alone", QString(QChar(0x200d)), false, false},
+        {"a joiner at the end", QString("Lab") + QChar(0x200d), false, false},
+        {"the own access point, a blank after it", "<own AP> ", false, false},
+        {"the own access point as a client network", "<own AP>", false, true},
+        {"32 bytes", QString(32, 'n'), true, true},
+        {"a family emoji (joiners, 18 bytes)", family, true, true},
+        {"an emoji and a word", family + " Home", true, true},
+        {"a Persian name with a non-joiner", persian, true, true},
+        {"a character beyond U+FFFF", QString::fromUtf8("Lab \xf0\x9f\x93\xa1"), true, true},
+    };
+}
+
 } // namespace
 
 QDBusMessage tst_MeasSystemNetwork::call(const QString &path, const QString &method, const QVariantList &args)
@@ -545,9 +597,141 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
     QVERIFY(entry("/WIFI_PRF_LIST", "Bus Net 2").isEmpty());
 }
 
+void tst_MeasSystemNetwork::oneNameRuleOnEveryWayIn_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("listed");
+    for (const NameRow &row : nameTable())
+        QTest::newRow(row.tag) << row.name << row.saved << row.listed;
+}
+
+// One name rule, whichever way a name comes in: the command, every setup method of each of the
+// three lists over the bus (whole entry, one field, the whole list, the default map merged in),
+// and an access point in range. (The setup file at the start: killedSystemRestoresOnlyNetworks.)
+void tst_MeasSystemNetwork::oneNameRuleOnEveryWayIn()
+{
+    QFETCH(QString, ssid);
+    QFETCH(bool, saved);
+    QFETCH(bool, listed);
+    ssid.replace("<own AP>", value("/WIFI_AP_UNIQ_SSID").toString());
+    QVERIFY(!ssid.startsWith('<'));
+    const QString illegal = "Parser Error: -224";
+    QStringList wrong;
+    auto expect = [&wrong](const QString &way, bool got, bool wanted) {
+        if (got != wanted)
+            wrong << QStringLiteral("%1: %2").arg(way, got ? "taken" : "refused");
+    };
+    auto forget = [this, &ssid] {
+        for (const char *list : {"/WIFI_NET_LIST", "/WIFI_LIST", "/WIFI_PRF_LIST"})
+            call(list, "removeItem", {ssid});
+    };
+    const bool ownAp = ssid == value("/WIFI_AP_UNIQ_SSID").toString();
+    const QVariantMap ownBefore = entry("/WIFI_PRF_LIST", ssid);
+    const int logStart = root.readFile("/var/log/MeasSYSTEM.log").size();
+
+    // the command
+    const QString added = command(":WIFI:ADD", ssid);
+    expect(":WIFI:ADD", added == "wifiAdd ausgefuehrt", saved);
+    if (added == "wifiAdd ausgefuehrt") {
+        QTRY_COMPARE(sim.connectionsWithId(ssid).size(), 1);
+        QCOMPARE(command(":WIFI:DEL", ssid), QString("wifiDel ausgefuehrt"));
+        QTRY_VERIFY(sim.connectionsWithId(ssid).isEmpty());
+    } else {
+        QVERIFY2(added == illegal || ownAp, qPrintable(added));
+    }
+
+    // every setup method of every list
+    const QVariantMap open{{"Saved", "true"}, {"Visible", "false"}, {"Connected", "false"}, {"Method", "DHCP"},
+                           {"Security", "None"}, {"Mode", "Infrastructure"}, {"Strength", "0"}};
+    const QString openText = "{\"Saved\":\"true\",\"Security\":\"None\",\"Mode\":\"Infrastructure\"}";
+    for (const QString &list : {QString("/WIFI_PRF_LIST"), QString("/WIFI_LIST"), QString("/WIFI_NET_LIST")}) {
+        const bool wanted = list == "/WIFI_PRF_LIST" ? saved : listed;
+        auto holds = [&] { return BusReply::value(call(list, "isKeyAvailable", {ssid})).toBool(); };
+        if (!ownAp)
+            forget();
+        const QVariantMap before = entry(list, ssid);
+        auto was = [&] { return entry(list, ssid) == before; };
+        // (a refused write leaves the list as it was; a taken one is read back at once, before
+        // the lists' own updates run)
+        bool got = BusReply::value(call(list, "setValue", {ssid, open})).toBool();
+        expect(list + " setValue(entry)", got && holds(), wanted);
+        if (!got)
+            QVERIFY2(was(), qPrintable(list));
+        forget();
+        got = BusReply::value(call(list, "setValue", {ssid, "Security", QVariant::fromValue(QDBusVariant("None"))})).toBool();
+        expect(list + " setValue(field)", got && holds(), wanted);
+        forget();
+        // (the whole list: what it holds and the name)
+        QVariantMap whole;
+        for (const QString &key : BusReply::value(call(list, "getAllKeys")).toStringList())
+            whole.insert(key, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entry(list, key))).toJson(QJsonDocument::Compact)));
+        whole.insert(ssid, openText);
+        got = BusReply::value(call(list, "setValue", {whole})).toBool();
+        expect(list + " setValue(list)", got && holds(), wanted);
+        forget();
+        got = BusReply::value(call(list, "setDefaultMap", {ssid, open})).toBool();
+        got = BusReply::value(call(list, "mergeFromDefaultMap", {ssid})).toBool() && got;
+        expect(list + " setDefaultMap(entry) + mergeFromDefaultMap(key)", got && holds(), wanted);
+        forget();
+        got = BusReply::value(call(list, "setDefaultMap", {QVariantMap{{"Default Net", openText}, {ssid, openText}}})).toBool();
+        got = BusReply::value(call(list, "mergeFromDefaultMap")).toBool() && got;
+        expect(list + " setDefaultMap(list) + mergeFromDefaultMap()", got && holds(), wanted);
+        QVERIFY(BusReply::value(call(list, "setDefaultMap", {QVariantMap()})).toBool());
+        call(list, "removeItem", {"Default Net"});
+        forget();
+    }
+    if (!ownBefore.isEmpty())
+        QVERIFY(set("/WIFI_MODE", 0) && BusReply::value(call("/WIFI_PRF_LIST", "setValue", {ssid, ownBefore})).toBool());
+
+    // an access point in range
+    sim.addAccessPoint(wlan, ssid, 40, NmSim::Open);
+    if (listed) {
+        QTRY_VERIFY_WITH_TIMEOUT(!entry("/WIFI_NET_LIST", ssid).isEmpty(), 10000);
+    } else {
+        // (the list is rebuilt with the new access point: a name in range before it shows that)
+        const QString marker = QStringLiteral("Marker %1").arg(QTest::currentDataTag()).left(32);
+        sim.addAccessPoint(wlan, marker, 40, NmSim::Open);
+        QTRY_VERIFY_WITH_TIMEOUT(!entry("/WIFI_NET_LIST", marker).isEmpty(), 10000);
+        expect("access point in range", !entry("/WIFI_NET_LIST", ssid).isEmpty() || !entry("/WIFI_LIST", ssid).isEmpty(), false);
+        const QString connect = command(":WIFI:CNCT:UP", ssid);
+        expect(":WIFI:CNCT:UP", connect.endsWith("ausgefuehrt"), false);
+        QTest::qWait(300);
+        if (!ssid.isEmpty() && ssid != "default-wired")
+            expect("the profile NetworkManager got", !sim.connectionsWithId(ssid).isEmpty(), false);
+    }
+    // No log line of the name's size.
+    for (const QByteArray &l : root.readFile("/var/log/MeasSYSTEM.log").mid(logStart).split('\n')) {
+        if (l.size() >= 2000)
+            wrong << "a log line of " + QString::number(l.size()) + " characters: " + QString::fromUtf8(l.left(80));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+// The own ad-hoc network is not deleted while it runs; in client mode it is.
+void tst_MeasSystemNetwork::ownNetworkIsNotDeletedWhileItRuns()
+{
+    const QString ssid = value("/WIFI_IBSS_UNIQ_SSID").toString();
+    QVERIFY(!ssid.isEmpty());
+    QVERIFY(set("/WIFI_MODE", 1));
+    auto client = qScopeGuard([this] { set("/WIFI_MODE", 0); });
+    QTRY_COMPARE_WITH_TIMEOUT(sim.connectionsWithId(ssid).size(), 1, 10000);
+    QTRY_COMPARE(entry("/WIFI_PRF_LIST", ssid).value("Mode").toString(), QString("Adhoc"));
+    QCOMPARE(command(":WIFI:DEL", ssid), QString("Parser Error: -221"));
+    QTest::qWait(300);
+    QCOMPARE(sim.connectionsWithId(ssid).size(), 1);
+    QCOMPARE(entry("/WIFI_PRF_LIST", ssid).value("Mode").toString(), QString("Adhoc"));
+    QVERIFY(set("/WIFI_MODE", 0));
+    QCOMPARE(command(":WIFI:DEL", ssid), QString("wifiDel ausgefuehrt"));
+    QTRY_VERIFY(sim.connectionsWithId(ssid).isEmpty());
+    QVERIFY(entry("/WIFI_PRF_LIST", ssid).isEmpty());
+}
+
 // Killed without a chance to store anything and started again: NetworkManager gets profiles of
-// the saved networks only, also when the setup file holds an entry that an earlier version kept
-// (it is dropped), and the log names a long name by its length.
+// the saved networks only, also when the setup file holds entries that an earlier version kept:
+// those the name rule refuses are dropped (the names of the rule's table), unless NetworkManager
+// held the network as a profile; those it takes (an emoji name, a Persian one) stay. The log
+// names a long name by its length.
 void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
 {
     const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
@@ -555,9 +739,7 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
                               root.readFile(setupFile).left(300).constData(), 20000);
     ::kill(pid_t(system.processId()), SIGKILL);
     QVERIFY(system.waitForFinished(10000));
-    // What an earlier version let in: the entry of "Bus Net" under a name of 102,400 characters
-    // and under the own access point's name.
-    const QByteArray ownAp = value("/WIFI_AP_UNIQ_SSID").toString().toUtf8();
+    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
     QByteArray text = root.readFile(setupFile);
     const QByteArray line = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
     QByteArray entries = line.left(line.indexOf('\n'));
@@ -565,30 +747,97 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
     QVERIFY(count >= 1);
     const int start = entries.indexOf(",Bus Net,");
     QVERIFY(start > 0);
-    int end = entries.indexOf(",Bus Net 2,");
-    QVERIFY(end < 0);
+    QVERIFY(entries.indexOf(",Bus Net 2,") < 0);
     // one group: key, field count, then three pieces per field
     const QList<QByteArray> pieces = entries.mid(start + 1).split(',');
     const int fields = pieces.value(1).toInt();
     const QByteArray group = pieces.mid(0, 2 + 3 * fields).join(',');
-    QByteArray longGroup = group, ownGroup = group;
-    longGroup.replace(0, 7, QByteArray(102400, 'n'));
-    ownGroup.replace(0, 7, ownAp);
-    QByteArray newEntries = QByteArray::number(count + 2) + entries.mid(entries.indexOf(',')) + longGroup + ',' + ownGroup + ',';
+    // The entry of "Bus Net" under each name of the table (a line break makes no line of the
+    // file) and under a refused name that NetworkManager holds.
+    QList<NameRow> rows;
+    for (NameRow row : nameTable()) {
+        row.name.replace("<own AP>", ownAp);
+        if (!row.name.contains('\n') && !row.name.contains('\r'))
+            rows << row;
+    }
+    const QString held = QString("Old Net") + QChar(0x200b);
+    rows << NameRow{"held", held, true, true};
+    sim.addConnection(NmSim::wifiProfile(held, held.toUtf8()));
+    QByteArray added;
+    for (const NameRow &row : rows) {
+        QByteArray g = group;
+        g.replace(0, 7, row.name.toUtf8().replace(",", "%20%").replace("\"", "%40%"));
+        added += g + ',';
+    }
+    const QByteArray newEntries = QByteArray::number(count + rows.size()) + entries.mid(entries.indexOf(',')) + added;
     text.replace(entries, newEntries);
     QVERIFY(root.writeFile(setupFile, text));
-    for (const QString &path : sim.connectionsWithId("Bus Net"))
-        QVERIFY(!path.isEmpty());
     startSystem();
     QTRY_COMPARE(sim.connectionsWithId("Bus Net").size(), 1);
-    QVERIFY(sim.connectionsWithId(QString(102400, 'n')).isEmpty());
-    QVERIFY(entry("/WIFI_PRF_LIST", QString(102400, 'n')).isEmpty());
+    QStringList wrong;
+    for (const NameRow &row : rows) {
+        if (row.name == ownAp)
+            continue;
+        if (row.saved) {
+            if (entry("/WIFI_PRF_LIST", row.name).isEmpty())
+                wrong << QStringLiteral("%1: dropped").arg(row.tag);
+            QTRY_COMPARE(sim.connectionsWithId(row.name).size(), 1);
+        } else {
+            if (!entry("/WIFI_PRF_LIST", row.name).isEmpty())
+                wrong << QStringLiteral("%1: kept").arg(row.tag);
+            if (!row.name.isEmpty() && row.name != "default-wired" && !sim.connectionsWithId(row.name).isEmpty())
+                wrong << QStringLiteral("%1: made a profile").arg(row.tag);
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QCOMPARE(entry("/WIFI_PRF_LIST", ownAp).value("Mode").toString() == "Infrastructure", false);
     for (const QString &path : sim.connectionsWithId(ownAp))
         QVERIFY(sim.connectionSettings(path).value("802-11-wireless").value("mode").toString() != "infrastructure");
+    // The held network can be deleted.
+    QCOMPARE(command(":WIFI:DEL", held), QString("wifiDel ausgefuehrt"));
+    QTRY_VERIFY(sim.connectionsWithId(held).isEmpty());
+    QVERIFY(entry("/WIFI_PRF_LIST", held).isEmpty());
     const QList<QByteArray> lines = root.readFile("/var/log/MeasSYSTEM.log").split('\n');
     for (const QByteArray &l : lines)
         QVERIFY2(l.size() < 2000, l.left(200).constData());
+}
+
+// With NetworkManager gone (its process killed: a bus without the service) a Wi-Fi command
+// answers an error, and the saved list, in the process and in the setup file, stays as it was.
+void tst_MeasSystemNetwork::commandsWithoutNetworkManagerChangeNothing()
+{
+    const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QTRY_VERIFY_WITH_TIMEOUT(!entry("/WIFI_PRF_LIST", "Bus Net").isEmpty(), 10000);
+    QTRY_COMPARE(sim.connectionsWithId("Bus Net").size(), 1);
+    // The process that serves NetworkManager's name on its bus.
+    QDBusConnection nmBus = QDBusConnection::systemBus();
+    const QDBusReply<uint> pid = nmBus.interface()->servicePid("org.freedesktop.NetworkManager");
+    QVERIFY(pid.isValid() && pid.value() > 0);
+    const QVariantMap saved = entry("/WIFI_PRF_LIST", "Bus Net");
+    ::kill(pid_t(pid.value()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!nmBus.interface()->isServiceRegistered("org.freedesktop.NetworkManager").value(), 10000);
+    auto savedLine = [this, &setupFile] {
+        const QByteArray text = root.readFile(setupFile);
+        const QByteArray rest = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
+        return rest.left(rest.indexOf('\n'));
+    };
+    const QByteArray fileBefore = savedLine();
+    QVERIFY(fileBefore.contains("Bus Net"));
+    const QString conflict = "Parser Error: -221";
+    QCOMPARE(command(":WIFI:ADD", "Late Net"), conflict);
+    QCOMPARE(command(":WIFI:DEL", "Bus Net"), conflict);
+    QCOMPARE(command(":WIFI:PWD:SET", "late-key-1234"), conflict);
+    QCOMPARE(command(":WIFI:CNCT:UP", "Workshop"), conflict);
+    QCOMPARE(command(":WIFI:IBSS:UP", "Late Field"), conflict);
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Bus Net"), saved);
+    QVERIFY(entry("/WIFI_PRF_LIST", "Late Net").isEmpty());
+    QVERIFY(entry("/WIFI_PRF_LIST", "Late Field").isEmpty());
+    QVERIFY(entry("/WIFI_LIST", "Late Net").isEmpty());
+    // (the setup file is written a moment after a change: none comes)
+    QTest::qWait(1500);
+    QCOMPARE(savedLine(), fileBefore);
+    QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("late-key-1234"));
+    QVERIFY(system.state() == QProcess::Running);
 }
 
 void tst_MeasSystemNetwork::startSystem()

@@ -525,6 +525,12 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
     QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), qPrintable(QStringLiteral("the own count is not in view\n") + shown(run)));
+    // every application's name whole, those that share a name with their ids beside them (the
+    // grab's check leaves out texts without a number)
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
+    for (const ShownText &t : run.texts())
+        if (t.name == QLatin1String("storedCountName") || t.name == QLatin1String("storedCountTag"))
+            QVERIFY2(!t.elided, qPrintable(QStringLiteral("cut short: ") + t.text + QStringLiteral("\n") + shown(run)));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));

@@ -725,10 +725,11 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
 
 } // namespace
 
-// The Remote unit's Tier 1 program killed (kill -9) 2 s into a test and started again, on either
-// generation: the Local unit's screen says that the test was lost and why, shows no result of
-// it, and the pair links again.
-void partnerLostJob(InstrumentRun &run, const Journey &journey)
+// The link broken 2 s into a test, on either generation: the Remote unit's Tier 1 program killed
+// (kill -9) and started again, or the fiber between the units cut with both programs running.
+// The Local unit's screen says that the test was lost and what is known (the connection broke),
+// names no cause it cannot know, shows no result of the test, and the pair links again.
+void linkLostJob(InstrumentRun &run, const Journey &journey, bool cutFiber)
 {
     const QString app = journey.app;
     const QString program = app == QLatin1String("REVO1") ? QStringLiteral("MeasCert") : QStringLiteral("MeasCertNext");
@@ -764,18 +765,36 @@ void partnerLostJob(InstrumentRun &run, const Journey &journey)
     }, 60000), fail(QStringLiteral("the test did not start")).constData());
     QTest::qWait(2000);
     QVERIFY2(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0, fail(QStringLiteral("the test ended within 2 s")).constData());
-    QVERIFY2(run.killPartnerProcess(app), "the partner's program is not on its bus");
-    QVERIFY(run.startAgainOnPartner(program));
+    if (cutFiber) {
+        QCOMPARE(run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("cut on")), QStringLiteral("OK"));
+    } else {
+        QVERIFY2(run.killPartnerProcess(app), "the partner's program is not on its bus");
+        QVERIFY(run.startAgainOnPartner(program));
+    }
     // the Local unit gives the test up when the link times out (about 20 s)
     const QString said = run.waitForText(lost, 60000);
     QVERIFY2(!said.isEmpty(), fail(QStringLiteral("no word of the lost test; status %1\n")
                                        .arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt())
                                    + run.logTail(program, 20)).constData());
-    QVERIFY2(said.contains(QLatin1String("connection to the remote unit")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("connection to the remote unit broke")), qPrintable(said));
+    for (const char *guess : {"switched off", "stopped", "application"})
+        QVERIFY2(!said.contains(QLatin1String(guess)), qPrintable(said));
     QVERIFY(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool());
     CHECK_GRAB(run, QStringLiteral("journey-%1-lost").arg(journey.tag));
+    if (cutFiber)
+        QCOMPARE(run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("cut off")), QStringLiteral("OK"));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_SYNC")).toBool(); }, 60000),
              fail(QStringLiteral("the pair did not link again\n") + run.partnerLogTail(program)).constData());
+}
+
+void partnerLostJob(InstrumentRun &run, const Journey &journey)
+{
+    linkLostJob(run, journey, false);
+}
+
+void fiberCutJob(InstrumentRun &run, const Journey &journey)
+{
+    linkLostJob(run, journey, true);
 }
 
 QList<Journey> tier1Journeys()
@@ -786,6 +805,8 @@ QList<Journey> tier1Journeys()
         {QStringLiteral("certnext-partnerlost"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0,
          partnerLostJob},
         {QStringLiteral("cert-partnerlost"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, partnerLostJob},
+        {QStringLiteral("certnext-fibercut"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0,
+         fiberCutJob},
         {QStringLiteral("workflowcert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), -1, workflowTier1Job},
     };
 }

@@ -83,8 +83,10 @@ Page {
             text: qsTr("Stored Tests with Label: <strong>") + root.label + qsTr("</strong> in Project: <strong>") + root.titleText + "</strong>"
         }
         // The tests stored under the label per application, two to a row: each cell as wide as
-        // half the page, so that the application's name and its count show whole (a name too
-        // long for it is cut short before the count).
+        // half the page, so that the application's name and its count show whole. Applications
+        // that share a name are told apart by their ids ("Powermeter" and "(MPOPOWER)"): the id
+        // shows whole, and a name too long for the rest of the cell is set smaller, and only then
+        // cut short, so that two cells never read alike.
         Grid {
             id: countGrid
             objectName: "storedCountGrid"
@@ -101,14 +103,31 @@ Page {
                     readonly property color textColor: current && !root.saving ? root.style.colorWhite
                                                        : current ? root.style.colorBlack : root.style.colorGreyDark
                     color: current ? (root.saving ? root.style.colorGreenMedium : root.style.colorBlueMedium) : root.style.colorGreyLight
+                    // (an adapter without the two parts gives the whole name)
+                    readonly property string title: modelData.data.appTitle !== undefined ? modelData.data.appTitle : modelData.data.appName
+                    readonly property string tag: modelData.data.appTag ? modelData.data.appTag : ""
                     Text {
                         objectName: "storedCountName"
                         anchors.left: parent.left; anchors.leftMargin: 4
+                        anchors.right: tagText.visible ? tagText.left : countText.left
+                        anchors.rightMargin: tagText.visible ? 3 : 4
+                        anchors.top: parent.top; anchors.bottom: parent.bottom
+                        verticalAlignment: Text.AlignVCenter
+                        text: parent.title
+                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: root.style.fontPixelSizeXS
+                        font.pixelSize: root.style.fontPixelSizeM
+                        color: parent.textColor
+                    }
+                    Text {
+                        id: tagText
+                        objectName: "storedCountTag"
+                        visible: parent.tag !== ""
                         anchors.right: countText.left; anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.data.appName
-                        elide: Text.ElideRight
-                        font.pixelSize: root.style.fontPixelSizeM
+                        text: "(" + parent.tag + ")"
+                        font.pixelSize: root.style.fontPixelSizeXS
                         color: parent.textColor
                     }
                     Text {
