@@ -740,7 +740,8 @@ private slots:
     }
 
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
-    // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
+    // angle, the artefact's strength), ten seeds per class (five for the newest ones): a clean
+    // face under any one artefact
     // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
     // face too blurred for the table give no result, each saying why, at each magnification the
     // class is judged at ("Low" leaves the cladding's particles out: pits, smudges and chips there
@@ -752,7 +753,7 @@ private slots:
         QTest::addColumn<QByteArray>("magnification");
         // ENDFACE_SWEEP_SEEDS=FIRST-LAST judges other seeds (the wider sweep of the docs), and
         // ENDFACE_SWEEP_CLASSES=a,b only those classes
-        int first = 1, last = 10;
+        int first = 1, last = 0;
         const QByteArray seeds = qgetenv("ENDFACE_SWEEP_SEEDS");
         if (!seeds.isEmpty() && seeds.contains('-')) {
             first = seeds.left(seeds.indexOf('-')).toInt();
@@ -760,7 +761,7 @@ private slots:
         }
         const QList<QByteArray> only = qgetenv("ENDFACE_SWEEP_CLASSES").split(',');
         for (const std::string& name : endfacefixtures::SweepClasses())
-            for (int seed = first; seed <= last; ++seed)
+            for (int seed = first; seed <= (last > 0 ? last : endfacefixtures::SweepSeeds(name)); ++seed)
                 for (const char* magnification : {"High", "Low"}) {
                     if (only.size() > 1 || !only.front().isEmpty())
                         if (!only.contains(QByteArray(name.c_str())))
@@ -781,11 +782,11 @@ private slots:
         const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
         const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
         const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
-        // no result, and why: no fiber located (-2); a face too blurred to be judged (-6), or so
-        // blurred that no glass is seen in it at all (-2)
-        if (expected == "none" || expected == "blur") {
+        // no result, and why: no fiber located (-2); a face too blurred to be judged, or a glass
+        // partly out of the light (-6), or one in which no glass is seen at all (-2)
+        if (expected == "none" || expected == "blur" || expected == "dark") {
             QVERIFY2(o.done == 0, "judged a face that gives no result:" + report);
-            QVERIFY2(o.error == -2 || (expected == "blur" && o.error == -6), QByteArray::number(o.error) + report);
+            QVERIFY2(o.error == -2 || (expected != "none" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
