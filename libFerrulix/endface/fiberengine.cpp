@@ -150,20 +150,15 @@ double CladdingNoise(IImageVPA *image, double gx, double gy, double R, double r)
     return 0.0;
 }
 
-// True when a part of the glass lies out of the light (a probe tilted against the face): the
-// median grey of the darkest of kLitSectors sectors of the cladding, from 4 pixels beyond the
-// core's edge to 0.9 of its radius, below kLeastLitShare of the brightest one's. A ramp across the
-// frame, vignetting and a halo leave every sector well above that share; a sector the frame cuts
-// to fewer than a quarter of its pixels is not read.
-bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
+// The median grey of each of `sectors` sectors of angle (the first from the angle -pi) of the
+// ring from `inner` to `outer` pixels about (gx, gy); -1 for a sector that the frame cuts to fewer
+// than a quarter of its pixels.
+std::vector<int32_t> SectorMedians(IImageVPA *image, double gx, double gy, double inner, double outer, int32_t sectors)
 {
     int32_t w = 0, h = 0;
     ImageSize(image, &w, &h);
     CImageVPA<unsigned char> pixels(image, 0);
-    const int32_t sectors = CInspectFiber2::kLitSectors;
-    const double inner = r + 4.0, outer = 0.9 * R;
-    if (!(outer > inner))
-        return false;
+    const double pi = 3.141592653589793;
     std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(sectors));
     for (auto &c : counts)
         c.fill(0);
@@ -178,20 +173,38 @@ bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
             const double dx = x - gx;
             if (dx * dx + dy * dy < inner * inner)
                 continue;
-            const double a = std::atan2(dy, dx) + 3.141592653589793;
-            const int32_t k = std::min(sectors - 1, int32_t(a / (2 * 3.141592653589793) * sectors));
+            const int32_t k = std::min(sectors - 1, int32_t((std::atan2(dy, dx) + pi) / (2 * pi) * sectors));
             ++counts[size_t(k)][row[x]];
             ++totals[size_t(k)];
         }
     }
-    const double whole = 3.141592653589793 * (outer * outer - inner * inner) / sectors;
-    double darkest = 256.0, brightest = -1.0;
+    const double whole = pi * (outer * outer - inner * inner) / sectors;
+    std::vector<int32_t> medians(static_cast<size_t>(sectors), -1);
     for (int32_t k = 0; k < sectors; ++k) {
-        if (totals[size_t(k)] < 0.25 * whole)
+        if (totals[size_t(k)] < 0.25 * whole || totals[size_t(k)] == 0)
             continue;
         int32_t seen = 0, v = 0;
         while (v < 255 && 2 * (seen + counts[size_t(k)][size_t(v)]) < totals[size_t(k)])
             seen += counts[size_t(k)][size_t(v++)];
+        medians[size_t(k)] = v;
+    }
+    return medians;
+}
+
+// True when a part of the glass lies out of the light (a probe tilted against the face): the
+// median grey of the darkest of kLitSectors sectors of the cladding, from 4 pixels beyond the
+// core's edge to 0.9 of its radius, below kLeastLitShare of the brightest one's. A ramp across the
+// frame, vignetting and a halo leave every sector well above that share; a sector the frame cuts
+// to fewer than a quarter of its pixels is not read.
+bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
+{
+    const double inner = r + 4.0, outer = 0.9 * R;
+    if (!(outer > inner))
+        return false;
+    double darkest = 256.0, brightest = -1.0;
+    for (int32_t v : SectorMedians(image, gx, gy, inner, outer, CInspectFiber2::kLitSectors)) {
+        if (v < 0)
+            continue;
         darkest = std::min(darkest, double(v));
         brightest = std::max(brightest, double(v));
     }
@@ -214,35 +227,15 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
     const double pi = 3.141592653589793;
     const int32_t sectors = 16;
     const double ringFrom = 0.75 * R, outer = 0.9 * R;
-    std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(sectors));
-    for (auto &c : counts)
-        c.fill(0);
-    std::vector<int32_t> totals(static_cast<size_t>(sectors), 0);
     const int32_t top = std::max(0, int32_t(std::ceil(gy - outer))), bottom = std::min(h - 1, int32_t(gy + outer));
-    for (int32_t y = top; y <= bottom; ++y) {
-        const unsigned char *row = pixels.GetRowPtr(y);
-        const double dy = y - gy;
-        const double half = std::sqrt(std::max(0.0, outer * outer - dy * dy));
-        const int32_t left = std::max(0, int32_t(std::ceil(gx - half))), right = std::min(w - 1, int32_t(gx + half));
-        for (int32_t x = left; x <= right; ++x) {
-            const double dx = x - gx;
-            if (dx * dx + dy * dy < ringFrom * ringFrom)
-                continue;
-            const int32_t k = std::min(sectors - 1, int32_t((std::atan2(dy, dx) + pi) / (2 * pi) * sectors));
-            ++counts[size_t(k)][row[x]];
-            ++totals[size_t(k)];
-        }
-    }
+    const std::vector<int32_t> medians = SectorMedians(image, gx, gy, ringFrom, outer, sectors);
     // the sectors' medians and their angles' cosines and sines
     std::vector<double> m, c, sn;
     for (int32_t k = 0; k < sectors; ++k) {
-        if (totals[size_t(k)] < 16)
+        if (medians[size_t(k)] < 0)
             continue;
-        int32_t seen = 0, v = 0;
-        while (v < 255 && 2 * (seen + counts[size_t(k)][size_t(v)]) < totals[size_t(k)])
-            seen += counts[size_t(k)][size_t(v++)];
         const double a = (k + 0.5) / sectors * 2 * pi - pi;
-        m.push_back(v);
+        m.push_back(medians[size_t(k)]);
         c.push_back(std::cos(a));
         sn.push_back(std::sin(a));
     }
@@ -350,6 +343,52 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
                 for (int32_t x = (bx0 + k % nbx) * B; x < (bx0 + k % nbx + 1) * B; ++x)
                     Check(to->put_Bit(x, y, 1));
     }
+}
+
+// True for a frame that shows nothing but noise: the means of its blocks of kFeatureBlock x
+// kFeatureBlock pixels (the 0.5 % at either end left out) span less than kLeastFeature levels and
+// kFeatureNoises times the noise of such a mean (the frame's noise, the median step between pixels
+// three apart in every fourth row over 0.954, over the block's side). A fiber's glass, its epoxy
+// ring and the ferrule differ by far more; the hole search would comb the noise for edges.
+bool Featureless(IImageVPA *image)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    const int32_t B = CInspectFiber2::kFeatureBlock;
+    if (w < 4 * B || h < 4 * B)
+        return false;
+    CImageVPA<unsigned char> pixels(image, 0);
+    int64_t steps[256] = {};
+    int64_t total = 0;
+    for (int32_t y = 0; y < h; y += 4) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        for (int32_t x = 0; x + 3 < w; ++x) {
+            ++steps[std::abs(int32_t(row[x + 3]) - int32_t(row[x]))];
+            ++total;
+        }
+    }
+    int64_t seen = 0;
+    int32_t median = 0;
+    while (median < 255 && 2 * (seen + steps[median]) < total)
+        seen += steps[median++];
+    const double noise = median / 0.954;
+    std::vector<double> means;
+    for (int32_t by = 0; by + B <= h; by += B)
+        for (int32_t bx = 0; bx + B <= w; bx += B) {
+            int64_t sum = 0;
+            for (int32_t y = by; y < by + B; ++y) {
+                const unsigned char *row = pixels.GetRowPtr(y);
+                for (int32_t x = bx; x < bx + B; ++x)
+                    sum += row[x];
+            }
+            means.push_back(double(sum) / (B * B));
+        }
+    const size_t cut = means.size() / 200;
+    std::nth_element(means.begin(), means.begin() + std::ptrdiff_t(cut), means.end());
+    const double low = means[cut];
+    std::nth_element(means.begin(), means.begin() + std::ptrdiff_t(means.size() - 1 - cut), means.end());
+    const double high = means[means.size() - 1 - cut];
+    return high - low < std::max(CInspectFiber2::kLeastFeature, CInspectFiber2::kFeatureNoises * noise / B);
 }
 
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
@@ -701,6 +740,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             eight.m_image = hot.m_image;
         IImageVPA *frame = pattern.m_removed || (eightBit && hot.m_removed) ? static_cast<IImageVPA *>(eight.m_image) : image;
         double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
+        // a frame of nothing but noise holds no fiber
+        if (Featureless(eight.m_image))
+            return S_FALSE;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;
         if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
@@ -708,6 +750,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const double foundX = gx, foundY = gy;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
+        // A glass partly out of the light shows no defect there, and its shadow's edge is none:
+        // no result, before its edge or any defect is read (the glass's circle as found is near
+        // enough for the sectors' medians).
+        if (PartlyUnlit(eight.m_image, gx, gy, R, r))
+            return kPartlyUnlit;
         // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
         // every detail of the image has (once rounded to whole grey levels: in a frame without
@@ -725,10 +772,6 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             gy = edge.m_y;
             hr = std::max(hr, FastHypot(gx - hx, gy - hy) + R);
         }
-        // A glass partly out of the light shows no defect there, and its shadow's edge is none:
-        // no result, before any defect is looked for.
-        if (PartlyUnlit(eight.m_image, gx, gy, R, r))
-            return kPartlyUnlit;
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
@@ -790,8 +833,6 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (light)
                 DropRimArcs(light, gx, gy, R);
         }
-        // and the smears too large for them
-        AddLargeSmears(L, gx, gy, R, area, dirtContrast, chipContrast, dark, light);
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
             if (catastrophe.m_catastrophe) {
@@ -803,6 +844,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 DropSinglePixels(dark);
             }
         }
+        // and the smears too large for the area closing and opening (after the test of a very
+        // dirty face: one smear is no such face, and the disc closing that test sets off is slow)
+        AddLargeSmears(L, gx, gy, R, area, dirtContrast, chipContrast, dark, light);
         if (!std::strcmp(FiberKind, "SFP"))
             light = nullptr;
         BitmapPtr ferrule;

@@ -102,6 +102,11 @@ public:
     static constexpr double kLeastLitShare = 0.5;
     // Smears too large for the area closing are read in blocks of this many pixels either way.
     static constexpr int32_t kSmearBlock = 4;
+    // A frame whose blocks of this many pixels either way differ by less than kLeastFeature grey
+    // levels and kFeatureNoises times their noise holds no fiber.
+    static constexpr int32_t kFeatureBlock = 16;
+    static constexpr double kLeastFeature = 8.0;
+    static constexpr double kFeatureNoises = 8.0;
 
     void InitializeInterfaces();
 

@@ -611,18 +611,18 @@ struct TurnedPattern
 };
 
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
-// `span` pixels about the middle of the line (every second one), read on every other line: the
+// `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
 // pattern's.
 template <class At>
-double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32_t span)
+double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32_t span, int32_t stride)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     std::vector<double> steps, e;
     for (int32_t l = 1; l < lines; l += 2) {
         e.clear();
-        for (int32_t i = from; i < to; i += 2) {
+        for (int32_t i = from; i < to; i += stride) {
             const double y = l + (i - length / 2) * turn;
             const int32_t y0 = int32_t(std::floor(y));
             if (y0 < 1 || y0 + 1 >= lines)
@@ -649,16 +649,33 @@ double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32
 }
 
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
-// `length` pixels: the turn whose lines' steps spread most (over a short middle span at a coarse
-// grid of turns, then over the whole line at a fine one about the best), taken when it spreads
-// clearly more than the lines of most turns (which follow no pattern), and its lines then read
-// as on the axis (the pixels between two frame lines interpolated); empty when there is none.
+// `length` pixels, looked for where the steps across the lines are larger than along them (their
+// mean squares, each step held within kTurnedStepClip, kAcrossShare times): the turn whose lines' steps spread most (over a short middle span at a coarse
+// grid of turns, then over the whole line, every fourth pixel, at a fine one about the best),
+// taken when it spreads clearly more than the lines of most turns (which follow no pattern), and
+// its lines then read as on the axis (the pixels between two frame lines interpolated); empty
+// when there is none.
 template <class At>
 TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
 {
     TurnedPattern none;
     if (lines < 64 || length < 64)
         return none;
+    // Lines of a pattern, turned or not, make the steps across them larger than the steps along
+    // them (noise and the picture step alike both ways): without that the search is not made.
+    {
+        const double clip = CRemoveSensorPattern::kTurnedStepClip;
+        double across = 0.0, along = 0.0;
+        for (int32_t l = 1; l < lines; l += 2)
+            for (int32_t i = 1; i < length; i += 2) {
+                const double a = std::max(-clip, std::min(clip, double(at(l, i) - at(l - 1, i))));
+                const double b = std::max(-clip, std::min(clip, double(at(l, i) - at(l, i - 1))));
+                across += a * a;
+                along += b * b;
+            }
+        if (!(across > CRemoveSensorPattern::kAcrossShare * along))
+            return none;
+    }
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
@@ -667,7 +684,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     std::vector<double> spreads;
     double best = 0.0, bestSpread = 0.0;
     for (double a = -most; a <= most + 1e-9; a += coarse) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), span);
+        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), span, 2);
         spreads.push_back(spread);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
@@ -678,10 +695,10 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
         bestSpread < CRemoveSensorPattern::kMinimumSpread)
         return none;
     // fine: over the whole line
-    const double fine = 0.02;
+    const double fine = 0.025;
     double fineBest = best, fineSpread = 0.0;
-    for (double a = best - coarse; a <= best + coarse + 1e-9; a += fine) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), length);
+    for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
+        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
     }

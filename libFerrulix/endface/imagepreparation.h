@@ -50,6 +50,7 @@ public:
     static constexpr double kMostTurn = 6.0;
     static constexpr double kTurnedGain = 1.5;
     static constexpr double kTurnedStepClip = 10.0;
+    static constexpr double kAcrossShare = 1.04;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };
