@@ -412,6 +412,8 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
 // and contrasts that cannot be measured.
 // A blob whose outline's extent is at most this many times its equal-area diameter is round.
 const double kRoundExtent = 1.15;
+// A fitted diameter below this share of the blob's equal-area diameter is not taken.
+const double kLeastFitShare = 0.5;
 
 double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
                         double extent, double sigma, const SParticleSurroundings *around, double lens)
@@ -420,8 +422,9 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
     if (extent > 1.5 * blobDiameter)
         return -1;
     if (sigma >= 0.5) {
+        // (a fit far below the blob's own size is no reading of it: a smear of 80 um read 0.3 um)
         const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around, lens);
-        if (fitted > 0)
+        if (fitted > 0 && fitted >= kLeastFitShare * blobDiameter)
             return fitted;
     }
     int32_t bands = 0, W = 0, H = 0;

@@ -923,8 +923,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
         // (the particles' profiles read from the pre-filter's sums kept in fractions of a level;
         // a lens's disc kernel has the radius of twice its spread)
-        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
-                                    tuning.PreFilter ? static_cast<IImageVPA *>(eight.m_image) : nullptr, R, r,
+        // measured on the images with the core at the cladding's level: a particle on the core's
+        // edge has the core's step in its profile, and a bright core's step read a dark pit there
+        // up to 0.9 um small
+        VpaPtr unfiltered;
+        if (tuning.PreFilter)
+            unfiltered = CLevelCore(eight.m_image, gx, gy, r, edge.m_sigma).m_image;
+        CPackageParticles particles(levelled.m_image, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
+                                    tuning.PreFilter ? static_cast<IImageVPA *>(unfiltered) : nullptr, R, r,
                                     edge.m_disc ? 2.0 * edge.m_spread : 0.0);
         // (the widths read on the frame, under the blur read at the glass's edge)
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,

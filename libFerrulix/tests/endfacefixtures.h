@@ -879,7 +879,7 @@ inline std::vector<std::string> SweepClasses()
             "mm-a-curved-scratch",
             // large smears over the core: dark over a multimode core, light over a single-mode one
             "mm-a-oil-smear", "sm-a-light-smudge",
-            // pits at the zone borders: on the multimode core's edge, just outside zone A
+            // pits at the zone borders: on the edge of a bright multimode core, just outside zone A
             "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
             // an allowed 2 um scratch under 3 px of defocus
             "sm-b-scratch-2-defocus",
@@ -1006,9 +1006,11 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.defects = {Disc(x, y, uniform(20, 35), uniform(20, 35))};
         s.high = "F.PP", s.low = "";
     } else if (has("-core-edge-pit")) {
-        // a pit of 6 to 7 um on the multimode core's edge: zone A takes none over 5 um
+        // a pit of 5.6 to 6.5 um on the edge of a multimode core 12 to 18 levels brighter than
+        // the cladding: zone A takes none over 5 um
+        f.core = f.cladding + uniform(12, 18);
         at(25 + uniform(-0.3, 0.3), &x, &y);
-        f.defects = {Disc(x, y, uniform(6, 7), -uniform(50, 80))};
+        f.defects = {Disc(x, y, uniform(5.6, 6.5), -uniform(50, 80))};
         s.high = "FPPP", s.low = "";
     } else if (has("-pit-outside-a")) {
         // a pit whose outline lies 0.5 to 0.8 um outside zone A: zone B's (single-mode: 3 to 4 um,

@@ -363,6 +363,21 @@ private slots:
         pits(4, 10, -70, 6, "PFPP");
         pits(5.5, 5, -70, 1, "PFPP");
         pits(6, 5, -120, 2, "PFPP");
+        // a 6 um pit on the edge of a core brighter than the cladding: the core's step lay in its
+        // profile (read 5.2 to 5.5 um)
+        for (double brighter : {15.0, 20.0})
+            for (double blur : {2.0, 2.5}) {
+                Face face = endfacefixtures::SmFace("bright core");
+                face.noise = 0;
+                face.blur = blur;
+                face.core = face.cladding + brighter;
+                face.defects = {endfacefixtures::Disc(4.5 * std::cos(brighter), 4.5 * std::sin(brighter), 6, -65)};
+                QTest::newRow(QStringLiteral("a 6 um pit on the edge of a core %1 levels brighter, blur %2 px")
+                                  .arg(brighter)
+                                  .arg(blur)
+                                  .toLatin1())
+                    << face << QByteArray("FPPP");
+            }
         // a dark scratch over 3 um in zone B, the valleys' strengths all its own
         Face scratch = endfacefixtures::NoiseFreePits(4, 0, -70, 3, 1);
         scratch.defects = {endfacefixtures::ScratchLine(0, 37, 35, 4, 0, -30)};
