@@ -2,9 +2,17 @@
 
 #include "image/imagemath.h"
 
+#include <cmath>
+
 using namespace defects;
 
 namespace {
+
+// A light blob at the core is the light sent through it (the backlight) when it is round and
+// its equal-area radius at most kBacklightReach times the core's radius and kBacklightMarginPix
+// pixels more (the blur's skirt).
+const double kBacklightReach = 1.25;
+const double kBacklightMarginPix = 2.0;
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> PolygonPtr;
 
@@ -76,8 +84,11 @@ CCombineParticles::CCombineParticles(double, double gx, double gy, double R, dou
             for (int32_t i = 0; i < n; ++i) {
                 SBinaryMeasurements m;
                 m.size = 168;
+                // the lit core: round, about the core's own size (a light smudge larger than
+                // the core, over it, is a defect)
                 if (lightBlobs->get_BinaryMeasurements(i, &m) == S_OK &&
-                    FastHypot(m.XCentroid - gx, m.YCentroid - gy) < r) {
+                    FastHypot(m.XCentroid - gx, m.YCentroid - gy) < r &&
+                    std::sqrt(m.PixelCount / 3.141592653589793) <= kBacklightReach * r + kBacklightMarginPix) {
                     PolygonPtr polygon;
                     double circularity = 0;
                     if (lightBlobs->get_Polygon(i, &polygon) == S_OK &&

@@ -410,6 +410,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
 // elongated blob (its outline's extent over 1.5 times its equal-area diameter) keeps the
 // outline's extent, its length. Returns -1 where the outline's extent stands: elongated blobs
 // and contrasts that cannot be measured.
+// A blob whose outline's extent is at most this many times its equal-area diameter is round.
+const double kRoundExtent = 1.15;
+// A fitted diameter below this share of the blob's equal-area diameter is not taken.
+const double kLeastFitShare = 0.5;
+
 double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
                         double extent, double sigma, const SParticleSurroundings *around, double lens)
 {
@@ -417,8 +422,9 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
     if (extent > 1.5 * blobDiameter)
         return -1;
     if (sigma >= 0.5) {
+        // (a fit far below the blob's own size is no reading of it: a smear of 80 um read 0.3 um)
         const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around, lens);
-        if (fitted > 0)
+        if (fitted > 0 && fitted >= kLeastFitShare * blobDiameter)
             return fitted;
     }
     int32_t bands = 0, W = 0, H = 0;
@@ -654,6 +660,19 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 const double byContrast =
                     ParticleDiameter(image, unfiltered, own, b, FastHypot(x2 - x1, y2 - y1), blur, &around, lens);
                 particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
+                // A round particle's blob reaches past its edge by the blur's skirt (the blob's
+                // radius over the disc's measured): its nearest point is the outline's moved out
+                // by half that skirt, no further than the nearest point of the disc measured at
+                // the blob's centre (a pit 0.5 um outside a zone lay in it by its blurred outline;
+                // half the skirt leaves room for a disc read a little small).
+                const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
+                if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter &&
+                    blobDiameter > byContrast) {
+                    const double outline = FastHypot(nx - gx, ny - gy);
+                    const double disc = FastHypot(b.XCentroid - gx, b.YCentroid - gy) - byContrast / 2.0;
+                    const double nearest = std::max(outline, std::min(outline + (blobDiameter - byContrast) / 4.0, disc));
+                    particle->put_MinRadiusUM(nearest * p);
+                }
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);
                 particle->put_YCentroidUM((gy - b.YCentroid) * p);
@@ -685,8 +704,42 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         process->put_RegionOfInterest(previousRegion);
 }
 
+namespace {
+
+// The full width at half height of a trough of width w blurred by a Gaussian of spread s.
+double BlurredTroughWidth(double w, double s)
+{
+    const double r = 1.0 / (s * std::sqrt(2.0));
+    auto profile = [&](double x) { return 0.5 * (std::erf((x + w / 2) * r) - std::erf((x - w / 2) * r)); };
+    const double half = profile(0.0) / 2.0;
+    double lo = 0.0, hi = w / 2 + 6.0 * s;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (profile(mid) > half ? lo : hi) = mid;
+    }
+    return 2.0 * lo;
+}
+
+// The width of the trough that, blurred by a Gaussian of spread s, shows the full width at half
+// height `read` (pixels): the width read when s is 0, 0 when the blur alone is as wide.
+double TroughWidth(double read, double s)
+{
+    if (!(s > 0.0) || !(read > 0.0))
+        return read;
+    if (read <= BlurredTroughWidth(0.0, s))
+        return 0.0;
+    double lo = 0.0, hi = read;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (BlurredTroughWidth(mid, s) < read ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
+
 CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double gy, double hx, double hy,
-                                     double coreDiameterUM, double k)
+                                     double coreDiameterUM, double k, double blur)
 {
     try {
         if (!finder)
@@ -711,7 +764,7 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            record->put_WidthUM(width * k);
+            record->put_WidthUM(TroughWidth(width, blur) * k);
             double nx = 0, ny = 0, fx = 0, fy = 0, unused = 0;
             Check(record->GetDistancesFromPoint(gx, gy, &nx, &ny, &unused, &fx, &fy, &unused));
             const double minRadius = FastHypot((nx - gx) * k, (gy - ny) * k);

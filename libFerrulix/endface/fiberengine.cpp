@@ -22,6 +22,7 @@
 #include "defects/sensitivity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -147,6 +148,247 @@ double CladdingNoise(IImageVPA *image, double gx, double gy, double R, double r)
         seen += counts[v];
     }
     return 0.0;
+}
+
+// The median grey of each of `sectors` sectors of angle (the first from the angle -pi) of the
+// ring from `inner` to `outer` pixels about (gx, gy); -1 for a sector that the frame cuts to fewer
+// than a quarter of its pixels.
+std::vector<int32_t> SectorMedians(IImageVPA *image, double gx, double gy, double inner, double outer, int32_t sectors)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    const double pi = 3.141592653589793;
+    std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(sectors));
+    for (auto &c : counts)
+        c.fill(0);
+    std::vector<int32_t> totals(static_cast<size_t>(sectors), 0);
+    const int32_t top = std::max(0, int32_t(std::ceil(gy - outer))), bottom = std::min(h - 1, int32_t(gy + outer));
+    for (int32_t y = top; y <= bottom; ++y) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        const double dy = y - gy;
+        const double half = std::sqrt(std::max(0.0, outer * outer - dy * dy));
+        const int32_t left = std::max(0, int32_t(std::ceil(gx - half))), right = std::min(w - 1, int32_t(gx + half));
+        for (int32_t x = left; x <= right; ++x) {
+            const double dx = x - gx;
+            if (dx * dx + dy * dy < inner * inner)
+                continue;
+            const int32_t k = std::min(sectors - 1, int32_t((std::atan2(dy, dx) + pi) / (2 * pi) * sectors));
+            ++counts[size_t(k)][row[x]];
+            ++totals[size_t(k)];
+        }
+    }
+    const double whole = pi * (outer * outer - inner * inner) / sectors;
+    std::vector<int32_t> medians(static_cast<size_t>(sectors), -1);
+    for (int32_t k = 0; k < sectors; ++k) {
+        if (totals[size_t(k)] < 0.25 * whole || totals[size_t(k)] == 0)
+            continue;
+        int32_t seen = 0, v = 0;
+        while (v < 255 && 2 * (seen + counts[size_t(k)][size_t(v)]) < totals[size_t(k)])
+            seen += counts[size_t(k)][size_t(v++)];
+        medians[size_t(k)] = v;
+    }
+    return medians;
+}
+
+// True when a part of the glass lies out of the light (a probe tilted against the face): the
+// median grey of the darkest of kLitSectors sectors of the cladding, from 4 pixels beyond the
+// core's edge to 0.9 of its radius, below kLeastLitShare of the brightest one's. A ramp across the
+// frame, vignetting and a halo leave every sector well above that share; a sector the frame cuts
+// to fewer than a quarter of its pixels is not read.
+bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
+{
+    const double inner = r + 4.0, outer = 0.9 * R;
+    if (!(outer > inner))
+        return false;
+    double darkest = 256.0, brightest = -1.0;
+    for (int32_t v : SectorMedians(image, gx, gy, inner, outer, CInspectFiber2::kLitSectors)) {
+        if (v < 0)
+            continue;
+        darkest = std::min(darkest, double(v));
+        brightest = std::max(brightest, double(v));
+    }
+    return brightest > 0.0 && darkest < CInspectFiber2::kLeastLitShare * brightest;
+}
+
+// Smears too large for the area closing and opening (which fill regions up to `area` pixels):
+// the glass inside 0.9 of its radius against the cladding's own level, read on the ring from
+// 0.75 to 0.9 of its radius (the first harmonic of the angle through its sectors' medians,
+// fitted again without the sectors far off the first fit: a ramp across the glass is no smear),
+// in blocks of kSmearBlock x kSmearBlock pixels; the 4-connected blocks whose mean lies more than
+// the contrast below (dark) or above (light) that level, together at least half the closing's
+// area, are set in `dark` or `light` (those smaller are the closing's and opening's).
+void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t area, double darkContrast,
+                    double lightContrast, IBitmap *dark, IBitmap *light)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    const double pi = 3.141592653589793;
+    const int32_t sectors = 16;
+    const double ringFrom = 0.75 * R, outer = 0.9 * R;
+    const int32_t top = std::max(0, int32_t(std::ceil(gy - outer))), bottom = std::min(h - 1, int32_t(gy + outer));
+    const std::vector<int32_t> medians = SectorMedians(image, gx, gy, ringFrom, outer, sectors);
+    // the sectors' medians and their angles' cosines and sines
+    std::vector<double> m, c, sn;
+    for (int32_t k = 0; k < sectors; ++k) {
+        if (medians[size_t(k)] < 0)
+            continue;
+        const double a = (k + 0.5) / sectors * 2 * pi - pi;
+        m.push_back(medians[size_t(k)]);
+        c.push_back(std::cos(a));
+        sn.push_back(std::sin(a));
+    }
+    if (m.size() < size_t(sectors / 2))
+        return;
+    // level + bx cos + by sin, least squares over the sectors kept
+    std::vector<bool> keep(m.size(), true);
+    double level = 0.0, bx = 0.0, by = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double n = 0, sm = 0, sc = 0, ss = 0, scc = 0, sss = 0, scs = 0, smc = 0, sms = 0;
+        for (size_t i = 0; i < m.size(); ++i) {
+            if (!keep[i])
+                continue;
+            n += 1, sm += m[i], sc += c[i], ss += sn[i], scc += c[i] * c[i], sss += sn[i] * sn[i], scs += c[i] * sn[i];
+            smc += m[i] * c[i], sms += m[i] * sn[i];
+        }
+        if (n < sectors / 2)
+            return;
+        // the normal equations of the three unknowns, solved by Cramer's rule
+        const double a[3][3] = {{n, sc, ss}, {sc, scc, scs}, {ss, scs, sss}}, b[3] = {sm, smc, sms};
+        auto det = [](const double q[3][3]) {
+            return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+                   q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+        };
+        const double d = det(a);
+        if (!(std::fabs(d) > 1e-9))
+            return;
+        double x[3];
+        for (int j = 0; j < 3; ++j) {
+            double q[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k)
+                    q[r][k] = k == j ? b[r] : a[r][k];
+            x[j] = det(q) / d;
+        }
+        level = x[0], bx = x[1], by = x[2];
+        std::vector<double> off;
+        for (size_t i = 0; i < m.size(); ++i)
+            off.push_back(std::fabs(m[i] - (level + bx * c[i] + by * sn[i])));
+        std::vector<double> sorted = off;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(3.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        for (size_t i = 0; i < m.size(); ++i)
+            keep[i] = off[i] <= limit;
+    }
+    // the blocks inside 0.9 of the radius: their mean against the level (the harmonic grown with
+    // the radius: a ramp)
+    const double ring = 0.5 * (ringFrom + outer);
+    const int32_t B = CInspectFiber2::kSmearBlock;
+    const int32_t bx0 = std::max(0, int32_t(std::floor(gx - outer))) / B, by0 = top / B;
+    const int32_t nbx = std::min(w - 1, int32_t(gx + outer)) / B - bx0 + 1, nby = bottom / B - by0 + 1;
+    std::vector<signed char> mark(size_t(nbx) * nby, 0);
+    for (int32_t j = 0; j < nby; ++j)
+        for (int32_t i = 0; i < nbx; ++i) {
+            double sum = 0.0;
+            int32_t n = 0;
+            bool inside = true;
+            for (int32_t y = (by0 + j) * B; y < (by0 + j + 1) * B && inside; ++y)
+                for (int32_t x = (bx0 + i) * B; x < (bx0 + i + 1) * B; ++x) {
+                    const double dx = x - gx, dy = y - gy;
+                    if (x >= w || y >= h || dx * dx + dy * dy > outer * outer) {
+                        inside = false;
+                        break;
+                    }
+                    sum += pixels.GetRowPtr(y)[x] - (level + (bx * dx + by * dy) / ring);
+                    ++n;
+                }
+            if (!inside || n == 0)
+                continue;
+            const double mean = sum / n;
+            mark[size_t(j) * nbx + i] = mean < -darkContrast ? -1 : mean > lightContrast ? 1 : 0;
+        }
+    // the 4-connected blocks of one polarity
+    std::vector<int32_t> stack, members;
+    std::vector<bool> seen(mark.size(), false);
+    const int32_t least = std::max<int32_t>(1, area / 2 / (B * B));
+    for (size_t start = 0; start < mark.size(); ++start) {
+        if (!mark[start] || seen[start])
+            continue;
+        const signed char polarity = mark[start];
+        stack.assign(1, int32_t(start));
+        members.clear();
+        seen[start] = true;
+        while (!stack.empty()) {
+            const int32_t k = stack.back();
+            stack.pop_back();
+            members.push_back(k);
+            const int32_t i = k % nbx, j = k / nbx;
+            const int32_t next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
+            for (const auto &q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= nbx || q[1] >= nby)
+                    continue;
+                const size_t t = size_t(q[1]) * nbx + q[0];
+                if (!seen[t] && mark[t] == polarity) {
+                    seen[t] = true;
+                    stack.push_back(int32_t(t));
+                }
+            }
+        }
+        IBitmap *to = polarity < 0 ? dark : light;
+        if (int32_t(members.size()) < least || !to)
+            continue;
+        for (int32_t k : members)
+            for (int32_t y = (by0 + k / nbx) * B; y < (by0 + k / nbx + 1) * B; ++y)
+                for (int32_t x = (bx0 + k % nbx) * B; x < (bx0 + k % nbx + 1) * B; ++x)
+                    Check(to->put_Bit(x, y, 1));
+    }
+}
+
+// True for a frame that shows nothing but noise: the means of its blocks of kFeatureBlock x
+// kFeatureBlock pixels (the 0.5 % at either end left out) span less than kLeastFeature levels and
+// kFeatureNoises times the noise of such a mean (the frame's noise, the median step between pixels
+// three apart in every fourth row over 0.954, over the block's side). A fiber's glass, its epoxy
+// ring and the ferrule differ by far more; the hole search would comb the noise for edges.
+bool Featureless(IImageVPA *image)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    const int32_t B = CInspectFiber2::kFeatureBlock;
+    if (w < 4 * B || h < 4 * B)
+        return false;
+    CImageVPA<unsigned char> pixels(image, 0);
+    int64_t steps[256] = {};
+    int64_t total = 0;
+    for (int32_t y = 0; y < h; y += 4) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        for (int32_t x = 0; x + 3 < w; ++x) {
+            ++steps[std::abs(int32_t(row[x + 3]) - int32_t(row[x]))];
+            ++total;
+        }
+    }
+    int64_t seen = 0;
+    int32_t median = 0;
+    while (median < 255 && 2 * (seen + steps[median]) < total)
+        seen += steps[median++];
+    const double noise = median / 0.954;
+    std::vector<double> means;
+    for (int32_t by = 0; by + B <= h; by += B)
+        for (int32_t bx = 0; bx + B <= w; bx += B) {
+            int64_t sum = 0;
+            for (int32_t y = by; y < by + B; ++y) {
+                const unsigned char *row = pixels.GetRowPtr(y);
+                for (int32_t x = bx; x < bx + B; ++x)
+                    sum += row[x];
+            }
+            means.push_back(double(sum) / (B * B));
+        }
+    const size_t cut = means.size() / 200;
+    std::nth_element(means.begin(), means.begin() + std::ptrdiff_t(cut), means.end());
+    const double low = means[cut];
+    std::nth_element(means.begin(), means.begin() + std::ptrdiff_t(means.size() - 1 - cut), means.end());
+    const double high = means[means.size() - 1 - cut];
+    return high - low < std::max(CInspectFiber2::kLeastFeature, CInspectFiber2::kFeatureNoises * noise / B);
 }
 
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
@@ -498,6 +740,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             eight.m_image = hot.m_image;
         IImageVPA *frame = pattern.m_removed || (eightBit && hot.m_removed) ? static_cast<IImageVPA *>(eight.m_image) : image;
         double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
+        // a frame of nothing but noise holds no fiber
+        if (Featureless(eight.m_image))
+            return S_FALSE;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;
         if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
@@ -505,6 +750,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const double foundX = gx, foundY = gy;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
+        // A glass partly out of the light shows no defect there, and its shadow's edge is none:
+        // no result, before its edge or any defect is read (the glass's circle as found is near
+        // enough for the sectors' medians).
+        if (PartlyUnlit(eight.m_image, gx, gy, R, r))
+            return kPartlyUnlit;
         // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
         // every detail of the image has (once rounded to whole grey levels: in a frame without
@@ -594,6 +844,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 DropSinglePixels(dark);
             }
         }
+        // and the smears too large for the area closing and opening (after the test of a very
+        // dirty face: one smear is no such face, and the disc closing that test sets off is slow)
+        AddLargeSmears(L, gx, gy, R, area, dirtContrast, chipContrast, dark, light);
         if (!std::strcmp(FiberKind, "SFP"))
             light = nullptr;
         BitmapPtr ferrule;
@@ -670,10 +923,18 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
         // (the particles' profiles read from the pre-filter's sums kept in fractions of a level;
         // a lens's disc kernel has the radius of twice its spread)
-        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
-                                    tuning.PreFilter ? static_cast<IImageVPA *>(eight.m_image) : nullptr, R, r,
+        // measured on the images with the core at the cladding's level: a particle on the core's
+        // edge has the core's step in its profile, and a bright core's step read a dark pit there
+        // up to 0.9 um small
+        VpaPtr unfiltered;
+        if (tuning.PreFilter)
+            unfiltered = CLevelCore(eight.m_image, gx, gy, r, edge.m_sigma).m_image;
+        CPackageParticles particles(levelled.m_image, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
+                                    tuning.PreFilter ? static_cast<IImageVPA *>(unfiltered) : nullptr, R, r,
                                     edge.m_disc ? 2.0 * edge.m_spread : 0.0);
-        CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
+        // (the widths read on the frame, under the blur read at the glass's edge)
+        CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,
+                                         edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
         const double holeDiameterUM = 2.0 * hr * m_umPerPixel;
         const ScratchSensitivityType scratchStep = ScratchSensitivityType(m_scratchSensitivity * 9.0);

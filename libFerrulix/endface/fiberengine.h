@@ -58,6 +58,9 @@ public:
     virtual int32_t put_FindDarkScratches(int32_t value) = 0;
     virtual int32_t get_MaximumScratches(int32_t *value) = 0;
     virtual int32_t put_MaximumScratches(int32_t value) = 0;
+    // Exec's answer for a glass partly out of the light (a success that carries a "no", as
+    // S_FALSE for a frame without a fiber): no result.
+    static constexpr int32_t kPartlyUnlit = 2;
     virtual int32_t Exec(IImageVPA *image, int32_t frames) = 0;
     virtual int32_t get_InspectionResult(IInspectionResult **result) = 0;
     virtual int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) = 0;
@@ -92,6 +95,18 @@ public:
 
     FX_DECLARE_UNKNOWN()
     FX_DECLARE_NEW(CInspectFiber2)
+
+    // A glass whose darkest sector of the cladding is below this share of its brightest one's
+    // grey lies partly out of the light (of this many sectors round it).
+    static constexpr int32_t kLitSectors = 16;
+    static constexpr double kLeastLitShare = 0.5;
+    // Smears too large for the area closing are read in blocks of this many pixels either way.
+    static constexpr int32_t kSmearBlock = 4;
+    // A frame whose blocks of this many pixels either way differ by less than kLeastFeature grey
+    // levels and kFeatureNoises times their noise holds no fiber.
+    static constexpr int32_t kFeatureBlock = 16;
+    static constexpr double kLeastFeature = 8.0;
+    static constexpr double kFeatureNoises = 8.0;
 
     void InitializeInterfaces();
 

@@ -478,9 +478,12 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     *swingY = b;
 }
 
+// The least pixels of a line its step is read on.
+const int32_t kLeastLinePixels = 16;
+
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
-// `length` pixels, of `lines` lines. The pattern is looked for on every fourth pixel of the lines
+// `length` pixels, of `lines` lines, or -1 where the line leaves the frame (a turned line). The pattern is looked for on every fourth pixel of the lines
 // (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
 template <class At>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
@@ -501,9 +504,18 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
         for (int32_t l = 1; l < lines; l += skip) {
             counts.fill(0);
             int32_t n = 0;
-            for (int32_t i = 0; i < length; i += stride, ++n) {
-                const int32_t e = at(l, i) - at(l - 1, i);
-                ++counts[size_t(std::min(127, std::max(-128, e)) + 128)];
+            for (int32_t i = 0; i < length; i += stride) {
+                const int32_t a = at(l, i), b = at(l - 1, i);
+                if (a < 0 || b < 0)
+                    continue; // off the frame (a turned line)
+                ++counts[size_t(std::min(127, std::max(-128, a - b)) + 128)];
+                ++n;
+            }
+            if (n < kLeastLinePixels) {
+                // a turned line's end in the frame's corner: no step read
+                step.push_back(0.0);
+                error.push_back(1e9);
+                continue;
             }
             // the grouped steps' quartiles (bins of one level), in one walk
             const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
@@ -577,6 +589,138 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
     return offsets;
 }
 
+
+// A pattern along lines turned off an axis: line u of it passes through pixel i of the frame's
+// line u + i * turn; `offsets[u - first]` is its offset, between two lines interpolated. Empty
+// when there is none.
+struct TurnedPattern
+{
+    double turn = 0.0;
+    int32_t first = 0;
+    std::vector<double> offsets;
+    // the offset at pixel i of the frame's line l
+    double At(int32_t l, int32_t i) const
+    {
+        if (offsets.empty())
+            return 0.0;
+        const double u = l - i * turn - first;
+        const int32_t k = std::max(0, std::min(int32_t(offsets.size()) - 2, int32_t(std::floor(u))));
+        const double f = std::max(0.0, std::min(1.0, u - k));
+        return offsets[size_t(k)] * (1.0 - f) + offsets[size_t(k) + 1] * f;
+    }
+};
+
+// The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
+// `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
+// root mean square of their deviations from their median, each held within kTurnedStepClip levels
+// (a step across the glass's edge is the picture's). The larger, the better the lines follow a
+// pattern's.
+template <class At>
+double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32_t span, int32_t stride)
+{
+    const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
+    std::vector<double> steps, e;
+    for (int32_t l = 1; l < lines; l += 2) {
+        e.clear();
+        for (int32_t i = from; i < to; i += stride) {
+            const double y = l + (i - length / 2) * turn;
+            const int32_t y0 = int32_t(std::floor(y));
+            if (y0 < 1 || y0 + 1 >= lines)
+                continue;
+            const double f = y - y0;
+            e.push_back((at(y0, i) - at(y0 - 1, i)) * (1.0 - f) + (at(y0 + 1, i) - at(y0, i)) * f);
+        }
+        if (int32_t(e.size()) < kLeastLinePixels)
+            continue;
+        std::nth_element(e.begin(), e.begin() + std::ptrdiff_t(e.size() / 2), e.end());
+        steps.push_back(e[e.size() / 2]);
+    }
+    if (steps.size() < 8)
+        return 0.0;
+    std::vector<double> sorted = steps;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double centre = sorted[sorted.size() / 2], clip = CRemoveSensorPattern::kTurnedStepClip;
+    double sum = 0.0;
+    for (double v : steps) {
+        const double d = std::max(-clip, std::min(clip, v - centre));
+        sum += d * d;
+    }
+    return std::sqrt(sum / double(steps.size()));
+}
+
+// A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
+// `length` pixels, looked for where the steps across the lines are larger than along them (their
+// mean squares, each step held within kTurnedStepClip, kAcrossShare times): the turn whose lines' steps spread most (over a short middle span at a coarse
+// grid of turns, then over the whole line, every fourth pixel, at a fine one about the best),
+// taken when it spreads clearly more than the lines of most turns (which follow no pattern), and
+// its lines then read as on the axis (the pixels between two frame lines interpolated); empty
+// when there is none.
+template <class At>
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
+{
+    TurnedPattern none;
+    if (lines < 64 || length < 64)
+        return none;
+    // Lines of a pattern, turned or not, make the steps across them larger than the steps along
+    // them (noise and the picture step alike both ways): without that the search is not made.
+    {
+        const double clip = CRemoveSensorPattern::kTurnedStepClip;
+        double across = 0.0, along = 0.0;
+        for (int32_t l = 1; l < lines; l += 2)
+            for (int32_t i = 1; i < length; i += 2) {
+                const double a = std::max(-clip, std::min(clip, double(at(l, i) - at(l - 1, i))));
+                const double b = std::max(-clip, std::min(clip, double(at(l, i) - at(l, i - 1))));
+                across += a * a;
+                along += b * b;
+            }
+        if (!(across > CRemoveSensorPattern::kAcrossShare * along))
+            return none;
+    }
+    const double degree = 3.141592653589793 / 180.0;
+    const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
+    // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
+    const double coarse = 0.25;
+    const int32_t span = std::min(length, int32_t(0.2 / std::tan(coarse / 2 * degree)));
+    std::vector<double> spreads;
+    double best = 0.0, bestSpread = 0.0;
+    for (double a = -most; a <= most + 1e-9; a += coarse) {
+        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), span, 2);
+        spreads.push_back(spread);
+        if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
+            bestSpread = spread, best = a;
+    }
+    // the steps of lines that follow no pattern spread as the noise lets them: most turns
+    std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
+    if (!(bestSpread > CRemoveSensorPattern::kTurnedGain * spreads[spreads.size() / 2]) ||
+        bestSpread < CRemoveSensorPattern::kMinimumSpread)
+        return none;
+    // fine: over the whole line
+    const double fine = 0.025;
+    double fineBest = best, fineSpread = 0.0;
+    for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
+        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), length, 4);
+        if (spread > fineSpread)
+            fineSpread = spread, fineBest = a;
+    }
+    TurnedPattern p;
+    p.turn = std::tan(fineBest * degree);
+    // the turned lines, numbered from the first that reaches into the frame
+    const int32_t reach = int32_t(std::ceil(std::fabs(p.turn) * (length - 1))) + 1;
+    p.first = p.turn > 0 ? -reach : 0;
+    const int32_t count = lines + reach;
+    p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
+        const double y = u + p.first + i * p.turn;
+        const int32_t y0 = int32_t(std::floor(y));
+        if (y0 < 0 || y0 + 1 >= lines)
+            return -1;
+        const double f = y - y0;
+        return int32_t(std::floor(at(y0, i) * (1.0 - f) + at(y0 + 1, i) * f + 0.5));
+    });
+    if (p.offsets.empty())
+        return none;
+    return p;
+}
+
 } // namespace
 
 CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
@@ -594,7 +738,14 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
             LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         const std::vector<double> columns =
             LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
-        if (rows.empty() && columns.empty())
+        // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
+        // lines turned a few degrees.
+        TurnedPattern turnedRows, turnedColumns;
+        if (rows.empty())
+            turnedRows = FindTurnedPattern(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
+        if (columns.empty())
+            turnedColumns = FindTurnedPattern(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+        if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
@@ -602,7 +753,8 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const double v = rowsOf[size_t(y)][x] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
-                                 (columns.empty() ? 0.0 : columns[size_t(x)]);
+                                 (columns.empty() ? 0.0 : columns[size_t(x)]) - turnedRows.At(y, x) -
+                                 turnedColumns.At(x, y);
                 o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
             }
         m_image = outVpa;

@@ -42,6 +42,15 @@ public:
     static constexpr double kOutlierSteps = 6.0;
     static constexpr double kOutlierShare = 0.02;
     static constexpr double kSwell = 10.0;
+    // A pattern not seen along the rows (columns) is looked for along lines turned kLeastTurn to
+    // kMostTurn degrees off them, either way: it is there when the steps between such lines
+    // spread kTurnedGain times more than those of the lines of most turns (and at least
+    // kMinimumSpread), and as clearly as on the rows (above).
+    static constexpr double kLeastTurn = 0.25;
+    static constexpr double kMostTurn = 6.0;
+    static constexpr double kTurnedGain = 1.5;
+    static constexpr double kTurnedStepClip = 10.0;
+    static constexpr double kAcrossShare = 1.04;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };

@@ -253,6 +253,9 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
         if (status != S_OK) {
             if (status == S_FALSE)
                 lastExecError = -2;
+            // a glass partly out of the light is no more to be judged than one out of focus
+            else if (status == IInspectFiber2::kPartlyUnlit)
+                lastExecError = -6;
             return 0;
         }
         InterfacePtr<IInspectionResult, &IID_IInspectionResult> raw;

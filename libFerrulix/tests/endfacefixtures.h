@@ -31,6 +31,10 @@ struct Defect
     double width = 0;       // streak width; scratch full width at half contrast; micrometres
     double angle = 0;       // degrees counter-clockwise from the x axis
     double contrast = -60;  // grey levels added to the face (negative: dark)
+    // A scratch bent into an arc of this radius (micrometres; 0: straight), its middle at (x, y)
+    // running along `angle` there, bending to its left (negative: to its right); its length
+    // measured along the arc.
+    double bend = 0;
 };
 
 // The distances of a defect's outline from the fiber centre, micrometres.
@@ -69,6 +73,15 @@ struct Face
     // Fixed-pattern noise of the sensor: every row (column) of the frame a few levels brighter or
     // darker than the next, a Gaussian of that sigma drawn per row (column) from the seed.
     double rowNoise = 0, columnNoise = 0;
+    // The lines of that pattern turned by `patternAngle` degrees off the frame's rows (columns):
+    // each line's offset carried along the turned line, between two lines by linear
+    // interpolation.
+    double patternAngle = 0;
+    // A frame half out of the light, as a tilted probe lights it: beyond a straight edge `shadeAtUM`
+    // micrometres from the fiber centre towards `shadeAngle` degrees (counter-clockwise from the
+    // x axis) the picture keeps only the share `shade` of its light, the edge's fall `shadeUM`
+    // wide (a smooth step); 1: lit all over.
+    double shade = 1, shadeAngle = 0, shadeAtUM = 0, shadeUM = 10;
     // A periodic pattern of the sensor: every `bandPeriod` rows (columns with `bandColumns`) a
     // line `bandLevel` levels brighter (Line), or bands of half the period `bandLevel` above and
     // below (Square), or a sine of that amplitude (Sine), starting at row (column) `bandPhase`.
@@ -141,6 +154,15 @@ struct Face
                     v[size_t(y) * width + x] *= 1 - vignette * r2 / corner2;
                 }
         }
+        if (shade < 1) {
+            const double a = shadeAngle * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double t = ((x - cx) * ux + (cy - y) * uy) * umPerPixel - shadeAtUM;
+                    const double s = t <= -shadeUM / 2 ? 0.0 : t >= shadeUM / 2 ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * (t / shadeUM + 0.5));
+                    v[size_t(y) * width + x] *= 1 - (1 - shade) * s;
+                }
+        }
         if (blur > 0)
             kernel == Kernel::Disc ? DiscBlur(v) : Blur(v);
         if (bandPeriod > 0 && bandLevel != 0)
@@ -152,14 +174,25 @@ struct Face
                 const double u1 = (pattern() + 1.0) / 4294967297.0, u2 = pattern() / 4294967296.0;
                 return std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
             };
-            std::vector<double> rows(static_cast<size_t>(height)), columns(static_cast<size_t>(width));
+            // (turned, the lines reach beyond the frame's rows and columns: as many more as the
+            // turn moves a line over the frame)
+            const double turn = std::tan(patternAngle * M_PI / 180);
+            const int extra = patternAngle == 0 ? 0 : int(std::ceil(std::fabs(turn) * std::max(width, height))) + 1;
+            std::vector<double> rows(static_cast<size_t>(height + 2 * extra)), columns(static_cast<size_t>(width + 2 * extra));
             for (double &r : rows)
                 r = rowNoise * gaussian();
             for (double &c : columns)
                 c = columnNoise * gaussian();
+            auto line = [extra](const std::vector<double> &l, double u) {
+                const double p = u + extra;
+                const int i = int(std::floor(p));
+                const double f = p - i;
+                return l[size_t(i)] * (1 - f) + l[size_t(i + 1)] * f;
+            };
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    v[size_t(y) * width + x] += rows[size_t(y)] + columns[size_t(x)];
+                    v[size_t(y) * width + x] += patternAngle == 0 ? rows[size_t(y + extra)] + columns[size_t(x + extra)]
+                                                                  : line(rows, y - x * turn) + line(columns, x + y * turn);
         }
         if (hotPixels > 0)
             AddHotPixels(v);
@@ -196,6 +229,18 @@ struct Face
             e.farthest = r + d.length / 2;
             return e;
         }
+        if (d.bend != 0) {
+            // along the arc, its half width either side
+            e.nearest = 1e300;
+            for (int k = 0; k <= 400; ++k) {
+                double px = 0, py = 0;
+                ArcPoint(d, (k / 400.0 - 0.5) * d.length, &px, &py);
+                const double r = std::hypot(px, py);
+                e.nearest = std::min(e.nearest, std::max(0.0, r - d.width / 2));
+                e.farthest = std::max(e.farthest, r + d.width / 2);
+            }
+            return e;
+        }
         const double a = d.angle * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
         // the centre's coordinates along and across the defect
         const double t0 = -(d.x * ux + d.y * uy), s0 = -(-d.x * uy + d.y * ux);
@@ -204,6 +249,17 @@ struct Face
         e.nearest = std::hypot(dt, ds);
         e.farthest = std::hypot(std::fabs(t0) + ht, std::fabs(s0) + hs);
         return e;
+    }
+
+    // The point of an arc's middle line at arc length t from its middle (micrometres).
+    static void ArcPoint(const Defect &d, double t, double *x, double *y)
+    {
+        const double a = d.angle * M_PI / 180;
+        // the centre of the bend, to the arc's left
+        const double ox = d.x - d.bend * std::sin(a), oy = d.y + d.bend * std::cos(a);
+        const double phi = a - M_PI / 2 + t / d.bend;
+        *x = ox + d.bend * std::cos(phi);
+        *y = oy + d.bend * std::sin(phi);
     }
 
     // A scratch's full width at half the contrast the frame shows: wider than drawn when its
@@ -232,6 +288,10 @@ struct Face
                           "%s x %.2f y %.2f length %.2f width %.2f angle %.1f contrast %.0f nearest %.2f farthest %.2f\n",
                           kinds[int(d.mark)], d.x, d.y, d.length, d.width, d.angle, d.contrast, e.nearest, e.farthest);
             text += line;
+            if (d.bend != 0) {
+                std::snprintf(line, sizeof line, "  bent to a radius of %.1f\n", d.bend);
+                text += line;
+            }
         }
         return text;
     }
@@ -317,6 +377,23 @@ private:
         const double a = s.angle * M_PI / 180, ux = std::cos(a), uy = -std::sin(a); // in pixels, y downward
         const double px = PixelX(s.x), py = PixelY(s.y), half = s.length / 2 / umPerPixel;
         const double sigma = s.width / umPerPixel / 2.3548;
+        if (s.bend != 0) {
+            // the bend's centre in pixels; a pixel's place along the arc by its angle about it
+            const double b = s.bend / umPerPixel, ox = px - b * std::sin(a), oy = py - b * std::cos(a);
+            const double mid = std::atan2(py - oy, px - ox);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double n = std::hypot(x - ox, y - oy) - std::fabs(b);
+                    if (std::fabs(n) > 4 * sigma + 2)
+                        continue;
+                    double phi = std::atan2(y - oy, x - ox) - mid;
+                    phi = std::remainder(phi, 2 * M_PI);
+                    if (std::fabs(phi * std::fabs(b)) > half)
+                        continue;
+                    v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * n * n / (sigma * sigma));
+                }
+            return;
+        }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const double t = (x - px) * ux + (y - py) * uy;
@@ -747,7 +824,8 @@ struct SweepFace
     bool multimode = false;
     // The zones' verdicts due at "High" and at "Low" magnification (P or F per zone, "." for a
     // zone not looked at); "none" where no result is due as there is no fiber, "blur" where none
-    // is due as the face is too blurred for the profile's smallest limited defect; empty where the
+    // is due as the face is too blurred for the profile's smallest limited defect, "dark" where
+    // none is due as a part of the glass lies out of the light; empty where the
     // class is not judged at that magnification ("Low" leaves the cladding's particles out).
     std::string high, low;
 };
@@ -792,7 +870,35 @@ inline std::vector<std::string> SweepClasses()
             // the fiber off centre in its bore, a pit just inside zone A
             "sm-clean-bore-offset", "sm-a-pit-bore-offset",
             // epoxy rings of 0.3 to 6 um under a defocus judged (1.5 to 3 px) or not (3.8 to 6)
-            "sm-clean-epoxy-defocus", "sm-clean-epoxy-far-defocus"};
+            "sm-clean-epoxy-defocus", "sm-clean-epoxy-far-defocus",
+            // the sensor's row or column pattern turned off the axes
+            "sm-clean-turned-row-noise", "mm-clean-turned-row-noise",
+            // the fiber half out of the light (a tilted probe): no result
+            "sm-half-dark", "mm-half-dark",
+            // a curved scratch through the multimode core zone
+            "mm-a-curved-scratch",
+            // large smears over the core: dark over a multimode core, light over a single-mode one
+            "mm-a-oil-smear", "sm-a-light-smudge",
+            // pits at the zone borders: on the edge of a bright multimode core, just outside zone A
+            "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
+            // an allowed 2 um scratch under 3 px of defocus
+            "sm-b-scratch-2-defocus",
+            // a faint wide light scratch in multimode zone B, a 35 um smudge on a multimode face
+            "mm-b-faint-wide-scratch", "mm-a-smudge-35"};
+}
+
+// The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
+// drawn last (each class of them caught a fault in five seeds).
+inline int SweepSeeds(const std::string &cls)
+{
+    static const char *const fewer[] = {"sm-clean-turned-row-noise", "mm-clean-turned-row-noise", "sm-half-dark",
+                                        "mm-half-dark", "mm-a-curved-scratch", "mm-a-oil-smear", "sm-a-light-smudge",
+                                        "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
+                                        "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35"};
+    for (const char *name : fewer)
+        if (cls == name)
+            return 5;
+    return 10;
 }
 
 inline SweepFace Sweep(const std::string &cls, uint32_t seed)
@@ -861,6 +967,11 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
     } else if (has("-row-noise")) {
         // rows or columns of the sensor a few levels apart
         (seed % 2 ? f.rowNoise : f.columnNoise) = uniform(2, 5);
+        if (has("-turned")) {
+            // the pattern's lines 0.5 to 5 degrees off the axes, either way, of sigma 2 to 6
+            (seed % 2 ? f.rowNoise : f.columnNoise) = uniform(2, 6);
+            f.patternAngle = uniform(0.5, 5) * (gen() % 2 ? 1 : -1);
+        }
         if (has("-level-scratch")) {
             // a 4 um scratch across zone B along a row or a column of the sensor
             const double r = uniform(35, 40), a = (seed % 2 ? 0.0 : 90.0) + (gen() % 2 ? 180.0 : 0.0);
@@ -868,6 +979,66 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.defects = {ScratchLine(r * std::cos(rad), r * std::sin(rad), uniform(30, 40), 4, a, (gen() % 2 ? 1 : -1) * uniform(20, 30))};
             s.high = s.low = "PFPP";
         }
+    } else if (has("-half-dark")) {
+        // the fiber half out of the light: beyond an edge -25 to 20 um from the centre the picture
+        // keeps 5 to 35 % of its light, the edge's fall 4 to 20 um wide: no result
+        f.shade = uniform(0.05, 0.35);
+        f.shadeAngle = uniform(0, 360);
+        f.shadeAtUM = uniform(-25, 20);
+        f.shadeUM = uniform(4, 20);
+        s.high = s.low = "dark";
+    } else if (has("-curved-scratch")) {
+        // an arc 4 um wide bent to a radius of 15 to 60 um, 25 to 40 um long, through the
+        // multimode core zone (which takes no scratch over 3 um)
+        at(uniform(0, 15), &x, &y);
+        Defect arc = ScratchLine(x, y, uniform(25, 40), 4, angle, (gen() % 2 ? 1 : -1) * uniform(25, 50));
+        arc.bend = uniform(15, 60) * (gen() % 2 ? 1 : -1);
+        f.defects = {arc};
+        s.high = s.low = "F.PP";
+    } else if (has("-oil-smear")) {
+        // a dark smear 70 to 90 um across, 20 to 40 levels, over the multimode core
+        at(uniform(0, 8), &x, &y);
+        f.defects = {Disc(x, y, uniform(70, 90), -uniform(20, 40))};
+        s.high = "F.PP", s.low = "";
+    } else if (has("-light-smudge")) {
+        // a light smudge 20 to 35 um across, 20 to 35 levels, over the single-mode core
+        at(uniform(0, 3), &x, &y);
+        f.defects = {Disc(x, y, uniform(20, 35), uniform(20, 35))};
+        s.high = "F.PP", s.low = "";
+    } else if (has("-core-edge-pit")) {
+        // a pit of 5.6 to 6.5 um on the edge of a multimode core 12 to 18 levels brighter than
+        // the cladding: zone A takes none over 5 um
+        f.core = f.cladding + uniform(12, 18);
+        at(25 + uniform(-0.3, 0.3), &x, &y);
+        f.defects = {Disc(x, y, uniform(5.6, 6.5), -uniform(50, 80))};
+        s.high = "FPPP", s.low = "";
+    } else if (has("-pit-outside-a")) {
+        // a pit whose outline lies 0.5 to 0.8 um outside zone A: zone B's (single-mode: 3 to 4 um,
+        // of which zone B allows five; multimode: 6 to 7 um, five allowed there)
+        const double d = s.multimode ? uniform(6, 7) : uniform(3, 4), edge = s.multimode ? 32.5 : 12.5;
+        at(edge + d / 2 + uniform(0.5, 0.8), &x, &y);
+        f.defects = {Disc(x, y, d, -uniform(50, 80))};
+        s.high = "PPPP", s.low = "";
+    } else if (has("-scratch-2-defocus")) {
+        // a 2 um scratch across zone B (allowed: at most 3 um) under 2.6 to 3 px of Gaussian defocus
+        const double r = uniform(35, 40), a = uniform(0, 2 * M_PI);
+        f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(30, 40), 2, a * 180 / M_PI + 90,
+                                 (gen() % 2 ? 1 : -1) * uniform(40, 70))};
+        f.kernel = Face::Kernel::Gaussian;
+        f.blur = uniform(2.6, 3.0);
+        s.high = s.low = "PPPP";
+    } else if (has("-faint-wide-scratch")) {
+        // a light scratch about 6 um wide, 20 levels, across the multimode zone B (none over 5 um)
+        const double r = uniform(42, 46), a = uniform(0, 2 * M_PI);
+        f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(25, 35), uniform(5.8, 6.5),
+                                 a * 180 / M_PI + 90, uniform(19, 21))};
+        s.high = s.low = "PFPP";
+    } else if (has("-smudge-35")) {
+        // a smudge about 35 um across, 28 to 32 levels darker, from the multimode core zone into
+        // zone B
+        at(uniform(18, 26), &x, &y);
+        f.defects = {Disc(x, y, uniform(32, 38), -uniform(28, 32))};
+        s.high = "F.PP", s.low = "";
     } else if (has("-mid-defocus")) {
         // beyond the limit of a defect the multimode core zone counts (2 um): no result
         f.blur = uniform(3.6, 7);

@@ -363,6 +363,21 @@ private slots:
         pits(4, 10, -70, 6, "PFPP");
         pits(5.5, 5, -70, 1, "PFPP");
         pits(6, 5, -120, 2, "PFPP");
+        // a 6 um pit on the edge of a core brighter than the cladding: the core's step lay in its
+        // profile (read 5.2 to 5.5 um)
+        for (double brighter : {15.0, 20.0})
+            for (double blur : {2.0, 2.5}) {
+                Face face = endfacefixtures::SmFace("bright core");
+                face.noise = 0;
+                face.blur = blur;
+                face.core = face.cladding + brighter;
+                face.defects = {endfacefixtures::Disc(4.5 * std::cos(brighter), 4.5 * std::sin(brighter), 6, -65)};
+                QTest::newRow(QStringLiteral("a 6 um pit on the edge of a core %1 levels brighter, blur %2 px")
+                                  .arg(brighter)
+                                  .arg(blur)
+                                  .toLatin1())
+                    << face << QByteArray("FPPP");
+            }
         // a dark scratch over 3 um in zone B, the valleys' strengths all its own
         Face scratch = endfacefixtures::NoiseFreePits(4, 0, -70, 3, 1);
         scratch.defects = {endfacefixtures::ScratchLine(0, 37, 35, 4, 0, -30)};
@@ -740,7 +755,8 @@ private slots:
     }
 
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
-    // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
+    // angle, the artefact's strength), ten seeds per class (five for the newest ones): a clean
+    // face under any one artefact
     // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
     // face too blurred for the table give no result, each saying why, at each magnification the
     // class is judged at ("Low" leaves the cladding's particles out: pits, smudges and chips there
@@ -752,7 +768,7 @@ private slots:
         QTest::addColumn<QByteArray>("magnification");
         // ENDFACE_SWEEP_SEEDS=FIRST-LAST judges other seeds (the wider sweep of the docs), and
         // ENDFACE_SWEEP_CLASSES=a,b only those classes
-        int first = 1, last = 10;
+        int first = 1, last = 0;
         const QByteArray seeds = qgetenv("ENDFACE_SWEEP_SEEDS");
         if (!seeds.isEmpty() && seeds.contains('-')) {
             first = seeds.left(seeds.indexOf('-')).toInt();
@@ -760,7 +776,7 @@ private slots:
         }
         const QList<QByteArray> only = qgetenv("ENDFACE_SWEEP_CLASSES").split(',');
         for (const std::string& name : endfacefixtures::SweepClasses())
-            for (int seed = first; seed <= last; ++seed)
+            for (int seed = first; seed <= (last > 0 ? last : endfacefixtures::SweepSeeds(name)); ++seed)
                 for (const char* magnification : {"High", "Low"}) {
                     if (only.size() > 1 || !only.front().isEmpty())
                         if (!only.contains(QByteArray(name.c_str())))
@@ -781,11 +797,11 @@ private slots:
         const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
         const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
         const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
-        // no result, and why: no fiber located (-2); a face too blurred to be judged (-6), or so
-        // blurred that no glass is seen in it at all (-2)
-        if (expected == "none" || expected == "blur") {
+        // no result, and why: no fiber located (-2); a face too blurred to be judged, or a glass
+        // partly out of the light (-6), or one in which no glass is seen at all (-2)
+        if (expected == "none" || expected == "blur" || expected == "dark") {
             QVERIFY2(o.done == 0, "judged a face that gives no result:" + report);
-            QVERIFY2(o.error == -2 || (expected == "blur" && o.error == -6), QByteArray::number(o.error) + report);
+            QVERIFY2(o.error == -2 || (expected != "none" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
