@@ -672,12 +672,6 @@ bool SScratch::Covers(int32_t x, int32_t y) const
     return t >= -band && t <= length + band && across <= band;
 }
 
-// A ridge much wider than the smoothing the ridge search works at has no roof along its middle
-// (and a bright one that reaches the top of the grey range none at all): the search misses it,
-// while the particle search finds it whole, as one long straight blob. Such a blob is taken as a
-// scratch along its principal axis. It must be long (at least five times its mean width),
-// straight (its spread across the axis no more than that of a band half again as wide as its
-// mean width) and not a scratch found already (60 % of its pixels in a found scratch's band).
 namespace {
 
 // The solution of a x = b for a 3 x 3 system (Cramer's rule); false when it is singular.
@@ -782,7 +776,7 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     }
     const double length = (to - from) * radius + 1.0, width = area / length;
     const double spread = std::sqrt(12.0 * across / area);
-    if (width < kBentScratchWidth || length < 5.0 * width || spread > 1.5 * width || to - from > kBentMostTurn ||
+    if (width < kBentScratchWidth || length < 4.0 * width || spread > 1.5 * width || to - from > kBentMostTurn ||
         radius < 1.5 * width)
         return false;
     std::vector<int32_t> along;
@@ -806,10 +800,55 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     scratch->bendTo = a2;
     for (const tagPOINT &p : blob)
         scratch->points.push_back(p);
-    // the mean width, until the profile across the arc is read
-    scratch->width = width;
     return true;
 }
+
+// A ridge much wider than the smoothing the ridge search works at has no roof along its middle
+// (and a bright one that reaches the top of the grey range none at all): the search misses it,
+// while the particle search finds it whole, as one long straight blob. Such a blob is taken as a
+// scratch along its principal axis. It must be long (at least five times its mean width),
+// straight (its spread across the axis no more than that of a band half again as wide as its
+// mean width) and not a scratch found already (60 % of its pixels in a found scratch's band). A
+// blob that is no straight band may be one bent along an arc (BentScratch), its width read across
+// the arc (the image must show it there) and no more than a fifth of its length.
+namespace {
+
+template <class T>
+double Bilinear(const CImageVPA<T> &pixels, double x, double y);
+
+// The median, over stretches of 8 pixels along a bent scratch, of how much its middle line
+// differs from the image a width and 3 pixels to either side, in its polarity (grey levels of
+// an 8-bit image; a very large value for other images, which are not tested).
+double ArcContrast(IImageVPA *image, const SScratch &scratch)
+{
+    int32_t type = 0;
+    if (!image || image->DataType(0, &type) != 0 || type != 8)
+        return 1e300;
+    CImageVPA<unsigned char> pixels(image, 0);
+    const int32_t steps = std::max(1, int32_t(scratch.Length()));
+    const double off = scratch.width + 3.0;
+    std::vector<double> stretches;
+    double sum = 0;
+    int32_t counted = 0;
+    for (int32_t j = 0; j <= steps; ++j) {
+        const double f = double(j) / steps, phi = scratch.bendFrom + f * (scratch.bendTo - scratch.bendFrom);
+        const double nx = std::cos(phi), ny = std::sin(phi);
+        double px = 0, py = 0;
+        scratch.PointAt(f, &px, &py);
+        const double on = Bilinear(pixels, px, py);
+        const double beside = 0.5 * (Bilinear(pixels, px - off * nx, py - off * ny) + Bilinear(pixels, px + off * nx, py + off * ny));
+        sum += scratch.dark ? beside - on : on - beside;
+        if (++counted == 8 || j == steps) {
+            stretches.push_back(sum / counted);
+            sum = 0;
+            counted = 0;
+        }
+    }
+    std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+    return stretches[stretches.size() / 2];
+}
+
+} // namespace
 
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
                                          double requiredDensity, int32_t maximumScratches)
@@ -875,7 +914,9 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 SScratch bent;
                 if (BentScratch(blob, mx, my, dark, requiredDensity, &bent)) {
                     GetWidth(image, &bent);
-                    m_scratches.push_back(bent);
+                    if (bent.width > 0.0 && bent.Length() + 1.0 >= 5.0 * bent.width &&
+                        ArcContrast(image, bent) >= kBentLeastContrast)
+                        m_scratches.push_back(bent);
                 }
                 continue;
             }
@@ -1293,6 +1334,27 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
     return counted > 0 ? FastSqrt(total / counted) : 0.0;
 }
 
+// The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
+// that median when it is wider (at most 48 pixels); 0 when none is read.
+template <class F>
+double MedianStretchWidth(F stretches)
+{
+    double reach = 12.0, width = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> widths;
+        stretches(reach, &widths);
+        width = 0.0;
+        if (!widths.empty()) {
+            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+            width = widths[widths.size() / 2];
+        }
+        if (!(width * 3.0 > reach) || reach >= 48.0)
+            break;
+        reach = std::min(48.0, width * 3.0);
+    }
+    return width;
+}
+
 } // namespace
 
 // The width is the full width at half contrast of the scratch's cross profile, the median of
@@ -1305,12 +1367,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
     if (scratch->bendRadius > 0) {
         // across the arc: the profile of each stretch of 8 pixels along it taken along the
         // normal at the stretch's middle
-        const double arc = scratch->Length();
-        const int32_t blocks = std::max(1, int32_t(arc / 8.0));
+        const int32_t blocks = std::max(1, int32_t(scratch->Length() / 8.0));
         static const int32_t offsets[8] = {-4, -3, -2, -1, 0, 1, 2, 3};
-        double reach = 12.0, width = 0.0;
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<double> widths;
+        const double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
             for (int32_t b = 0; b < blocks; ++b) {
                 const double f = (b + 0.5) / blocks, phi = scratch->bendFrom + f * (scratch->bendTo - scratch->bendFrom);
                 double px = 0, py = 0;
@@ -1318,20 +1377,12 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
                 const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
                 const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach);
                 if (w > 0.0)
-                    widths.push_back(w);
+                    widths->push_back(w);
             }
-            width = 0.0;
-            if (!widths.empty()) {
-                std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
-                width = widths[widths.size() / 2];
-            }
-            if (!(width * 3.0 > reach) || reach >= 48.0)
-                break;
-            reach = std::min(48.0, width * 3.0);
-        }
-        // (a profile that never falls to half its contrast keeps the blob's mean width)
-        if (width > 0.0)
-            scratch->width = width;
+        });
+        // (0 when no stretch shows a profile that falls to half its contrast: the image shows no
+        // scratch along the arc)
+        scratch->width = width;
         return;
     }
     const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
@@ -1347,9 +1398,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
-    double reach = 12.0, width = 0.0;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<double> widths;
+    double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
         for (size_t first = 0; first < along.size(); first += block) {
             size_t count = std::min(block, along.size() - first);
             // a short last stretch joins the one before it
@@ -1359,17 +1408,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
                 count = along.size() - first;
             const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach);
             if (w > 0.0)
-                widths.push_back(w);
+                widths->push_back(w);
         }
-        width = 0.0;
-        if (!widths.empty()) {
-            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
-            width = widths[widths.size() / 2];
-        }
-        if (!(width * 3.0 > reach) || reach >= 48.0)
-            break;
-        reach = std::min(48.0, width * 3.0);
-    }
+    });
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
     // is read from its spread: the full width at half height of a bell of that spread.
     if (!(width > 0.0))
@@ -1383,8 +1424,7 @@ template class CGetWidth<unsigned short, int32_t>;
 int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
 {
     try {
-        if (!(scratch->bendRadius > 0))
-            scratch->width = 0.0;
+        scratch->width = 0.0;
         int32_t type = 0;
         Check(image->DataType(0, &type));
         if (type == 8) {

@@ -119,10 +119,15 @@ public:
     // A blob bent too much for the line trials is a scratch along its arc (the circle fitted to
     // its pixels) when it is long (five times its mean width along the arc), thin across the arc
     // (its spread no more than that of a band half again as wide as its mean width), at least
-    // kBentScratchWidth pixels wide and bent through no more than kBentMostTurn radians; its width
-    // is read across the arc. A blob the line trials would take (straight) is not bent.
+    // kBentScratchWidth pixels wide, its radius over one and a half times that width and bent
+    // through no more than kBentMostTurn radians; its width is read across the arc (a blob along
+    // which the image shows no profile is none). A blob taken as a straight band is not bent.
     static constexpr double kBentScratchWidth = 3.0;
     static constexpr double kBentMostTurn = 4.2;
+    // The least median contrast, grey levels, of a bent scratch's middle line against the image
+    // a width and 3 pixels beside it (8-bit images): a blob bent along no line of the image is
+    // no scratch.
+    static constexpr double kBentLeastContrast = 5.0;
     // The scratch along a blob's arc (mx, my its centroid), as above; false when it is none.
     static bool BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
                             double requiredDensity, SScratch *scratch);
