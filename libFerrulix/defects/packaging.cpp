@@ -761,18 +761,39 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_Y1UM(Y1);
             record->put_X2UM(X2);
             record->put_Y2UM(Y2);
-            record->put_LengthUM(FastHypot(X1 - X2, Y1 - Y2));
+            record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
             record->put_WidthUM(TroughWidth(width, blur) * k);
-            double nx = 0, ny = 0, fx = 0, fy = 0, unused = 0;
-            Check(record->GetDistancesFromPoint(gx, gy, &nx, &ny, &unused, &fx, &fy, &unused));
-            const double minRadius = FastHypot((nx - gx) * k, (gy - ny) * k);
-            record->put_MinRadiusUM(minRadius);
-            record->put_MaxRadiusUM(FastHypot((fx - gx) * k, (gy - fy) * k));
-            Check(record->GetDistancesFromPoint(hx, hy, &nx, &ny, &unused, &fx, &fy, &unused));
-            record->put_MinRadiusHoleUM(FastHypot((nx - hx) * k, (hy - ny) * k));
-            record->put_MaxRadiusHoleUM(FastHypot((fx - hx) * k, (hy - fy) * k));
+            double minRadius = 0;
+            if (s.bendRadius > 0) {
+                // a bent scratch's nearest and farthest points along its arc
+                double near = 1e300, far = 0, nearHole = 1e300, farHole = 0;
+                const int32_t steps = std::max(16, int32_t(s.Length()));
+                for (int32_t j = 0; j <= steps; ++j) {
+                    double px = 0, py = 0;
+                    s.PointAt(double(j) / steps, &px, &py);
+                    const double dg = FastHypot((px - gx) * k, (py - gy) * k), dh = FastHypot((px - hx) * k, (py - hy) * k);
+                    near = std::min(near, dg);
+                    far = std::max(far, dg);
+                    nearHole = std::min(nearHole, dh);
+                    farHole = std::max(farHole, dh);
+                }
+                minRadius = near;
+                record->put_MinRadiusUM(near);
+                record->put_MaxRadiusUM(far);
+                record->put_MinRadiusHoleUM(nearHole);
+                record->put_MaxRadiusHoleUM(farHole);
+            } else {
+                double nx = 0, ny = 0, fx = 0, fy = 0, unused = 0;
+                Check(record->GetDistancesFromPoint(gx, gy, &nx, &ny, &unused, &fx, &fy, &unused));
+                minRadius = FastHypot((nx - gx) * k, (gy - ny) * k);
+                record->put_MinRadiusUM(minRadius);
+                record->put_MaxRadiusUM(FastHypot((fx - gx) * k, (gy - fy) * k));
+                Check(record->GetDistancesFromPoint(hx, hy, &nx, &ny, &unused, &fx, &fy, &unused));
+                record->put_MinRadiusHoleUM(FastHypot((nx - hx) * k, (hy - ny) * k));
+                record->put_MaxRadiusHoleUM(FastHypot((fx - hx) * k, (hy - fy) * k));
+            }
             if (minRadius < coreLimit)
                 record->put_IntersectsCore(1);
         }

@@ -189,8 +189,28 @@ int32_t SScratch::Reset()
     x1 = y1 = x2 = y2 = 0.0;
     dark = parallel = false;
     quality = density = width = 0.0;
+    bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
     return 0;
+}
+
+void SScratch::PointAt(double f, double *x, double *y) const
+{
+    if (bendRadius > 0) {
+        const double phi = bendFrom + f * (bendTo - bendFrom);
+        *x = bendX + bendRadius * std::cos(phi);
+        *y = bendY + bendRadius * std::sin(phi);
+        return;
+    }
+    *x = x1 + f * (x2 - x1);
+    *y = y1 + f * (y2 - y1);
+}
+
+double SScratch::Length() const
+{
+    if (bendRadius > 0)
+        return bendRadius * (bendTo - bendFrom);
+    return std::hypot(x2 - x1, y2 - y1);
 }
 
 int32_t SScratch::Create(double ax1, double ay1, double ax2, double ay2, bool isDark, double q, double d)
@@ -635,6 +655,14 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
 
 bool SScratch::Covers(int32_t x, int32_t y) const
 {
+    if (bendRadius > 0) {
+        const double band = std::max(width / 2, 2.0) + 2.0;
+        if (std::fabs(std::hypot(x - bendX, y - bendY) - bendRadius) > band)
+            return false;
+        const double middle = 0.5 * (bendFrom + bendTo);
+        const double phi = std::remainder(std::atan2(y - bendY, x - bendX) - middle, 2 * 3.141592653589793);
+        return std::fabs(phi) <= 0.5 * (bendTo - bendFrom) + band / bendRadius;
+    }
     const double dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0))
         return false;
@@ -644,12 +672,184 @@ bool SScratch::Covers(int32_t x, int32_t y) const
     return t >= -band && t <= length + band && across <= band;
 }
 
+namespace {
+
+// The solution of a x = b for a 3 x 3 system (Cramer's rule); false when it is singular.
+bool Solve3(const double a[3][3], const double b[3], double x[3])
+{
+    auto det = [](const double m[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double d = det(a);
+    double scale = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            scale = std::max(scale, std::fabs(a[r][k]));
+    if (!(std::fabs(d) > 1e-12 * scale * scale * scale))
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                m[r][k] = k == c ? b[r] : a[r][k];
+        x[c] = det(m) / d;
+    }
+    return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+}
+
+// The circle through a blob's pixels: the least squares of x^2 + y^2 + D x + E y + F about its
+// centroid (which draws a thick band's circle in, small), then the least squares of the
+// pixels' distances from the circle (a few Gauss-Newton steps); false when the pixels lie on a
+// line.
+bool FitCircle(const std::vector<tagPOINT> &blob, double mx, double my, double *ox, double *oy, double *radius)
+{
+    double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, double(blob.size())}}, b[3] = {0, 0, 0};
+    for (const tagPOINT &p : blob) {
+        const double u = p.x - mx, v = p.y - my, z = u * u + v * v;
+        a[0][0] += u * u;
+        a[0][1] += u * v;
+        a[1][1] += v * v;
+        a[0][2] += u;
+        a[1][2] += v;
+        b[0] -= z * u;
+        b[1] -= z * v;
+        b[2] -= z;
+    }
+    a[1][0] = a[0][1];
+    a[2][0] = a[0][2];
+    a[2][1] = a[1][2];
+    double x[3] = {0, 0, 0};
+    if (!Solve3(a, b, x))
+        return false;
+    const double r2 = 0.25 * (x[0] * x[0] + x[1] * x[1]) - x[2];
+    if (!(r2 > 0) || !std::isfinite(r2))
+        return false;
+    double cx = -0.5 * x[0], cy = -0.5 * x[1], r = std::sqrt(r2);
+    for (int step = 0; step < 8; ++step) {
+        double n[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, g[3] = {0, 0, 0};
+        for (const tagPOINT &p : blob) {
+            const double u = p.x - mx - cx, v = p.y - my - cy, d = std::hypot(u, v);
+            if (!(d > 0))
+                continue;
+            const double j[3] = {-u / d, -v / d, -1.0}, e = d - r;
+            for (int q = 0; q < 3; ++q) {
+                g[q] -= j[q] * e;
+                for (int k = 0; k < 3; ++k)
+                    n[q][k] += j[q] * j[k];
+            }
+        }
+        double dx[3] = {0, 0, 0};
+        if (!Solve3(n, g, dx))
+            break;
+        cx += dx[0];
+        cy += dx[1];
+        r += dx[2];
+        if (!(r > 0) || !std::isfinite(r))
+            return false;
+        if (std::fabs(dx[0]) + std::fabs(dx[1]) + std::fabs(dx[2]) < 0.01)
+            break;
+    }
+    *ox = mx + cx;
+    *oy = my + cy;
+    *radius = r;
+    return true;
+}
+
+} // namespace
+
+bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
+                                 double requiredDensity, SScratch *scratch)
+{
+    double ox = 0, oy = 0, radius = 0;
+    if (!FitCircle(blob, mx, my, &ox, &oy, &radius))
+        return false;
+    const double area = double(blob.size());
+    const double middle = std::atan2(my - oy, mx - ox);
+    double across = 0, from = 0, to = 0;
+    for (const tagPOINT &p : blob) {
+        const double n = std::hypot(p.x - ox, p.y - oy) - radius;
+        across += n * n;
+        const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
+        from = std::min(from, phi);
+        to = std::max(to, phi);
+    }
+    const double length = (to - from) * radius + 1.0, width = area / length;
+    const double spread = std::sqrt(12.0 * across / area);
+    if (width < kBentScratchWidth || length < 4.0 * width || spread > 1.5 * width || to - from > kBentMostTurn ||
+        radius < 1.5 * width)
+        return false;
+    std::vector<int32_t> along;
+    along.reserve(blob.size());
+    for (const tagPOINT &p : blob) {
+        const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
+        along.push_back(int32_t(std::lround(phi * radius)));
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end()), along.end());
+    const double density = std::min(1.0, double(along.size()) / length);
+    if (density < requiredDensity)
+        return false;
+    const double a1 = middle + from, a2 = middle + to;
+    scratch->Create(ox + radius * std::cos(a1), oy + radius * std::sin(a1), ox + radius * std::cos(a2),
+                    oy + radius * std::sin(a2), dark, double(along.size()), density);
+    scratch->bendX = ox;
+    scratch->bendY = oy;
+    scratch->bendRadius = radius;
+    scratch->bendFrom = a1;
+    scratch->bendTo = a2;
+    for (const tagPOINT &p : blob)
+        scratch->points.push_back(p);
+    return true;
+}
+
 // A ridge much wider than the smoothing the ridge search works at has no roof along its middle
 // (and a bright one that reaches the top of the grey range none at all): the search misses it,
 // while the particle search finds it whole, as one long straight blob. Such a blob is taken as a
 // scratch along its principal axis. It must be long (at least five times its mean width),
 // straight (its spread across the axis no more than that of a band half again as wide as its
-// mean width) and not a scratch found already (60 % of its pixels in a found scratch's band).
+// mean width) and not a scratch found already (60 % of its pixels in a found scratch's band). A
+// blob that is no straight band may be one bent along an arc (BentScratch), its width read across
+// the arc (the image must show it there) and no more than a fifth of its length.
+namespace {
+
+template <class T>
+double Bilinear(const CImageVPA<T> &pixels, double x, double y);
+
+// The median, over stretches of 8 pixels along a bent scratch, of how much its middle line
+// differs from the image a width and 3 pixels to either side, in its polarity (grey levels of
+// an 8-bit image; a very large value for other images, which are not tested).
+double ArcContrast(IImageVPA *image, const SScratch &scratch)
+{
+    int32_t type = 0;
+    if (!image || image->DataType(0, &type) != 0 || type != 8)
+        return 1e300;
+    CImageVPA<unsigned char> pixels(image, 0);
+    const int32_t steps = std::max(1, int32_t(scratch.Length()));
+    const double off = scratch.width + 3.0;
+    std::vector<double> stretches;
+    double sum = 0;
+    int32_t counted = 0;
+    for (int32_t j = 0; j <= steps; ++j) {
+        const double f = double(j) / steps, phi = scratch.bendFrom + f * (scratch.bendTo - scratch.bendFrom);
+        const double nx = std::cos(phi), ny = std::sin(phi);
+        double px = 0, py = 0;
+        scratch.PointAt(f, &px, &py);
+        const double on = Bilinear(pixels, px, py);
+        const double beside = 0.5 * (Bilinear(pixels, px - off * nx, py - off * ny) + Bilinear(pixels, px + off * nx, py + off * ny));
+        sum += scratch.dark ? beside - on : on - beside;
+        if (++counted == 8 || j == steps) {
+            stretches.push_back(sum / counted);
+            sum = 0;
+            counted = 0;
+        }
+    }
+    std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+    return stretches[stretches.size() / 2];
+}
+
+} // namespace
+
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
                                          double requiredDensity, int32_t maximumScratches)
 {
@@ -710,8 +910,16 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             const double length = tmax - tmin + 1.0, width = area / length;
             // a band of width w spreads w^2 / 12 across its axis
             const double spread = std::sqrt(12.0 * across / area);
-            if (width < kWideScratchWidth || length < 5.0 * width || spread > 1.5 * width)
+            if (width < kWideScratchWidth || length < 5.0 * width || spread > 1.5 * width) {
+                SScratch bent;
+                if (BentScratch(blob, mx, my, dark, requiredDensity, &bent)) {
+                    GetWidth(image, &bent);
+                    if (bent.width > 0.0 && bent.Length() + 1.0 >= 5.0 * bent.width &&
+                        ArcContrast(image, bent) >= kBentLeastContrast)
+                        m_scratches.push_back(bent);
+                }
                 continue;
+            }
             std::sort(along.begin(), along.end());
             along.erase(std::unique(along.begin(), along.end()), along.end());
             const double density = std::min(1.0, double(along.size()) / length);
@@ -1126,6 +1334,27 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
     return counted > 0 ? FastSqrt(total / counted) : 0.0;
 }
 
+// The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
+// that median when it is wider (at most 48 pixels); 0 when none is read.
+template <class F>
+double MedianStretchWidth(F stretches)
+{
+    double reach = 12.0, width = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> widths;
+        stretches(reach, &widths);
+        width = 0.0;
+        if (!widths.empty()) {
+            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+            width = widths[widths.size() / 2];
+        }
+        if (!(width * 3.0 > reach) || reach >= 48.0)
+            break;
+        reach = std::min(48.0, width * 3.0);
+    }
+    return width;
+}
+
 } // namespace
 
 // The width is the full width at half contrast of the scratch's cross profile, the median of
@@ -1135,6 +1364,27 @@ template <class T, class U>
 CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
 {
     CImageVPA<T> pixels(image, 0);
+    if (scratch->bendRadius > 0) {
+        // across the arc: the profile of each stretch of 8 pixels along it taken along the
+        // normal at the stretch's middle
+        const int32_t blocks = std::max(1, int32_t(scratch->Length() / 8.0));
+        static const int32_t offsets[8] = {-4, -3, -2, -1, 0, 1, 2, 3};
+        const double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
+            for (int32_t b = 0; b < blocks; ++b) {
+                const double f = (b + 0.5) / blocks, phi = scratch->bendFrom + f * (scratch->bendTo - scratch->bendFrom);
+                double px = 0, py = 0;
+                scratch->PointAt(f, &px, &py);
+                const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
+                const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach);
+                if (w > 0.0)
+                    widths->push_back(w);
+            }
+        });
+        // (0 when no stretch shows a profile that falls to half its contrast: the image shows no
+        // scratch along the arc)
+        scratch->width = width;
+        return;
+    }
     const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
     if (!(line.length > 0))
         return;
@@ -1148,9 +1398,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
-    double reach = 12.0, width = 0.0;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<double> widths;
+    double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
         for (size_t first = 0; first < along.size(); first += block) {
             size_t count = std::min(block, along.size() - first);
             // a short last stretch joins the one before it
@@ -1160,17 +1408,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
                 count = along.size() - first;
             const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach);
             if (w > 0.0)
-                widths.push_back(w);
+                widths->push_back(w);
         }
-        width = 0.0;
-        if (!widths.empty()) {
-            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
-            width = widths[widths.size() / 2];
-        }
-        if (!(width * 3.0 > reach) || reach >= 48.0)
-            break;
-        reach = std::min(48.0, width * 3.0);
-    }
+    });
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
     // is read from its spread: the full width at half height of a bell of that spread.
     if (!(width > 0.0))

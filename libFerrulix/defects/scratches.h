@@ -50,6 +50,14 @@ struct FERRULIX_EXPORT SScratch
     // The candidate pixels that voted for the line.
     CVectorFast<tagPOINT, 256> points;
     double width;
+    // A scratch bent into an arc: the centre and radius of its circle (pixels; radius 0 for a
+    // straight one) and the angles of its ends about that centre (radians, bendFrom below
+    // bendTo); (x1, y1) and (x2, y2) are its ends.
+    double bendX, bendY, bendRadius, bendFrom, bendTo;
+    // The point of its middle line at fraction f (0 to 1) from its first end to its second.
+    void PointAt(double f, double *x, double *y) const;
+    // Its length along its middle line, pixels.
+    double Length() const;
 };
 
 // The set pixels of a bitmap, read once from its bits: in row order (rows, then columns) and
@@ -108,6 +116,21 @@ public:
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;
+    // A blob bent too much for the line trials is a scratch along its arc (the circle fitted to
+    // its pixels) when it is long (five times its mean width along the arc), thin across the arc
+    // (its spread no more than that of a band half again as wide as its mean width), at least
+    // kBentScratchWidth pixels wide, its radius over one and a half times that width and bent
+    // through no more than kBentMostTurn radians; its width is read across the arc (a blob along
+    // which the image shows no profile is none). A blob taken as a straight band is not bent.
+    static constexpr double kBentScratchWidth = 3.0;
+    static constexpr double kBentMostTurn = 4.2;
+    // The least median contrast, grey levels, of a bent scratch's middle line against the image
+    // a width and 3 pixels beside it (8-bit images): a blob bent along no line of the image is
+    // no scratch.
+    static constexpr double kBentLeastContrast = 5.0;
+    // The scratch along a blob's arc (mx, my its centroid), as above; false when it is none.
+    static bool BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
+                            double requiredDensity, SScratch *scratch);
     // Scratches too faint for the ridge search, from the pieces the particle search finds of
     // them (`particles`, found at half the particle contrast: the scratch is about as strong as
     // the particle contrast, and it shows as pieces along its line, or as a blob that holds

@@ -875,8 +875,8 @@ inline std::vector<std::string> SweepClasses()
             "sm-clean-turned-row-noise", "mm-clean-turned-row-noise",
             // the fiber half out of the light (a tilted probe): no result
             "sm-half-dark", "mm-half-dark",
-            // a curved scratch through the multimode core zone
-            "mm-a-curved-scratch",
+            // curved scratches: through the multimode core zone, anywhere to zone B, long and tight
+            "mm-a-curved-scratch", "mm-curved-scratch-wide", "mm-a-tight-arc",
             // large smears over the core: dark over a multimode core, light over a single-mode one
             "mm-a-oil-smear", "sm-a-light-smudge",
             // pits at the zone borders: on the edge of a bright multimode core, just outside zone A
@@ -894,10 +894,14 @@ inline int SweepSeeds(const std::string &cls)
     static const char *const fewer[] = {"sm-clean-turned-row-noise", "mm-clean-turned-row-noise", "sm-half-dark",
                                         "mm-half-dark", "mm-a-curved-scratch", "mm-a-oil-smear", "sm-a-light-smudge",
                                         "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
-                                        "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35"};
+                                        "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35",
+                                        "mm-curved-scratch-wide"};
     for (const char *name : fewer)
         if (cls == name)
             return 5;
+    // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
+    if (cls == "mm-a-tight-arc")
+        return 6;
     return 10;
 }
 
@@ -987,6 +991,34 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.shadeAtUM = uniform(-25, 20);
         f.shadeUM = uniform(4, 20);
         s.high = s.low = "dark";
+    } else if (has("-tight-arc")) {
+        // a long arc 4 um wide tightly bent (a radius of 15 to 30 um, 35 to 55 um long, at most
+        // three radians), faint (18 to 25 levels) or strong (30 to 60), dark or light, through
+        // the multimode core zone
+        at(uniform(0, 12), &x, &y);
+        const double bend = uniform(15, 30), contrast = gen() % 2 ? uniform(18, 25) : uniform(30, 60);
+        Defect arc = ScratchLine(x, y, std::min(uniform(35, 55), 3 * bend), 4, angle, (gen() % 2 ? 1 : -1) * contrast);
+        arc.bend = bend * (gen() % 2 ? 1 : -1);
+        f.defects = {arc};
+        s.high = s.low = "F.PP";
+    } else if (has("-curved-scratch-wide")) {
+        // an arc 4 um wide bent to a radius of 15 to 60 um, 20 to 60 um long (at most three and a
+        // half radians), faint (15 to 25 levels) or strong (30 to 60), dark or light, its middle 0
+        // to 45 um from the centre: zone A (the multimode core zone takes no scratch over 3 um)
+        // fails where it reaches it, zone B (none over 5 um) passes; none within 1.5 um of zone
+        // A's edge
+        Defect arc;
+        Extent e;
+        do {
+            at(uniform(0, 45), &x, &y);
+            const double bend = uniform(15, 60);
+            const double contrast = gen() % 2 ? uniform(15, 25) : uniform(30, 60);
+            arc = ScratchLine(x, y, std::min(uniform(20, 60), 3.5 * bend), 4, uniform(0, 360), (gen() % 2 ? 1 : -1) * contrast);
+            arc.bend = bend * (gen() % 2 ? 1 : -1);
+            e = f.ExtentOf(arc);
+        } while (std::fabs(e.nearest - 32.5) < 1.5 || e.farthest > 58);
+        f.defects = {arc};
+        s.high = s.low = e.nearest < 32.5 ? "F.PP" : "PPPP";
     } else if (has("-curved-scratch")) {
         // an arc 4 um wide bent to a radius of 15 to 60 um, 25 to 40 um long, through the
         // multimode core zone (which takes no scratch over 3 um)
