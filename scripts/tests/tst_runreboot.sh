@@ -103,11 +103,19 @@ after_pids="$(sed -n 's/^instrument: started .* (pid \([0-9]*\).*/\1/p' "$work/r
 # (not waited for: the system process answers only when the power-off is done)
 busctl --address="$bus" --expect-reply=no call com.norv.wyx.app.system /POW_OFF_RDY_GUI $I setValue b true \
   || fail "power-off not requested"
-for ((i = 0; i < 600; i++)); do
-  kill -0 "$run_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$run_pid" 2>/dev/null && fail "the run command did not end at switch-off"
+# The system process asks each application to end (one after another, up to 3 s each), waits up
+# to 30 s for those that stay, flushes and waits a second before it switches off: the deadline is
+# that bound with room, on the clock (a round of the loop takes no fixed time).
+off_asked=$SECONDS
+while [ $((SECONDS - off_asked)) -lt 150 ] && kill -0 "$run_pid" 2>/dev/null; do sleep 0.1; done
+if kill -0 "$run_pid" 2>/dev/null; then
+  echo "--- what the system process did for the switch-off:"
+  grep -a -e 'Continue power off\|reboot exit status' "$work/root/var/log/MeasSYSTEM.log" | tail -n 4 || true
+  echo "--- applications still on the bus:"
+  busctl --address="$bus" list --no-legend 2>/dev/null | awk '$1 ~ /^com[.]norv[.]wyx[.]app[.]/ {print $1}' || true
+  fail "the run command did not end within 150 s of the switch-off"
+fi
+echo "switched off in $((SECONDS - off_asked)) s"
 wait "$run_pid" 2>/dev/null || true
 run_pid=""
 grep -q '^instrument: switched off' "$work/run.log" || fail "switch-off not reported"
