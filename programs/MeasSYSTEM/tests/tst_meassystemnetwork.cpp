@@ -816,13 +816,32 @@ void tst_MeasSystemNetwork::commandsWithoutNetworkManagerChangeNothing()
     const QVariantMap saved = entry("/WIFI_PRF_LIST", "Bus Net");
     ::kill(pid_t(pid.value()), SIGKILL);
     QTRY_VERIFY_WITH_TIMEOUT(!nmBus.interface()->isServiceRegistered("org.freedesktop.NetworkManager").value(), 10000);
-    auto savedLine = [this, &setupFile] {
+    // The saved networks' names in the setup file: the list's line is the entry count, then per
+    // entry its name, its field count and three pieces per field. What is in range (an entry's
+    // strength and visibility) follows the network manager's going; the names are what is saved.
+    auto savedNames = [this, &setupFile] {
         const QByteArray text = root.readFile(setupFile);
         const QByteArray rest = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
-        return rest.left(rest.indexOf('\n'));
+        const QList<QByteArray> pieces = rest.left(rest.indexOf('\n')).split(',');
+        QStringList names;
+        for (int i = 0, at = 1; i < pieces.value(0).toInt() && at + 1 < pieces.size(); ++i) {
+            names << QString::fromUtf8(QByteArray(pieces.at(at)).replace("%20%", ",").replace("%40%", "\""));
+            at += 2 + 3 * pieces.at(at + 1).toInt();
+        }
+        names.sort();
+        return names;
     };
-    const QByteArray fileBefore = savedLine();
-    QVERIFY(fileBefore.contains("Bus Net"));
+    auto listedNames = [this] {
+        QStringList names = BusReply::value(call("/WIFI_PRF_LIST", "getAllKeys")).toStringList();
+        names.sort();
+        return names;
+    };
+    // The file as the process holds the list now: a change of the start before (the restart of
+    // the test before drops the entries it refuses) is written 3 s after it, maybe only now.
+    QCOMPARE(call("/MEAS_APPL_OBJ", "storeSetups", {QString()}).type(), QDBusMessage::ReplyMessage);
+    const QStringList namesBefore = listedNames();
+    QVERIFY(namesBefore.contains("Bus Net"));
+    QCOMPARE(savedNames(), namesBefore);
     const QString conflict = "Parser Error: -221";
     QCOMPARE(command(":WIFI:ADD", "Late Net"), conflict);
     QCOMPARE(command(":WIFI:DEL", "Bus Net"), conflict);
@@ -830,12 +849,11 @@ void tst_MeasSystemNetwork::commandsWithoutNetworkManagerChangeNothing()
     QCOMPARE(command(":WIFI:CNCT:UP", "Workshop"), conflict);
     QCOMPARE(command(":WIFI:IBSS:UP", "Late Field"), conflict);
     QCOMPARE(entry("/WIFI_PRF_LIST", "Bus Net"), saved);
-    QVERIFY(entry("/WIFI_PRF_LIST", "Late Net").isEmpty());
-    QVERIFY(entry("/WIFI_PRF_LIST", "Late Field").isEmpty());
+    QCOMPARE(listedNames(), namesBefore);
     QVERIFY(entry("/WIFI_LIST", "Late Net").isEmpty());
-    // (the setup file is written a moment after a change: none comes)
-    QTest::qWait(1500);
-    QCOMPARE(savedLine(), fileBefore);
+    // (the setup file is written 3 s after a change: a name added or removed would be there)
+    QTest::qWait(4000);
+    QCOMPARE(savedNames(), namesBefore);
     QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("late-key-1234"));
     QVERIFY(system.state() == QProcess::Running);
 }
