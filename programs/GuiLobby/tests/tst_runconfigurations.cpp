@@ -279,6 +279,9 @@ private:
     // This unit's light as its simulated MCU has it (on the bench: unit A), and whether it is lit.
     static QString unitLight(const InstrumentRun &run, const QString &peer);
     static bool isLit(const QString &state);
+    // What the polarity receiver on the partner shows and measures, and the end of its log: a
+    // test's message when the receiver's results do not come.
+    static QString polarityReceiverState(InstrumentRun &run);
     // Starts a unit of the configuration whose Tier 1 program has the shared optics (group
     // KVX_410: the end of the start; MTV_410: the polarity pair, the polarity source given them
     // after); empty, or what went wrong.
@@ -317,6 +320,19 @@ QString RunConfigurationsTest::unitLight(const InstrumentRun &run, const QString
 bool RunConfigurationsTest::isLit(const QString &state)
 {
     return state.startsWith(QLatin1String("OK ")) && state != QLatin1String("OK lit=0 link=0");
+}
+
+QString RunConfigurationsTest::polarityReceiverState(InstrumentRun &run)
+{
+    const QString receiver = QStringLiteral("mfrpol");
+    const auto read = [&](const char *path, const char *method) {
+        return run.partnerCall(receiver, QString::fromLatin1(path), QString::fromLatin1(method)).value(0).toString();
+    };
+    // (a test's message shows about 1,000 characters: the state first)
+    return QStringLiteral("polarity %1, verdict %2, measuring %3, map %4 (status %5), info %6\n--- receiver:\n%7")
+        .arg(read("/FIB_POL", "getValue"), read("/TEST_RSLT", "getValue"), read("/MEAS_ACT", "getValue"),
+             read("/FIB_MAP", "getString"), read("/FIB_MAP", "getResultStatus"), read("/FIB_MAP_INFO", "getString"),
+             run.partnerLogTail(QStringLiteral("MeasMultiPolMeter"), 12));
 }
 
 QString RunConfigurationsTest::startPolarityPair(InstrumentRun &run)
@@ -512,10 +528,10 @@ void RunConfigurationsTest::polarityPair_sourceOnOneUnitMeterOnTheOther()
         return run.partnerCall(QStringLiteral("mfrpol"), QStringLiteral("/TEST_RSLT"), QStringLiteral("getValue")).value(0).toInt();
     };
     QVERIFY2(InstrumentRun::waitFor([&] { return polarity() == 1 && verdict() == 0; }, 30000),
-             qPrintable(QString::number(polarity()) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
+             qPrintable(polarityReceiverState(run) + QStringLiteral("\n--- source:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"), 8)));
     QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("polarity B")), QStringLiteral("OK"));
     // what the receiver saw before ages out of its window
-    QVERIFY(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000));
+    QVERIFY2(InstrumentRun::waitFor([&] { return polarity() == 2 && verdict() == 0; }, 30000), qPrintable(polarityReceiverState(run)));
 }
 
 // The polarity pair under faults. Both units' MPO MCUs (one simulator) stop for a few seconds
@@ -542,7 +558,7 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
     };
     const QString straight = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
     QVERIFY2(InstrumentRun::waitFor([&] { return map() == straight && offered() && mapped(); }, 30000),
-             qPrintable(run.logTail(QStringLiteral("MeasMultiPolSource"))));
+             qPrintable(polarityReceiverState(run) + QStringLiteral("\n--- source:\n") + run.logTail(QStringLiteral("MeasMultiPolSource"), 8)));
 
     // the MCUs stop and go on: while the maps are not the link's, none is offered
     const qint64 mcu = run.startedPid(QStringLiteral("mpomcusim"));
@@ -550,10 +566,12 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
     ::kill(pid_t(mcu), SIGSTOP);
     QTest::qWait(5000);
     ::kill(pid_t(mcu), SIGCONT);
+    // (watched for 15 s, and on until the link's map is offered again: settled maps come after
+    // three tests in a row, however long a loaded machine takes for them)
     QElapsedTimer clock;
     clock.start();
     int offeredRight = 0;
-    while (clock.elapsed() < 15000) {
+    while (clock.elapsed() < 15000 || (offeredRight == 0 && clock.elapsed() < 60000)) {
         const QString before = map();
         const bool storable = offered();
         if (storable && map() == before) {
@@ -563,7 +581,7 @@ void RunConfigurationsTest::polarityPair_pausedMcusAndKilledSource()
         }
         QTest::qWait(100);
     }
-    QVERIFY2(offeredRight > 0, "the link's map was not offered again");
+    QVERIFY2(offeredRight > 0, qPrintable(QStringLiteral("the link's map was not offered again\n") + polarityReceiverState(run)));
 
     // the lit source killed: its light goes out with it, and the lamp that tells it
     const auto port = [&] {

@@ -97,7 +97,16 @@ void tst_Ng2DwdmProcess::setLevels(const QVector<double> &levels)
 {
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(control(HeadMeterTest::readingFor(n, levels[n], acf[n])), QString("OK"));
+    // The readings' levels with their corrections, once a cycle has evaluated them (the checks
+    // after it tell which line differs when they do not come).
     waitCycles(1);
+    const QVector<double> expected = corrected(levels);
+    MeasProcessTest::waitFor([&] {
+        for (int n = 1; n <= 5; ++n)
+            if (!(std::fabs(get(QString("/POW_DBM_WLEN%1").arg(n)).toDouble() - expected[n]) < 0.02))
+                return false;
+        return true;
+    }, 15000);
 }
 
 void tst_Ng2DwdmProcess::initTestCase()
@@ -203,6 +212,13 @@ void tst_Ng2DwdmProcess::evaluation_byPosition()
 {
     // Set NG-PON2.FDH: over -8, pass -24 - n/2, warn -26 - n/2 for line n.
     setLevels({0, -20, -10, -20, -27.5, -40});
+    const auto verdictsAre = [&](const QVector<int> &wanted) { // lines 1, 2, 4, 5 and the overall result
+        const QVector<int> shown{get("/POW_THRS_EVAL_WLEN1").toInt(), get("/POW_THRS_EVAL_WLEN2").toInt(),
+                                 get("/POW_THRS_EVAL_WLEN4").toInt(), get("/POW_THRS_EVAL_WLEN5").toInt(),
+                                 get("/TEST_RSLT").toInt()};
+        return shown == wanted;
+    };
+    MeasProcessTest::waitFor([&] { return verdictsAre({1, 1, 2, 3, 1}); }, 15000);
     QCOMPARE(get("/POW_THRS_EVAL_WLEN1").toInt(), 1);
     QCOMPARE(get("/POW_THRS_EVAL_WLEN2").toInt(), 1);
     QCOMPARE(get("/POW_THRS_EVAL_WLEN4").toInt(), 2);
@@ -210,9 +226,11 @@ void tst_Ng2DwdmProcess::evaluation_byPosition()
     QCOMPARE(get("/TEST_RSLT").toInt(), 1);
     // Downstream channel 3 (line 5) and 2 (line 4) not judged: PASS overall.
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 2}).toBool());
+    const auto status = [&](const QString &path) { return get(path, "getValueComp").toList().value(2).toInt(); };
     waitCycles(1);
-    QCOMPARE(get("/POW_THRS_EVAL_WLEN5", "getValueComp").toList().value(2).toInt(), 0);
-    QCOMPARE(get("/TEST_RSLT").toInt(), 0);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return status("/POW_THRS_EVAL_WLEN5") == 0 && get("/TEST_RSLT").toInt() == 0; },
+                                      15000),
+             qPrintable(QString("line 5 %1, overall %2").arg(status("/POW_THRS_EVAL_WLEN5")).arg(get("/TEST_RSLT").toInt())));
     // Clearing the last selected channel brings channel 1 back.
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(false)), 0, 3}).toBool());
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/DS_CHAN_EVAL_SEL", "getValue", {0, 0}).toList().value(0).toBool(); },
@@ -222,8 +240,8 @@ void tst_Ng2DwdmProcess::evaluation_byPosition()
     QCOMPARE(get("/SENS_MEAS_MODE", "getString").toString(), QString("Absolute"));
     QCOMPARE(get("/SENS_THRS_NAME").toString(), QString("NG-PON2.Anywhere"));
     waitCycles(1);
-    QCOMPARE(get("/POW_THRS_EVAL_WLEN1", "getValueComp").toList().value(2).toInt(), 0);
-    QCOMPARE(get("/TEST_RSLT", "getValueComp").toList().value(2).toInt(), 0);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return status("/POW_THRS_EVAL_WLEN1") == 0 && status("/TEST_RSLT") == 0; }, 15000),
+             qPrintable(QString("line 1 %1, overall %2").arg(status("/POW_THRS_EVAL_WLEN1")).arg(status("/TEST_RSLT"))));
     QVERIFY(get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() != 0);
     QVERIFY(get("/THRS_LCTN", "setValue", {0}).toBool());
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 3}).toBool());
@@ -250,9 +268,15 @@ void tst_Ng2DwdmProcess::allocation()
     // every line, with the default allocation (which maps all of them) still active. The cycles
     // since the last row ended judged every line.
     QVERIFY(get("/THRS_LCTN", "setValue", {3}).toBool());
+    // the lines that carry a verdict, "1" or "0" for lines 1..5
+    const auto judgedLines = [&] {
+        QString judged;
+        for (int n = 1; n <= 5; ++n)
+            judged += get(QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt() != 0 ? '1' : '0';
+        return judged;
+    };
     waitCycles(1);
-    for (int n = 1; n <= 5; ++n)
-        QCOMPARE(get(QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt(), 0);
+    QVERIFY2(MeasProcessTest::waitFor([&] { return judgedLines() == "00000"; }, 15000), qPrintable(judgedLines()));
     QVERIFY(get("/DEV_DATA_DS_WLEN_MAP", "setValue", {QVariant::fromValue(QDBusVariant(text))}).toBool());
     const int logSize = log().size();
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
@@ -262,12 +286,12 @@ void tst_Ng2DwdmProcess::allocation()
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(control(QString("set power %1 -20").arg(n)), QString("OK"));
     QVERIFY(get("/THRS_LCTN", "setValue", {0}).toBool());
+    QString expected = "00000";
+    expected[0] = '1';
+    expected[line - 1] = '1';
     waitCycles(1);
-    for (int n = 1; n <= 5; ++n) {
-        const bool judged = n == 1 || n == line;
-        QVERIFY2((get(QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt() != 0) == judged,
-                 qPrintable(QString("line %1").arg(n)));
-    }
+    QVERIFY2(MeasProcessTest::waitFor([&] { return judgedLines() == expected; }, 15000),
+             qPrintable(judgedLines() + " judged, expected " + expected));
     QVERIFY(get("/DEV_DATA_DS_WLEN_MAP", "setValue", {QVariant::fromValue(QDBusVariant(QString("2,4,5,3")))}).toBool());
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 3}).toBool());

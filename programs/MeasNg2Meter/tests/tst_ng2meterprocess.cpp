@@ -299,7 +299,14 @@ void tst_Ng2MeterProcess::proxies_followPonType()
     QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 2);
     QCOMPARE(get("/THRS_VNDR", "getString").toString(), QString("NA"));
     QCOMPARE(get("/SENS_THRS_NAME").toString(), QString("NG-PON2.FDH.1-32.NA"));
+    // (the proxies of the cycles after the change, each the value of the slot it stands for)
     waitCycles(3);
+    MeasProcessTest::waitFor([&] {
+        return get("/POW_DBM_WLEN4", "getValueComp").toList().value(1).toInt() != 0
+               && get("/PRXY_POW_DBM_WLEN1", "getString").toString() == get("/POW_DBM_WLEN4", "getString").toString()
+               && get("/PRXY_POW_WATT_WLEN2").toDouble() == get("/POW_WATT_WLEN3").toDouble()
+               && get("/PRXY_POW_THRS_EVAL_WLEN1").toInt() == get("/POW_THRS_EVAL_WLEN4").toInt();
+    }, 15000);
     QCOMPARE(get("/PRXY_POW_DBM_WLEN1", "getString").toString(), get("/POW_DBM_WLEN4", "getString").toString());
     QCOMPARE(get("/PRXY_POW_DBM_WLEN1").toDouble(), get("/POW_DBM_WLEN4").toDouble());
     QCOMPARE(get("/PRXY_POW_WATT_WLEN2").toDouble(), get("/POW_WATT_WLEN3").toDouble());

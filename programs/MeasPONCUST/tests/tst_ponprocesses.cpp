@@ -299,8 +299,12 @@ void tst_PonProcesses::power_workedValues()
     QFETCH(int, status);
     QVERIFY(call("poncust", "/SPLT_INT_COMP_STAT", "setValue", {compensation}).toBool());
     QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set reading %1 %2").arg(wl).arg(reading)), QString("OK"));
+    // (the reading's level, once a tick has evaluated it)
     waitTicks(1);
-    const QVariantList comp = call("poncust", QString("/POW_DBM_WLEN%1").arg(wl), "getValueComp").toList();
+    const auto level = [&] { return call("poncust", QString("/POW_DBM_WLEN%1").arg(wl), "getValueComp").toList(); };
+    QTRY_VERIFY_WITH_TIMEOUT(level().value(1).toInt() == status && (status == 0 || qAbs(level().value(0).toDouble() - dbm) < 1e-9),
+                             15000);
+    const QVariantList comp = level();
     QCOMPARE(comp.value(1).toInt(), status);
     if (status != 0) {
         QVERIFY2(qAbs(comp.value(0).toDouble() - dbm) < 1e-9, qPrintable(comp.value(0).toString()));
@@ -332,13 +336,12 @@ void tst_PonProcesses::tick_readsTheHeadFromTheNode()
         return names;
     };
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
-    waitTicks(3);
-    const QStringList read = otherRequests();
-    QVERIFY2(read.count("GET_ADC_WLEN1") >= 3 || read.count("GET_ADC_ALL") >= 3, qPrintable(read.join(' ')));
+    // (the reads of three ticks)
+    QTRY_VERIFY2_WITH_TIMEOUT(otherRequests().count("GET_ADC_WLEN1") >= 3 || otherRequests().count("GET_ADC_ALL") >= 3,
+                              qPrintable(otherRequests().join(' ')), 15000);
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear"), QString("OK"));
     QCOMPARE(KernelDriverSimulator::control("pon_drv fail 2 1"), QString("OK"));
-    waitTicks(1);
-    QVERIFY2(otherRequests().count("GET_ADC_WLEN2") >= 1, qPrintable(otherRequests().join(' ')));
+    QTRY_VERIFY2_WITH_TIMEOUT(otherRequests().count("GET_ADC_WLEN2") >= 1, qPrintable(otherRequests().join(' ')), 15000);
 }
 
 // The head's optics model, no scripted reading: powers below and above the device data's limits
@@ -362,7 +365,10 @@ void tst_PonProcesses::power_modelledHeadShowsRangeLimits()
     QFETCH(double, dbm);
     QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power 1 %1").arg(power)), QString("OK"));
     waitTicks(1);
-    const QVariantList comp = call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList();
+    const auto level = [&] { return call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList(); };
+    QTRY_VERIFY_WITH_TIMEOUT(level().value(1).toInt() == status && (qIsNaN(dbm) || qAbs(level().value(0).toDouble() - dbm) < 0.1),
+                             15000);
+    const QVariantList comp = level();
     QCOMPARE(comp.value(1).toInt(), status);
     if (!qIsNaN(dbm))
         QVERIFY2(qAbs(comp.value(0).toDouble() - dbm) < 0.1, qPrintable(comp.value(0).toString()));
@@ -423,7 +429,9 @@ void tst_PonProcesses::thresholds_evaluation()
     setThresholds(-10, -20, -25);
     QCOMPARE(KernelDriverSimulator::control("pon_drv set reading 1 " + reading), QString("OK"));
     waitTicks(1);
-    const QVariantList comp = call("poncust", "/POW_THRS_EVAL_WLEN1", "getValueComp").toList();
+    const auto verdict = [&] { return call("poncust", "/POW_THRS_EVAL_WLEN1", "getValueComp").toList(); };
+    QTRY_VERIFY_WITH_TIMEOUT(verdict().value(1).toString() == text && verdict().value(2).toInt() == 1, 15000);
+    const QVariantList comp = verdict();
     QCOMPARE(comp.value(1).toString(), text);
     QCOMPARE(comp.value(2).toInt(), 1);
     QCOMPARE(KernelDriverSimulator::control("pon_drv clear reading 1"), QString("OK"));
@@ -491,7 +499,11 @@ void tst_PonProcesses::thresholdSets_usbImportWithBadElements()
     QCOMPARE(value("/SENS_THRS_OVER_WLEN2"), -29.0);
     QCOMPARE(value("/SENS_THRS_PASS_WLEN2"), -29.0);
     QCOMPARE(value("/SENS_THRS_WARN_WLEN2"), -35.0);
+    const auto judged = [&](int n) {
+        return call("poncust", QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt();
+    };
     waitTicks(1);
+    QTRY_VERIFY_WITH_TIMEOUT(judged(2) == 0 && judged(3) == 0 && judged(1) == 1, 15000);
     QCOMPARE(call("poncust", "/POW_THRS_EVAL_WLEN2", "getValueComp").toList().value(2).toInt(), 0);
     QCOMPARE(call("poncust", "/POW_THRS_EVAL_WLEN3", "getValueComp").toList().value(2).toInt(), 0);
     QCOMPARE(call("poncust", "/POW_THRS_EVAL_WLEN1", "getValueComp").toList().value(2).toInt(), 1);
@@ -507,6 +519,8 @@ void tst_PonProcesses::storage_pmcFilesInProject()
     // Wavelength 3 far under its warn threshold: its evaluation fails.
     QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -45"), QString("OK"));
     waitTicks(1);
+    QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/POW_THRS_EVAL_WLEN3", "getValueComp").toList().value(1).toString(), QString("FAIL"),
+                              15000);
     stored.announced.clear();
     QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Cable7"}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
@@ -824,7 +838,7 @@ void tst_PonProcesses::twoWavelengthHead()
     QCOMPARE(call("poncust", "/SENS_WLEN_NUMB", "getValue").toInt(), 2);
     QCOMPARE(call("poncust", "/SENS_WLEN3", "getValue").toInt(), 0);
     waitTicks(2);
-    QCOMPARE(call("poncust", "/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 1, 15000);
     QCOMPARE(call("poncust", "/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt(), 0);
     QCOMPARE(call("poncust", "/POW_THRS_EVAL_WLEN3", "getValueComp").toList().value(2).toInt(), 0);
     // No correction on wavelength 3; the reference touches wavelengths 1 and 2 only.

@@ -144,7 +144,11 @@ void tst_WattageProcess::power_correctedByWavelength()
     QVERIFY(set("/AUTO_LMBD", false));
     QVERIFY(set("/SENS_WLEN_USER", wavelength));
     QCOMPARE(get("/SENS_WLEN").toInt(), wavelength);
+    // (the level once the cycles after the change have evaluated it)
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] {
+        return comp("/POW_DBM").value(1).toInt() == 1 && std::abs(comp("/POW_DBM").value(0).toDouble() - dbm) < 0.01;
+    }, 15000);
     const QVariantList level = comp("/POW_DBM");
     QCOMPARE(level.value(1).toInt(), 1);
     QVERIFY2(std::abs(level.value(0).toDouble() - dbm) < 0.01, qPrintable(level.value(0).toString()));
@@ -177,6 +181,9 @@ void tst_WattageProcess::darkInput_underRangeAtEveryWavelength()
     QVERIFY(set("/SENS_WLEN_USER", wavelength));
     QCOMPARE(control("set power -100"), QString("OK"));
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] {
+        return comp("/POW_DBM").value(1).toInt() == 2 && std::abs(comp("/POW_DBM").value(0).toDouble() - floor) < 0.005;
+    }, 15000);
     const QVariantList level = comp("/POW_DBM");
     QVERIFY2(std::abs(level.value(0).toDouble() - floor) < 0.005, qPrintable(level.value(0).toString()));
     QCOMPARE(level.value(1).toInt(), 2);
@@ -185,6 +192,7 @@ void tst_WattageProcess::darkInput_underRangeAtEveryWavelength()
     // two counts on range 3: -57.0 dBm at the least, a reading in range
     QCOMPARE(control("set power -57"), QString("OK"));
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] { return comp("/POW_DBM").value(1).toInt() == 1 && comp("/POW").value(1).toInt() == 1; }, 15000);
     QCOMPARE(comp("/POW_DBM").value(1).toInt(), 1);
     QCOMPARE(comp("/POW").value(1).toInt(), 1);
     QVERIFY(set("/AUTO_LMBD", true));
@@ -213,7 +221,16 @@ void tst_WattageProcess::tone_matchedByTable()
     QVERIFY(set("/SENS_WLEN_USER", 1310));
     QCOMPARE(control("set power -10"), QString("OK"));
     QCOMPARE(control(QString("set tone %1").arg(frequency)), QString("OK"));
+    // the tone and wavelength shown, -1 where they are invalid
+    const auto shown = [&](const char *path) {
+        const QVariantList value = comp(path);
+        return value.value(1).toInt() != 0 ? value.value(0).toInt() : -1;
+    };
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] {
+        return shown("/TONE") == tone && shown("/WLEN_AUTO") == wavelength
+               && get("/SENS_WLEN").toInt() == (wavelength > 0 ? wavelength : 1310);
+    }, 15000);
     const QVariantList t = comp("/TONE");
     const QVariantList w = comp("/WLEN_AUTO");
     QCOMPARE(t.value(1).toInt() != 0 ? t.value(0).toInt() : -1, tone);
@@ -227,6 +244,9 @@ void tst_WattageProcess::tone_matchedByTable()
     // Below the least power for tones nothing is decoded, whatever the head reports.
     QCOMPARE(control("set power -45"), QString("OK"));
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] {
+        return comp("/TONE").value(1).toInt() == 0 && comp("/WLEN_AUTO").value(1).toInt() == 0 && get("/SENS_WLEN").toInt() == 1310;
+    }, 15000);
     QCOMPARE(comp("/TONE").value(1).toInt(), 0);
     QCOMPARE(comp("/WLEN_AUTO").value(1).toInt(), 0);
     QCOMPARE(get("/SENS_WLEN").toInt(), 1310);
@@ -270,8 +290,17 @@ void tst_WattageProcess::tone_changedWhileDetecting()
     for (int f : tones) {
         QCOMPARE(control(QString("set tone %1").arg(f)), QString("OK"));
         QVERIFY(waitCycles());
-        QVERIFY(get("/AUTO_LMBD_DTCT").toBool());
+        // (the tone's wavelength detected and measured with)
+        const int named = f == 360 ? 1310 : 1370;
+        QVERIFY2(MeasProcessTest::waitFor([&] {
+                     return get("/AUTO_LMBD_DTCT").toBool() && comp("/WLEN_AUTO").value(0).toInt() == named
+                            && get("/SENS_WLEN").toInt() == named;
+                 }, 15000),
+                 qPrintable(QString("%1 Hz: %2 nm detected").arg(f).arg(comp("/WLEN_AUTO").value(0).toInt())));
     }
+    // (the level of a cycle at the detected wavelength)
+    QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] { return std::abs(comp("/POW_DBM").value(0).toDouble() - dbm) < 0.01; }, 15000);
     QCOMPARE(comp("/WLEN_AUTO").value(0).toInt(), wavelength);
     QCOMPARE(get("/SENS_WLEN").toInt(), wavelength);
     QCOMPARE(get("/SENS_POW_REF").toDouble(), reference);
@@ -284,6 +313,7 @@ void tst_WattageProcess::tone_changedWhileDetecting()
     // The tone gone, the user's wavelength is back with its own reference.
     QCOMPARE(control("set tone 0"), QString("OK"));
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] { return get("/SENS_WLEN").toInt() == 1550; }, 15000);
     QCOMPARE(get("/SENS_WLEN").toInt(), 1550);
     QCOMPARE(get("/SENS_POW_REF").toDouble(), -1.0);
     QVERIFY(set("/AUTO_LMBD", false));
@@ -300,12 +330,13 @@ void tst_WattageProcess::brokenReading_dropsThePower()
     // A failed read gives range 0, which has no gain: the power is dropped, not computed.
     QCOMPARE(control("set reading 0 1000"), QString("OK"));
     QVERIFY(waitCycles());
+    MeasProcessTest::waitFor([&] { return comp("/POW_DBM").value(1).toInt() == 0 && comp("/POW").value(1).toInt() == 0; }, 15000);
     QCOMPARE(comp("/POW_DBM").value(1).toInt(), 0);
     QCOMPARE(comp("/POW").value(1).toInt(), 0);
     QCOMPARE(command(":SENS:ABS:TO:REF"), QString("Parser Error: -221"));
     QCOMPARE(control("clear reading"), QString("OK"));
     QVERIFY(waitCycles());
-    QCOMPARE(comp("/POW_DBM").value(1).toInt(), 1);
+    QVERIFY(MeasProcessTest::waitFor([&] { return comp("/POW_DBM").value(1).toInt() == 1; }, 15000));
 }
 
 void tst_WattageProcess::tables_referencePerWavelength()
@@ -373,7 +404,12 @@ void tst_WattageProcess::storage_writeAndReadBack()
     QVERIFY(set("/AUTO_LMBD", false));
     QVERIFY(set("/SENS_WLEN_USER", 1550));
     QVERIFY(set("/SENS_POW_UNIT", 1));
+    // stored once a cycle has measured -10 dBm at 1550 nm
     QVERIFY(waitCycles());
+    QVERIFY(MeasProcessTest::waitFor([&] {
+        return get("/SENS_WLEN").toInt() == 1550 && comp("/POW_DBM").value(1).toInt() == 1
+               && std::abs(comp("/POW_DBM").value(0).toDouble() + 10.5) < 0.005;
+    }, 15000));
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Meter.000007.pow", "old"));
     QCOMPARE(command(":STOR:WR", {"P1", "Meter"}), QString());
     QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
@@ -427,7 +463,13 @@ void tst_WattageProcess::storage_reportOfTheStoredFiles()
     for (const auto &result : {qMakePair(QString("Tone"), 1013), qMakePair(QString("Lambda"), 1343)}) {
         QCOMPARE(control(QString("set tone %1").arg(result.second)), QString("OK"));
         QVERIFY(waitCycles());
-        QCOMPARE(get("/AUTO_LMBD_DTCT").toBool(), result.first == "Lambda");
+        // (the plain tone shown, or the wavelength it names detected)
+        const bool lambda = result.first == "Lambda";
+        MeasProcessTest::waitFor([&] {
+            return lambda ? get("/AUTO_LMBD_DTCT").toBool()
+                          : comp("/TONE").value(1).toInt() != 0 && comp("/TONE").value(0).toInt() == 1000;
+        }, 15000);
+        QCOMPARE(get("/AUTO_LMBD_DTCT").toBool(), lambda);
         QCOMPARE(command(":STOR:WR", {"P1", result.first}), QString());
         QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
     }

@@ -158,18 +158,26 @@ void tst_XgsMeterProcess::litInputs_shownOnTheirChannels()
             QCOMPARE(control(QString("set power %1 off").arg(n)), QString("OK"));
     for (const QString &input : lit.split(' ', Qt::SkipEmptyParts))
         QCOMPARE(control(QString("set power %1 %2").arg(input.section('=', 0, 0), input.section('=', 1))), QString("OK"));
-    waitCycles(2);
-    for (const QString &slot : shown.split(' ', Qt::SkipEmptyParts)) {
+    // what a slot shows unlike the row, empty when it shows it
+    const auto unlike = [&](const QString &slot) {
         const int n = slot.section('=', 0, 0).toInt();
         const QVariantList level = get(QString("/POW_DBM_WLEN%1").arg(n), "getValueComp").toList();
-        if (slot.endsWith("=LOW")) {
-            QVERIFY2(level.value(1).toInt() == 2, qPrintable(slot + ": " + level.value(0).toString()));
-        } else {
-            const double expected = slot.section('=', 1).toDouble() - acf[n];
-            QVERIFY2(level.value(1).toInt() == 1 && std::fabs(level.value(0).toDouble() - expected) < 0.011,
-                     qPrintable(slot + ": " + level.value(0).toString() + " status " + level.value(1).toString()));
-        }
-    }
+        const bool as = slot.endsWith("=LOW") ? level.value(1).toInt() == 2
+                                              : level.value(1).toInt() == 1
+                                                    && std::fabs(level.value(0).toDouble() - (slot.section('=', 1).toDouble() - acf[n])) < 0.011;
+        return as ? QString() : slot + ": " + level.value(0).toString() + " status " + level.value(1).toString();
+    };
+    const QStringList slotList = shown.split(' ', Qt::SkipEmptyParts);
+    // (the levels once the cycles after the change have evaluated them)
+    waitCycles(2);
+    MeasProcessTest::waitFor([&] {
+        for (const QString &slot : slotList)
+            if (!unlike(slot).isEmpty())
+                return false;
+        return true;
+    }, 15000);
+    for (const QString &slot : slotList)
+        QVERIFY2(unlike(slot).isEmpty(), qPrintable(unlike(slot)));
     if (QByteArray(QTest::currentDataTag()) == "every band of a PON apart")
         for (int n = 1; n <= 5; ++n)
             control(QString("set power %1 -30").arg(n)); // the light the later tests start from
@@ -268,11 +276,15 @@ void tst_XgsMeterProcess::modelledHead_floorOfEachChannel()
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(control(QString("set power %1 off").arg(n)), QString("OK"));
     QCOMPARE(control(QString("set power %1 %2").arg(channel).arg(power)), QString("OK"));
+    const double expected = power.toDouble() - acf[channel];
+    const auto shown = [&] { return get(QString("/POW_DBM_WLEN%1").arg(channel), "getValueComp").toList(); };
     waitCycles(2);
-    const QVariantList level = get(QString("/POW_DBM_WLEN%1").arg(channel), "getValueComp").toList();
+    MeasProcessTest::waitFor([&] {
+        return shown().value(1).toInt() == status && (status != 1 || std::fabs(shown().value(0).toDouble() - expected) < 0.011);
+    }, 15000);
+    const QVariantList level = shown();
     QCOMPARE(level.value(1).toInt(), status);
     if (status == 1) {
-        const double expected = power.toDouble() - acf[channel];
         QVERIFY2(std::fabs(level.value(0).toDouble() - expected) < 0.011,
                  qPrintable(QString("%1 dBm for %2 dBm").arg(level.value(0).toString()).arg(expected)));
     }
@@ -407,8 +419,14 @@ void tst_XgsMeterProcess::storage_filesPerMeasuredSlot()
 // slot's wavelength, level and verdict as stored.
 void tst_XgsMeterProcess::report_fromTheStoredSlots()
 {
-    // stored once the levels of a whole cycle are there
+    // stored once the levels of a whole cycle are there: every enabled slot's
     waitCycles(2);
+    QVERIFY(MeasProcessTest::waitFor([&] {
+        for (int n : {1, 2, 4, 5})
+            if (get(QString("/POW_DBM_WLEN%1").arg(n), "getValueComp").toList().value(1).toInt() != 1)
+                return false;
+        return true;
+    }, 15000));
     QCOMPARE(command(":STOR:WR", {"P1", "Loop"}), QString());
     QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
     QStringList names;
