@@ -884,7 +884,10 @@ inline std::vector<std::string> SweepClasses()
             // an allowed 2 um scratch under 3 px of defocus
             "sm-b-scratch-2-defocus",
             // a faint wide light scratch in multimode zone B, a 35 um smudge on a multimode face
-            "mm-b-faint-wide-scratch", "mm-a-smudge-35"};
+            "mm-b-faint-wide-scratch", "mm-a-smudge-35",
+            // a light smudge of about 35 um on the multimode core, smaller than the core and off its
+            // centre: no lit core
+            "mm-a-light-smudge-35"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -895,7 +898,7 @@ inline int SweepSeeds(const std::string &cls)
                                         "mm-half-dark", "mm-a-curved-scratch", "mm-a-oil-smear", "sm-a-light-smudge",
                                         "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
                                         "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35",
-                                        "mm-curved-scratch-wide"};
+                                        "mm-curved-scratch-wide", "mm-a-light-smudge-35"};
     for (const char *name : fewer)
         if (cls == name)
             return 5;
@@ -1065,6 +1068,16 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(25, 35), uniform(5.8, 6.5),
                                  a * 180 / M_PI + 90, uniform(19, 21))};
         s.high = s.low = "PFPP";
+    } else if (has("-light-smudge-35")) {
+        // a smudge about 35 um across, 27 to 33 levels lighter, 0 to 30 um from the centre of the
+        // multimode core, its edge sharp or soft (three rings of a third of its contrast 4 um apart)
+        at(uniform(0, 30), &x, &y);
+        const double d = uniform(32, 38), c = uniform(27, 33);
+        if (gen() % 2)
+            f.defects = {Disc(x, y, d + 4, c / 3), Disc(x, y, d, c / 3), Disc(x, y, d - 4, c / 3)};
+        else
+            f.defects = {Disc(x, y, d, c)};
+        s.high = "F.PP", s.low = "";
     } else if (has("-smudge-35")) {
         // a smudge about 35 um across, 28 to 32 levels darker, from the multimode core zone into
         // zone B
