@@ -765,6 +765,102 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
     }
 }
 
+namespace {
+
+// True when the frame shows the 8 x 8 blocks of a JPEG picture: the steps between neighbouring
+// pixels across the blocks' borders are larger than those between the blocks' middle pixels
+// (rows and columns alike).
+bool ShowsJpegBlocks(CImageVPA<unsigned char> &in, int32_t w, int32_t h)
+{
+    const int32_t block = CRemoveHotPixels::kJpegBlock;
+    if (w < 4 * block || h < 4 * block)
+        return false;
+    double border = 0.0, middle = 0.0;
+    for (int32_t y = 1; y < h; ++y) {
+        const unsigned char *row = in.GetRowPtr(y), *up = in.GetRowPtr(y - 1);
+        for (int32_t x = block; x < w; x += block) {
+            border += std::abs(int32_t(row[x]) - int32_t(row[x - 1]));
+            middle += std::abs(int32_t(row[x - block / 2]) - int32_t(row[x - block / 2 - 1]));
+        }
+        if (y % block == 0)
+            for (int32_t x = 0; x < w; ++x)
+                border += std::abs(int32_t(row[x]) - int32_t(up[x]));
+        else if (y % block == block / 2)
+            for (int32_t x = 0; x < w; ++x)
+                middle += std::abs(int32_t(row[x]) - int32_t(up[x]));
+    }
+    return border > CRemoveHotPixels::kJpegBorderGain * middle + double(w + h);
+}
+
+// The JPEG picture of a hot (dead) pixel: the block that holds it keeps only the coarse part of
+// its cosine transform, and the pixel becomes a small spot spread over the block, with no trace
+// in the blocks beside it. A spot that the lens drew runs on across a block's border; a spot
+// whose peak lies on a block's border, the pixels across that border at the background (the
+// block's median), a few pixels of the block above half its height, is the JPEG's image of one
+// pixel: its pixels over a quarter of its height take the block's median. Only in a frame that
+// shows the blocks.
+void JpegSpots(CImageVPA<unsigned char> &in, int32_t w, int32_t h,
+               std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> *found)
+{
+    if (!ShowsJpegBlocks(in, w, h))
+        return;
+    const int32_t block = CRemoveHotPixels::kJpegBlock;
+    auto at = [&](int32_t x, int32_t y) { return int32_t(in.GetRowPtr(y)[x]); };
+    std::vector<int32_t> pixels;
+    for (int32_t by = block; by + 2 * block <= h; by += block)
+        for (int32_t bx = block; bx + 2 * block <= w; bx += block) {
+            // the block's median
+            int32_t bg = -1;
+            auto median = [&]() {
+                if (bg >= 0)
+                    return bg;
+                pixels.clear();
+                for (int32_t y = by; y < by + block; ++y)
+                    for (int32_t x = bx; x < bx + block; ++x)
+                        pixels.push_back(at(x, y));
+                std::nth_element(pixels.begin(), pixels.begin() + std::ptrdiff_t(pixels.size() / 2), pixels.end());
+                return bg = pixels[pixels.size() / 2];
+            };
+            for (int32_t y = by; y < by + block; ++y)
+                for (int32_t x = bx; x < bx + block; ++x) {
+                    const int32_t sx = x == bx ? -1 : (x == bx + block - 1 ? 1 : 0);
+                    const int32_t sy = y == by ? -1 : (y == by + block - 1 ? 1 : 0);
+                    if (sx == 0 && sy == 0)
+                        continue; // not on the block's border
+                    const int32_t v = at(x, y);
+                    int32_t hi = -1, lo = 256;
+                    for (int32_t j = -1; j <= 1; ++j)
+                        for (int32_t i = -1; i <= 1; ++i)
+                            if (i != 0 || j != 0)
+                                hi = std::max(hi, at(x + i, y + j)), lo = std::min(lo, at(x + i, y + j));
+                    const bool bright = v >= hi, dark = v <= lo;
+                    if (!bright && !dark)
+                        continue;
+                    const int32_t sign = bright ? 1 : -1, height = sign * (v - median());
+                    if (height < CRemoveHotPixels::kJpegSpotLeast)
+                        continue;
+                    // across the border: at the background
+                    // (the pixels across each border the peak lies on, and the corner's)
+                    auto off = [&](int32_t i, int32_t j) { return sign * (at(x + i, y + j) - bg) * 4 > height; };
+                    if ((sx != 0 && off(sx, 0)) || (sy != 0 && off(0, sy)) || (sx != 0 && sy != 0 && off(sx, sy)))
+                        continue;
+                    // small: a few pixels of the block over half its height
+                    int32_t over = 0;
+                    for (int32_t yy = by; yy < by + block; ++yy)
+                        for (int32_t xx = bx; xx < bx + block; ++xx)
+                            over += sign * (at(xx, yy) - bg) * 2 >= height;
+                    if (over > CRemoveHotPixels::kJpegSpotPixels)
+                        continue;
+                    for (int32_t yy = by; yy < by + block; ++yy)
+                        for (int32_t xx = bx; xx < bx + block; ++xx)
+                            if (std::abs(xx - x) <= 2 && std::abs(yy - y) <= 2 && sign * (at(xx, yy) - bg) * 4 > height)
+                                found->push_back({{xx, yy}, static_cast<unsigned char>(bg)});
+                }
+        }
+}
+
+} // namespace
+
 CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
 {
     m_image = VpaPtr(image);
@@ -807,7 +903,11 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         }
         // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
         // left as it is
-        if (found.empty() || double(found.size()) > kMostShare * double(w) * double(h))
+        if (double(found.size()) > kMostShare * double(w) * double(h))
+            found.clear();
+        const size_t single = found.size();
+        JpegSpots(in, w, h, &found);
+        if (found.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
@@ -815,7 +915,7 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         for (const auto &f : found)
             o.PutPixel(f.first.first, f.first.second, f.second);
         m_image = outVpa;
-        m_removed = int32_t(found.size());
+        m_removed = int32_t(single + (found.size() > single ? 1 : 0));
     } catch (int32_t) {
         m_image = VpaPtr(image);
         m_removed = 0;
