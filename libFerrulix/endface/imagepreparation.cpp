@@ -610,42 +610,84 @@ struct TurnedPattern
     }
 };
 
+// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: counted first in bins of
+// one level about 0 (the steps between lines are small), then only the bin that holds that rank
+// selected; where it lies in an end bin (which takes all beyond), the whole is selected.
+const int32_t kMiddleBins = 64;
+double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, std::vector<double> *inBin)
+{
+    const size_t rank = n / 2;
+    auto binOf = [](double x) {
+        const double b = std::floor(x) + kMiddleBins / 2;
+        return b < 0.0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : int32_t(b));
+    };
+    bins->fill(0);
+    for (size_t k = 0; k < n; ++k)
+        ++(*bins)[size_t(binOf(v[k]))];
+    size_t below = 0;
+    int32_t b = 0;
+    while (below + size_t((*bins)[size_t(b)]) <= rank)
+        below += size_t((*bins)[size_t(b++)]);
+    if (b == 0 || b == kMiddleBins - 1) {
+        std::nth_element(v, v + rank, v + n);
+        return v[rank];
+    }
+    inBin->clear();
+    for (size_t k = 0; k < n; ++k)
+        if (binOf(v[k]) == b)
+            inBin->push_back(v[k]);
+    std::nth_element(inBin->begin(), inBin->begin() + std::ptrdiff_t(rank - below), inBin->end());
+    return (*inBin)[rank - below];
+}
+
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
 // `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
 // pattern's.
-template <class At>
-double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32_t span, int32_t stride)
+// `steps` holds, line by line (`length` pixels each), every pixel's step against the line before
+// it (the first line's 0), read once for every turn tried.
+double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
+                        int32_t stride)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
-    std::vector<double> steps, e;
+    // each sample's pixel and its line's drift along the turn
+    std::vector<int32_t> column;
+    std::vector<double> drift;
+    for (int32_t i = from; i < to; i += stride) {
+        column.push_back(i);
+        drift.push_back((i - length / 2) * turn);
+    }
+    std::vector<double> medians, e(column.size()), inBin;
+    std::array<int32_t, kMiddleBins> bins;
+    medians.reserve(size_t(lines / 2 + 1));
+    const int16_t *plane = steps.data();
     for (int32_t l = 1; l < lines; l += 2) {
-        e.clear();
-        for (int32_t i = from; i < to; i += stride) {
-            const double y = l + (i - length / 2) * turn;
+        size_t n = 0;
+        for (size_t k = 0; k < column.size(); ++k) {
+            const double y = l + drift[k];
             const int32_t y0 = int32_t(std::floor(y));
             if (y0 < 1 || y0 + 1 >= lines)
                 continue;
             const double f = y - y0;
-            e.push_back((at(y0, i) - at(y0 - 1, i)) * (1.0 - f) + (at(y0 + 1, i) - at(y0, i)) * f);
+            const int16_t *at = plane + size_t(y0) * size_t(length) + size_t(column[k]);
+            e[n++] = at[0] * (1.0 - f) + at[length] * f;
         }
-        if (int32_t(e.size()) < kLeastLinePixels)
+        if (int32_t(n) < kLeastLinePixels)
             continue;
-        std::nth_element(e.begin(), e.begin() + std::ptrdiff_t(e.size() / 2), e.end());
-        steps.push_back(e[e.size() / 2]);
+        medians.push_back(MiddleValue(e.data(), n, &bins, &inBin));
     }
-    if (steps.size() < 8)
+    if (medians.size() < 8)
         return 0.0;
-    std::vector<double> sorted = steps;
+    std::vector<double> sorted = medians;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     const double centre = sorted[sorted.size() / 2], clip = CRemoveSensorPattern::kTurnedStepClip;
     double sum = 0.0;
-    for (double v : steps) {
+    for (double v : medians) {
         const double d = std::max(-clip, std::min(clip, v - centre));
         sum += d * d;
     }
-    return std::sqrt(sum / double(steps.size()));
+    return std::sqrt(sum / double(medians.size()));
 }
 
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
@@ -676,6 +718,12 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
         if (!(across > CRemoveSensorPattern::kAcrossShare * along))
             return none;
     }
+    // every pixel's step against the line before it, line by line: the turns below read them
+    // many times over (and the frame's columns, read across, lie far apart in memory)
+    std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
+    for (int32_t l = 1; l < lines; ++l)
+        for (int32_t i = 0; i < length; ++i)
+            steps[size_t(l) * size_t(length) + size_t(i)] = int16_t(at(l, i) - at(l - 1, i));
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
@@ -684,7 +732,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     std::vector<double> spreads;
     double best = 0.0, bestSpread = 0.0;
     for (double a = -most; a <= most + 1e-9; a += coarse) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), span, 2);
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2);
         spreads.push_back(spread);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
@@ -698,7 +746,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     const double fine = 0.025;
     double fineBest = best, fineSpread = 0.0;
     for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), length, 4);
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
     }
@@ -708,13 +756,19 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     const int32_t reach = int32_t(std::ceil(std::fabs(p.turn) * (length - 1))) + 1;
     p.first = p.turn > 0 ? -reach : 0;
     const int32_t count = lines + reach;
+    // the turned lines' pixels, read once (the offsets' reading visits each two or three times)
+    std::vector<int16_t> turned(size_t(count) * size_t(length));
+    for (int32_t u = 0; u < count; ++u)
+        for (int32_t i = 0; i < length; ++i) {
+            const double y = u + p.first + i * p.turn;
+            const int32_t y0 = int32_t(std::floor(y));
+            turned[size_t(u) * size_t(length) + size_t(i)] =
+                y0 < 0 || y0 + 1 >= lines
+                    ? int16_t(-1)
+                    : int16_t(std::floor(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+        }
     p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
-        const double y = u + p.first + i * p.turn;
-        const int32_t y0 = int32_t(std::floor(y));
-        if (y0 < 0 || y0 + 1 >= lines)
-            return -1;
-        const double f = y - y0;
-        return int32_t(std::floor(at(y0, i) * (1.0 - f) + at(y0 + 1, i) * f + 0.5));
+        return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]);
     });
     if (p.offsets.empty())
         return none;
@@ -734,17 +788,26 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
         for (int32_t y = 0; y < h; ++y)
             rowsOf[size_t(y)] = in.GetRowPtr(y);
+        // the columns read along: the frame turned over once (in tiles), so that a column's
+        // pixels lie side by side
+        std::vector<unsigned char> across(size_t(w) * size_t(h));
+        const int32_t tile = 32;
+        for (int32_t y0 = 0; y0 < h; y0 += tile)
+            for (int32_t x0 = 0; x0 < w; x0 += tile)
+                for (int32_t y = y0; y < std::min(h, y0 + tile); ++y)
+                    for (int32_t x = x0; x < std::min(w, x0 + tile); ++x)
+                        across[size_t(x) * size_t(h) + size_t(y)] = rowsOf[size_t(y)][x];
+        auto column = [&](int32_t x, int32_t y) { return int32_t(across[size_t(x) * size_t(h) + size_t(y)]); };
         const std::vector<double> rows =
             LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
-        const std::vector<double> columns =
-            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+        const std::vector<double> columns = LineOffsets(w, h, column);
         // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
         // lines turned a few degrees.
         TurnedPattern turnedRows, turnedColumns;
         if (rows.empty())
             turnedRows = FindTurnedPattern(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         if (columns.empty())
-            turnedColumns = FindTurnedPattern(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+            turnedColumns = FindTurnedPattern(w, h, column);
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
