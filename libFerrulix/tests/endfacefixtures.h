@@ -887,7 +887,9 @@ inline std::vector<std::string> SweepClasses()
             "mm-b-faint-wide-scratch", "mm-a-smudge-35",
             // a light smudge of about 35 um on the multimode core, smaller than the core and off its
             // centre: no lit core
-            "mm-a-light-smudge-35"};
+            "mm-a-light-smudge-35",
+            // that light wide scratch in the outer part of zone B, along the rim
+            "mm-b-faint-wide-scratch-outer"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -898,7 +900,8 @@ inline int SweepSeeds(const std::string &cls)
                                         "mm-half-dark", "mm-a-curved-scratch", "mm-a-oil-smear", "sm-a-light-smudge",
                                         "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
                                         "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35",
-                                        "mm-curved-scratch-wide", "mm-a-light-smudge-35"};
+                                        "mm-curved-scratch-wide", "mm-a-light-smudge-35",
+                                        "mm-b-faint-wide-scratch-outer"};
     for (const char *name : fewer)
         if (cls == name)
             return 5;
@@ -1062,6 +1065,21 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.kernel = Face::Kernel::Gaussian;
         f.blur = uniform(2.6, 3.0);
         s.high = s.low = "PPPP";
+    } else if (has("-faint-wide-scratch-outer")) {
+        // a light scratch about 6 um wide, 19 to 22 levels, 20 to 45 um long, its middle 48 to 52 um
+        // from the centre, within 20 degrees of the rim's direction, flat across (a streak) or a
+        // bell, wholly in the multimode zone B (none over 5 um)
+        Defect d;
+        Extent e;
+        do {
+            const double r = uniform(48, 52), a = uniform(0, 2 * M_PI), w = uniform(5.8, 6.5);
+            const double along = a * 180 / M_PI + 90 + uniform(-20, 20), length = uniform(20, 45), c = uniform(19, 22);
+            d = gen() % 2 ? Streak(r * std::cos(a), r * std::sin(a), length, w, along, c)
+                          : ScratchLine(r * std::cos(a), r * std::sin(a), length, w, along, c);
+            e = f.ExtentOf(d);
+        } while (e.nearest < 34 || e.farthest > 57);
+        f.defects = {d};
+        s.high = s.low = "PFPP";
     } else if (has("-faint-wide-scratch")) {
         // a light scratch about 6 um wide, 20 levels, across the multimode zone B (none over 5 um)
         const double r = uniform(42, 46), a = uniform(0, 2 * M_PI);

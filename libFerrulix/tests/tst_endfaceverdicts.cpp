@@ -728,6 +728,11 @@ private slots:
         for (uint32_t seed : {43u, 49u, 87u})
             row("SM, an allowed pit under the lens's disc, seed " + QByteArray::number(seed),
                 endfacefixtures::Sweep("sm-b-pit-allowed-blur-noise", seed).face, "PPPP");
+        // a light scratch about 6 um wide in the outer part of multimode zone B: its width's
+        // profile reached the ferrule beyond the glass (read 3.0 and 3.8 um, and zone B passed)
+        for (uint32_t seed : {12u, 16u})
+            row("MM, a light 6 um scratch along the rim in zone B, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("mm-b-faint-wide-scratch-outer", seed).face, "PFPP", "mm");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
