@@ -8,10 +8,14 @@ using namespace defects;
 
 namespace {
 
-// A light blob at the core is the light sent through it (the backlight) when it is round and
-// its equal-area radius at most kBacklightReach times the core's radius and kBacklightMarginPix
-// pixels more (the blur's skirt).
+// A light blob at the core is the light sent through it (the backlight) when it is round, its
+// centroid within kBacklightOffCentre times the core's radius and kBacklightMarginPix pixels of
+// the glass's centre (the core is the glass's own, concentric with it) and its equal-area radius
+// from kBacklightLeast to kBacklightReach times the core's radius, kBacklightMarginPix pixels
+// less and more (the blur's skirt): the lit core fills the core.
 const double kBacklightReach = 1.25;
+const double kBacklightLeast = 0.85;
+const double kBacklightOffCentre = 0.25;
 const double kBacklightMarginPix = 2.0;
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> PolygonPtr;
@@ -84,11 +88,12 @@ CCombineParticles::CCombineParticles(double, double gx, double gy, double R, dou
             for (int32_t i = 0; i < n; ++i) {
                 SBinaryMeasurements m;
                 m.size = 168;
-                // the lit core: round, about the core's own size (a light smudge larger than
-                // the core, over it, is a defect)
-                if (lightBlobs->get_BinaryMeasurements(i, &m) == S_OK &&
-                    FastHypot(m.XCentroid - gx, m.YCentroid - gy) < r &&
-                    std::sqrt(m.PixelCount / 3.141592653589793) <= kBacklightReach * r + kBacklightMarginPix) {
+                // the lit core: round, of the core's own size and place (a light smudge larger
+                // than the core, over it, or smaller than it, on it, is a defect)
+                const bool measured = lightBlobs->get_BinaryMeasurements(i, &m) == S_OK;
+                const double reach = std::sqrt(m.PixelCount / 3.141592653589793);
+                if (measured && FastHypot(m.XCentroid - gx, m.YCentroid - gy) < kBacklightOffCentre * r + kBacklightMarginPix &&
+                    reach <= kBacklightReach * r + kBacklightMarginPix && reach >= kBacklightLeast * r - kBacklightMarginPix) {
                     PolygonPtr polygon;
                     double circularity = 0;
                     if (lightBlobs->get_Polygon(i, &polygon) == S_OK &&

@@ -232,7 +232,7 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
                                double organizationalAgreement, double densityWindow, double requiredDensity,
                                double angularAgreement, bool topScratchLevel, bool brightSearch, bool darkSearch,
                                int32_t maximumScratches, IBitmap *clutterMask, IDisplay *display)
-    : CDisplay(display), m_generator(1)
+    : CDisplay(display), m_generator(1), m_gx(gx), m_gy(gy), m_glassRadius(claddingRadius)
 {
     if (!brightSearch && !darkSearch)
         return;
@@ -1244,27 +1244,60 @@ double Bilinear(const CImageVPA<T> &pixels, double x, double y)
     return (1.0 - ay) * top + ay * bottom;
 }
 
+// The glass a scratch's width is read in: its centre and radius in pixels (0: not known).
+struct SGlass
+{
+    double x = 0.0, y = 0.0, r = 0.0;
+};
+
+// How far from (px, py) along (nx, ny) the line stays inside the glass, less the margin
+// (0 when the point lies beyond it; a large number when the glass is not known).
+double InsideGlass(const SGlass &glass, double px, double py, double nx, double ny)
+{
+    if (!(glass.r > 0.0))
+        return 1e9;
+    const double rho = glass.r - CFindScratches::kWidthRimMarginPix, dx = px - glass.x, dy = py - glass.y;
+    const double b = dx * nx + dy * ny, c = dx * dx + dy * dy - rho * rho;
+    if (!(rho > 0.0) || c > 0.0)
+        return 0.0;
+    return -b + std::sqrt(b * b - c);
+}
+
 // The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
 // given places along its line (whole pixels from its first end), sampled every half pixel out
 // to reach pixels on either side; the background is the mean of the outer 2 pixels of both
-// sides. 0 when the profile has no contrast of the scratch's polarity or does not fall to half
-// of it within the reach.
+// sides. A side reaches beyond the first 12 pixels only as far as it stays inside the glass
+// (kWidthRimMarginPix within its edge, for every place): a scratch in the cladding's outer part,
+// wide enough for a reach of three times its width, had the epoxy ring or the ferrule, brighter
+// or darker than the glass, for background on its outer side, and a light scratch 6 um wide
+// beside a brighter ferrule read 4 to 5 um. 0 when the profile has no contrast of the scratch's
+// polarity or does not fall to half of it within the reach.
 template <class T>
 double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
-                         const int32_t *along, size_t count, double reach)
+                         const int32_t *along, size_t count, double reach, const SGlass &glass)
 {
     const double step = 0.5, nx = line.dirY, ny = -line.dirX;
     const int32_t J = int32_t(reach / step);
+    // each side's reach: the whole reach, or as far as it stays inside the glass, at least 12 pixels
+    double inside[2] = {reach, reach};
+    for (size_t i = 0; i < count; ++i) {
+        const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
+        inside[0] = std::min(inside[0], InsideGlass(glass, fx, fy, -nx, -ny));
+        inside[1] = std::min(inside[1], InsideGlass(glass, fx, fy, nx, ny));
+    }
+    const double first = 12.0;
+    const double sideReach[2] = {std::min(reach, std::max(first, inside[0])), std::min(reach, std::max(first, inside[1]))};
+    const int32_t JL = std::min(J, int32_t(sideReach[0] / step)), JR = std::min(J, int32_t(sideReach[1] / step));
     std::vector<double> profile(size_t(2 * J + 1), 0.0);
     for (size_t i = 0; i < count; ++i) {
         const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
-        for (int32_t j = -J; j <= J; ++j)
+        for (int32_t j = -JL; j <= JR; ++j)
             profile[size_t(j + J)] += Bilinear(pixels, fx + j * step * nx, fy + j * step * ny);
     }
     double background = 0.0;
     int32_t outer = 0;
-    for (int32_t j = -J; j <= J; ++j)
-        if (std::abs(j) * step >= reach - 2.0) {
+    for (int32_t j = -JL; j <= JR; ++j)
+        if (std::abs(j) * step >= sideReach[j < 0 ? 0 : 1] - 2.0) {
             background += profile[size_t(j + J)];
             ++outer;
         }
@@ -1282,9 +1315,9 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
         return 0.0;
     const double half = top / 2.0;
     int32_t l = peak, r = peak;
-    while (l > -J && profile[size_t(l + J)] >= half)
+    while (l > -JL && profile[size_t(l + J)] >= half)
         --l;
-    while (r < J && profile[size_t(r + J)] >= half)
+    while (r < JR && profile[size_t(r + J)] >= half)
         ++r;
     if (profile[size_t(l + J)] >= half || profile[size_t(r + J)] >= half)
         return 0.0;
@@ -1361,9 +1394,13 @@ double MedianStretchWidth(F stretches)
 // the profiles of successive stretches of 8 pixels along it. The profile reaches 12 pixels to
 // either side, or three times a wider scratch's width.
 template <class T, class U>
-CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, double gy, double glassRadius)
 {
     CImageVPA<T> pixels(image, 0);
+    SGlass glass;
+    glass.x = gx;
+    glass.y = gy;
+    glass.r = glassRadius;
     if (scratch->bendRadius > 0) {
         // across the arc: the profile of each stretch of 8 pixels along it taken along the
         // normal at the stretch's middle
@@ -1375,7 +1412,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
                 double px = 0, py = 0;
                 scratch->PointAt(f, &px, &py);
                 const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
-                const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach);
+                const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach, glass);
                 if (w > 0.0)
                     widths->push_back(w);
             }
@@ -1406,7 +1443,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
                 continue;
             if (first + count + block / 2 > along.size())
                 count = along.size() - first;
-            const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach);
+            const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass);
             if (w > 0.0)
                 widths->push_back(w);
         }
@@ -1428,9 +1465,9 @@ int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
         int32_t type = 0;
         Check(image->DataType(0, &type));
         if (type == 8) {
-            CGetWidth<unsigned char, short> measure(image, scratch);
+            CGetWidth<unsigned char, short> measure(image, scratch, m_gx, m_gy, m_glassRadius);
         } else if (type == 16) {
-            CGetWidth<unsigned short, int32_t> measure(image, scratch);
+            CGetWidth<unsigned short, int32_t> measure(image, scratch, m_gx, m_gy, m_glassRadius);
         } else {
             return 1;
         }

@@ -159,8 +159,13 @@ public:
     static constexpr double kFaintRimUM = 6.0;
     int32_t StepIt() { return 0; }
 
+    // The profile of a scratch's width reaches beyond the first 12 pixels only as far as this
+    // many pixels inside the glass's edge: the epoxy ring and the ferrule beyond it are no
+    // background of the glass.
+    static constexpr double kWidthRimMarginPix = 3.0;
     CMersenneTwister m_generator;
     CVectorFast<SScratch, 256> m_scratches;
+    double m_gx = 0.0, m_gy = 0.0, m_glassRadius = 0.0;
     // One overlay per run: its candidate bitmap, coloured.
     VECTOR<defects::OverlayPtr> m_overlays;
     defects::BitmapPtr m_brightDisplayBitmap;
@@ -172,5 +177,6 @@ template <class T, class U>
 class CGetWidth
 {
 public:
-    CGetWidth(IImageVPA *image, SScratch *scratch);
+    // (gx, gy, glassRadius): the glass, in pixels; a radius of 0 when it is not known.
+    CGetWidth(IImageVPA *image, SScratch *scratch, double gx = 0.0, double gy = 0.0, double glassRadius = 0.0);
 };

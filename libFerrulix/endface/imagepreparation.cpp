@@ -610,42 +610,84 @@ struct TurnedPattern
     }
 };
 
+// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: counted first in bins of
+// one level about 0 (the steps between lines are small), then only the bin that holds that rank
+// selected; where it lies in an end bin (which takes all beyond), the whole is selected.
+const int32_t kMiddleBins = 64;
+double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, std::vector<double> *inBin)
+{
+    const size_t rank = n / 2;
+    auto binOf = [](double x) {
+        const double b = std::floor(x) + kMiddleBins / 2;
+        return b < 0.0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : int32_t(b));
+    };
+    bins->fill(0);
+    for (size_t k = 0; k < n; ++k)
+        ++(*bins)[size_t(binOf(v[k]))];
+    size_t below = 0;
+    int32_t b = 0;
+    while (below + size_t((*bins)[size_t(b)]) <= rank)
+        below += size_t((*bins)[size_t(b++)]);
+    if (b == 0 || b == kMiddleBins - 1) {
+        std::nth_element(v, v + rank, v + n);
+        return v[rank];
+    }
+    inBin->clear();
+    for (size_t k = 0; k < n; ++k)
+        if (binOf(v[k]) == b)
+            inBin->push_back(v[k]);
+    std::nth_element(inBin->begin(), inBin->begin() + std::ptrdiff_t(rank - below), inBin->end());
+    return (*inBin)[rank - below];
+}
+
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
 // `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
 // pattern's.
-template <class At>
-double TurnedStepSpread(int32_t lines, int32_t length, At at, double turn, int32_t span, int32_t stride)
+// `steps` holds, line by line (`length` pixels each), every pixel's step against the line before
+// it (the first line's 0), read once for every turn tried.
+double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
+                        int32_t stride)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
-    std::vector<double> steps, e;
+    // each sample's pixel and its line's drift along the turn
+    std::vector<int32_t> column;
+    std::vector<double> drift;
+    for (int32_t i = from; i < to; i += stride) {
+        column.push_back(i);
+        drift.push_back((i - length / 2) * turn);
+    }
+    std::vector<double> medians, e(column.size()), inBin;
+    std::array<int32_t, kMiddleBins> bins;
+    medians.reserve(size_t(lines / 2 + 1));
+    const int16_t *plane = steps.data();
     for (int32_t l = 1; l < lines; l += 2) {
-        e.clear();
-        for (int32_t i = from; i < to; i += stride) {
-            const double y = l + (i - length / 2) * turn;
+        size_t n = 0;
+        for (size_t k = 0; k < column.size(); ++k) {
+            const double y = l + drift[k];
             const int32_t y0 = int32_t(std::floor(y));
             if (y0 < 1 || y0 + 1 >= lines)
                 continue;
             const double f = y - y0;
-            e.push_back((at(y0, i) - at(y0 - 1, i)) * (1.0 - f) + (at(y0 + 1, i) - at(y0, i)) * f);
+            const int16_t *at = plane + size_t(y0) * size_t(length) + size_t(column[k]);
+            e[n++] = at[0] * (1.0 - f) + at[length] * f;
         }
-        if (int32_t(e.size()) < kLeastLinePixels)
+        if (int32_t(n) < kLeastLinePixels)
             continue;
-        std::nth_element(e.begin(), e.begin() + std::ptrdiff_t(e.size() / 2), e.end());
-        steps.push_back(e[e.size() / 2]);
+        medians.push_back(MiddleValue(e.data(), n, &bins, &inBin));
     }
-    if (steps.size() < 8)
+    if (medians.size() < 8)
         return 0.0;
-    std::vector<double> sorted = steps;
+    std::vector<double> sorted = medians;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     const double centre = sorted[sorted.size() / 2], clip = CRemoveSensorPattern::kTurnedStepClip;
     double sum = 0.0;
-    for (double v : steps) {
+    for (double v : medians) {
         const double d = std::max(-clip, std::min(clip, v - centre));
         sum += d * d;
     }
-    return std::sqrt(sum / double(steps.size()));
+    return std::sqrt(sum / double(medians.size()));
 }
 
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
@@ -676,6 +718,12 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
         if (!(across > CRemoveSensorPattern::kAcrossShare * along))
             return none;
     }
+    // every pixel's step against the line before it, line by line: the turns below read them
+    // many times over (and the frame's columns, read across, lie far apart in memory)
+    std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
+    for (int32_t l = 1; l < lines; ++l)
+        for (int32_t i = 0; i < length; ++i)
+            steps[size_t(l) * size_t(length) + size_t(i)] = int16_t(at(l, i) - at(l - 1, i));
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
@@ -684,7 +732,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     std::vector<double> spreads;
     double best = 0.0, bestSpread = 0.0;
     for (double a = -most; a <= most + 1e-9; a += coarse) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), span, 2);
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2);
         spreads.push_back(spread);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
@@ -698,7 +746,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     const double fine = 0.025;
     double fineBest = best, fineSpread = 0.0;
     for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
-        const double spread = TurnedStepSpread(lines, length, at, std::tan(a * degree), length, 4);
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
     }
@@ -708,13 +756,19 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     const int32_t reach = int32_t(std::ceil(std::fabs(p.turn) * (length - 1))) + 1;
     p.first = p.turn > 0 ? -reach : 0;
     const int32_t count = lines + reach;
+    // the turned lines' pixels, read once (the offsets' reading visits each two or three times)
+    std::vector<int16_t> turned(size_t(count) * size_t(length));
+    for (int32_t u = 0; u < count; ++u)
+        for (int32_t i = 0; i < length; ++i) {
+            const double y = u + p.first + i * p.turn;
+            const int32_t y0 = int32_t(std::floor(y));
+            turned[size_t(u) * size_t(length) + size_t(i)] =
+                y0 < 0 || y0 + 1 >= lines
+                    ? int16_t(-1)
+                    : int16_t(std::floor(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+        }
     p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
-        const double y = u + p.first + i * p.turn;
-        const int32_t y0 = int32_t(std::floor(y));
-        if (y0 < 0 || y0 + 1 >= lines)
-            return -1;
-        const double f = y - y0;
-        return int32_t(std::floor(at(y0, i) * (1.0 - f) + at(y0 + 1, i) * f + 0.5));
+        return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]);
     });
     if (p.offsets.empty())
         return none;
@@ -734,17 +788,26 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         std::vector<const unsigned char *> rowsOf(static_cast<size_t>(h));
         for (int32_t y = 0; y < h; ++y)
             rowsOf[size_t(y)] = in.GetRowPtr(y);
+        // the columns read along: the frame turned over once (in tiles), so that a column's
+        // pixels lie side by side
+        std::vector<unsigned char> across(size_t(w) * size_t(h));
+        const int32_t tile = 32;
+        for (int32_t y0 = 0; y0 < h; y0 += tile)
+            for (int32_t x0 = 0; x0 < w; x0 += tile)
+                for (int32_t y = y0; y < std::min(h, y0 + tile); ++y)
+                    for (int32_t x = x0; x < std::min(w, x0 + tile); ++x)
+                        across[size_t(x) * size_t(h) + size_t(y)] = rowsOf[size_t(y)][x];
+        auto column = [&](int32_t x, int32_t y) { return int32_t(across[size_t(x) * size_t(h) + size_t(y)]); };
         const std::vector<double> rows =
             LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
-        const std::vector<double> columns =
-            LineOffsets(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+        const std::vector<double> columns = LineOffsets(w, h, column);
         // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
         // lines turned a few degrees.
         TurnedPattern turnedRows, turnedColumns;
         if (rows.empty())
             turnedRows = FindTurnedPattern(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         if (columns.empty())
-            turnedColumns = FindTurnedPattern(w, h, [&](int32_t x, int32_t y) { return int32_t(rowsOf[size_t(y)][x]); });
+            turnedColumns = FindTurnedPattern(w, h, column);
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
@@ -764,6 +827,102 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         m_removed = false;
     }
 }
+
+namespace {
+
+// True when the frame shows the 8 x 8 blocks of a JPEG picture: the steps between neighbouring
+// pixels across the blocks' borders are larger than those between the blocks' middle pixels
+// (rows and columns alike).
+bool ShowsJpegBlocks(CImageVPA<unsigned char> &in, int32_t w, int32_t h)
+{
+    const int32_t block = CRemoveHotPixels::kJpegBlock;
+    if (w < 4 * block || h < 4 * block)
+        return false;
+    double border = 0.0, middle = 0.0;
+    for (int32_t y = 1; y < h; ++y) {
+        const unsigned char *row = in.GetRowPtr(y), *up = in.GetRowPtr(y - 1);
+        for (int32_t x = block; x < w; x += block) {
+            border += std::abs(int32_t(row[x]) - int32_t(row[x - 1]));
+            middle += std::abs(int32_t(row[x - block / 2]) - int32_t(row[x - block / 2 - 1]));
+        }
+        if (y % block == 0)
+            for (int32_t x = 0; x < w; ++x)
+                border += std::abs(int32_t(row[x]) - int32_t(up[x]));
+        else if (y % block == block / 2)
+            for (int32_t x = 0; x < w; ++x)
+                middle += std::abs(int32_t(row[x]) - int32_t(up[x]));
+    }
+    return border > CRemoveHotPixels::kJpegBorderGain * middle + double(w + h);
+}
+
+// The JPEG picture of a hot (dead) pixel: the block that holds it keeps only the coarse part of
+// its cosine transform, and the pixel becomes a small spot spread over the block, with no trace
+// in the blocks beside it. A spot that the lens drew runs on across a block's border; a spot
+// whose peak lies on a block's border, the pixels across that border at the background (the
+// block's median), a few pixels of the block above half its height, is the JPEG's image of one
+// pixel: its pixels over a quarter of its height take the block's median. Only in a frame that
+// shows the blocks.
+void JpegSpots(CImageVPA<unsigned char> &in, int32_t w, int32_t h,
+               std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> *found)
+{
+    if (!ShowsJpegBlocks(in, w, h))
+        return;
+    const int32_t block = CRemoveHotPixels::kJpegBlock;
+    auto at = [&](int32_t x, int32_t y) { return int32_t(in.GetRowPtr(y)[x]); };
+    std::vector<int32_t> pixels;
+    for (int32_t by = block; by + 2 * block <= h; by += block)
+        for (int32_t bx = block; bx + 2 * block <= w; bx += block) {
+            // the block's median
+            int32_t bg = -1;
+            auto median = [&]() {
+                if (bg >= 0)
+                    return bg;
+                pixels.clear();
+                for (int32_t y = by; y < by + block; ++y)
+                    for (int32_t x = bx; x < bx + block; ++x)
+                        pixels.push_back(at(x, y));
+                std::nth_element(pixels.begin(), pixels.begin() + std::ptrdiff_t(pixels.size() / 2), pixels.end());
+                return bg = pixels[pixels.size() / 2];
+            };
+            for (int32_t y = by; y < by + block; ++y)
+                for (int32_t x = bx; x < bx + block; ++x) {
+                    const int32_t sx = x == bx ? -1 : (x == bx + block - 1 ? 1 : 0);
+                    const int32_t sy = y == by ? -1 : (y == by + block - 1 ? 1 : 0);
+                    if (sx == 0 && sy == 0)
+                        continue; // not on the block's border
+                    const int32_t v = at(x, y);
+                    int32_t hi = -1, lo = 256;
+                    for (int32_t j = -1; j <= 1; ++j)
+                        for (int32_t i = -1; i <= 1; ++i)
+                            if (i != 0 || j != 0)
+                                hi = std::max(hi, at(x + i, y + j)), lo = std::min(lo, at(x + i, y + j));
+                    const bool bright = v >= hi, dark = v <= lo;
+                    if (!bright && !dark)
+                        continue;
+                    const int32_t sign = bright ? 1 : -1, height = sign * (v - median());
+                    if (height < CRemoveHotPixels::kJpegSpotLeast)
+                        continue;
+                    // across the border: at the background
+                    // (the pixels across each border the peak lies on, and the corner's)
+                    auto off = [&](int32_t i, int32_t j) { return sign * (at(x + i, y + j) - bg) * 4 > height; };
+                    if ((sx != 0 && off(sx, 0)) || (sy != 0 && off(0, sy)) || (sx != 0 && sy != 0 && off(sx, sy)))
+                        continue;
+                    // small: a few pixels of the block over half its height
+                    int32_t over = 0;
+                    for (int32_t yy = by; yy < by + block; ++yy)
+                        for (int32_t xx = bx; xx < bx + block; ++xx)
+                            over += sign * (at(xx, yy) - bg) * 2 >= height;
+                    if (over > CRemoveHotPixels::kJpegSpotPixels)
+                        continue;
+                    for (int32_t yy = by; yy < by + block; ++yy)
+                        for (int32_t xx = bx; xx < bx + block; ++xx)
+                            if (std::abs(xx - x) <= 2 && std::abs(yy - y) <= 2 && sign * (at(xx, yy) - bg) * 4 > height)
+                                found->push_back({{xx, yy}, static_cast<unsigned char>(bg)});
+                }
+        }
+}
+
+} // namespace
 
 CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
 {
@@ -807,7 +966,11 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         }
         // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
         // left as it is
-        if (found.empty() || double(found.size()) > kMostShare * double(w) * double(h))
+        if (double(found.size()) > kMostShare * double(w) * double(h))
+            found.clear();
+        const size_t single = found.size();
+        JpegSpots(in, w, h, &found);
+        if (found.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
@@ -815,7 +978,7 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         for (const auto &f : found)
             o.PutPixel(f.first.first, f.first.second, f.second);
         m_image = outVpa;
-        m_removed = int32_t(found.size());
+        m_removed = int32_t(single + (found.size() > single ? 1 : 0));
     } catch (int32_t) {
         m_image = VpaPtr(image);
         m_removed = 0;

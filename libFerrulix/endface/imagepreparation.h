@@ -67,6 +67,13 @@ public:
     explicit CRemoveHotPixels(IImageVPA *image);
     static constexpr int32_t kStep = 30;
     static constexpr double kMostShare = 0.005;
+    // A frame shows JPEG blocks of kJpegBlock pixels when its steps across their borders are
+    // kJpegBorderGain times those in their middles; a hot pixel's JPEG spot stands at least
+    // kJpegSpotLeast levels off its block's median, at most kJpegSpotPixels of the block over half that.
+    static constexpr int32_t kJpegBlock = 8;
+    static constexpr double kJpegBorderGain = 1.3;
+    static constexpr int32_t kJpegSpotLeast = 6;
+    static constexpr int32_t kJpegSpotPixels = 6;
     inspect::VpaPtr m_image;
     int32_t m_removed = 0;
 };

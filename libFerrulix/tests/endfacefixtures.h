@@ -884,7 +884,12 @@ inline std::vector<std::string> SweepClasses()
             // an allowed 2 um scratch under 3 px of defocus
             "sm-b-scratch-2-defocus",
             // a faint wide light scratch in multimode zone B, a 35 um smudge on a multimode face
-            "mm-b-faint-wide-scratch", "mm-a-smudge-35"};
+            "mm-b-faint-wide-scratch", "mm-a-smudge-35",
+            // a light smudge of about 35 um on the multimode core, smaller than the core and off its
+            // centre: no lit core
+            "mm-a-light-smudge-35",
+            // that light wide scratch in the outer part of zone B, along the rim
+            "mm-b-faint-wide-scratch-outer"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -895,7 +900,8 @@ inline int SweepSeeds(const std::string &cls)
                                         "mm-half-dark", "mm-a-curved-scratch", "mm-a-oil-smear", "sm-a-light-smudge",
                                         "mm-a-core-edge-pit", "sm-b-pit-outside-a", "mm-b-pit-outside-a",
                                         "sm-b-scratch-2-defocus", "mm-b-faint-wide-scratch", "mm-a-smudge-35",
-                                        "mm-curved-scratch-wide"};
+                                        "mm-curved-scratch-wide", "mm-a-light-smudge-35",
+                                        "mm-b-faint-wide-scratch-outer"};
     for (const char *name : fewer)
         if (cls == name)
             return 5;
@@ -1059,12 +1065,37 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.kernel = Face::Kernel::Gaussian;
         f.blur = uniform(2.6, 3.0);
         s.high = s.low = "PPPP";
+    } else if (has("-faint-wide-scratch-outer")) {
+        // a light scratch about 6 um wide, 19 to 22 levels, 20 to 45 um long, its middle 48 to 52 um
+        // from the centre, within 20 degrees of the rim's direction, flat across (a streak) or a
+        // bell, wholly in the multimode zone B (none over 5 um)
+        Defect d;
+        Extent e;
+        do {
+            const double r = uniform(48, 52), a = uniform(0, 2 * M_PI), w = uniform(5.8, 6.5);
+            const double along = a * 180 / M_PI + 90 + uniform(-20, 20), length = uniform(20, 45), c = uniform(19, 22);
+            d = gen() % 2 ? Streak(r * std::cos(a), r * std::sin(a), length, w, along, c)
+                          : ScratchLine(r * std::cos(a), r * std::sin(a), length, w, along, c);
+            e = f.ExtentOf(d);
+        } while (e.nearest < 34 || e.farthest > 57);
+        f.defects = {d};
+        s.high = s.low = "PFPP";
     } else if (has("-faint-wide-scratch")) {
         // a light scratch about 6 um wide, 20 levels, across the multimode zone B (none over 5 um)
         const double r = uniform(42, 46), a = uniform(0, 2 * M_PI);
         f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(25, 35), uniform(5.8, 6.5),
                                  a * 180 / M_PI + 90, uniform(19, 21))};
         s.high = s.low = "PFPP";
+    } else if (has("-light-smudge-35")) {
+        // a smudge about 35 um across, 27 to 33 levels lighter, 0 to 30 um from the centre of the
+        // multimode core, its edge sharp or soft (three rings of a third of its contrast 4 um apart)
+        at(uniform(0, 30), &x, &y);
+        const double d = uniform(32, 38), c = uniform(27, 33);
+        if (gen() % 2)
+            f.defects = {Disc(x, y, d + 4, c / 3), Disc(x, y, d, c / 3), Disc(x, y, d - 4, c / 3)};
+        else
+            f.defects = {Disc(x, y, d, c)};
+        s.high = "F.PP", s.low = "";
     } else if (has("-smudge-35")) {
         // a smudge about 35 um across, 28 to 32 levels darker, from the multimode core zone into
         // zone B

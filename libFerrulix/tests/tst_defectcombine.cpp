@@ -109,9 +109,9 @@ void TestDefectCombine::backlight()
 {
     BitmapProcessPtr d = NewBitmap(100, 100, true);
     BitmapProcessPtr l = NewBitmap(100, 100, true);
-    l->DrawDisk(50, 50, 5, DrawSet);           // round, on the core: the backlight
+    l->DrawDisk(50, 50, 5, DrawSet);           // round, the core's size and place: the backlight
     l->DrawRectangle(20, 20, 22, 60, DrawSet); // a crack: chip
-    CCombineParticles c(0.5, 50, 50, 40, 10, d, l, 50, 50, 42, nullptr, nullptr);
+    CCombineParticles c(0.5, 50, 50, 40, 5, d, l, 50, 50, 42, nullptr, nullptr);
     QVERIFY(c.m_backlight);
     QCOMPARE(count(c.m_chips), 3 * 41);
     QVERIFY(!bit(c.m_chips, 50, 50));
@@ -123,6 +123,17 @@ void TestDefectCombine::backlight()
     CCombineParticles t(0.5, 50, 50, 40, 10, d, thin, 50, 50, 42, nullptr, nullptr);
     QVERIFY(!t.m_backlight);
     QCOMPARE(count(t.m_chips), 21);
+    // a round light blob on a core of twice its radius is a smudge on it, a chip; so is one of
+    // the core's size more than a quarter of its radius and 2 pixels off its centre
+    BitmapProcessPtr small = NewBitmap(100, 100, true);
+    small->DrawDisk(50, 50, 5, DrawSet);
+    CCombineParticles sm(0.5, 50, 50, 40, 10, d, small, 50, 50, 42, nullptr, nullptr);
+    QVERIFY(!sm.m_backlight);
+    QVERIFY(count(sm.m_chips) > 70);
+    BitmapProcessPtr aside = NewBitmap(100, 100, true);
+    aside->DrawDisk(57, 50, 12, DrawSet);
+    CCombineParticles as(0.5, 50, 50, 40, 12, d, aside, 50, 50, 42, nullptr, nullptr);
+    QVERIFY(!as.m_backlight);
     // a round blob off the core is a chip
     BitmapProcessPtr off = NewBitmap(100, 100, true);
     off->DrawDisk(70, 50, 5, DrawSet);

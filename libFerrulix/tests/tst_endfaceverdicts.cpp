@@ -8,6 +8,8 @@
 #include "tests/fdcapture.h"
 #include "tests/iecprofiles.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -128,6 +130,11 @@ class tst_EndFaceVerdicts : public QObject {
 
     Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification = QByteArray())
     {
+        return InspectFrame(profile, face, face.Render(), magnification);
+    }
+    Outcome InspectFrame(const QByteArray& profile, const Face& face, const std::vector<unsigned char>& frame,
+                         const QByteArray& magnification = QByteArray())
+    {
         Outcome o;
         FdCapture quiet(1);
         FdCapture errors(2);
@@ -135,7 +142,6 @@ class tst_EndFaceVerdicts : public QObject {
             return o;
         if (!magnification.isEmpty() && PassFailAPI_UpdateProfile("Magnification", magnification.constData()) != 1)
             return o;
-        const std::vector<unsigned char> frame = face.Render();
         char* detailed = nullptr;
         char* raw = nullptr;
         const int done = PassFailAPI_Exec(face.width, face.height, 1, frame.data(), nullptr, &detailed, &raw);
@@ -722,6 +728,11 @@ private slots:
         for (uint32_t seed : {43u, 49u, 87u})
             row("SM, an allowed pit under the lens's disc, seed " + QByteArray::number(seed),
                 endfacefixtures::Sweep("sm-b-pit-allowed-blur-noise", seed).face, "PPPP");
+        // a light scratch about 6 um wide in the outer part of multimode zone B: its width's
+        // profile reached the ferrule beyond the glass (read 3.0 and 3.8 um, and zone B passed)
+        for (uint32_t seed : {12u, 16u})
+            row("MM, a light 6 um scratch along the rim in zone B, seed " + QByteArray::number(seed),
+                endfacefixtures::Sweep("mm-b-faint-wide-scratch-outer", seed).face, "PFPP", "mm");
         // six 3 um pits (five 4 um ones) in the multimode core zone: plainly seen up to 3 px, lost
         // to the count rule from 3.3 px on
         for (double blur : {2.5, 5.5, 7.0}) {
@@ -752,6 +763,75 @@ private slots:
         QVERIFY2(o.zones == zones, "zones " + o.zones + report);
         // the glass where it was drawn
         QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.5, report);
+    }
+
+    // A probe's colour JPEG (Qt's writer: 4:2:0 chroma) at quality 38, read back and made grey:
+    // a hot pixel becomes a spot spread over its 8 x 8 block, which was found as a chip of about
+    // 1 um in zone A; a real light chip of 2 um there, and of 1.1 um in a frame without JPEG,
+    // still fail zone A.
+    void colourJpegFaces_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<int>("quality"); // 0: the frame as drawn
+        QTest::addColumn<QByteArray>("zones");
+        for (int hot : {1, 10})
+            for (uint32_t seed : hot == 1 ? std::vector<uint32_t>{4} : std::vector<uint32_t>{3, 11, 12}) {
+                Face f = endfacefixtures::Sweep("sm-clean-hot-pixels", seed).face;
+                f.hotPixels = hot;
+                f.hotRadiusUM = 12.5;
+                f.hotLevel = std::fabs(f.hotLevel);
+                f.hotSpread = std::fabs(f.hotSpread);
+                QTest::newRow(QByteArray::number(hot) + " hot pixels in zone A, seed " + QByteArray::number(seed))
+                    << f << 38 << QByteArray("PPPP");
+            }
+        // (the light chips lie on or near the core: seeds 2 and 7 were taken for the lit core)
+        for (uint32_t seed : {1u, 2u, 7u}) {
+            Face f = endfacefixtures::Sweep("sm-a-pit", seed).face;
+            f.defects[0].length = 2;
+            f.defects[0].contrast = 60;
+            QTest::newRow("a light 2 um chip in zone A, seed " + QByteArray::number(seed)) << f << 38 << QByteArray("FPPP");
+            f.defects[0].length = 1.1;
+            f.defects[0].contrast = 90;
+            QTest::newRow("a light 1.1 um chip in zone A, no JPEG, seed " + QByteArray::number(seed))
+                << f << 0 << QByteArray("FPPP");
+        }
+    }
+    void colourJpegFaces()
+    {
+        QFETCH(Face, face);
+        QFETCH(int, quality);
+        QFETCH(QByteArray, zones);
+        std::vector<unsigned char> frame = face.Render();
+        if (quality > 0) {
+            QImage colour(face.width, face.height, QImage::Format_RGB888);
+            for (int y = 0; y < face.height; ++y)
+                for (int x = 0; x < face.width; ++x) {
+                    const unsigned char g = frame[size_t(y) * face.width + x];
+                    uchar* p = colour.scanLine(y) + 3 * x;
+                    p[0] = p[1] = p[2] = g;
+                }
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(colour.save(&buffer, "JPEG", quality));
+            QImage back;
+            QVERIFY(back.loadFromData(bytes, "JPEG"));
+            // a colour picture: three components in the frame header (SOF0)
+            const int sof = bytes.indexOf(QByteArray("\xff\xc0", 2));
+            QVERIFY(sof > 0 && bytes.size() > sof + 9);
+            QCOMPARE(int(uchar(bytes[sof + 9])), 3);
+            const QImage grey = back.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < face.height; ++y)
+                std::copy_n(grey.constScanLine(y), face.width, frame.begin() + std::ptrdiff_t(y) * face.width);
+        }
+        for (const char* magnification : {"High", "Low"}) {
+            const Outcome o = InspectFrame(m_sm, face, frame, magnification);
+            const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+            QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+            // "Low" leaves the cladding's particles out, not the core zone's
+            if (QByteArray(magnification) == "High" || zones == "PPPP")
+                QVERIFY2(o.zones == zones, magnification + QByteArray(": zones ") + o.zones + report);
+        }
     }
 
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
