@@ -23,7 +23,7 @@ option(INSTR_TEST_MOC_LEAN "Run moc on a test file without the headers it includ
 set(INSTR_LEAN_MOC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/moc-lean.sh.in)
 
 # instr_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                [TIMEOUT <seconds>] [NO_BUS] [ALONE] [OWN_UNIT]
+#                [TIMEOUT <seconds>] [NO_BUS] [ALONE] [OWN_UNIT] [PARTS <n>]
 #                [PROGRAMS <MACRO>=<target>...] [DEPENDS <targets...>]
 #                [DEFINES <NAME>=<value>...] [INCLUDES <dirs...>]
 #                [TEST_PROPERTIES <property> <value>...])
@@ -38,10 +38,13 @@ set(INSTR_LEAN_MOC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/moc-lean.sh.in)
 # target's executable, and the target is built before the test. DEPENDS: further targets the
 # test needs built first (programs the helpers start in turn). TEST_PROPERTIES: further CTest
 # properties of the test (the test is registered at the end of the folder).
+# PARTS: a long data-driven test registered as n CTest tests, <name>_1 .. <name>_n, run at once,
+# part k with INSTR_TEST_PART=k/n: the test's init() skips the rows of the other parts
+# (testsupport/testparts.h).
 # instr_test_definitions(), instr_test_include_directories() and instr_test_dependencies() add
 # to a test registered before in the same folder.
 function(instr_add_test name)
-  cmake_parse_arguments(T "NO_BUS;ALONE;OWN_UNIT" "TIMEOUT"
+  cmake_parse_arguments(T "NO_BUS;ALONE;OWN_UNIT" "TIMEOUT;PARTS"
                         "SOURCES;LIBS;LABELS;PROGRAMS;DEPENDS;DEFINES;INCLUDES;TEST_PROPERTIES" ${ARGN})
   if(NOT T_SOURCES)
     set(T_SOURCES ${name}.cpp)
@@ -67,6 +70,7 @@ function(instr_add_test name)
   endif()
   # Property values here are single words; the labels and the environment are set apart.
   set(properties TIMEOUT ${T_TIMEOUT} ${T_TEST_PROPERTIES})
+  set_property(GLOBAL PROPERTY INSTR_TEST_${name}_PARTS ${T_PARTS})
 
   if(INSTR_TEST_BUNDLES AND NOT T_ALONE)
     get_property(tests DIRECTORY PROPERTY INSTR_TESTS_TO_BUNDLE)
@@ -128,10 +132,21 @@ function(_instr_register_test name no_bus command properties labels)
     # (its socket in the test-home's bus folder, not in /tmp: scripts/bus-daemon.sh)
     set(command dbus-run-session --dbus-daemon=${CMAKE_SOURCE_DIR}/scripts/bus-daemon.sh -- ${command})
   endif()
+  get_property(parts GLOBAL PROPERTY INSTR_TEST_${name}_PARTS)
+  if(NOT parts OR parts LESS 2)
+    _instr_add_ctest(${name} "${command}" "${properties}" "${labels}" "")
+    return()
+  endif()
+  foreach(part RANGE 1 ${parts})
+    _instr_add_ctest(${name}_${part} "${command}" "${properties}" "${labels}" "INSTR_TEST_PART=${part}/${parts}")
+  endforeach()
+endfunction()
+
+function(_instr_add_ctest name command properties labels environment)
   instr_sanitized_test_command(command ${name} ${command})
   add_test(NAME ${name} COMMAND ${command})
-  set_tests_properties(${name} PROPERTIES ${properties}
-                       ENVIRONMENT "${INSTR_QT_TEST_ENV};INSTR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(env ${INSTR_QT_TEST_ENV} "INSTR_BUILD_DIR=${CMAKE_BINARY_DIR}" ${environment})
+  set_tests_properties(${name} PROPERTIES ${properties} ENVIRONMENT "${env}")
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()

@@ -7,6 +7,7 @@
 #include "tests/endfacefixtures.h"
 #include "tests/fdcapture.h"
 #include "tests/iecprofiles.h"
+#include "testparts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -118,6 +119,7 @@ class tst_EndFaceVerdicts : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    instr::TestPart m_part;
     QByteArray m_sm, m_mm, m_apc;
 
     QByteArray Write(const char* name, const QByteArray& bytes)
@@ -159,6 +161,9 @@ class tst_EndFaceVerdicts : public QObject {
     }
 
 private slots:
+    // (CTest runs the rows in parts side by side)
+    void init() { INSTR_TEST_PART_SKIP(m_part); }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
