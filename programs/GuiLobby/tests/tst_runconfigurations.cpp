@@ -626,8 +626,9 @@ void RunConfigurationsTest::arrayTest_afterItsMcuReturns()
     const auto test = [&] {
         if (!run.remote(app, QStringLiteral(":FETC:PDA:RSLT")).isEmpty())
             return QStringLiteral("(refused)");
-        // (the flag rises on the next tick of the process)
-        InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 1000);
+        // (the flag rises on the next tick of the process, which comes late on a loaded machine;
+        // a test over before the flag was seen still has its result once the wait has ended)
+        InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000);
         if (!InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000))
             return QString();
         return run.value(app, QStringLiteral("/PDA_TEST_RSLT")).toString();

@@ -241,8 +241,14 @@ void tst_MeasCertNext::visibleApp_requestsTheOptics()
 
 void tst_MeasCertNext::deactivation_releasesOnce()
 {
+    const bool held = driverState().startsWith("holder=dori1ze ");
+    const int start = output.size();
     giveGroupTo("dori1ze");
     QVERIFY(waitFor([this] { return driverState().startsWith("holder=dori1ze lock=1 "); }));
+    // The activation's log line is written before the driver names the holder, but read from the
+    // program's output only later: it must not be taken for one after the mark.
+    if (!held)
+        QVERIFY(waitFor([this, start] { return output.mid(start).contains("Switch application to active state"); }));
     // named again while holding: nothing but the log of the owner
     const int marked = output.size();
     giveGroupTo("dori1ze");
