@@ -629,7 +629,9 @@ void RunConfigurationsTest::arrayTest_afterItsMcuReturns()
         // (the flag rises on the next tick of the process, which comes late on a loaded machine;
         // a test over before the flag was seen still has its result once the wait has ended)
         InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000);
-        if (!InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 20000))
+        // (a test asked for starts with the first tick, which comes once the MCU has taken the
+        // program's settings; the program gives a test up after 60 s without an answer)
+        if (!InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/PDA_TEST_BUSY")).toBool(); }, 90000))
             return QString();
         return run.value(app, QStringLiteral("/PDA_TEST_RSLT")).toString();
     };
