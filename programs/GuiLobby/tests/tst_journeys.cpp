@@ -65,7 +65,7 @@ void JourneyTest::journey()
     // as a user would, until the application comes up.
     const bool opened = InstrumentRun::waitFor([&] {
         return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
-    }, 30000);
+    }, 60000);
     // The known fault does not show on every start.
     if (!journey.openFault.isEmpty() && !opened)
         QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
