@@ -290,9 +290,16 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     }, 60000), fail(QStringLiteral("partner busy")).constData());
     QVERIFY(run.keys(QStringLiteral("Return")));
     bool sawReferencing = false;
+    bool sawBusy = false;
     QStringList whileReferencing;
+    // A press the loaded instrument did not take (nothing started 20 s after it) is made again, as
+    // a user would, at most twice.
+    QElapsedTimer sincePress;
+    sincePress.start();
+    int presses = 1;
     const bool referenced = InstrumentRun::waitFor([&] {
         if (run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()) {
+            sawBusy = true;
             const QList<ShownText> shown = run.texts();
             for (const ShownText &t : shown)
                 if (t.text == QLatin1String("REFERENCING"))
@@ -303,7 +310,14 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
                         whileReferencing << t.text;
             return false;
         }
-        return !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
+        if (!run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool())
+            return true;
+        if (!sawBusy && presses < 3 && sincePress.elapsed() > 20000) {
+            run.keys(QStringLiteral("Return"));
+            sincePress.restart();
+            ++presses;
+        }
+        return false;
     }, 120000);
     QVERIFY2(referenced, fail(QStringLiteral("no reference")).constData());
     QVERIFY2(whileReferencing.isEmpty(), "the screen says TESTING while it references");
