@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -835,6 +836,256 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     }
 }
 
+// ---- the stored results' columns --------------------------------------------------------------
+
+// A column of the stored-results table that "Shown Columns" switches: its menu entry, its header
+// item and the process's setting that hides it.
+struct TableColumn
+{
+    QString entry;
+    QString header;
+    QString flag;
+};
+const QList<TableColumn> tableColumns{
+    {QStringLiteral("Pass/Fail"), QStringLiteral("header_passStat"), QStringLiteral("/STOR_HIDE_PIC_EVAL")},
+    {QStringLiteral("Profile"), QStringLiteral("header_inspPrfName"), QStringLiteral("/STOR_HIDE_INSP_PRF_NAME")},
+    {QStringLiteral("Tip"), QStringLiteral("header_inspTipName"), QStringLiteral("/STOR_HIDE_INSP_TIP_NAME")},
+    {QStringLiteral("TimeStamp"), QStringLiteral("header_timeStamp"), QStringLiteral("/STOR_HIDE_TIME")},
+};
+
+// From the live view: More, then Measurement Data by keys; the table on the screen.
+bool openStorage(InstrumentRun &run)
+{
+    if (!backToLive(run) || !run.tap(QStringLiteral("More")) || !menuShows(run, QStringLiteral("More"), {QStringLiteral("Measurement Data")}))
+        return false;
+    return run.keys(QStringLiteral("Down Return")) && InstrumentRun::waitFor([&] {
+        return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty()
+               && !run.waitForText(QRegularExpression(QStringLiteral(" > Measurement Data$")), 1).isEmpty();
+    }, 10000);
+}
+
+// The storage view's More, then Shown Columns (Return): the column menu with its four entries.
+bool openShownColumns(InstrumentRun &run)
+{
+    if (!run.tap(QStringLiteral("More")) || !menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")}))
+        return false;
+    QStringList entries;
+    for (const TableColumn &c : tableColumns)
+        entries << c.entry;
+    return run.keys(QStringLiteral("Return")) && menuShows(run, QStringLiteral("Shown Columns"), entries);
+}
+
+// The entries of the open column menu that show a tick: the box left of an entry's text is
+// filled in the text's colour while it is ticked, and shows the row's background otherwise.
+QMap<QString, bool> ticks(InstrumentRun &run, const QString &grab)
+{
+    QMap<QString, bool> out;
+    const QList<ShownText> shown = run.texts();
+    run.grabAndCheck(grab); // (the picture is what is read here, not its contrast)
+    const QImage picture = run.lastGrab();
+    for (const ShownText &t : shown) {
+        if (!t.name.isEmpty() || t.box.y() < 28)
+            continue;
+        for (const TableColumn &c : tableColumns) {
+            if (t.text != c.entry)
+                continue;
+            // The box is 16 pixels wide, 10 left of the text.
+            const QPoint middle(t.box.x() - 18, t.box.center().y());
+            const QColor mark = picture.valid(middle) ? picture.pixelColor(middle) : QColor();
+            out.insert(c.entry, mark == t.color);
+        }
+    }
+    return out;
+}
+
+// The header items of the table a user reaches: from its left end, Right until the view moves
+// no more, every header that shows on the way.
+QSet<QString> headersReached(InstrumentRun &run)
+{
+    auto inView = [&] {
+        QStringList out;
+        for (const ShownText &t : run.texts())
+            if (t.name.startsWith(QLatin1String("header_")) && t.box.right() >= 0 && t.box.left() < 320)
+                out << t.name + QLatin1Char('@') + QString::number(t.box.x());
+        return out.join(QLatin1Char(' '));
+    };
+    QString path;
+    for (int i = 0; i < 24; ++i)
+        path += QStringLiteral("Left ");
+    run.keys(path);
+    QString last;
+    InstrumentRun::waitFor([&] {
+        last = inView();
+        return last.contains(QLatin1String("header_fiberID@40"));
+    }, 5000);
+    QSet<QString> seen;
+    for (int step = 0; step < 30; ++step) {
+        for (const QString &item : last.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            seen.insert(item.section(QLatin1Char('@'), 0, 0));
+        run.keys(QStringLiteral("Right"));
+        QString now;
+        if (!InstrumentRun::waitFor([&] {
+                now = inView();
+                return now != last;
+            }, 1500))
+            break;
+        last = now;
+    }
+    return seen;
+}
+
+// The column menu's ticks, the table's columns and the process's settings against each other;
+// one line per column where they disagree (empty: they agree). Starts and ends on the table.
+QString columnsDisagree(InstrumentRun &run, const Journey &journey, const QString &state)
+{
+    const QString app = journey.app;
+    if (!openShownColumns(run))
+        return state + QStringLiteral(": no column menu: ") + InstrumentRun::joined(run.texts());
+    QMap<QString, bool> ticked;
+    const bool read = InstrumentRun::waitFor([&] {
+        ticked = ticks(run, QStringLiteral("journey-%1-columns-%2").arg(journey.tag, state));
+        return ticked.size() == tableColumns.size();
+    }, 5000);
+    if (!read)
+        return state + QStringLiteral(": the column menu's boxes not found: ") + InstrumentRun::joined(run.texts());
+    // b closes the column menu for More, b closes More.
+    run.keys(QStringLiteral("b"));
+    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
+    run.keys(QStringLiteral("b"));
+    if (!InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000))
+        return state + QStringLiteral(": a menu stays: ") + InstrumentRun::joined(run.texts());
+    const QSet<QString> headers = headersReached(run);
+    QStringList out;
+    for (const TableColumn &c : tableColumns) {
+        const bool hidden = run.value(app, c.flag).toBool();
+        const bool box = ticked.value(c.entry);
+        const bool column = headers.contains(c.header);
+        if (box != column || column == hidden)
+            out << QStringLiteral("%1: %2 ticked %3, column %4, %5 %6").arg(state, c.entry, box ? "yes" : "no", column ? "shown" : "missing", c.flag,
+                                                                      hidden ? "true" : "false");
+    }
+    if (!headers.contains(QStringLiteral("header_fiberID")))
+        out << state + QStringLiteral(": no table: ") + InstrumentRun::joined(run.texts());
+    return out.join(QLatin1Char('\n'));
+}
+
+// In the column menu: the entry `index` chosen by keys (Down from the first, Return); the
+// process's setting follows. Starts and ends on the table.
+bool toggleColumn(InstrumentRun &run, const QString &app, int index)
+{
+    if (!openShownColumns(run))
+        return false;
+    const QString flag = tableColumns.at(index).flag;
+    const bool before = run.value(app, flag).toBool();
+    QString path;
+    for (int i = 0; i < index; ++i)
+        path += QStringLiteral("Down ");
+    if (!run.keys(path + QStringLiteral("Return"))
+        || !InstrumentRun::waitFor([&] { return run.value(app, flag).toBool() != before; }, 5000))
+        return false;
+    run.keys(QStringLiteral("b"));
+    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
+    run.keys(QStringLiteral("b"));
+    return InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000);
+}
+
+// The application opened from its tile by keys (the home screen up, the tile ready).
+bool openFromTile(InstrumentRun &run, const Journey &journey)
+{
+    if (!run.waitForHome(60000)
+        || !InstrumentRun::waitFor([&] {
+               return run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getValue"), {journey.app}).value(0).toBool();
+           }, 120000))
+        return false;
+    QString path;
+    for (int i = 0; i < journey.tile / 3; ++i)
+        path += QStringLiteral("Down ");
+    for (int i = 0; i < journey.tile % 3; ++i)
+        path += QStringLiteral("Right ");
+    return run.keys(path) && InstrumentRun::waitFor([&] {
+        return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
+    }, 30000);
+}
+
+// "Shown Columns" ticks what the table shows, and the table shows what the process's settings
+// say: on a first start with no stores, after a column switched off by keys, with stores, after
+// settings changed over the bus while the table shows, after the process was killed and started
+// again, in a new project, and after the instrument was stopped and started again on its root.
+void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QStringList disagreements;
+    auto check = [&](const QString &state) {
+        const QString found = columnsDisagree(run, journey, state);
+        qInfo().noquote() << state << (found.isEmpty() ? QStringLiteral("agree") : found);
+        if (!found.isEmpty())
+            disagreements << found;
+    };
+
+    QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("first-start"));
+    QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("timestamp-off"));
+    QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(toggleColumn(run, app, 1), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("timestamp-on-profile-off"));
+
+    // Two stores of a frozen picture, over the bus; the table lists them.
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot")));
+    QVERIFY(captureEndedIn(run, app, QStringLiteral("Snapshot")));
+    for (const QString &label : {QStringLiteral("ColA"), QStringLiteral("ColB")})
+        QCOMPARE(run.remote(app, QStringLiteral(":STOR:WR"), {project, label}), QString());
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
+    QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live"); }, 10000));
+    QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("stored"));
+
+    // Settings over the bus while the table shows.
+    QVERIFY(run.setValue(app, QStringLiteral("/STOR_HIDE_TIME"), true));
+    QVERIFY(run.setValue(app, QStringLiteral("/STOR_HIDE_INSP_PRF_NAME"), false));
+    QVERIFY(run.setValue(app, QStringLiteral("/STOR_HIDE_PIC_EVAL"), true));
+    check(QStringLiteral("bus-setup"));
+
+    // The process killed and started again: it comes back with the settings it had stored.
+    QVERIFY(run.killProcess(app));
+    QVERIFY(run.startAgain(program));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
+               == QLatin1String("Running");
+    }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
+    QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("process-restarted"));
+
+    // A new project, without stores.
+    QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PROJ:CREA"), {QStringLiteral("Columns2")}), QString());
+    QVERIFY(run.setValue(QStringLiteral("system"), QStringLiteral("/PROJ_NAME"), QStringLiteral("Columns2")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().isEmpty(); },
+                                   10000));
+    check(QStringLiteral("project-changed"));
+
+    // TimeStamp switched off by keys, then the instrument stopped and started again on its root.
+    if (!run.value(app, QStringLiteral("/STOR_HIDE_TIME")).toBool())
+        QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
+    run.stop();
+    Environment again = journey.environment;
+    again.insert(QStringLiteral("INSTR_RUN_KEEP_ROOT"), QStringLiteral("1"));
+    QVERIFY2(run.start(again), qPrintable(run.error()));
+    QVERIFY2(openFromTile(run, journey), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.value(app, QStringLiteral("/STOR_HIDE_TIME")).toBool());
+    QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("restarted"));
+    QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
+    check(QStringLiteral("restarted-timestamp-on"));
+
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 QList<Journey> scopeJourneys()
@@ -850,5 +1101,7 @@ QList<Journey> scopeJourneys()
         {QStringLiteral("scopealt-portoff"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopePortOffJob},
         {QStringLiteral("scope-storekill"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeStoreKilledJob},
         {QStringLiteral("scopealt-storekill"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeStoreKilledJob},
+        {QStringLiteral("scope-columns"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeColumnsJob},
+        {QStringLiteral("scopealt-columns"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeColumnsJob},
     };
 }
