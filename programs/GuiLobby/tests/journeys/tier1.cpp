@@ -319,7 +319,8 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
         }
         return false;
     }, 120000);
-    QVERIFY2(referenced, fail(QStringLiteral("no reference")).constData());
+    QVERIFY2(referenced, fail(QStringLiteral("no reference after %1 presses; the program's log:\n").arg(presses)
+                              + run.logTail(program, 60)).constData());
     QVERIFY2(whileReferencing.isEmpty(), "the screen says TESTING while it references");
     QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
 
