@@ -45,9 +45,12 @@ bus_pid() {
 }
 segment_gone() { ! ipcs -m | awk -v key="0x$1" '$1 == key { found = 1 } END { exit !found }'; }
 gui_up() { pgrep -f "$work/root/norv/bin/GUI" >/dev/null; }
-# starts the run command and waits for its whole instrument: the GUIs, the live image's segment
+# starts the run command (further VAR=value in its environment) and waits for its whole
+# instrument: the GUIs, the live image's segment. `watcher`: the run's watcher, which stops the
+# programs once the command is killed (the root's marker file names it).
 run_up() {
-  start_run_command "$build"
+  start_run_command "$build" "$@"
+  watcher="$(cut -d' ' -f2 "$work/root/.instrument-root")"
   wait_for "no GUI started" 120 gui_up
   wait_for "no live-image segment" 90 test -n "$(scope_segment_key)"
   key="$(scope_segment_key)"
@@ -56,14 +59,31 @@ run_up() {
   [ "$(echo $pids | wc -w)" -ge 10 ] || fail "only $(echo $pids | wc -w) processes run"
 }
 
-# Killed alone: its programs go, the segment with them.
-run_up
+# Killed alone: its programs go, the segment with them. The watcher stops them; what did not end
+# by SIGTERM (here MeasScope, stopped) it kills, and then releases the segments such a program
+# left, with programs of its own (ipcs, rm) in the run's environment, after the segment has gone:
+# here each removal of a segment's key file takes a second, as it may on a loaded machine. Once
+# the watcher has ended, nothing of the run is left, also no program started after the list of
+# processes above was taken.
+slow="$work/slow-bin"
+mkdir -p "$slow"
+printf '#!/bin/sh\ncase "$*" in *qipc_*) sleep 1 ;; esac\nexec %s "$@"\n' "$(command -v rm)" >"$slow/rm"
+chmod +x "$slow/rm"
+run_up PATH="$slow:$PATH"
+for pid in $pids; do
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = MeasScope ] && kill -STOP "$pid"
+done
 kill -KILL "$run_pid"
 wait "$run_pid" 2>/dev/null || true
 run_pid=""
 wait_for "processes of the killed run still ran" 20 none_alive $pids
 wait_for "its segment 0x$key stayed" 10 segment_gone "$key"
-[ -z "$(instrument_pids)" ] || fail "processes of the killed run started meanwhile: $(instrument_pids)"
+wait_for "the watcher of the killed run did not end" 20 none_alive "$watcher"
+left="$(instrument_pids)"
+if [ -n "$left" ]; then
+  ps -o pid,args -p "$(echo $left | tr ' ' ',')" 2>/dev/null || true
+  fail "processes of the killed run started meanwhile ran on:" $left
+fi
 echo "PASS: the programs of a run whose command was killed ended; its segment is gone"
 
 # The next start on that root starts.
