@@ -113,6 +113,9 @@ MpoMcuInterface::MpoMcuInterface(QString deviceDriver, QString applicationId, mp
     m_busyLineTimer = new QTimer(this);
     m_busyLineTimer->setInterval(BusyLinePollMs);
     connect(m_busyLineTimer, &QTimer::timeout, this, &MpoMcuInterface::observeBusyLine);
+    m_freeLineTimer = new QTimer(this);
+    m_freeLineTimer->setInterval(BusyLinePollMs);
+    connect(m_freeLineTimer, &QTimer::timeout, this, &MpoMcuInterface::sendQueueWhenFree);
 }
 
 MpoMcuInterface::~MpoMcuInterface()
@@ -262,6 +265,7 @@ void MpoMcuInterface::prepareToStandby()
 {
     qDebug() << "MpoMcuInterface::prepareToStandby()";
     m_busyLineTimer->stop();
+    m_freeLineTimer->stop();
     m_answerAwaited = false;
     m_watching = false;
     resumeLineReading();
@@ -364,9 +368,38 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
     if (isMcuBusy() || m_answerAwaited || !m_cmdQueue.isEmpty()) {
         addCommandToQueue(command, params, objectId);
         processQueuedCommand();
+        watchForFreeLine();
         return true;
     }
     return transmit(command, params, objectId);
+}
+
+void MpoMcuInterface::watchForFreeLine()
+{
+    // (behind a command in flight the queue goes on at its end)
+    if (m_cmdQueue.isEmpty() || m_watching || m_answerAwaited || m_freeLineTimer->isActive())
+        return;
+    m_freeLineWaited.start();
+    m_freeLineTimer->start();
+}
+
+void MpoMcuInterface::sendQueueWhenFree()
+{
+    if (m_cmdQueue.isEmpty() || m_watching || m_answerAwaited) {
+        m_freeLineTimer->stop();
+        return;
+    }
+    if (isBusyLineActive()) {
+        // A busy line that never drops: the queue waits for the next command given.
+        if (m_freeLineWaited.elapsed() > m_busyLineTimeoutMs) {
+            qDebug() << "MpoMcuInterface: busy line time-out after" << m_busyLineTimeoutMs << "ms with"
+                     << m_cmdQueue.size() << "commands queued";
+            m_freeLineTimer->stop();
+        }
+        return;
+    }
+    m_freeLineTimer->stop();
+    processQueuedCommand();
 }
 
 bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)

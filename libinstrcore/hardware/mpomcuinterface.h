@@ -128,6 +128,11 @@ private:
     void resumeLineReading();
     void dropLostLine();
     void closeLostLine();
+    // Commands queued behind none of this link's (the MCU still busy with one the link gave up,
+    // as a standby does): no end of a command sends them, so the busy line is watched until it
+    // drops, and then they go out.
+    void watchForFreeLine();
+    void sendQueueWhenFree();
 
     TtyPort *m_mcuPort = nullptr;
 
@@ -142,6 +147,8 @@ private:
     QString m_firmwareFilePrefix;
     QHash<int, QString> m_commandTable;
     QTimer *m_busyLineTimer = nullptr;
+    QTimer *m_freeLineTimer = nullptr;
+    QElapsedTimer m_freeLineWaited;
     QChar m_cmdTypeId;
     QString m_cmdHeader;
     QList<mpoMcuCommanddStruct_t> m_cmdQueue;

@@ -41,6 +41,8 @@ private slots:
     void lostMcu_lineDroppedAndOpenedForTheNext();
     void testCommands();
     void standbyAndResume();
+    void queueBehindAGivenUpCommand_goesOutOnceTheMcuIsFree_data();
+    void queueBehindAGivenUpCommand_goesOutOnceTheMcuIsFree();
     void missingNodes();
     void firmwareCheck_data();
     void firmwareCheck();
@@ -430,6 +432,49 @@ void tst_MpoMcuInterface::standbyAndResume()
     KernelDriverSimulator::control("mtv410_drv set status 0x5a");
     QCOMPARE(link->readMcuStatusLines(), 0x5a);
     QVERIFY(peer->receivedLines().isEmpty()); // the queued command was dropped
+}
+
+void tst_MpoMcuInterface::queueBehindAGivenUpCommand_goesOutOnceTheMcuIsFree_data()
+{
+    QTest::addColumn<bool>("standby");
+    // the MCU raised its busy line for a command the link does not follow
+    QTest::newRow("busy line up") << false;
+    // standby while an atomic command was under way (the link forgets it), resumed before the
+    // MCU is done with it
+    QTest::newRow("resumed while the MCU works") << true;
+}
+
+// Commands given while the MCU is busy with nothing the link waits for go out once its busy line
+// drops, without a further command to push them.
+void tst_MpoMcuInterface::queueBehindAGivenUpCommand_goesOutOnceTheMcuIsFree()
+{
+    QFETCH(bool, standby);
+    makeLink();
+    peer->setHangBusy(true); // each command keeps the busy line up until the test drops it
+    if (standby) {
+        QVERIFY(link->sendCommand(Mpo::MPO_SYS_T, {}, 0));
+        QVERIFY(peer->waitForLines(1));
+        link->prepareToStandby();
+        QVERIFY(link->resumeFromStandby());
+    } else {
+        QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 1"), QStringLiteral("OK"));
+    }
+    QTRY_VERIFY(link->isBusyLineActive());
+    peer->clearReceived();
+    QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
+    QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 2));
+    QCOMPARE(link->queuedCommandCount(), 2);
+    QTest::qWait(50);
+    QVERIFY(peer->receivedLines().isEmpty());
+    peer->setHangBusy(false);
+    QSignalSpy finished(link, &Mpo::atomicCommandFinished);
+    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set busy 0"), QStringLiteral("OK"));
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("P01D000"));
+    // (the second goes on at the first one's end, as its receiver hands it on)
+    link->processQueuedCommand();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(peer->receivedLines(), (QList<QByteArray>{"P01D000", "P02D000"}));
 }
 
 void tst_MpoMcuInterface::missingNodes()

@@ -50,6 +50,7 @@ private slots:
     void startUp_deviceDataDefaults();
     void handOver_takesAndGivesBackTheOptics();
     void standby_putsTheLaserLampOut();
+    void standby_whileTheMcuWorksResumesOnceItIsFree();
     void commands_data();
     void commands();
     void activeConfiguration_onlyExistingNamesAndItsMarginLimits();
@@ -73,8 +74,11 @@ QString tst_MeasCertMulti::wait(const QString &path, const QVariant &expected, i
 {
     if (waitFor([&] { return unit.value(app, path) == expected; }, timeoutMs))
         return QString();
-    return QStringLiteral("%1 is %2, not %3\n%4")
-        .arg(path, unit.value(app, path).toString(), expected.toString(), QString::fromLocal8Bit(unit.log(app)));
+    // (the end of the log printed whole: a test's message keeps only its first lines)
+    qInfo().noquote() << "--- the end of the log of" << app << ":\n" << QString::fromLocal8Bit(unit.log(app));
+    qInfo().noquote() << "--- MCU lines:" << unit.mcuLines().mid(qMax(0, unit.mcuLines().size() - 30)).join(QLatin1Char(' '));
+    qInfo().noquote() << "--- driver:" << unit.nodeControl("mtv410_drv state");
+    return QStringLiteral("%1 is %2, not %3").arg(path, unit.value(app, path).toString(), expected.toString());
 }
 
 void tst_MeasCertMulti::initTestCase()
@@ -167,6 +171,41 @@ void tst_MeasCertMulti::standby_putsTheLaserLampOut()
     unit.setOwner("mpopow");
     failure = wait("/MEAS_ACT", false);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
+}
+
+// Standby comes while the MCU still works on a command of the link (its busy line up), and the
+// resume and the next hand-over before it is done: what they send waits for the MCU and goes out
+// once it is free, and the optics are given back.
+void tst_MeasCertMulti::standby_whileTheMcuWorksResumesOnceItIsFree()
+{
+    const auto evaluated = [&] { return unit.fullLog(app).count("No evaluation available / necessary for:  L01S001"); };
+    const int before = evaluated();
+    unit.setOwner(app);
+    QString failure = wait("/MEAS_ACT", true);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // the link's first command answered and the MCU's busy line down again after it
+    QVERIFY(waitFor([&] { return evaluated() > before && unit.node("busy") == "0"; }));
+    unit.peer.setHangBusy(true);
+    QCOMPARE(unit.nodeControl("mtv410_drv set busy 1"), QStringLiteral("OK"));
+    unit.call(app, "/MEAS_APPL_OBJ", "prepareToStandby");
+    QVERIFY(waitFor([&] { return unit.call(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "ReadyForStandby"; }));
+    unit.clearMcuLines();
+    unit.call(app, "/MEAS_APPL_OBJ", "resumeFromStandby");
+    QVERIFY(waitFor([&] { return unit.call(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; }));
+    const auto told = [&] { return unit.fullLog(app).count("AppId has changed to:  \"mpopow\""); };
+    const int toldBefore = told();
+    unit.setOwner("mpopow");
+    QVERIFY(waitFor([&] { return told() > toldBefore; }));
+    // nothing went to the busy MCU
+    QVERIFY2(unit.mcuLines().isEmpty(), qPrintable(unit.mcuLines().join(' ')));
+    unit.peer.setHangBusy(false);
+    QCOMPARE(unit.nodeControl("mtv410_drv set busy 0"), QStringLiteral("OK"));
+    failure = wait("/MEAS_ACT", false);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // the calibration, the initialisation request and the link's first command went first
+    const QStringList lines = unit.mcuLines();
+    QVERIFY2(lines.indexOf("S01E001,1") >= 0 && lines.indexOf("S01E001,1") < lines.indexOf("S01E001,2"), qPrintable(lines.join(' ')));
     QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
 }
 
