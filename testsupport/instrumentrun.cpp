@@ -427,6 +427,32 @@ bool InstrumentRun::waitForHome(int timeoutMs)
     return shown;
 }
 
+QString InstrumentRun::waitForStartComplete(int timeoutMs)
+{
+    if (waitFor([this] { return value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool(); }, timeoutMs))
+        return QString();
+    // The home screen logs each look at the GUIs: "LOSS READY: true ; MPO READY: false ; ...".
+    QStringList waited;
+    QString lastLook;
+    for (const QString &line : logTail(QStringLiteral("GuiLobby"), 400).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String(" READY: ")))
+            lastLook = line;
+    }
+    static const QRegularExpression notReady(QStringLiteral("(\\S+) READY: false"));
+    // (a GUI reports ready once its measurement process runs: what that one says of itself)
+    for (auto it = notReady.globalMatch(lastLook); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        const QVariantList status = call(id.toLower(), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus"));
+        waited << QStringLiteral("%1 (its process: %2)").arg(id, status.isEmpty() ? QStringLiteral("no answer") : status.value(0).toString());
+    }
+    qInfo().noquote() << "--- the home screen's last look at the GUIs:" << lastLook;
+    qInfo().noquote() << "--- the end of the home screen's log:\n" << logTail(QStringLiteral("GuiLobby"), 15);
+    qInfo().noquote() << "--- the end of the system process's log:\n" << logTail(QStringLiteral("MeasSYSTEM"), 40);
+    return QStringLiteral("the start did not complete within %1 s; the home screen waited for: %2")
+        .arg(timeoutMs / 1000)
+        .arg(lastLook.isEmpty() ? QStringLiteral("(no look at the GUIs yet)") : waited.join(QLatin1String(", ")));
+}
+
 bool InstrumentRun::keys(const QString &names)
 {
     for (const QString &key : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -115,6 +115,10 @@ public:
 
     // The home screen has come up and has the keyboard.
     bool waitForHome(int timeoutMs);
+    // Waits until the system process reports the instrument's start complete (/INST_STRT_CMPL);
+    // empty then, else which GUIs the home screen still waited for at its last look, with the
+    // ends of its log and the system process's printed (a test's message keeps only its start).
+    QString waitForStartComplete(int timeoutMs);
     // X key names (xdotool), pressed one after another.
     bool keys(const QString &names);
     // A tap on the middle of the shown text (of the focused window) that equals text; false when none shows it.

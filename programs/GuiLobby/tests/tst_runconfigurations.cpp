@@ -303,11 +303,13 @@ QString RunConfigurationsTest::startWithTier1Optics(InstrumentRun &run, const QS
         return run.error();
     // the home screen shows at the end of the start: the Tier 1 program has the optics
     const QString system = QStringLiteral("system");
+    const QString notStarted = run.waitForStartComplete(120000);
+    if (!notStarted.isEmpty())
+        return notStarted;
     if (!InstrumentRun::waitFor([&] {
-            return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool()
-                   && run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString() == tier1;
-        }, 120000))
-        return QStringLiteral("the start did not complete with the optics at ") + tier1;
+            return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString() == tier1;
+        }, 60000))
+        return QStringLiteral("the start completed, the optics not at ") + tier1;
     return QString();
 }
 
@@ -1227,7 +1229,8 @@ void RunConfigurationsTest::dataImport_answeredAtOnceBesideTheLinkPrograms()
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const QString notStarted = run.waitForStartComplete(120000);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                == QLatin1String("Running");
@@ -1314,7 +1317,8 @@ void RunConfigurationsTest::singleFiberOptics_lightOfAKilledHolderGoesOut()
     QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const QString notStarted = run.waitForStartComplete(120000);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     const auto light = [&] { return unitLight(run, peer); };
     const auto lit = [&] { return isLit(light()); };
     if (!tier1.isEmpty()) {
@@ -1378,7 +1382,8 @@ void RunConfigurationsTest::lightOfTheHolder_goesOutWhenThePowerMeterTakesTheOpt
              qPrintable(run.error()));
     const QString system = QStringLiteral("system");
     const QString meter = QStringLiteral("bbpowfull");
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const QString notStarted = run.waitForStartComplete(120000);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     const auto light = [&] { return unitLight(run, QStringLiteral("bench")); };
     const auto lit = [&] { return isLit(light()); };
     const auto owner = [&] {
@@ -1759,7 +1764,8 @@ void RunConfigurationsTest::mpoTier1Receiver_restartedResumesAfterStandby()
                       == QLatin1String("MeasIdle")
                && run.partnerCall(QStringLiteral("revo1mfs"), QStringLiteral("/INST_SYNC"), QStringLiteral("getValue")).value(0).toBool();
     };
-    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/INST_STRT_CMPL")).toBool(); }, 120000));
+    const QString notStarted = run.waitForStartComplete(120000);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), receiver.toUpper()));
     QVERIFY2(InstrumentRun::waitFor(linked, 120000), qPrintable(run.logTail(QStringLiteral("MeasCertMulti"), 60)));
 
