@@ -70,6 +70,7 @@ QString artifactDir()
 InstrumentRun::InstrumentRun(const QString &sourceDir, const QString &buildDir)
     : m_sourceDir(sourceDir)
     , m_buildDir(buildDir)
+    , m_rootDir(m_dir.path() + QStringLiteral("/root"))
 {
 }
 

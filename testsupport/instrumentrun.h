@@ -54,6 +54,7 @@ public:
     bool start(const QMap<QString, QString> &environment, int timeoutMs = 60000);
     void stop();
     QString error() const { return m_error; }
+    // (known before the start: a helper may wait for what the run makes there)
     QString root() const { return m_rootDir; }
     QDBusConnection bus() const;
     QString busAddress() const { return m_busAddress; }

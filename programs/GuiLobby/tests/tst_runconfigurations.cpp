@@ -269,6 +269,8 @@ private slots:
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring();
     void mpoHandOver_lineOfABusyMcuGoesToTheNextHolder();
     void mpoTier1Receiver_restartedResumesAfterStandby();
+    void mpoStart_withTheMcuBusyCompletesOnceItIsFree_data();
+    void mpoStart_withTheMcuBusyCompletesOnceItIsFree();
     void newerHead_measuresAsTheOlder_data();
     void newerHead_measuresAsTheOlder();
 
@@ -1790,6 +1792,56 @@ void RunConfigurationsTest::mpoTier1Receiver_restartedResumesAfterStandby()
              qPrintable(run.value(receiver, QStringLiteral("/STAT_MACH_INFO")).toString() + QLatin1Char('\n')
                         + run.logTail(QStringLiteral("MeasCertMulti-again"), 60)));
     qInfo("linked again %.1f s after the wake", woken.elapsed() / 1000.0);
+}
+
+void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("app"); // the MPO Tier 1 program, which sets the MCU up at its start
+    QTest::newRow("receiver") << "CONFIG_REVO1MFR" << "revo1mfr";
+    QTest::newRow("source") << "CONFIG_REVO1MFS" << "revo1mfs";
+}
+
+// The instrument starts while the MPO MCU is busy (its busy line up, as a loaded simulator or a
+// command no program follows leaves it): the programs that set the MCU up at their start wait for
+// it, and once it is free they run and the start completes; none stays "Initializing", which kept
+// its screen from reporting ready and the start from completing for four minutes.
+void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, app);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    // the busy line raised as soon as the simulated kernel drivers are there, before any program
+    QProcess raise;
+    raise.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("for i in $(seq 3000); do [ -S \"$1/var/run/kerneldrvsim.sock\" ] && break; sleep 0.02; done; "
+                                "exec python3 \"$2/scripts/drvctl.py\" --root \"$1\" mtv410_drv set busy 1"),
+                 QStringLiteral("raise"), run.root(), QStringLiteral(SOURCE_DIR)});
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
+             qPrintable(run.error()));
+    QVERIFY(raise.state() == QProcess::NotRunning || raise.waitForFinished(30000));
+    QCOMPARE(raise.readAllStandardOutput().trimmed(), QByteArray("OK"));
+    const auto busy = [&] {
+        return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}).startsWith(QLatin1String("busy=1 "));
+    };
+    const auto status = [&] {
+        return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString();
+    };
+    // the program has come up and waits for the MCU (for 2 s more, the line held up)
+    QVERIFY2(InstrumentRun::waitFor([&] { return status() == QLatin1String("Initializing"); }, 60000), qPrintable(status()));
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 2000)
+        QTest::qWait(100);
+    QVERIFY(busy());
+    QCOMPARE(status(), QStringLiteral("Initializing"));
+    QVERIFY(!run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool());
+    QVERIFY(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("busy"), QStringLiteral("0")})
+                .startsWith(QLatin1String("OK")));
+    const QString notStarted = run.waitForStartComplete(120000);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
+    QCOMPARE(status(), QStringLiteral("Running"));
 }
 
 void RunConfigurationsTest::newerHead_measuresAsTheOlder_data()
