@@ -25,12 +25,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QDateTime>
 #include <QHash>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -629,11 +631,46 @@ QString MeasApp::getBaseInstrumentNumber()
     return slash < 0 ? full : full.left(slash);
 }
 
+namespace {
+// Errors of a call that the system process has not answered yet: it is not on the bus (or has
+// not registered the object) as while it starts, or it did not reply within the call's time-out.
+bool notAnsweredYet(const QString &errorName)
+{
+    static const QStringList names{QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.Timeout")};
+    return names.contains(errorName);
+}
+} // namespace
+
 int MeasApp::getDeviceHwRevision(QString &revision)
 {
+    // A read the system process does not answer yet is made again (for up to a minute): a
+    // revision not yet told is no incorrect one. Only an answer that names no revision is.
     SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_DEV_HW_REV"),
                                 QDBusConnection::sessionBus(), nullptr);
-    revision = proxy.getString();
+    QElapsedTimer waited;
+    waited.start();
+    revision.clear();
+    for (bool first = true;; first = false) {
+        const QDBusMessage reply = proxy.call(QStringLiteral("getString"));
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            revision = reply.arguments().value(0).toString();
+            if (!first)
+                qDebug().noquote() << "The system process told the hardware revision after" << waited.elapsed() << "ms";
+            break;
+        }
+        if (!notAnsweredYet(reply.errorName()) || waited.elapsed() > HwRevisionWaitMs) {
+            qWarning().noquote() << "The system process did not tell the hardware revision:" << reply.errorMessage();
+            break;
+        }
+        if (first)
+            qDebug().noquote() << "The system process does not tell the hardware revision yet (" + reply.errorName()
+                                      + "): asked again";
+        QThread::msleep(200);
+    }
     bool ok = false;
     const uint number = revision.mid(4).toUInt(&ok, 10);
     return ok ? int(number) : -1;

@@ -165,7 +165,11 @@ public:
     // The hardware version of the instrument's optics head (/DEV_DATA_HW_VER_NUMB of the system
     // process, as text: "4820-7003..." for the newer head); empty when it cannot be read.
     static QString getHardwareVersionNumber();
+    // The unit's hardware revision from the system process ("REV 7" -> 7; -1 for an answer that
+    // names none). A read not answered yet (the system process not yet on the bus, or busy past
+    // the call's time-out) is made again, for up to HwRevisionWaitMs.
     int getDeviceHwRevision(QString &revision);
+    static constexpr int HwRevisionWaitMs = 60000;
     static QStringList getRegisteredWyxApps();
     static QString getAvailableZelApplications();
 

@@ -16,12 +16,15 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <QRegularExpression>
+
+#include <future>
 
 // The process skeleton, its standard components and system links, the remote-command dispatch,
 // the common commands and the test-configuration hooks, against the system stand-in.
@@ -62,6 +65,7 @@ private slots:
     void systemProxies_madeOnFirstUse_data();
     void systemProxies_madeOnFirstUse();
     void systemQueries();
+    void hardwareRevision_askedAgainUntilTheSystemAnswers();
     void reset_data();
     void reset();
     void firmwareSignal_removesOwnEntry();
@@ -649,6 +653,51 @@ void tst_MeasApp::systemQueries()
     const QStringList ids = MeasApp::getAvailableZelApplications().split(',');
     QVERIFY(ids.contains("SYSTEM"));
     QVERIFY(ids.contains("TAPP"));
+}
+
+namespace {
+// A system process that comes onto the bus late, with the hardware revision only.
+class LateRevision : public QDBusVirtualObject
+{
+public:
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("getString"))
+            return false;
+        connection.send(message.createReply(QStringLiteral("REV 7")));
+        return true;
+    }
+    QString introspect(const QString &) const override { return QString(); }
+};
+} // namespace
+
+// The system process not answering yet (not on the bus, as while it starts): the hardware
+// revision is asked again until it answers, not taken for an incorrect one.
+void tst_MeasApp::hardwareRevision_askedAgainUntilTheSystemAnswers()
+{
+    const QString system = QStringLiteral("com.norv.wyx.app.system");
+    standIn.kill();
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(system));
+    auto restoreStandIn = qScopeGuard([&] { QVERIFY(standIn.start()); });
+    QDBusConnection late = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-system"));
+    auto closeLate = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("late-system")); });
+    LateRevision revisionObject;
+    QVERIFY(late.registerVirtualObject(QStringLiteral("/DEV_DATA_DEV_HW_REV"), &revisionObject));
+    QString revision;
+    auto read = std::async(std::launch::async, [&] { return app->getDeviceHwRevision(revision); });
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000 && read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QTest::qWait(20);
+    QVERIFY2(read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready, "taken before the system answered");
+    QVERIFY(late.registerService(system));
+    while (read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 30000)
+        QTest::qWait(20);
+    QVERIFY(read.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
+    QCOMPARE(read.get(), 7);
+    QCOMPARE(revision, QStringLiteral("REV 7"));
+    late.unregisterService(system);
+    late.unregisterObject(QStringLiteral("/DEV_DATA_DEV_HW_REV"));
 }
 
 void tst_MeasApp::reset_data()

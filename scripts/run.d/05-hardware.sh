@@ -14,11 +14,15 @@ esac
 # /DEV_DATA_DEV_HW_REV on the session bus in use) has the crossed 5-9 adapter cable inside: the MPO
 # MCU simulator's optics model of this unit (or, with B, of the partner unit) gets it too.
 mpo_adapter_from_hardware() {
-  local rev="" answer="" i
-  # (the system process may still be starting: a few seconds for its answer)
-  for ((i=0; i<100; i++)); do
-    answer=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \
-             getString 2>/dev/null) && break
+  local rev="" answer="" deadline=$((SECONDS + 60))
+  # (the system process may still be starting: asked again until it answers, up to a minute on
+  # the clock, as the programs ask it; an adapter left straight without an answer is said)
+  until answer=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \
+                 getString 2>/dev/null); do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "instrument: the system process did not tell the hardware revision within 60 s: the simulated MPO adapter cable${1:+ of the partner} stays straight"
+      return 0
+    fi
     sleep 0.1
   done
   rev=$(printf '%s\n' "$answer" | sed -n 's/^s "REV-0*\([0-9][0-9]*\)"$/\1/p')
