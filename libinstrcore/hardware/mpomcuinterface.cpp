@@ -385,7 +385,8 @@ void MpoMcuInterface::watchForFreeLine()
 
 void MpoMcuInterface::sendQueueWhenFree()
 {
-    if (m_cmdQueue.isEmpty() || m_watching || m_answerAwaited) {
+    // (a line its holder closed keeps its queue for the next command after it is opened again)
+    if (m_cmdQueue.isEmpty() || m_watching || m_answerAwaited || (m_portClosedByCaller && !isMcuPortOpen())) {
         m_freeLineTimer->stop();
         return;
     }
