@@ -125,29 +125,30 @@ void FiberLinkRelay::run()
                 due[side] = Clock::now() + std::chrono::milliseconds(holdUp);
             } else if (waiting[side] && Clock::now() >= due[side]) {
                 waiting[side] = false;
-                passAll(Side(side));
+                passAll(Side(side), true);
             } else if (!waiting[side] && (fds[side].revents & POLLIN)) {
-                passAll(Side(side));
+                passAll(Side(side), true);
             }
         }
     }
 }
 
-void FiberLinkRelay::passAll(Side from)
+void FiberLinkRelay::passAll(Side from, bool mayWait)
 {
     std::lock_guard<std::mutex> lock(m_passing[from]);
-    while (pass(from)) {
+    while (pass(from, mayWait)) {
     }
 }
 
 void FiberLinkRelay::settle()
 {
+    // (on the thread that changes the light, which a receiver that does not read must not hold up)
     for (int side = 0; side < 2; ++side)
         if (m_master[side] >= 0)
-            passAll(Side(side));
+            passAll(Side(side), false);
 }
 
-bool FiberLinkRelay::pass(Side from)
+bool FiberLinkRelay::pass(Side from, bool mayWait)
 {
     const Side to = from == A ? B : A;
     char buffer[4096];
@@ -185,7 +186,7 @@ bool FiberLinkRelay::pass(Side from)
         } else {
             // The receiving unit does not read: its line fills as a real UART's would overflow.
             pollfd p{m_master[to], POLLOUT, 0};
-            if (::poll(&p, 1, 100) <= 0)
+            if (!mayWait || ::poll(&p, 1, 100) <= 0)
                 break;
         }
     }

@@ -83,11 +83,11 @@ public:
 
 private:
     void run();
-    // Reads what `from` has written and passes it on or drops it by the light now; false when
-    // nothing was there.
-    bool pass(Side from);
+    // Reads what `from` has written and passes it on or drops it by the light now (waiting up to
+    // 100 ms for a receiver that does not read, when `mayWait`); false when nothing was there.
+    bool pass(Side from, bool mayWait);
     // Reads and passes everything `from` has written; with its side's passing lock held.
-    void passAll(Side from);
+    void passAll(Side from, bool mayWait);
 
     int m_master[2] = {-1, -1};
     int m_slave[2] = {-1, -1}; // kept open so the lines stay up between opens of the programs
