@@ -267,6 +267,13 @@ QString InstrumentRun::partnerLogTail(const QString &program, int lines) const
     return tailOf(m_rootDir + QStringLiteral("/partner/var/log/") + program + QStringLiteral(".log"), lines);
 }
 
+QString InstrumentRun::pairLogTails(const QString &program, int lines) const
+{
+    return QStringLiteral("--- this unit's %1\n").arg(program) + logTail(program, lines)
+        + QStringLiteral("\n--- the partner's %1\n").arg(program) + partnerLogTail(program, lines)
+        + QStringLiteral("\n--- the fiber bench\n") + logTail(QStringLiteral("fiberbench"), 12);
+}
+
 QVariantList InstrumentRun::variantsOf(const QVariant &answer)
 {
     if (answer.userType() != qMetaTypeId<QDBusArgument>())

@@ -73,6 +73,9 @@ public:
     QString logTail(const QString &program, int lines = 30) const;
     // The same of a program of the partner unit.
     QString partnerLogTail(const QString &program, int lines = 30) const;
+    // A bench pair's: the program's last lines on this unit and on the partner, and the bench's
+    // (the bytes its fiber dropped), each under a heading.
+    QString pairLogTails(const QString &program, int lines = 30) const;
 
     // The elements of an array of variants a process answers ("av", as getValueComp gives it).
     static QVariantList variantsOf(const QVariant &answer);

@@ -13,4 +13,7 @@ void joinThroughFiber(FiberLinkRelay &relay, OpticsModel &a, OpticsModel &b)
     b.setRoundTripDelay([&relay] { return relay.roundTripDelayNs(); });
     relay.setTransmitterProbe(FiberLinkRelay::A, [&a] { return a.linkTransmitterLit(); });
     relay.setTransmitterProbe(FiberLinkRelay::B, [&b] { return b.linkTransmitterLit(); });
+    // what a unit's link line sent goes by the light it was sent with, however late the bench reads it
+    a.setBeforeLightChange([&relay] { relay.settle(); });
+    b.setBeforeLightChange([&relay] { relay.settle(); });
 }

@@ -3,10 +3,13 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -91,29 +94,67 @@ void FiberLinkRelay::run()
     // the programs whose bytes it carries, so it adds no delay of its own to their timing.
     // Without the right to raise it, it stays as it is.
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), -10);
+    using Clock = std::chrono::steady_clock;
+    // with a hold-up: when the bytes waiting on a side are due to be read
+    Clock::time_point due[2];
+    bool waiting[2] = {false, false};
     for (;;) {
-        pollfd fds[3] = {{m_master[A], POLLIN, 0}, {m_master[B], POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        int timeoutMs = -1;
+        const Clock::time_point now = Clock::now();
+        for (int side = 0; side < 2; ++side) {
+            if (!waiting[side])
+                continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due[side] - now).count();
+            const int ms = left > 0 ? int(left) + 1 : 0;
+            timeoutMs = timeoutMs < 0 ? ms : qMin(timeoutMs, ms);
+        }
+        pollfd fds[3] = {{m_master[A], short(waiting[A] ? 0 : POLLIN), 0},
+                         {m_master[B], short(waiting[B] ? 0 : POLLIN), 0},
+                         {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 3, timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[2].revents)
             return;
-        if (fds[0].revents & POLLIN)
-            pass(A);
-        if (fds[1].revents & POLLIN)
-            pass(B);
+        for (int side = 0; side < 2; ++side) {
+            const int holdUp = m_holdUpMs;
+            if (!waiting[side] && (fds[side].revents & POLLIN) && holdUp > 0) {
+                waiting[side] = true;
+                due[side] = Clock::now() + std::chrono::milliseconds(holdUp);
+            } else if (waiting[side] && Clock::now() >= due[side]) {
+                waiting[side] = false;
+                passAll(Side(side), true);
+            } else if (!waiting[side] && (fds[side].revents & POLLIN)) {
+                passAll(Side(side), true);
+            }
+        }
     }
 }
 
-void FiberLinkRelay::pass(Side from)
+void FiberLinkRelay::passAll(Side from, bool mayWait)
+{
+    std::lock_guard<std::mutex> lock(m_passing[from]);
+    while (pass(from, mayWait)) {
+    }
+}
+
+void FiberLinkRelay::settle()
+{
+    // (on the thread that changes the light, which a receiver that does not read must not hold up)
+    for (int side = 0; side < 2; ++side)
+        if (m_master[side] >= 0)
+            passAll(Side(side), false);
+}
+
+bool FiberLinkRelay::pass(Side from, bool mayWait)
 {
     const Side to = from == A ? B : A;
     char buffer[4096];
     const ssize_t n = ::read(m_master[from], buffer, sizeof buffer);
     if (n <= 0)
-        return;
+        return false;
     std::function<bool()> probe;
     bool lit = false;
     bool cut = false;
@@ -130,7 +171,10 @@ void FiberLinkRelay::pass(Side from)
     const bool through = lit && !cut;
     if (!through) {
         m_dropped[from] += n;
-        return;
+        // what the fiber lost, in the bench's log: the start of it names the frame
+        std::fprintf(stderr, "fiber link: %zd bytes from %c dropped (%s): %.48s\n", n, from == A ? 'A' : 'B',
+                     cut ? "fiber cut" : "transmitter dark", QByteArray(buffer, int(qMin<ssize_t>(n, 48))).constData());
+        return true;
     }
     ssize_t done = 0;
     while (done < n) {
@@ -142,12 +186,29 @@ void FiberLinkRelay::pass(Side from)
         } else {
             // The receiving unit does not read: its line fills as a real UART's would overflow.
             pollfd p{m_master[to], POLLOUT, 0};
-            if (::poll(&p, 1, 100) <= 0)
+            if (!mayWait || ::poll(&p, 1, 100) <= 0)
                 break;
         }
     }
     m_passed[from] += done;
     m_dropped[from] += n - done;
+    return true;
+}
+
+qint64 FiberLinkRelay::unreadBytes(Side from) const
+{
+    int count = 0;
+    if (m_master[from] < 0 || ::ioctl(m_master[from], FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+bool FiberLinkRelay::setHoldUpMs(int ms)
+{
+    if (ms < 0 || ms > 10000)
+        return false;
+    m_holdUpMs = ms;
+    return true;
 }
 
 void FiberLinkRelay::setTransmitterLit(Side side, bool lit)
@@ -170,6 +231,8 @@ bool FiberLinkRelay::transmitterLit(Side side) const
 
 void FiberLinkRelay::setCut(bool cut)
 {
+    // what was sent before the cut crossed the fiber
+    settle();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cut = cut;
 }

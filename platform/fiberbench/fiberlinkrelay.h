@@ -67,10 +67,27 @@ public:
     // Bytes passed on and dropped so far, per sending side.
     qint64 passedBytes(Side from) const { return m_passed[from]; }
     qint64 droppedBytes(Side from) const { return m_dropped[from]; }
+    // Bytes a unit has written that the bench has not read yet.
+    qint64 unreadBytes(Side from) const;
+
+    // Passes on (or drops) at once what both units have written so far, by the light now. To be
+    // called before the light changes (a transmitter switched, the fibers cut), so that bytes
+    // go by the light they were sent with even when the bench's thread has not read them yet
+    // (it is held up on a loaded machine).
+    void settle();
+
+    // A bench held up on a loaded machine, for tests: what a unit writes is read by the bench's
+    // thread only `ms` after it arrives (0: at once; at most 10000).
+    bool setHoldUpMs(int ms);
+    int holdUpMs() const { return m_holdUpMs; }
 
 private:
     void run();
-    void pass(Side from);
+    // Reads what `from` has written and passes it on or drops it by the light now (waiting up to
+    // 100 ms for a receiver that does not read, when `mayWait`); false when nothing was there.
+    bool pass(Side from, bool mayWait);
+    // Reads and passes everything `from` has written; with its side's passing lock held.
+    void passAll(Side from, bool mayWait);
 
     int m_master[2] = {-1, -1};
     int m_slave[2] = {-1, -1}; // kept open so the lines stay up between opens of the programs
@@ -79,6 +96,8 @@ private:
     QString m_link[2];
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    // held while one side's bytes are read and judged: a change of the light waits for it
+    std::mutex m_passing[2];
     bool m_lit[2] = {false, false};
     std::function<bool()> m_probe[2];
     bool m_cut = false;
@@ -88,6 +107,7 @@ private:
     double m_refractionIndex = 1.4677;
     std::atomic<qint64> m_passed[2];
     std::atomic<qint64> m_dropped[2];
+    std::atomic<int> m_holdUpMs{0};
 };
 
 #endif

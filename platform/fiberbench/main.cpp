@@ -12,6 +12,8 @@
 //   attenuation <fiber 1|2> <wavelength nm> <dB>    fiber 1 carries A -> B (B -> A when swapped)
 //   length <metres>        index <group index>       cut on|off        swap on|off        status
 //   lit A|B                what the unit's source lights now: "OK lit=<lasers> link=<0|1>"
+//   holdup <ms>            for tests: the bench reads what a unit writes only <ms> after it
+//                          arrives, as a bench held up on a loaded machine (0: at once)
 #include "fiberbenchjoin.h"
 #include "fiberlinkrelay.h"
 #include "kerneldrvsimcontrol.h"
@@ -60,6 +62,10 @@ QString control(FiberLinkRelay &bench, const OpticsModel (&optics)[2], const QSt
         const double metres = words.at(1).toDouble(&ok1);
         return ok1 && bench.setLengthMetre(metres) ? QStringLiteral("OK") : QStringLiteral("ERR length");
     }
+    if (command == QLatin1String("holdup") && words.size() == 2) {
+        const int ms = words.at(1).toInt(&ok1);
+        return ok1 && bench.setHoldUpMs(ms) ? QStringLiteral("OK") : QStringLiteral("ERR holdup");
+    }
     if (command == QLatin1String("index") && words.size() == 2) {
         const double index = words.at(1).toDouble(&ok1);
         return ok1 && bench.setRefractionIndex(index) ? QStringLiteral("OK") : QStringLiteral("ERR index");
@@ -92,7 +98,7 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: fiberbench <root of unit A> <root of unit B>\n"
                                          "Joins two simulated units by a duplex fiber; commands on <root of unit A>"
-                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status, lit A|B).\n",
+                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status, lit A|B, holdup).\n",
                                          {}, 2);
         end != ToolUsage::GoOn)
         return end;

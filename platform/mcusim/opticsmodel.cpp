@@ -205,6 +205,12 @@ int OpticsModel::laserMux() const
     return m_laserMux;
 }
 
+void OpticsModel::setBeforeLightChange(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforeLightChange = std::move(hook);
+}
+
 void OpticsModel::setRoundTripDelay(std::function<double()> delayNs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -356,11 +362,17 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     // the same time on their own threads never wait for each other.
     const OpticsModel *farEnd = nullptr;
     QVector<int> wavelengths;
+    std::function<void()> beforeLightChange;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         farEnd = m_farEnd;
         wavelengths = m_wavelengths;
+        beforeLightChange = m_beforeLightChange;
     }
+    const bool changesLight = (cmd.object == 'T' && (cmd.command == 'S' || cmd.command == 'O'))
+        || (cmd.object == 'L' && (cmd.command == 'O' || cmd.command == 'P' || cmd.command == 'X'));
+    if (changesLight && beforeLightChange)
+        beforeLightChange();
     QVector<double> farLight(Lasers, -std::numeric_limits<double>::infinity());
     QVector<double> farTone(Lasers, 0.0);
     if (farEnd) {

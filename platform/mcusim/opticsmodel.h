@@ -62,6 +62,11 @@ public:
     void setFarEndLoss(std::function<double(int wavelength)> lossDb);
     // Whether the link transmitter is lit: multiplexer position 1 with a laser lit.
     bool linkTransmitterLit() const;
+    // Called before a command that may change what the source lights (laser selection, on/off,
+    // DAC, multiplexer) is applied, on the thread that answers the command and without the
+    // model's lock: the fiber bench there passes what the unit's link line sent under the light
+    // it had (FiberLinkRelay::settle).
+    void setBeforeLightChange(std::function<void()> hook);
     int laserMux() const;
     void setTmp75Temperature(int tenthsDegree);
     // The round-trip propagation delay that the averaged length measurement ("G1T") reports, in
@@ -142,6 +147,7 @@ private:
     const OpticsModel *m_farEnd = nullptr;
     std::function<double(int)> m_farEndLoss;
     std::function<double()> m_roundTripDelayNs;
+    std::function<void()> m_beforeLightChange;
     // The far end's light per laser of this model's wavelengths, read for the current answer.
     QVector<double> m_farLight;
     QVector<double> m_farTone;

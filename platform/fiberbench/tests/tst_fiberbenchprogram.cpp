@@ -108,6 +108,9 @@ void tst_FiberBenchProgram::controls_data()
     QTest::newRow("length") << "length 1200" << "OK";
     QTest::newRow("negative length") << "length -1" << "ERR length";
     QTest::newRow("index") << "index 1.47" << "OK";
+    QTest::newRow("hold-up") << "holdup 50" << "OK";
+    QTest::newRow("negative hold-up") << "holdup -1" << "ERR holdup";
+    QTest::newRow("no hold-up") << "holdup 0" << "OK";
     QTest::newRow("cut maybe") << "cut maybe" << "ERR unknown command";
     QTest::newRow("status") << "status" << "OK cut=0 swap=0 length=1200 index=1.47";
     QTest::newRow("nonsense") << "rm -rf /" << "ERR unknown command";

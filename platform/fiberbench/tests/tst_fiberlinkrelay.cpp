@@ -31,6 +31,8 @@ private slots:
     void optics();
     void controls_refuseNonsense();
     void joinedOptics();
+    void lightChange_passesWhatWasSentBefore_data();
+    void lightChange_passesWhatWasSentBefore();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -248,6 +250,50 @@ void tst_FiberLinkRelay::joinedOptics()
     QVERIFY(unitA->sendMessage("cut", "IDLE_MSG", 0));
     QTRY_COMPARE(bench->droppedBytes(FiberLinkRelay::A), qint64(22 + 21));
     QCOMPARE(atB.size(), 1);
+}
+
+// A bench held up on a loaded machine reads a frame after the unit has changed its light: the
+// frame still goes by the light it was sent with.
+void tst_FiberLinkRelay::lightChange_passesWhatWasSentBefore_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the multiplexer when the frame is sent
+    QTest::addColumn<QByteArray>("after");  // the command that follows before the bench reads
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("sent lit, then dark") << QByteArray("L0X1001,1") << QByteArray("L0X1001,0") << true;
+    QTest::newRow("sent lit, then laser off") << QByteArray("L0X1001,1") << QByteArray("L1O1001,44") << true;
+    QTest::newRow("sent lit, then the fiber cut") << QByteArray("L0X1001,1") << QByteArray("cut") << true;
+    QTest::newRow("sent dark, then lit") << QByteArray("L0X1001,0") << QByteArray("L0X1001,1") << false;
+}
+
+void tst_FiberLinkRelay::lightChange_passesWhatWasSentBefore()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, arrives);
+    OpticsModel a;
+    OpticsModel b;
+    joinThroughFiber(*bench, a, b);
+    QSignalSpy atB(unitB, &FiberCommInterface::messageAvailable);
+    answerValues(a, "L1P2001,fff");
+    answerValues(a, "L1O1001,45");
+    answerValues(a, before);
+    QVERIFY(bench->setHoldUpMs(3000));
+    QVERIFY(unitA->sendMessage("frame", "IDLE_MSG", 0));
+    // the frame waits on the line, not yet read by the bench
+    QTRY_COMPARE(bench->unreadBytes(FiberLinkRelay::A), qint64(23));
+    if (after == "cut")
+        bench->setCut(true);
+    else
+        answerValues(a, after);
+    QTRY_COMPARE(bench->passedBytes(FiberLinkRelay::A) + bench->droppedBytes(FiberLinkRelay::A), qint64(23));
+    if (arrives) {
+        QTRY_COMPARE(atB.size(), 1);
+        QCOMPARE(unitB->getReceivedMessage().message, QString("frame"));
+    } else {
+        QCOMPARE(bench->droppedBytes(FiberLinkRelay::A), qint64(23));
+        QTest::qWait(100);
+        QCOMPARE(atB.size(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FiberLinkRelay)

@@ -1907,7 +1907,7 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
                 return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()
                     && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool() && synchronised();
             }, 90000))
-            return QStringLiteral("no reference:\n") + run.logTail(program, 40);
+            return QStringLiteral("no reference:\n") + run.pairLogTails(program, 40);
         refused = onBench({"length 300", "attenuation 1 1310 1.2", "attenuation 1 1550 0.8", "attenuation 2 1310 1.0",
                            "attenuation 2 1550 0.9"});
         if (!refused.isEmpty())
@@ -1918,7 +1918,7 @@ void RunConfigurationsTest::newerHead_measuresAsTheOlder()
                 return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool()
                     && run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() == 0;
             }, 90000))
-            return QStringLiteral("no test result:\n") + run.logTail(program, 40);
+            return QStringLiteral("no test result:\n") + run.pairLogTails(program, 40);
         m.verdict = run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString();
         for (const char *path : {"/POW_DB_LR_FIB1_WLEN1", "/POW_DB_LR_FIB1_WLEN2", "/POW_DB_RL_FIB2_WLEN1", "/POW_DB_RL_FIB2_WLEN2"})
             m.losses << run.value(app, QString::fromLatin1(path)).toDouble();

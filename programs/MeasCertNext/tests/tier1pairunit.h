@@ -358,6 +358,57 @@ inline QString killPartnerAndResync(Unit &a, Unit &b, const std::function<bool()
 
 namespace Tier1Pair {
 
+// A reference and a one-way test of 0.5 dB on a bench held up as on a loaded machine: it reads
+// what a unit sends `holdUpMs` late, after the unit has already switched its light for the
+// next step. Both go through (the frames keep the light they were sent with); what failed, with
+// both units' logs, otherwise. The bench reads at once again afterwards.
+inline QString referenceAndTestOnAHeldUpBench(Unit &a, Unit &b, Bench &bench, int holdUpMs)
+{
+    const auto failed = [&](const QString &what) {
+        return what + "\n--- A\n" + QString::fromUtf8(a.log.right(5000)) + "\n--- B\n" + QString::fromUtf8(b.log.right(5000));
+    };
+    const auto idle = [&] {
+        return a.state() == "MeasIdle" && b.state() == "MeasIdle" && a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool()
+            && !a.value("/REM_CFG_BUSY").toBool();
+    };
+    const QString setup = a.value("/TEST_STP_NAME").toString();
+    if (!a.call("/TEST_STP_LIST", "setValue", {setup, "Direction", QVariant::fromValue(QDBusVariant(QString("Uni")))}).toBool())
+        return failed("no one-way test setup");
+    if (!waitFor(idle, 60000))
+        return failed("the pair is not ready");
+    for (const char *line : {"swap off", "length 0", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
+                             "attenuation 2 1550 0"})
+        if (bench.command(line) != "OK")
+            return failed(line);
+    if (bench.command(QString("holdup %1").arg(holdUpMs)) != "OK")
+        return failed("the bench takes no hold-up");
+    QString failure;
+    if (!a.command(":SENS:ABS:TO:REF").isEmpty())
+        failure = "reference refused";
+    else if (!waitFor([&] { return !a.value("/SENS_ABS_TO_REF_BUSY").toBool() && idle(); }, 60000)
+             || a.value("/SENS_REF_INVL").toBool())
+        failure = "no reference on the held-up bench";
+    for (const char *line : {"length 500", "attenuation 1 1310 0.5", "attenuation 1 1550 0.5"})
+        if (failure.isEmpty() && bench.command(line) != "OK")
+            failure = line;
+    if (failure.isEmpty() && !a.command(":AUTO:TEST:STEP").isEmpty())
+        failure = "test refused";
+    if (failure.isEmpty() && !waitFor([&] {
+            return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool()
+                && b.value("/AUTO_TEST_RSLT_AVLB").toBool();
+        }, 60000))
+        failure = "no test result on the held-up bench";
+    if (failure.isEmpty()) {
+        const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
+        if (qAbs(loss - 0.5) >= 0.05)
+            failure = QString("the partner's loss is %1 dB").arg(loss);
+    }
+    const QString released = bench.command("holdup 0");
+    if (failure.isEmpty() && released != "OK")
+        failure = "the hold-up stays";
+    return failure.isEmpty() ? QString() : failed(failure);
+}
+
 // After a bidirectional test over fibers of 1.5 / 1.0 dB (fiber 1) and 2.5 / 2.0 dB (fiber 2) at
 // WLEN1 / WLEN2: the Local unit's losses are the bench's, the Remote unit's those of the Local
 // unit within `remoteTolerance` (they come with the results message).

@@ -30,6 +30,7 @@ private slots:
     void testSetupCommands();
     void importedConfiguration_becomesThePairsTestSetup();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
+    void heldUpBench_referenceAndTestGoThrough();
 
 private:
     QString bench(const QString &line);
@@ -308,6 +309,15 @@ void tst_CertNextPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart(
     const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
     QVERIFY2(qAbs(loss - 0.5) < 0.05, qPrintable(QString::number(loss)));
     QCOMPARE(a.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
+}
+
+// The bench reads 150 ms late, as on a loaded machine: every frame still crosses with the light
+// it was sent with (the measurement request, the partner's values, the delay step), so the
+// pair's steps that switch their light right after a frame go through.
+void tst_CertNextPair::heldUpBench_referenceAndTestGoThrough()
+{
+    const QString failure = referenceAndTestOnAHeldUpBench(a, b, benchProcess, 150);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)

@@ -319,8 +319,8 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
         }
         return false;
     }, 120000);
-    QVERIFY2(referenced, fail(QStringLiteral("no reference after %1 presses; the program's log:\n").arg(presses)
-                              + run.logTail(program, 60)).constData());
+    QVERIFY2(referenced, fail(QStringLiteral("no reference after %1 presses; the logs:\n").arg(presses)
+                              + run.pairLogTails(program, 60)).constData());
     QVERIFY2(whileReferencing.isEmpty(), "the screen says TESTING while it references");
     QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
 
@@ -329,7 +329,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
                                 QStringLiteral("attenuation 1 1550 0.8"), QStringLiteral("attenuation 2 1310 1.4"),
                                 QStringLiteral("attenuation 2 1550 0.9")})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
-    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.logTail(program, 12)).constData());
+    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
     const bool bidirectional = setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi");
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
     // the main page: verdict, length and the worst loss per wavelength with their margins
@@ -449,7 +449,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     for (const QString &line : {QStringLiteral("swap off"), QStringLiteral("attenuation 1 1310 %1").arg(over, 0, 'f', 2)})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
     QVERIFY2(shows(run, QStringLiteral("PASSED"), 10000), fail(QStringLiteral("main page")).constData());
-    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.logTail(program, 12)).constData());
+    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
     QCOMPARE(run.value(app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
     const QString failed = fixed(number(run, app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1")), 2) + QStringLiteral(" dB");
@@ -762,7 +762,7 @@ void linkLostJob(InstrumentRun &run, const Journey &journey, bool cutFiber)
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool() && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
-    }, 120000), fail(QStringLiteral("no reference")).constData());
+    }, 120000), fail(QStringLiteral("no reference; the logs:\n") + run.pairLogTails(program, 40)).constData());
     QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
     const QRegularExpression lost(QStringLiteral("The test was lost"));
     QVERIFY2(run.waitForText(lost, 0).isEmpty(), fail(QStringLiteral("lost before the test")).constData());
