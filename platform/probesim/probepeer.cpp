@@ -209,6 +209,7 @@ void ProbePeer::setPowered(bool on)
     }
     m_locked = true;
     m_challengePending = false;
+    m_linesToDrop = m_dropFirstLines.load();
     m_lineCut = m_stopping.load();
     m_powered = true;
 }
@@ -244,6 +245,10 @@ void ProbePeer::handleLine(const QByteArray &line)
     }
     if (!m_powered)
         return;
+    if (m_linesToDrop > 0) {
+        --m_linesToDrop;
+        return;
+    }
     const int blank = line.indexOf(' ');
     const QByteArray word = blank < 0 ? line : line.left(blank);
     const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
@@ -273,6 +278,10 @@ void ProbePeer::handleLine(const QByteArray &line)
         const bool accepted = ok && m_challengePending
                               && response == challengeResponse(m_challenge, m_serial, m_key);
         m_challengePending = false;
+        for (int waited = 0; waited < m_unlockDelayMs && m_powered && !m_stopping; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!m_powered)
+            return;
         if (accepted)
             m_locked = false;
         notify("RSP", accepted ? "1" : "0");
@@ -895,6 +904,22 @@ QString ProbePeer::control(const QString &line)
         if (!ok || ms < 0 || ms > 10000)
             return QStringLiteral("ERROR video-start takes 0 to 10000 ms");
         setVideoStartMs(ms);
+        return QStringLiteral("OK");
+    }
+    if (word == QLatin1String("drop-first")) {
+        bool ok = false;
+        const int n = argument.toInt(&ok);
+        if (!ok || n < 0 || n > 100)
+            return QStringLiteral("ERROR drop-first takes 0 to 100 lines");
+        setDropFirstLines(n);
+        return QStringLiteral("OK");
+    }
+    if (word == QLatin1String("unlock-delay")) {
+        bool ok = false;
+        const int ms = argument.toInt(&ok);
+        if (!ok || ms < 0 || ms > 10000)
+            return QStringLiteral("ERROR unlock-delay takes 0 to 10000 ms");
+        setUnlockDelayMs(ms);
         return QStringLiteral("OK");
     }
     return QStringLiteral("ERROR unknown command");
