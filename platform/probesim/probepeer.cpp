@@ -51,6 +51,7 @@ bool parseDefects(const QByteArray &text, std::vector<endfacefixtures::Defect> *
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -898,30 +899,21 @@ QString ProbePeer::control(const QString &line)
         setFault(fault);
         return QStringLiteral("OK");
     }
-    if (word == QLatin1String("video-start")) {
+    // A whole number of 0 to max for a setter.
+    auto number = [&](int max, const char *unit, const std::function<void(int)> &set) {
         bool ok = false;
-        const int ms = argument.toInt(&ok);
-        if (!ok || ms < 0 || ms > 10000)
-            return QStringLiteral("ERROR video-start takes 0 to 10000 ms");
-        setVideoStartMs(ms);
+        const int value = argument.toInt(&ok);
+        if (!ok || value < 0 || value > max)
+            return QStringLiteral("ERROR %1 takes 0 to %2 %3").arg(word).arg(max).arg(QLatin1String(unit));
+        set(value);
         return QStringLiteral("OK");
-    }
-    if (word == QLatin1String("drop-first")) {
-        bool ok = false;
-        const int n = argument.toInt(&ok);
-        if (!ok || n < 0 || n > 100)
-            return QStringLiteral("ERROR drop-first takes 0 to 100 lines");
-        setDropFirstLines(n);
-        return QStringLiteral("OK");
-    }
-    if (word == QLatin1String("unlock-delay")) {
-        bool ok = false;
-        const int ms = argument.toInt(&ok);
-        if (!ok || ms < 0 || ms > 10000)
-            return QStringLiteral("ERROR unlock-delay takes 0 to 10000 ms");
-        setUnlockDelayMs(ms);
-        return QStringLiteral("OK");
-    }
+    };
+    if (word == QLatin1String("video-start"))
+        return number(10000, "ms", [this](int ms) { setVideoStartMs(ms); });
+    if (word == QLatin1String("unlock-delay"))
+        return number(10000, "ms", [this](int ms) { setUnlockDelayMs(ms); });
+    if (word == QLatin1String("drop-first"))
+        return number(100, "lines", [this](int n) { setDropFirstLines(n); });
     return QStringLiteral("ERROR unknown command");
 }
 
