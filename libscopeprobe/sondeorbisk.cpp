@@ -451,6 +451,7 @@ int CSondeOrbisk::LitTrame()
         std::lock_guard<std::mutex> lock(m_Mutex_Challenges);
         m_Challenges.emplace_back();
         tChallenge &challenge = m_Challenges.back();
+        ++m_nChallengesRecus;
         try {
             challenge.thread = std::thread(&CSondeOrbisk::TacheTraitementChallenge, this, pChallenge, &challenge.fini);
             TRACE(17) << "CSondeOrbisk: challenge thread started";
@@ -458,6 +459,7 @@ int CSondeOrbisk::LitTrame()
             // the challenge is lost; the next command that needs the probe sends ULK again
             m_Challenges.pop_back();
             DetruitMessage(pChallenge);
+            ++m_nChallengesTraites;
         }
     }
     m_nDureeSansNotification += 1;
@@ -485,6 +487,7 @@ void CSondeOrbisk::TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomi
 {
     TraitementChallenge(pMessage);
     DetruitMessage(pMessage);
+    ++m_nChallengesTraites;
     *pFini = true;
 }
 
@@ -765,14 +768,31 @@ int CSondeOrbisk::Deverrouille()
 {
     if (!m_bVerrouille)
         return 0;
-    TRACE(4) << m_chPrefixe.c_str() << "CSondeOrbisk::Deverrouille: probe locked, sending ULK";
-    tOrbiskMessage *pReponse = nullptr;
-    EnvoieMessage("ULK", &pReponse);
-    DetruitMessage(pReponse);
-    for (int i = 0; i < 20; ++i) {
-        if (!m_bVerrouille)
+    // A ULK the probe did not answer (its firmware still starting after power-up) is sent once
+    // more before the probe is taken as staying locked.
+    for (int essai = 0; essai < kEssaisDeverrouillage && m_bVerrouille && !m_bArret; ++essai) {
+        TRACE(4) << m_chPrefixe.c_str() << "CSondeOrbisk::Deverrouille: probe locked, sending ULK";
+        const int nRecusAvant = m_nChallengesRecus;
+        tOrbiskMessage *pReponse = nullptr;
+        EnvoieMessage("ULK", &pReponse);
+        const bool bRepondu = pReponse != nullptr;
+        DetruitMessage(pReponse);
+        // A locked probe answers with a challenge, which its own thread answers: the probe is
+        // unlocked once that exchange has ended, however long a loaded instrument or a busy
+        // probe takes within the exchange's answer times. Without an answer, a moment.
+        const auto debut = std::chrono::steady_clock::now();
+        while (m_bVerrouille && !m_bArret) {
+            const int nRecus = m_nChallengesRecus;
+            const bool bChallenge = nRecus != nRecusAvant;
+            if (bChallenge && m_nChallengesTraites == nRecus)
+                break; // answered, and the probe stays locked
+            const long long ms = MsDepuis(debut);
+            if ((!bChallenge && ms >= (bRepondu ? kAttenteChallengeMs : 400)) || ms >= kAttenteDeverrouillageMaxMs)
+                break;
+            Dort(5);
+        }
+        if (bRepondu)
             break;
-        Dort(20);
     }
     const int r = m_bVerrouille ? -1 : 0;
     TRACE(4) << m_chPrefixe.c_str() << "CSondeOrbisk::Deverrouille: result" << r;

@@ -115,6 +115,12 @@ public:
     // End of the time of the frame being read (LitUSB); LitBufferOrbisk gives up after it.
     std::chrono::steady_clock::time_point m_FinTrame = std::chrono::steady_clock::time_point::max();
     static constexpr int kDureeMaxEnteteMs = 100;
+    // Deverrouille: the challenge a locked probe answers ULK with comes within the answer time;
+    // its exchange (the serial number, the response and the probe's verdict, each within its
+    // own answer time, and the write lock) ends within the second bound.
+    static constexpr int kAttenteChallengeMs = 1000;
+    static constexpr int kAttenteDeverrouillageMaxMs = 5000;
+    static constexpr int kEssaisDeverrouillage = 2;
     static QString timeStamp();
     static void VisualizeEscapeSequences(std::string &out, const std::string &in);
 
@@ -318,6 +324,11 @@ private:
         std::atomic<bool> fini{false};
     };
     std::list<tChallenge> m_Challenges;
+    // Challenges received from the probe, and those whose answer has been dealt with (the
+    // probe's verdict on the response came, or its wait ended): Deverrouille waits for the one
+    // its ULK brought.
+    std::atomic<int> m_nChallengesRecus{0};
+    std::atomic<int> m_nChallengesTraites{0};
 };
 
 #endif

@@ -57,6 +57,8 @@ private slots:
     void exchangeRules();
     void serialNumberQueryWaitsForWriteLock();
     void unlockThroughChallenge();
+    void slowOrWakingProbeIsUnlocked_data();
+    void slowOrWakingProbeIsUnlocked();
     void wrongKeyKeepsProbeLocked();
     void challengeKeyFromSettingsFile();
     void faultEndsInCleanError_data();
@@ -325,6 +327,38 @@ void TestSondeOrbisk::unlockThroughChallenge()
     QCOMPARE(sonde->Deverrouille(), 0);
     QVERIFY(exchange(*sonde, "LABEL"));
     QCOMPARE(m_peer->receivedLines(), QList<QByteArray>{"LABEL"});
+}
+
+void TestSondeOrbisk::slowOrWakingProbeIsUnlocked_data()
+{
+    QTest::addColumn<int>("unlockDelayMs");
+    QTest::addColumn<int>("droppedLines");
+    QTest::addColumn<int>("ulkSent");
+    QTest::newRow("the verdict on the response comes late") << 600 << 0 << 1;
+    QTest::newRow("the first line gets no answer") << 0 << 1 << 2;
+    QTest::newRow("both") << 600 << 1 << 2;
+}
+
+// A probe that takes its time to judge the response, or whose first line after power-up goes
+// unanswered, is unlocked; the commands after it are sent.
+void TestSondeOrbisk::slowOrWakingProbeIsUnlocked()
+{
+    QFETCH(int, unlockDelayMs);
+    QFETCH(int, droppedLines);
+    QFETCH(int, ulkSent);
+    m_peer->setUnlockDelayMs(unlockDelayMs);
+    m_peer->setDropFirstLines(droppedLines);
+    m_peer->setPowered(false);
+    m_peer->setPowered(true);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    int r = -99;
+    MessagePtr label = exchange(*sonde, "LABEL", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(label);
+    QVERIFY(!sonde->IsVerrouille());
+    QVERIFY(!m_peer->isLocked());
+    QCOMPARE(m_peer->receivedLines().count("ULK"), ulkSent);
 }
 
 void TestSondeOrbisk::wrongKeyKeepsProbeLocked()

@@ -51,6 +51,7 @@ bool parseDefects(const QByteArray &text, std::vector<endfacefixtures::Defect> *
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -209,6 +210,7 @@ void ProbePeer::setPowered(bool on)
     }
     m_locked = true;
     m_challengePending = false;
+    m_linesToDrop = m_dropFirstLines.load();
     m_lineCut = m_stopping.load();
     m_powered = true;
 }
@@ -244,6 +246,10 @@ void ProbePeer::handleLine(const QByteArray &line)
     }
     if (!m_powered)
         return;
+    if (m_linesToDrop > 0) {
+        --m_linesToDrop;
+        return;
+    }
     const int blank = line.indexOf(' ');
     const QByteArray word = blank < 0 ? line : line.left(blank);
     const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
@@ -273,6 +279,10 @@ void ProbePeer::handleLine(const QByteArray &line)
         const bool accepted = ok && m_challengePending
                               && response == challengeResponse(m_challenge, m_serial, m_key);
         m_challengePending = false;
+        for (int waited = 0; waited < m_unlockDelayMs && m_powered && !m_stopping; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!m_powered)
+            return;
         if (accepted)
             m_locked = false;
         notify("RSP", accepted ? "1" : "0");
@@ -889,14 +899,21 @@ QString ProbePeer::control(const QString &line)
         setFault(fault);
         return QStringLiteral("OK");
     }
-    if (word == QLatin1String("video-start")) {
+    // A whole number of 0 to max for a setter.
+    auto number = [&](int max, const char *unit, const std::function<void(int)> &set) {
         bool ok = false;
-        const int ms = argument.toInt(&ok);
-        if (!ok || ms < 0 || ms > 10000)
-            return QStringLiteral("ERROR video-start takes 0 to 10000 ms");
-        setVideoStartMs(ms);
+        const int value = argument.toInt(&ok);
+        if (!ok || value < 0 || value > max)
+            return QStringLiteral("ERROR %1 takes 0 to %2 %3").arg(word).arg(max).arg(QLatin1String(unit));
+        set(value);
         return QStringLiteral("OK");
-    }
+    };
+    if (word == QLatin1String("video-start"))
+        return number(10000, "ms", [this](int ms) { setVideoStartMs(ms); });
+    if (word == QLatin1String("unlock-delay"))
+        return number(10000, "ms", [this](int ms) { setUnlockDelayMs(ms); });
+    if (word == QLatin1String("drop-first"))
+        return number(100, "lines", [this](int n) { setDropFirstLines(n); });
     return QStringLiteral("ERROR unknown command");
 }
 

@@ -95,8 +95,9 @@ public:
     static QList<QByteArray> faceNames();
     // One line of the probesim program's control socket: "face NAME" (a test face; "face" alone
     // the plain fiber), "defects SCRIPT" (as setDefects), "fault MODE" (as --fault=) or
-    // "video-start MS" (as setVideoStartMs, 0 to 10000). The answer is "OK" or "ERROR " with the
-    // reason.
+    // "video-start MS" (as setVideoStartMs, 0 to 10000), "unlock-delay MS" (as setUnlockDelayMs,
+    // 0 to 10000) or "drop-first N" (as setDropFirstLines, 0 to 100). The answer is "OK" or
+    // "ERROR " with the reason.
     QString control(const QString &line);
     // The face the probesim program draws unless told another: a clean single-mode end face that
     // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
@@ -148,6 +149,13 @@ public:
     // video and its "VID ON" notification come that much later; the line answers meanwhile.
     // 0, the default: at once.
     void setVideoStartMs(int ms) { m_videoStartMs = ms; }
+    // How long the probe takes to check a challenge's response (a busy firmware): its RSP answer
+    // comes that much later, and the line reads nothing else meanwhile. A probe that loses its
+    // supply meanwhile does not answer. 0, the default: at once.
+    void setUnlockDelayMs(int ms) { m_unlockDelayMs = ms; }
+    // The probe takes none of the first n lines it is sent after each power-up from now on (its
+    // firmware still starting): they get no answer. 0, the default: none.
+    void setDropFirstLines(int n) { m_dropFirstLines = n; }
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
     // The inspection summary (DetailedInspectionResult and RawInspectionResult) of a still judged
     // by the analysis library against the profile listing the probe received; empty without one.
@@ -195,6 +203,9 @@ private:
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
     std::atomic<int> m_videoStartMs{0};
+    std::atomic<int> m_unlockDelayMs{0};
+    std::atomic<int> m_dropFirstLines{0};
+    std::atomic<int> m_linesToDrop{0};
     std::atomic<uint32_t> m_serial{0x0001E240u};
     std::atomic<uint32_t> m_key{defaultChallengeKey};
     std::atomic<bool> m_locked{true};

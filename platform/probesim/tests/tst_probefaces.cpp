@@ -34,6 +34,12 @@ private slots:
         QTest::newRow("bad script") << "defects disc:x" << "ERROR defects not understood" << int(ProbePeer::Fault::None);
         QTest::newRow("fault") << "fault crash" << "OK" << int(ProbePeer::Fault::Crash);
         QTest::newRow("unknown fault") << "fault melt" << "ERROR unknown fault mode" << int(ProbePeer::Fault::None);
+        QTest::newRow("video start out of range") << "video-start 10001" << "ERROR video-start takes 0 to 10000 ms"
+                                                  << int(ProbePeer::Fault::None);
+        QTest::newRow("unlock delay not a number") << "unlock-delay soon" << "ERROR unlock-delay takes 0 to 10000 ms"
+                                                   << int(ProbePeer::Fault::None);
+        QTest::newRow("negative lines to drop") << "drop-first -1" << "ERROR drop-first takes 0 to 100 lines"
+                                                << int(ProbePeer::Fault::None);
         QTest::newRow("unknown command") << "rm -rf /" << "ERROR unknown command" << int(ProbePeer::Fault::None);
     }
     void controlLines()

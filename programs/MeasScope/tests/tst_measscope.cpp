@@ -108,6 +108,8 @@ private slots:
     void captureDiagnostics();
     void probeThatStopsAnsweringStaysChosen_data();
     void probeThatStopsAnsweringStaysChosen();
+    void wakingProbeIsFoundAtOnce_data();
+    void wakingProbeIsFoundAtOnce();
     void renameWithoutCapture();
     void storedResultOfAnotherVersion();
     void startedAfterTheInstrument();
@@ -1372,6 +1374,37 @@ void tst_MeasScope::probeThatStopsAnsweringStaysChosen()
     m_peer->setFault(ProbePeer::Fault::None);
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 30000));
     QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+void tst_MeasScope::wakingProbeIsFoundAtOnce_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("MeasScope") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1";
+    QTest::newRow("MeasScopeAlt") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3";
+}
+
+// A probe just powered up that leaves its first line unanswered and takes its time to judge the
+// unlocking response answers: it is taken up by the first initialisation, never shown as a probe
+// that does not answer.
+void tst_MeasScope::wakingProbeIsFoundAtOnce()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    m_peer->setDropFirstLines(1);
+    m_peer->setUnlockDelayMs(600);
+    m_peer->setPowered(false);
+    m_peer->setPowered(true);
+    QVERIFY(startScope(program, appId, device, appId));
+    bool bad = false;
+    QVERIFY(waitFor([&] {
+        bad = bad || get("/MICR_BAD").toBool();
+        return get("/MICR_CON").toBool();
+    }));
+    QVERIFY2(!bad, "the probe was reported as not answering");
+    QCOMPARE(m_peer->receivedLines().count("ULK"), 2);
 }
 
 // Storing under a name asks for a capture on show: in Live, or with the probe gone, there is

@@ -460,6 +460,19 @@ bool liveViewShown(InstrumentRun &run)
            && shownNamed(run, QStringLiteral("dialogTitle")).isEmpty();
 }
 
+// The probe connected and its live view on the screen. A probe that does not come is told with
+// the logs of its program and of the probe emulators (the test's message is cut short).
+bool probeInLiveView(InstrumentRun &run, const QString &app, int timeoutMs = 90000)
+{
+    if (InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, timeoutMs))
+        return true;
+    const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
+    qWarning().noquote() << "the probe did not come within" << timeoutMs << "ms; /MICR_DET" << run.value(app, QStringLiteral("/MICR_DET")).toBool()
+                         << "/MICR_BAD" << run.value(app, QStringLiteral("/MICR_BAD")).toBool() << "\n"
+                         << program << "log:\n" << run.logTail(program, 60) << "\nprobesim log:\n" << run.logTail(QStringLiteral("probesim"), 30);
+    return false;
+}
+
 // Back (b) until the live view shows without a menu or dialog over it.
 bool backToLive(InstrumentRun &run)
 {
@@ -500,8 +513,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     const QString app = journey.app;
     const bool razedu = app == QLatin1String("RAZEDU");
     const QString settings = razedu ? QStringLiteral("Probe Settings") : QStringLiteral("ZOV Settings");
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
 
     // An arrow with the centring on: the hint, which OK closes and nothing else.
     QVERIFY(run.value(app, QStringLiteral("/AUTO_CNTR")).toBool());
@@ -668,8 +680,7 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     const bool razedu = app == QLatin1String("RAZEDU");
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
     const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
 
     // Two stores in a row over the bus.
@@ -757,8 +768,7 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
 void scopePortOffJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(run.setValue(app, QStringLiteral("/IDLE_TIME_MAX"), 5));
     QVERIFY(run.keys(QStringLiteral("h")));
     QVERIFY(run.waitForFocus(QStringLiteral("SYSTEM"), 10000));
@@ -777,6 +787,16 @@ void scopePortOffJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(liveAgain(run, app));
 }
 
+// The same with a probe that, after each power-up, takes a moment to wake: the first line it is
+// sent gets no answer, and it takes its time to check the unlocking response. Its port switched
+// on again, it is connected again: the probe library asks again, and waits for the probe's verdict.
+void scopeWakingProbeJob(InstrumentRun &run, const Journey &journey)
+{
+    QCOMPARE(run.socketLine(probeSocket(journey.app), QStringLiteral("drop-first 1")), QStringLiteral("OK"));
+    QCOMPARE(run.socketLine(probeSocket(journey.app), QStringLiteral("unlock-delay 600")), QStringLiteral("OK"));
+    scopePortOffJob(run, journey);
+}
+
 // A test stored from the screen (S, Return) while the program is killed at moments after the
 // key, then started again: the screen says it was stored when the program lists it, and that it
 // could not be saved when it does not.
@@ -787,8 +807,7 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
     const QList<int> moments{40, 150, 300};
     for (int moment : moments) {
-        QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
         QVERIFY(run.keys(QStringLiteral("s")));
         QVERIFY2(!run.waitForText(exactly(QStringLiteral("Save")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
@@ -1015,8 +1034,7 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
     QStringList disagreements;
     auto check = [&](const QString &state) {
         const QString found = columnsDisagree(run, journey, state);
@@ -1075,8 +1093,7 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
     again.insert(QStringLiteral("INSTR_RUN_KEEP_ROOT"), QStringLiteral("1"));
     QVERIFY2(run.start(again), qPrintable(run.error()));
     QVERIFY2(openFromTile(run, journey), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 90000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(run.value(app, QStringLiteral("/STOR_HIDE_TIME")).toBool());
     QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("restarted"));
@@ -1099,6 +1116,8 @@ QList<Journey> scopeJourneys()
         {QStringLiteral("scopealt-capturemodes"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeCaptureModesJob},
         {QStringLiteral("scope-portoff"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopePortOffJob},
         {QStringLiteral("scopealt-portoff"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopePortOffJob},
+        {QStringLiteral("scope-wakingprobe"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeWakingProbeJob},
+        {QStringLiteral("scopealt-wakingprobe"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeWakingProbeJob},
         {QStringLiteral("scope-storekill"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeStoreKilledJob},
         {QStringLiteral("scopealt-storekill"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeStoreKilledJob},
         {QStringLiteral("scope-columns"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeColumnsJob},
