@@ -50,20 +50,31 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
 }
 
-// The bicubic takes a run at a time.
+// The bicubic takes many runs at a time (a region split into many short runs, as a threshold
+// of a noisy frame makes it, costs little more than one of a few long runs).
 template <class Image, class T>
 void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
 {
+    const size_t batch = 16384;
     std::vector<double> z;
+    std::vector<measure::SSampleRun> runs;
+    z.reserve(batch + size_t(pixels.width));
+    auto flush = [&] {
+        if (!runs.empty() && fit.AccumulateRuns(runs.data(), int32_t(runs.size()), z.data()) != S_OK)
+            throw E_FAIL;
+        runs.clear();
+        z.clear();
+    };
     VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
         if (last < first)
             return;
-        z.resize(size_t(last - first + 1));
         for (int32_t x = first; x <= last; ++x)
-            z[size_t(x - first)] = double(pixels.Get(x, y));
-        if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
-            throw E_FAIL;
+            z.push_back(double(pixels.Get(x, y)));
+        runs.push_back(measure::SSampleRun{first, y, last - first + 1});
+        if (z.size() >= batch)
+            flush();
     });
+    flush();
 }
 
 // One band of the typed image through its offset table.
