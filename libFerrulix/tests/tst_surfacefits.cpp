@@ -32,6 +32,11 @@ ImagePtr MakeImage(int32_t w, int32_t h, int32_t type, F f, int32_t bands = 1)
     return image;
 }
 
+// The processor's vector level back when a test that forces another one ends, passed or not.
+struct SimdLevelReset {
+    ~SimdLevelReset() { filters::ResetSimdLevel(); }
+};
+
 double PlaneRamp(int32_t x, int32_t y)
 {
     return 20 + 3 * x + 2 * y;
@@ -173,6 +178,7 @@ void tst_SurfaceFits::bicubicRunsMatchSamples()
     QFETCH(double, before);
     QFETCH(int, x0);
     QFETCH(int, y0);
+    const SimdLevelReset reset;
     for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
         filters::ForceSimdLevel(level);
         measure::CBicubicFit runs, batch, single;
@@ -213,7 +219,6 @@ void tst_SurfaceFits::bicubicRunsMatchSamples()
         QVERIFY(std::memcmp(&a.mean, &b.mean, sizeof a.mean) == 0);
         QVERIFY(std::memcmp(c.coefficient, b.coefficient, sizeof c.coefficient) == 0);
     }
-    filters::ResetSimdLevel();
 }
 
 void tst_SurfaceFits::exactHemisphere()
@@ -432,27 +437,32 @@ void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
     QFETCH(int, low);
     QFETCH(int, high);
     // The 8-bit correction against its definition pixel by pixel: Round(v - GetFit(x, y) + mean),
-    // clamped to the luminance range and rounded half up, non-finite results leaving v.
-    ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
-    ProcessPtr process(image);
-    QCOMPARE(process->PutLuminanceRange(low, high), 0);
-    SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
-    for (int k = 1; k < 10; ++k)
-        fit.coefficient[k] *= scale * 100.0;
-    std::vector<unsigned char> before;
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x)
-            before.push_back(pixelAt<unsigned char>(image, 0, x, y));
-    QCOMPARE(process->CorrectBicubic(&fit), 0);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x) {
-            const double v = before[size_t(y * 37 + x)];
-            const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
-            double expected = v;
-            if (std::isfinite(t))
-                expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
-            QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
-        }
+    // clamped to the luminance range and rounded half up, non-finite results leaving v, with the
+    // vector lanes of either width.
+    const SimdLevelReset reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
+        ProcessPtr process(image);
+        QCOMPARE(process->PutLuminanceRange(low, high), 0);
+        SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
+        for (int k = 1; k < 10; ++k)
+            fit.coefficient[k] *= scale * 100.0;
+        std::vector<unsigned char> before;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                before.push_back(pixelAt<unsigned char>(image, 0, x, y));
+        QCOMPARE(process->CorrectBicubic(&fit), 0);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const double v = before[size_t(y * 37 + x)];
+                const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
+                double expected = v;
+                if (std::isfinite(t))
+                    expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
+                QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
+            }
+    }
 }
 
 void tst_SurfaceFits::hemisphereCorrectionStopsAtRadius()
