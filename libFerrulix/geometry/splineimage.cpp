@@ -1,6 +1,7 @@
 #include "geometry/splineimage.h"
 
 #include "binary/bitmap.h"
+#include "filters/simd.h"
 #include "image/image.h"
 #include "image/imagemath.h"
 #include "runtime/registry.h"
@@ -423,6 +424,80 @@ struct PixelDerivatives
     double Magnitude() const { return FastHypot(gx, gy); }
 };
 
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+typedef double Quad __attribute__((vector_size(32)));
+typedef float Float4 __attribute__((vector_size(16)));
+typedef uint32_t Bits4 __attribute__((vector_size(16)));
+
+bool UseAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return filters::ActiveSimdLevel() == filters::SimdLevel::Avx2;
+#else
+    return false;
+#endif
+}
+
+// FastSqrt of four values, lane by lane the same steps.
+inline __attribute__((always_inline)) Quad FastSqrt4(Quad x)
+{
+    const Float4 f = __builtin_convertvector(x, Float4);
+    Bits4 bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = (bits >> 1) + 0x1FBB67C0u;
+    Float4 y;
+    std::memcpy(&y, &bits, sizeof y);
+    y = (f / y + y) * 0.5f;
+    y = (f / y + y) * 0.5f;
+    return __builtin_convertvector(y, Quad);
+}
+
+// The gradient's length at pixels first .. first + n - 1 of rows above and below and the
+// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.
+template <int>
+inline __attribute__((always_inline)) void MagnitudesBody(const float *above, const float *below, const double *vs,
+                                                          int32_t first, int32_t n, double *m)
+{
+    const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Quad gx, gy;
+        for (int k = 0; k < 4; ++k) {
+            const int32_t i = first + j + k;
+            gx[k] = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+            gy[k] = -0.5 * h0 + 0.5 * h2;
+        }
+        const Quad v = FastSqrt4(gx * gx + gy * gy);
+        std::memcpy(m + j, &v, sizeof v);
+    }
+    for (; j < n; ++j) {
+        const int32_t i = first + j;
+        const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+        const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+        const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+        const double gy = -0.5 * h0 + 0.5 * h2;
+        m[j] = FastHypot(gx, gy);
+    }
+}
+
+void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+{
+    MagnitudesBody<0>(above, below, vs, first, n, m);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+{
+    MagnitudesBody<1>(above, below, vs, first, n, m);
+}
+
 // The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
 // the three rows are read once, and the column sums each pixel shares with its neighbours are
 // made once.
@@ -465,22 +540,15 @@ public:
         d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
         return d;
     }
-    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: one
-    // plain loop over the run, which the compiler can run several pixels at a time.
+    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: four
+    // pixels at a time with the same arithmetic lane by lane (AVX2 where the processor has it).
     void Magnitudes(int32_t from, int32_t to, double *m) const
     {
-        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
-        const float *above = m_above.data(), *below = m_below.data();
-        const double *vs = m_vs.data();
         const int32_t first = from - m_from + 1, n = to - from + 1;
-        for (int32_t j = 0; j < n; ++j) {
-            const int32_t i = first + j;
-            const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
-            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
-            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
-            const double gy = -0.5 * h0 + 0.5 * h2;
-            m[j] = FastHypot(gx, gy);
-        }
+        if (UseAvx2())
+            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+        else
+            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
     }
 
 private:
