@@ -680,6 +680,48 @@ inline DoublePair PairSums(const RunPatches &patches, int32_t x, const DoublePai
     return sum;
 }
 
+// The three PairSums of weights wx[i], wy[i] (i = 0 .. 2) in two vectors of four lanes, each
+// lane adding its products in the order of PairSums; sums[lane][i].
+template <int>
+inline __attribute__((always_inline)) void ThreePairSumsBody(const RunPatches &patches, int32_t x,
+                                                             const DoublePair (&wx)[3][5],
+                                                             const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    Quad ax[5], ay[5], bx[5], by[5];
+    for (int32_t k = 0; k < 5; ++k) {
+        ax[k] = Quad{wx[0][k][0], wx[0][k][1], wx[1][k][0], wx[1][k][1]};
+        ay[k] = Quad{wy[0][k][0], wy[0][k][1], wy[1][k][0], wy[1][k][1]};
+        bx[k] = Quad{wx[2][k][0], wx[2][k][1], 0.0, 0.0};
+        by[k] = Quad{wy[2][k][0], wy[2][k][1], 0.0, 0.0};
+    }
+    Quad a = {0.0, 0.0, 0.0, 0.0}, b = {0.0, 0.0, 0.0, 0.0};
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *row = patches.Row(l, x);
+        for (int32_t k = 0; k < 5; ++k) {
+            const Quad v = {row[k], row[k], row[k], row[k]};
+            a += ax[k] * ay[l] * v;
+            b += bx[k] * by[l] * v;
+        }
+    }
+    sums[0][0] = a[0], sums[1][0] = a[1], sums[0][1] = a[2], sums[1][1] = a[3];
+    sums[0][2] = b[0], sums[1][2] = b[1];
+}
+
+void ThreePairSumsPlain(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
+                        const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    ThreePairSumsBody<0>(patches, x, wx, wy, sums);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+void ThreePairSumsAvx2(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
+                       const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    ThreePairSumsBody<1>(patches, x, wx, wy, sums);
+}
+
 // PairSums for the weights x and y (ahead), and for weights whose products are the negated
 // products of x and y at the mirrored place (behind: x'[k] y'[l] = -x[4 - k] y[4 - l] in each
 // lane, exactly, as a product's sign is the product of the signs). Each product is made once,
@@ -871,6 +913,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
+        const bool avx2 = UseAvx2();
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             const double m = d.Magnitude();
             if (!(m >= minimum))
@@ -890,11 +933,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 wy[2][i] = Lanes(d2A.w[i], d2B.w[i], 1);
             }
             double sums[2][3];
-            for (int i = 0; i < 3; ++i) {
-                const DoublePair pair = PairSums(patches, x, wx[i], wy[i]);
-                sums[0][i] = pair[0];
-                sums[1][i] = pair[1];
-            }
+            if (avx2)
+                ThreePairSumsAvx2(patches, x, wx, wy, sums);
+            else
+                ThreePairSumsPlain(patches, x, wx, wy, sums);
             auto q = [&](const double *t) {
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };
