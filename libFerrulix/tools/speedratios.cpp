@@ -7,7 +7,10 @@
 // largest and median ratio and the median face's time; with --digest, one line per face and
 // magnification with a checksum of its raw and detailed results (to compare two libraries'
 // answers face by face).
+// --wide CLASS,CLASS --wide-seeds FIRST-LAST times those classes over that wider range of seeds
+// in the same run.
 // Usage: ferrulix_speedratios [ROUNDS (5)] [FIRST-LAST (1-3)] [--digest] [--only CLASS,CLASS]
+//        [--wide CLASS,CLASS --wide-seeds FIRST-LAST]
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/iecprofiles.h"
@@ -90,25 +93,35 @@ int main(int argc, char** argv)
 {
     const char* usage =
         "usage: ferrulix_speedratios [ROUNDS] [FIRST-LAST] [--digest] [--only CLASS,CLASS]\n"
+        "                            [--wide CLASS,CLASS --wide-seeds FIRST-LAST]\n"
         "Times the inspection of the verdict sweep's drawn faces (seeds FIRST to LAST, default 1-3) and of\n"
         "over-exposed faces with particles, each ROUNDS times (default 5), in turn, and prints each class's\n"
         "time as a ratio to the median face. --digest prints a checksum of each face's results;\n"
-        "--only times the classes named.\n";
-    if (const int end = ToolUsage::check(argc, argv, usage, {"--digest", "--only "}); end != ToolUsage::GoOn)
+        "--only times the classes named; --wide times the classes named over the seeds of --wide-seeds.\n";
+    if (const int end = ToolUsage::check(argc, argv, usage, {"--digest", "--only ", "--wide ", "--wide-seeds "}); end != ToolUsage::GoOn)
         return end;
     int rounds = 5, first = 1, last = 3;
     bool digest = false;
-    std::vector<std::string> only;
+    std::vector<std::string> only, wide;
+    int wideFirst = 0, wideLast = -1;
+    auto names = [](const std::string& list) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            out.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+        return out;
+    };
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--digest")) {
             digest = true;
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
-            std::string list = argv[++i];
-            for (size_t at = 0; at <= list.size();) {
-                const size_t comma = std::min(list.find(',', at), list.size());
-                only.push_back(list.substr(at, comma - at));
-                at = comma + 1;
-            }
+            only = names(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--wide") && i + 1 < argc) {
+            wide = names(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--wide-seeds") && i + 1 < argc) {
+            std::sscanf(argv[++i], "%d-%d", &wideFirst, &wideLast);
         } else if (std::strchr(argv[i], '-')) {
             std::sscanf(argv[i], "%d-%d", &first, &last);
         } else {
@@ -132,7 +145,8 @@ int main(int argc, char** argv)
     for (const std::string& cls : classes) {
         if (!only.empty() && std::find(only.begin(), only.end(), cls) == only.end())
             continue;
-        for (int seed = first; seed <= last; ++seed)
+        const bool widened = std::find(wide.begin(), wide.end(), cls) != wide.end() && wideFirst <= wideLast;
+        for (int seed = widened ? wideFirst : first; seed <= (widened ? wideLast : last); ++seed)
             for (const char* magnification : {"High", "Low"}) {
                 const bool over = cls.find("over-exposed") != std::string::npos;
                 const endfacefixtures::SweepFace s =
@@ -148,6 +162,10 @@ int main(int argc, char** argv)
                 r.pixels = s.face.Render();
                 runs.push_back(std::move(r));
             }
+    }
+    if (runs.empty()) {
+        std::fprintf(stderr, "ferrulix_speedratios: no face to time (a class named that is none, or no seed)\n");
+        return 2;
     }
     for (int round = 0; round <= rounds; ++round)
         for (Run& r : runs) {
@@ -183,6 +201,8 @@ int main(int argc, char** argv)
     }
     std::printf("faces %zu (seeds %d to %d, High and Low), rounds %d, the median face %.1f ms\n", runs.size(), first,
                 last, rounds, median);
+    if (!wide.empty() && wideFirst <= wideLast)
+        std::printf("(seeds %d to %d for the classes of --wide)\n", wideFirst, wideLast);
     std::printf("%-34s %6s %8s %8s\n", "class", "faces", "largest", "median");
     for (const std::string& cls : order) {
         const std::vector<double>& v = ratios[cls];
