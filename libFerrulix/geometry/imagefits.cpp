@@ -269,22 +269,6 @@ typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
 typedef int32_t QuadInt __attribute__((vector_size(16)));
 
-#define FX_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__) || defined(__i386__)
-#define FX_AVX2 __attribute__((target("avx2")))
-#else
-#define FX_AVX2
-#endif
-
-bool UseAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return filters::ActiveSimdLevel() == filters::SimdLevel::Avx2;
-#else
-    return false;
-#endif
-}
-
 FX_INLINE Quad LoadQuad(const double *p)
 {
     Quad q;
@@ -340,7 +324,7 @@ void CorrectRow(CImageBase<unsigned char, int16_t, int32_t> *image, unsigned cha
                 double mean)
 {
     const double low = double(image->m_lumLow), high = double(image->m_lumHigh);
-    if (UseAvx2())
+    if (filters::Avx2Active())
         CorrectRow8Avx2(row, h, n, mean, low, high);
     else
         CorrectRow8Plain(row, h, n, mean, low, high);
@@ -617,7 +601,7 @@ FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
         const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
                      *p3 = x3.data() + first;
         const int32_t n = last - first + 1;
-        if (UseAvx2())
+        if (filters::Avx2Active())
             BicubicHeightsAvx2(r, px, p1, p2, p3, n, h);
         else
             BicubicHeightsPlain(r, px, p1, p2, p3, n, h);

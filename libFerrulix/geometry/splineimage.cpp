@@ -432,17 +432,8 @@ typedef double Quad __attribute__((vector_size(32)));
 typedef float Float4 __attribute__((vector_size(16)));
 typedef uint32_t Bits4 __attribute__((vector_size(16)));
 
-bool UseAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return filters::ActiveSimdLevel() == filters::SimdLevel::Avx2;
-#else
-    return false;
-#endif
-}
-
 // FastSqrt of four values, lane by lane the same steps.
-inline __attribute__((always_inline)) Quad FastSqrt4(Quad x)
+FX_INLINE Quad FastSqrt4(Quad x)
 {
     const Float4 f = __builtin_convertvector(x, Float4);
     Bits4 bits;
@@ -458,7 +449,7 @@ inline __attribute__((always_inline)) Quad FastSqrt4(Quad x)
 // The gradient's length at pixels first .. first + n - 1 of rows above and below and the
 // vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.
 template <int>
-inline __attribute__((always_inline)) void MagnitudesBody(const float *above, const float *below, const double *vs,
+FX_INLINE void MagnitudesBody(const float *above, const float *below, const double *vs,
                                                           int32_t first, int32_t n, double *m)
 {
     const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
@@ -490,10 +481,7 @@ void MagnitudesPlain(const float *above, const float *below, const double *vs, i
     MagnitudesBody<0>(above, below, vs, first, n, m);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
-#endif
-void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
 {
     MagnitudesBody<1>(above, below, vs, first, n, m);
 }
@@ -545,7 +533,7 @@ public:
     void Magnitudes(int32_t from, int32_t to, double *m) const
     {
         const int32_t first = from - m_from + 1, n = to - from + 1;
-        if (UseAvx2())
+        if (filters::Avx2Active())
             MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
         else
             MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
@@ -683,7 +671,7 @@ inline DoublePair PairSums(const RunPatches &patches, int32_t x, const DoublePai
 // The three PairSums of weights wx[i], wy[i] (i = 0 .. 2) in two vectors of four lanes, each
 // lane adding its products in the order of PairSums; sums[lane][i].
 template <int>
-inline __attribute__((always_inline)) void ThreePairSumsBody(const RunPatches &patches, int32_t x,
+FX_INLINE void ThreePairSumsBody(const RunPatches &patches, int32_t x,
                                                              const DoublePair (&wx)[3][5],
                                                              const DoublePair (&wy)[3][5], double (&sums)[2][3])
 {
@@ -713,10 +701,7 @@ void ThreePairSumsPlain(const RunPatches &patches, int32_t x, const DoublePair (
     ThreePairSumsBody<0>(patches, x, wx, wy, sums);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
-#endif
-void ThreePairSumsAvx2(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
+FX_AVX2 void ThreePairSumsAvx2(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
                        const DoublePair (&wy)[3][5], double (&sums)[2][3])
 {
     ThreePairSumsBody<1>(patches, x, wx, wy, sums);
@@ -913,7 +898,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
-        const bool avx2 = UseAvx2();
+        const bool avx2 = filters::Avx2Active();
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             const double m = d.Magnitude();
             if (!(m >= minimum))

@@ -282,7 +282,7 @@ struct MonomialLanes
 constexpr int64_t kMonomialLimit = 1552;
 
 template <int>
-inline __attribute__((always_inline)) void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t count,
+FX_INLINE void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t count,
                                                         const double *z)
 {
     Quad n00 = l.normal[0][0], n01 = l.normal[0][1], n10 = l.normal[1][0], n11 = l.normal[1][1];
@@ -325,13 +325,10 @@ void AddRunsPlain(MonomialLanes &l, const SSampleRun *runs, int32_t count, const
     AddRunsBody<0>(l, runs, count, z);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count,
-                                                  const double *z)
+FX_AVX2 void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
 {
     AddRunsBody<1>(l, runs, count, z);
 }
-#endif
 
 double &Lane(Quad (&q)[2], int32_t b)
 {
@@ -373,11 +370,9 @@ bool AccumulateGrouped(CPolynomialSums<10, 0> &sums, const SSampleRun *runs, int
     int32_t added = 0;
     for (int32_t r = 0; r < count; ++r)
         added += runs[r].n;
-#if defined(__x86_64__) || defined(__i386__)
-    if (filters::ActiveSimdLevel() == filters::SimdLevel::Avx2)
+    if (filters::Avx2Active())
         AddRunsAvx2(lanes, runs, count, z);
     else
-#endif
         AddRunsPlain(lanes, runs, count, z);
     for (int32_t g = 0; g < groups.count; ++g)
         for (int32_t e = 0; e < groups.size[g]; ++e)
