@@ -306,8 +306,10 @@ private:
     bool m_containsOrigin = false;
 };
 
-// Label equivalences of the labelling: an ordered map from label to label; a label that is not
-// a key stands for itself, and roots are the smallest label of their class.
+// Label equivalences of the labelling: a map from label (0 and up) to label; a label that is
+// not a key stands for itself, and roots are the smallest label of their class. The map is a
+// table indexed by label with the list of its keys, so that clearing it between rows costs
+// only the keys it holds.
 class FERRULIX_EXPORT CEquivalenceTable
 {
 public:
@@ -321,7 +323,16 @@ public:
     int32_t Relabel(int32_t a, int32_t *out);
 
 private:
-    std::map<int32_t, int32_t> m_table;
+    static constexpr int32_t kNone = INT32_MIN;
+    // the label a maps to, kNone where a is no key
+    int32_t Get(int32_t a) const
+    {
+        return a >= 0 && size_t(a) < m_value.size() ? m_value[size_t(a)] : kNone;
+    }
+    void Set(int32_t a, int32_t to);
+
+    std::vector<int32_t> m_value;
+    std::vector<int32_t> m_keys;
 };
 
 // The runs of one row and whether they still describe it.

@@ -4,6 +4,7 @@
 
 #include "runtime/guid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,18 +16,35 @@ const uint32_t kBlobColours[18] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFF
 
 } // namespace
 
-CEquivalenceTable::CEquivalenceTable(int32_t) {}
+CEquivalenceTable::CEquivalenceTable(int32_t sizeHint)
+{
+    m_value.assign(size_t(std::max(sizeHint, 0)) + 1, kNone);
+}
+
+void CEquivalenceTable::Set(int32_t a, int32_t to)
+{
+    if (a < 0)
+        throw E_FAIL;
+    if (size_t(a) >= m_value.size())
+        m_value.resize(std::max(size_t(a) + 1, 2 * m_value.size()), kNone);
+    int32_t &v = m_value[size_t(a)];
+    if (v == kNone)
+        m_keys.push_back(a);
+    v = to;
+}
 
 int32_t CEquivalenceTable::Clear()
 {
-    m_table.clear();
+    for (const int32_t key : m_keys)
+        m_value[size_t(key)] = kNone;
+    m_keys.clear();
     return S_OK;
 }
 
 int32_t CEquivalenceTable::FindAncestor(int32_t a) const
 {
-    for (auto it = m_table.find(a); it != m_table.end(); it = m_table.find(a))
-        a = it->second;
+    for (int32_t to = Get(a); to != kNone; to = Get(a))
+        a = to;
     return a;
 }
 
@@ -34,32 +52,33 @@ int32_t CEquivalenceTable::Add(int32_t a, int32_t b)
 {
     const int32_t ra = FindAncestor(a), rb = FindAncestor(b);
     if (ra != rb)
-        m_table[ra > rb ? ra : rb] = ra < rb ? ra : rb;
+        Set(ra > rb ? ra : rb, ra < rb ? ra : rb);
     return S_OK;
 }
 
 int32_t CEquivalenceTable::Resolve()
 {
-    for (auto &entry : m_table)
-        entry.second = FindAncestor(entry.second);
+    // every key maps to a smaller label: each one's root is the same in any order
+    for (const int32_t key : m_keys)
+        m_value[size_t(key)] = FindAncestor(m_value[size_t(key)]);
     return S_OK;
 }
 
 int32_t CEquivalenceTable::FindEquivalentLabel(int32_t a, int32_t *out) const
 {
-    const auto it = m_table.find(a);
-    *out = it == m_table.end() ? a : it->second;
+    const int32_t to = Get(a);
+    *out = to == kNone ? a : to;
     return S_OK;
 }
 
 int32_t CEquivalenceTable::Relabel(int32_t a, int32_t *out)
 {
-    const auto it = m_table.find(a);
-    if (it != m_table.end()) {
-        *out = it->second;
+    const int32_t to = Get(a);
+    if (to != kNone) {
+        *out = to;
     } else {
-        *out = int32_t(m_table.size()) + 1;
-        m_table[a] = *out;
+        *out = int32_t(m_keys.size()) + 1;
+        Set(a, *out);
     }
     return S_OK;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace inspect;
@@ -502,12 +503,54 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
     if (!(model->Fit(d, p, l) < 1e300))
         return 1e300;
     SRimModel u = *model;
+    // The bases of the last point that moved more than one parameter: a point of the
+    // derivatives moves one, and only the bases that depend on it are made again (the others
+    // are the same values). Base 0 depends on the spread and the first edge, base 1 on the
+    // spread and the second, the halo's on the spread, the first edge and its own two, the
+    // ring's on the spread, the second edge and its own two.
+    const int parameters = model->Parameters();
+    const int bases = 2 + model->bands;
+    static const bool uses[4][7] = {{true, true, false, false, false, false, false},
+                                    {true, false, true, false, false, false, false},
+                                    {true, true, false, true, true, false, false},
+                                    {true, false, true, false, false, true, true}};
+    SRimModel cached = *model;
+    std::vector<double> cache[4], fresh[4];
+    bool valid = false;
     const double residual = Marquardt(
-        model->Parameters(), u.theta, 40,
+        parameters, u.theta, 40,
         [&](const double *t, std::vector<double> *r) {
             SRimModel m = *model;
-            std::copy(t, t + m.Parameters(), m.theta);
-            return m.Fit(d, p, l, r);
+            std::copy(t, t + parameters, m.theta);
+            bool moved[7] = {};
+            int count = 0;
+            for (int k = 0; k < parameters; ++k) {
+                moved[k] = !valid || std::memcmp(&t[k], &cached.theta[k], sizeof(double)) != 0;
+                count += moved[k];
+            }
+            if (count > 1) {
+                m.Bases(d, cache);
+                cached = m;
+                valid = true;
+                const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
+                return FitBandLevels(p, b, bases, l, r);
+            }
+            const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
+            for (int k = 0; k < bases; ++k) {
+                bool stale = false;
+                for (int j = 0; j < parameters; ++j)
+                    stale = stale || (moved[j] && uses[k][j]);
+                if (!stale)
+                    continue;
+                fresh[k].resize(d.size());
+                for (size_t i = 0; i < d.size(); ++i)
+                    fresh[k][i] = k == 0   ? Step(d[i], m.theta[1], m.theta[0])
+                                  : k == 1 ? Step(d[i], m.theta[2], m.theta[0])
+                                  : k == 2 ? InnerBand(d[i], m.theta[1], m.theta[0], m.theta[3], m.theta[4])
+                                           : OuterBand(d[i], m.theta[2], m.theta[0], m.theta[5], m.theta[6]);
+                b[k] = fresh[k].data();
+            }
+            return FitBandLevels(p, b, bases, l, r);
         },
         [&](double *t) {
             SRimModel m = *model;
@@ -650,14 +693,27 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
             double r, t[3];
         };
         std::vector<Start> starts;
+        // the steps of each spread at the grid's edges -10, -8 ... 26, made once per spread (the
+        // grid's edges are whole numbers: e1 + gap is the table's edge exactly)
+        const int32_t edges = 19;
+        std::vector<double> steps(size_t(edges) * d.size());
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
+            for (int32_t k = 0; k < edges; ++k) {
+                const double edge = -10.0 + 2.0 * k;
+                for (size_t i = 0; i < d.size(); ++i)
+                    steps[size_t(k) * d.size() + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
+            }
             Start best{1e300, {spread, 0.0, 0.0}};
-            for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0)
-                for (double gap = 0.0; gap <= 16.0; gap += 2.0) {
-                    const double trial = fit(disc, spread, e1, e1 + gap, l);
+            int32_t k1 = 0;
+            for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
+                int32_t k2 = k1;
+                for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
+                    const double trial =
+                        FitLevels(d, p, weight, &steps[size_t(k1) * d.size()], &steps[size_t(k2) * d.size()], l);
                     if (trial < best.r)
                         best = Start{trial, {spread, e1, e1 + gap}};
                 }
+            }
             starts.push_back(best);
         }
         std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.r < b.r; });

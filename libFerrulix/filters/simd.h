@@ -21,5 +21,19 @@ FERRULIX_EXPORT SimdLevel ForceSimdLevel(SimdLevel level);
 // Back to the processor's best, lowered by the environment.
 FERRULIX_EXPORT void ResetSimdLevel();
 FERRULIX_EXPORT const char *SimdLevelName(SimdLevel level);
+// Whether the AVX2 forms run (the level in use is AVX2; never where the processor is no x86).
+inline bool Avx2Active()
+{
+    return ActiveSimdLevel() == SimdLevel::Avx2;
+}
 
 } // namespace filters
+
+// A function compiled for AVX2 beside the baseline form, and a helper always inlined into the
+// form that calls it (so that no call passes a vector).
+#if defined(__x86_64__) || defined(__i386__)
+#define FX_AVX2 __attribute__((target("avx2")))
+#else
+#define FX_AVX2
+#endif
+#define FX_INLINE inline __attribute__((always_inline))

@@ -12,12 +12,6 @@
 // note that 32-byte vectors change the calling convention without AVX does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define FX_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__) || defined(__i386__)
-#define FX_AVX2 __attribute__((target("avx2")))
-#else
-#define FX_AVX2
-#endif
 
 namespace filters {
 namespace simd {

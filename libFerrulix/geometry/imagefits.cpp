@@ -5,9 +5,11 @@
 #include "image/imagemath.h"
 #include "geometry/smallestsum.h"
 #include "geometry/surfacefits.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -50,20 +52,31 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
 }
 
-// The bicubic takes a run at a time.
+// The bicubic takes many runs at a time (a region split into many short runs, as a threshold
+// of a noisy frame makes it, costs little more than one of a few long runs).
 template <class Image, class T>
 void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
 {
+    const size_t batch = 16384;
     std::vector<double> z;
+    std::vector<measure::SSampleRun> runs;
+    z.reserve(batch + size_t(pixels.width));
+    auto flush = [&] {
+        if (!runs.empty() && fit.AccumulateRuns(runs.data(), int32_t(runs.size()), z.data()) != S_OK)
+            throw E_FAIL;
+        runs.clear();
+        z.clear();
+    };
     VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
         if (last < first)
             return;
-        z.resize(size_t(last - first + 1));
         for (int32_t x = first; x <= last; ++x)
-            z[size_t(x - first)] = double(pixels.Get(x, y));
-        if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
-            throw E_FAIL;
+            z.push_back(double(pixels.Get(x, y)));
+        runs.push_back(measure::SSampleRun{first, y, last - first + 1});
+        if (z.size() >= batch)
+            flush();
     });
+    flush();
 }
 
 // One band of the typed image through its offset table.
@@ -245,21 +258,111 @@ void CorrectRow(CImageBase<T, A, B> *image, T *row, const double *h, int32_t n, 
     }
 }
 
-// The same for 8-bit values, written without branches: Round clamps to the luminance range
-// and rounds half up within it, where the values are 0 .. 255 and truncation is the floor.
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four doubles side by side, as the compiler's vector extension; the loops below run four pixels
+// at a time with the arithmetic of the pixel-by-pixel form, lane by lane, compiled for the
+// x86-64 baseline and for AVX2 (chosen by filters::ActiveSimdLevel).
+typedef double Quad __attribute__((vector_size(32)));
+typedef int64_t QuadMask __attribute__((vector_size(32)));
+typedef int32_t QuadInt __attribute__((vector_size(16)));
+
+FX_INLINE Quad LoadQuad(const double *p)
+{
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+// One 8-bit pixel corrected, without branches: Round clamps to the luminance range and rounds
+// half up within it, where the values are 0 .. 255 and truncation is the floor.
+FX_INLINE unsigned char CorrectPixel(unsigned char p, double h, double mean, double low, double high)
+{
+    const double t = double(p) - h + mean;
+    const bool finite = t - t == 0.0;
+    double v = low > t ? low : (t > high ? high : t + 0.5);
+    v = finite ? v : 0.0;
+    const unsigned char rounded = static_cast<unsigned char>(int32_t(v));
+    return finite ? rounded : p;
+}
+
+template <int>
+FX_INLINE void CorrectRow8Body(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
+{
+    int32_t i = 0;
+    const Quad m = {mean, mean, mean, mean}, lo = {low, low, low, low}, hi = {high, high, high, high};
+    const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {0.0, 0.0, 0.0, 0.0};
+    for (; i + 4 <= n; i += 4) {
+        const Quad p = {double(row[i]), double(row[i + 1]), double(row[i + 2]), double(row[i + 3])};
+        const Quad t = p - LoadQuad(h + i) + m;
+        const QuadMask finite = (t - t) == zero;
+        Quad v = lo > t ? lo : (t > hi ? hi : t + half);
+        v = finite ? v : zero;
+        const QuadInt rounded = __builtin_convertvector(v, QuadInt);
+        for (int k = 0; k < 4; ++k)
+            row[i + k] = finite[k] ? static_cast<unsigned char>(rounded[k]) : row[i + k];
+    }
+    for (; i < n; ++i)
+        row[i] = CorrectPixel(row[i], h[i], mean, low, high);
+}
+
+void CorrectRow8Plain(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
+{
+    CorrectRow8Body<0>(row, h, n, mean, low, high);
+}
+
+FX_AVX2 void CorrectRow8Avx2(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
+{
+    CorrectRow8Body<1>(row, h, n, mean, low, high);
+}
+
+// The same for 8-bit values, four at a time.
 template <>
 void CorrectRow(CImageBase<unsigned char, int16_t, int32_t> *image, unsigned char *row, const double *h, int32_t n,
                 double mean)
 {
     const double low = double(image->m_lumLow), high = double(image->m_lumHigh);
-    for (int32_t i = 0; i < n; ++i) {
-        const double t = double(row[i]) - h[i] + mean;
-        const bool finite = t - t == 0.0;
-        double v = low > t ? low : (t > high ? high : t + 0.5);
-        v = finite ? v : 0.0;
-        const unsigned char rounded = static_cast<unsigned char>(int32_t(v));
-        row[i] = finite ? rounded : row[i];
+    if (filters::Avx2Active())
+        CorrectRow8Avx2(row, h, n, mean, low, high);
+    else
+        CorrectRow8Plain(row, h, n, mean, low, high);
+}
+
+// The bicubic's heights of a run (see CorrectBicubic): h[i] from the column terms px, p1, p2, p3
+// and the row's products, summed in the order of measure::CBicubicFit::GetFit.
+struct BicubicRow
+{
+    double a, t3, b4, t6, b7, b8;
+};
+
+template <int>
+FX_INLINE void BicubicHeightsBody(const BicubicRow &r, const double *px, const double *p1, const double *p2,
+                                  const double *p3, int32_t n, double *h)
+{
+    int32_t i = 0;
+    const Quad a = {r.a, r.a, r.a, r.a}, t3 = {r.t3, r.t3, r.t3, r.t3}, b4 = {r.b4, r.b4, r.b4, r.b4};
+    const Quad t6 = {r.t6, r.t6, r.t6, r.t6}, b7 = {r.b7, r.b7, r.b7, r.b7}, b8 = {r.b8, r.b8, r.b8, r.b8};
+    for (; i + 4 <= n; i += 4) {
+        const Quad x = LoadQuad(px + i);
+        const Quad v = a + LoadQuad(p1 + i) + t3 + b4 * x + LoadQuad(p2 + i) + t6 + b7 * x + b8 * x * x + LoadQuad(p3 + i);
+        std::memcpy(h + i, &v, sizeof v);
     }
+    for (; i < n; ++i)
+        h[i] = r.a + p1[i] + r.t3 + r.b4 * px[i] + p2[i] + r.t6 + r.b7 * px[i] + r.b8 * px[i] * px[i] + p3[i];
+}
+
+void BicubicHeightsPlain(const BicubicRow &r, const double *px, const double *p1, const double *p2, const double *p3,
+                         int32_t n, double *h)
+{
+    BicubicHeightsBody<0>(r, px, p1, p2, p3, n, h);
+}
+
+FX_AVX2 void BicubicHeightsAvx2(const BicubicRow &r, const double *px, const double *p1, const double *p2,
+                                const double *p3, int32_t n, double *h)
+{
+    BicubicHeightsBody<1>(r, px, p1, p2, p3, n, h);
 }
 
 // The same correction with the heights made a run at a time: heights(y, first, last, h) fills
@@ -494,13 +597,14 @@ FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
             }
         }
         const double y = double(row);
-        const double a = c[0] + c[1] * y, t3 = c[3] * y * y, b4 = c[4] * y, t6 = c[6] * y * y * y,
-                     b7 = c[7] * y * y, b8 = c[8] * y;
+        const BicubicRow r = {c[0] + c[1] * y, c[3] * y * y, c[4] * y, c[6] * y * y * y, c[7] * y * y, c[8] * y};
         const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
                      *p3 = x3.data() + first;
         const int32_t n = last - first + 1;
-        for (int32_t i = 0; i < n; ++i)
-            h[i] = a + p1[i] + t3 + b4 * px[i] + p2[i] + t6 + b7 * px[i] + b8 * px[i] * px[i] + p3[i];
+        if (filters::Avx2Active())
+            BicubicHeightsAvx2(r, px, p1, p2, p3, n, h);
+        else
+            BicubicHeightsPlain(r, px, p1, p2, p3, n, h);
     });
 }
 

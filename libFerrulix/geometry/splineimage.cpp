@@ -1,6 +1,7 @@
 #include "geometry/splineimage.h"
 
 #include "binary/bitmap.h"
+#include "filters/simd.h"
 #include "image/image.h"
 #include "image/imagemath.h"
 #include "runtime/registry.h"
@@ -423,6 +424,68 @@ struct PixelDerivatives
     double Magnitude() const { return FastHypot(gx, gy); }
 };
 
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+typedef double Quad __attribute__((vector_size(32)));
+typedef float Float4 __attribute__((vector_size(16)));
+typedef uint32_t Bits4 __attribute__((vector_size(16)));
+
+// FastSqrt of four values, lane by lane the same steps.
+FX_INLINE Quad FastSqrt4(Quad x)
+{
+    const Float4 f = __builtin_convertvector(x, Float4);
+    Bits4 bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = (bits >> 1) + 0x1FBB67C0u;
+    Float4 y;
+    std::memcpy(&y, &bits, sizeof y);
+    y = (f / y + y) * 0.5f;
+    y = (f / y + y) * 0.5f;
+    return __builtin_convertvector(y, Quad);
+}
+
+// The gradient's length at pixels first .. first + n - 1 of rows above and below and the
+// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.
+template <int>
+FX_INLINE void MagnitudesBody(const float *above, const float *below, const double *vs,
+                                                          int32_t first, int32_t n, double *m)
+{
+    const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Quad gx, gy;
+        for (int k = 0; k < 4; ++k) {
+            const int32_t i = first + j + k;
+            gx[k] = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+            gy[k] = -0.5 * h0 + 0.5 * h2;
+        }
+        const Quad v = FastSqrt4(gx * gx + gy * gy);
+        std::memcpy(m + j, &v, sizeof v);
+    }
+    for (; j < n; ++j) {
+        const int32_t i = first + j;
+        const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+        const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+        const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+        const double gy = -0.5 * h0 + 0.5 * h2;
+        m[j] = FastHypot(gx, gy);
+    }
+}
+
+void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+{
+    MagnitudesBody<0>(above, below, vs, first, n, m);
+}
+
+FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+{
+    MagnitudesBody<1>(above, below, vs, first, n, m);
+}
+
 // The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
 // the three rows are read once, and the column sums each pixel shares with its neighbours are
 // made once.
@@ -465,22 +528,15 @@ public:
         d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
         return d;
     }
-    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: one
-    // plain loop over the run, which the compiler can run several pixels at a time.
+    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: four
+    // pixels at a time with the same arithmetic lane by lane (AVX2 where the processor has it).
     void Magnitudes(int32_t from, int32_t to, double *m) const
     {
-        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
-        const float *above = m_above.data(), *below = m_below.data();
-        const double *vs = m_vs.data();
         const int32_t first = from - m_from + 1, n = to - from + 1;
-        for (int32_t j = 0; j < n; ++j) {
-            const int32_t i = first + j;
-            const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
-            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
-            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
-            const double gy = -0.5 * h0 + 0.5 * h2;
-            m[j] = FastHypot(gx, gy);
-        }
+        if (filters::Avx2Active())
+            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+        else
+            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
     }
 
 private:
@@ -610,6 +666,45 @@ inline DoublePair PairSums(const RunPatches &patches, int32_t x, const DoublePai
             sum += wx[k] * wy[l] * Splat(row[k]);
     }
     return sum;
+}
+
+// The three PairSums of weights wx[i], wy[i] (i = 0 .. 2) in two vectors of four lanes, each
+// lane adding its products in the order of PairSums; sums[lane][i].
+template <int>
+FX_INLINE void ThreePairSumsBody(const RunPatches &patches, int32_t x,
+                                                             const DoublePair (&wx)[3][5],
+                                                             const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    Quad ax[5], ay[5], bx[5], by[5];
+    for (int32_t k = 0; k < 5; ++k) {
+        ax[k] = Quad{wx[0][k][0], wx[0][k][1], wx[1][k][0], wx[1][k][1]};
+        ay[k] = Quad{wy[0][k][0], wy[0][k][1], wy[1][k][0], wy[1][k][1]};
+        bx[k] = Quad{wx[2][k][0], wx[2][k][1], 0.0, 0.0};
+        by[k] = Quad{wy[2][k][0], wy[2][k][1], 0.0, 0.0};
+    }
+    Quad a = {0.0, 0.0, 0.0, 0.0}, b = {0.0, 0.0, 0.0, 0.0};
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *row = patches.Row(l, x);
+        for (int32_t k = 0; k < 5; ++k) {
+            const Quad v = {row[k], row[k], row[k], row[k]};
+            a += ax[k] * ay[l] * v;
+            b += bx[k] * by[l] * v;
+        }
+    }
+    sums[0][0] = a[0], sums[1][0] = a[1], sums[0][1] = a[2], sums[1][1] = a[3];
+    sums[0][2] = b[0], sums[1][2] = b[1];
+}
+
+void ThreePairSumsPlain(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
+                        const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    ThreePairSumsBody<0>(patches, x, wx, wy, sums);
+}
+
+FX_AVX2 void ThreePairSumsAvx2(const RunPatches &patches, int32_t x, const DoublePair (&wx)[3][5],
+                       const DoublePair (&wy)[3][5], double (&sums)[2][3])
+{
+    ThreePairSumsBody<1>(patches, x, wx, wy, sums);
 }
 
 // PairSums for the weights x and y (ahead), and for weights whose products are the negated
@@ -803,6 +898,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
+        const bool avx2 = filters::Avx2Active();
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             const double m = d.Magnitude();
             if (!(m >= minimum))
@@ -822,11 +918,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 wy[2][i] = Lanes(d2A.w[i], d2B.w[i], 1);
             }
             double sums[2][3];
-            for (int i = 0; i < 3; ++i) {
-                const DoublePair pair = PairSums(patches, x, wx[i], wy[i]);
-                sums[0][i] = pair[0];
-                sums[1][i] = pair[1];
-            }
+            if (avx2)
+                ThreePairSumsAvx2(patches, x, wx, wy, sums);
+            else
+                ThreePairSumsPlain(patches, x, wx, wy, sums);
             auto q = [&](const double *t) {
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };

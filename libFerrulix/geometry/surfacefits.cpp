@@ -1,10 +1,12 @@
 #include "geometry/surfacefits.h"
 
 #include "geometry/decompositions.h"
+#include "filters/simd.h"
 #include "image/imagemath.h"
 #include "geometry/matrixproducts.h"
 #include "runtime/status.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -216,15 +218,13 @@ constexpr int32_t kBicubicGroups = 27;
 constexpr int kBicubicFirst[kBicubicGroups][2] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3}, {4, 2},
                                                   {4, 3}, {4, 4}, {5, 2}, {5, 4}, {5, 5}, {6, 3}, {6, 4}, {6, 5}, {6, 6},
                                                   {7, 5}, {7, 6}, {7, 7}, {8, 5}, {8, 7}, {8, 8}, {9, 5}, {9, 8}, {9, 9}};
-// The groups' sums run in pairs of two lanes: lane 0 adds u_j u_m and lane 1 u_(j+1) u_(m+1), two
-// monomials of different groups (any two terms of a monomial give its one product, see
-// AccumulateRun); {j, m} for each pair, and the terms of the one group left over.
-constexpr int32_t kBicubicPairs = 13;
-constexpr int kBicubicPairTerms[kBicubicPairs][2] = {{0, 1}, {0, 3}, {0, 2}, {0, 5}, {2, 5}, {6, 6}, {2, 6},
-                                                    {5, 6}, {0, 8}, {1, 8}, {4, 8}, {5, 8}, {8, 8}};
-constexpr int kBicubicSingleTerms[2] = {9, 8};
 
-typedef double DoublePair __attribute__((vector_size(16)));
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four sums side by side, as the compiler's vector extension (AVX2 where the processor has it).
+typedef double Quad __attribute__((vector_size(32)));
 
 struct BicubicGroups
 {
@@ -232,8 +232,8 @@ struct BicubicGroups
     int32_t first[kBicubicGroups]; // one entry of each group: its i * 10 + j
     int32_t size[kBicubicGroups];
     int32_t entries[kBicubicGroups][6];
-    int32_t pairGroups[kBicubicPairs][2]; // the groups of each pair's lanes
-    int32_t singleGroup = -1;
+    int32_t xPower[kBicubicGroups], yPower[kBicubicGroups]; // each group's monomial x^a y^b
+    int32_t termX[10], termY[10];                          // each term's
     BicubicGroups()
     {
         static const int power[10][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {1, 1}, {2, 0}, {0, 3}, {1, 2}, {2, 1}, {3, 0}};
@@ -241,6 +241,10 @@ struct BicubicGroups
         for (auto &row : monomial)
             for (int32_t &m : row)
                 m = -1;
+        for (int i = 0; i < 10; ++i) {
+            termX[i] = power[i][0];
+            termY[i] = power[i][1];
+        }
         for (int i = 1; i < 10; ++i)
             for (int j = 0; j <= i; ++j) {
                 int32_t &g = monomial[power[i][0] + power[j][0]][power[i][1] + power[j][1]];
@@ -252,92 +256,157 @@ struct BicubicGroups
                         throw E_FAIL;
                     first[g] = i * 10 + j;
                     size[g] = 0;
+                    xPower[g] = power[i][0] + power[j][0];
+                    yPower[g] = power[i][1] + power[j][1];
                 }
                 entries[g][size[g]++] = i * 10 + j;
             }
-        // every group in exactly one lane
-        int32_t covered[kBicubicGroups] = {};
-        auto group = [&](int a, int b) {
-            const int32_t g = monomial[power[a][0] + power[b][0]][power[a][1] + power[b][1]];
-            if (g < 0 || covered[g]++)
-                throw E_FAIL;
-            return g;
-        };
-        for (int32_t p = 0; p < kBicubicPairs; ++p) {
-            const int j = kBicubicPairTerms[p][0], m = kBicubicPairTerms[p][1];
-            pairGroups[p][0] = group(j, m);
-            pairGroups[p][1] = group(j + 1, m + 1);
-        }
-        singleGroup = group(kBicubicSingleTerms[0], kBicubicSingleTerms[1]);
         if (count != kBicubicGroups)
             throw E_FAIL;
     }
 };
+
+// The sums of the monomials x^a y^b (a + b <= 6) and of z times the terms, in lanes by the power
+// of x: for a = 0 .. 6 the lanes b = 0 .. 7 of two quads (a lane no monomial has stays unused).
+// Each sample adds to each lane the product of two exact factors, x^a (a <= 5, or x^3 x^3) and
+// y^b (b <= 5, or y^3 y^3), or z and an exact term: the exact value rounded once, as the product
+// of any two terms of that monomial gives it. So each lane adds the same values in the same
+// order as the sums sample by sample.
+struct MonomialLanes
+{
+    Quad normal[7][2];
+    Quad rhs[4]; // z x^a y^b, lane b of quad a
+};
+
+// |x| and |y| up to 1552 make x^5 and y^5 exact (below 2^53).
+constexpr int64_t kMonomialLimit = 1552;
+
+template <int>
+FX_INLINE void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t count,
+                                                        const double *z)
+{
+    Quad n00 = l.normal[0][0], n01 = l.normal[0][1], n10 = l.normal[1][0], n11 = l.normal[1][1];
+    Quad n20 = l.normal[2][0], n21 = l.normal[2][1], n3 = l.normal[3][0], n4 = l.normal[4][0], n5 = l.normal[5][0];
+    double n6 = l.normal[6][0][0];
+    Quad r0 = l.rhs[0], r1 = l.rhs[1], r2 = l.rhs[2], r3 = l.rhs[3];
+    for (int32_t r = 0; r < count; ++r) {
+        const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
+        const Quad ya = {1.0, y, y2, y3}, yb = {y2 * y2, y2 * y3, y3 * y3, 0.0};
+        const int32_t x0 = runs[r].x0, n = runs[r].n;
+        for (int32_t k = 0; k < n; ++k) {
+            const double x = double(x0 + k), x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x;
+            const Quad p1 = x * ya, p2 = x2 * ya, p3 = x3 * ya;
+            n00 += ya;
+            n01 += yb;
+            n10 += p1;
+            n11 += x * yb;
+            n20 += p2;
+            n21 += x2 * yb;
+            n3 += p3;
+            n4 += x4 * ya;
+            n5 += x5 * ya;
+            n6 += x3 * x3;
+            const double zk = z[k];
+            r0 += zk * ya;
+            r1 += zk * p1;
+            r2 += zk * p2;
+            r3 += zk * p3;
+        }
+        z += n;
+    }
+    l.normal[0][0] = n00, l.normal[0][1] = n01, l.normal[1][0] = n10, l.normal[1][1] = n11;
+    l.normal[2][0] = n20, l.normal[2][1] = n21, l.normal[3][0] = n3, l.normal[4][0] = n4, l.normal[5][0] = n5;
+    l.normal[6][0][0] = n6;
+    l.rhs[0] = r0, l.rhs[1] = r1, l.rhs[2] = r2, l.rhs[3] = r3;
+}
+
+void AddRunsPlain(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddRunsBody<0>(l, runs, count, z);
+}
+
+FX_AVX2 void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddRunsBody<1>(l, runs, count, z);
+}
+
+double &Lane(Quad (&q)[2], int32_t b)
+{
+    return reinterpret_cast<double *>(&q)[b];
+}
+
+// The runs' samples added to the sums group by group, the lanes held from one run to the next:
+// the same additions in the same order as sample after sample. False, with the sums untouched,
+// where the grouped sums do not apply.
+bool AccumulateGrouped(CPolynomialSums<10, 0> &sums, const SSampleRun *runs, int32_t count, const double *z)
+{
+    static const BicubicGroups groups;
+    // The entries of one monomial get equal products; while they are equal they stay equal, and
+    // each group is summed once for all its entries. Otherwise (or beyond the exact range of the
+    // lanes' factors), sample by sample.
+    bool grouped = count > 0;
+    for (int32_t r = 0; grouped && r < count; ++r) {
+        const SSampleRun &run = runs[r];
+        grouped = run.n > 0 && std::llabs(int64_t(run.y)) <= kMonomialLimit &&
+                  std::llabs(int64_t(run.x0)) <= kMonomialLimit && std::llabs(int64_t(run.x0) + run.n) <= kMonomialLimit;
+    }
+    double sum[kBicubicGroups];
+    for (int32_t g = 0; grouped && g < groups.count; ++g) {
+        sum[g] = sums.m_normal(groups.first[g] / 10, groups.first[g] % 10);
+        for (int32_t e = 1; e < groups.size[g]; ++e) {
+            const double v = sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10);
+            if (std::memcmp(&v, &sum[g], sizeof v) != 0)
+                grouped = false;
+        }
+    }
+    if (!grouped)
+        return false;
+    MonomialLanes lanes;
+    std::memset(&lanes, 0, sizeof lanes);
+    for (int32_t g = 0; g < groups.count; ++g)
+        Lane(lanes.normal[groups.xPower[g]], groups.yPower[g]) = sum[g];
+    for (int i = 0; i < 10; ++i)
+        reinterpret_cast<double *>(&lanes.rhs[groups.termX[i]])[groups.termY[i]] = sums.m_rhs[i];
+    int32_t added = 0;
+    for (int32_t r = 0; r < count; ++r)
+        added += runs[r].n;
+    if (filters::Avx2Active())
+        AddRunsAvx2(lanes, runs, count, z);
+    else
+        AddRunsPlain(lanes, runs, count, z);
+    for (int32_t g = 0; g < groups.count; ++g)
+        for (int32_t e = 0; e < groups.size[g]; ++e)
+            sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10) =
+                Lane(lanes.normal[groups.xPower[g]], groups.yPower[g]);
+    for (int i = 0; i < 10; ++i)
+        sums.m_rhs[i] = reinterpret_cast<double *>(&lanes.rhs[groups.termX[i]])[groups.termY[i]];
+    sums.m_count += added;
+    return true;
+}
 
 } // namespace
 
 int32_t CBicubicFit::AccumulateRun(int32_t x0, int32_t y, const double *z, int32_t n)
 {
     return failOnThrow([&]() -> int32_t {
-        static const BicubicGroups groups;
-        // Whole coordinates up to 2^17 make every term exact (below 2^51), so each product of two
-        // terms is its exact monomial rounded once: entries of one monomial get equal products.
-        // While they are equal they stay equal, and each group is summed once for all its
-        // entries, in the same order. Otherwise, sample by sample.
-        const int64_t limit = int64_t(1) << 17;
-        bool grouped = n > 0 && std::llabs(int64_t(y)) <= limit && std::llabs(int64_t(x0)) <= limit &&
-                       std::llabs(int64_t(x0) + n) <= limit;
-        double sum[kBicubicGroups];
-        for (int32_t g = 0; grouped && g < groups.count; ++g) {
-            sum[g] = m_sums.m_normal(groups.first[g] / 10, groups.first[g] % 10);
-            for (int32_t e = 1; e < groups.size[g]; ++e) {
-                const double v = m_sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10);
-                if (std::memcmp(&v, &sum[g], sizeof v) != 0)
-                    grouped = false;
-            }
-        }
-        if (!grouped) {
+        const SSampleRun run = {x0, y, n};
+        if (!AccumulateGrouped(m_sums, &run, 1, z))
             for (int32_t k = 0; k < n; ++k)
                 Accumulate(double(int64_t(x0) + k), double(y), z[k]);
+        return S_OK;
+    });
+}
+
+int32_t CBicubicFit::AccumulateRuns(const SSampleRun *runs, int32_t count, const double *z)
+{
+    return failOnThrow([&]() -> int32_t {
+        if (AccumulateGrouped(m_sums, runs, count, z))
             return S_OK;
+        for (int32_t r = 0; r < count; ++r) {
+            if (AccumulateRun(runs[r].x0, runs[r].y, z, runs[r].n) != S_OK)
+                return E_FAIL;
+            z += std::max(runs[r].n, 0);
         }
-        // The sums two at a time, each lane in its own order: the groups in the pairs above, the
-        // right-hand sides of terms 2i and 2i + 1 together.
-        DoublePair pairs[kBicubicPairs], rhs[5];
-        for (int32_t p = 0; p < kBicubicPairs; ++p)
-            pairs[p] = DoublePair{sum[groups.pairGroups[p][0]], sum[groups.pairGroups[p][1]]};
-        double single = sum[groups.singleGroup];
-        for (int i = 0; i < 5; ++i)
-            rhs[i] = DoublePair{m_sums.m_rhs[2 * i], m_sums.m_rhs[2 * i + 1]};
-        const double yd = double(y);
-        for (int32_t k = 0; k < n; ++k) {
-            const double x = double(x0 + k);
-            const double u[10] = {1.0, yd, x, yd * yd, yd * x, x * x, yd * yd * yd, yd * yd * x, yd * x * x, x * x * x};
-            // terms j and j + 1 side by side
-            DoublePair t[9];
-            for (int j = 0; j < 9; ++j)
-                t[j] = DoublePair{u[j], u[j + 1]};
-#pragma GCC unroll 13
-            for (int32_t p = 0; p < kBicubicPairs; ++p)
-                pairs[p] += t[kBicubicPairTerms[p][0]] * t[kBicubicPairTerms[p][1]];
-            single += u[kBicubicSingleTerms[0]] * u[kBicubicSingleTerms[1]];
-            const DoublePair zk = {z[k], z[k]};
-            for (int i = 0; i < 5; ++i)
-                rhs[i] += zk * t[2 * i];
-        }
-        for (int32_t p = 0; p < kBicubicPairs; ++p) {
-            sum[groups.pairGroups[p][0]] = pairs[p][0];
-            sum[groups.pairGroups[p][1]] = pairs[p][1];
-        }
-        sum[groups.singleGroup] = single;
-        for (int32_t g = 0; g < groups.count; ++g)
-            for (int32_t e = 0; e < groups.size[g]; ++e)
-                m_sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10) = sum[g];
-        for (int i = 0; i < 5; ++i) {
-            m_sums.m_rhs[2 * i] = rhs[i][0];
-            m_sums.m_rhs[2 * i + 1] = rhs[i][1];
-        }
-        m_sums.m_count += n;
         return S_OK;
     });
 }

@@ -70,6 +70,12 @@ public:
     CPolynomialSums<6, 0> m_sums;
 };
 
+// A run of samples (x0 + k, y) for k = 0 .. n - 1.
+struct SSampleRun
+{
+    int32_t x0, y, n;
+};
+
 class FERRULIX_EXPORT CBicubicFit
 {
 public:
@@ -79,6 +85,9 @@ public:
     // Accumulate of the samples (x0 + k, y, z[k]) for k = 0 .. n - 1, in that order, with the
     // same sums to the last bit.
     int32_t AccumulateRun(int32_t x0, int32_t y, const double *z, int32_t n);
+    // AccumulateRun of each run in turn, the samples of a run following those of the one before
+    // it in z.
+    int32_t AccumulateRuns(const SSampleRun *runs, int32_t count, const double *z);
     int32_t Finish();
     int32_t get_BicubicFit(SBicubicFit *fit) const;
     double GetFit(double x, double y) const { return GetFit(&m_fit, x, y); }

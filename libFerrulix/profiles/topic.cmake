@@ -39,6 +39,15 @@ target_link_libraries(ferrulix_factoryprofiles PRIVATE Qt5::Core)
 target_include_directories(ferrulix_factoryprofiles PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 set_target_properties(ferrulix_factoryprofiles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# Each drawn face's inspection time as a ratio to the median face, faces of every verdict sweep
+# class and over-exposed faces with particles, in one process (docs/endface-verdicts.md, speed).
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
+  add_executable(ferrulix_speedratios ${CMAKE_CURRENT_LIST_DIR}/../tools/speedratios.cpp)
+  target_compile_definitions(ferrulix_speedratios PRIVATE TUNING_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+  target_link_libraries(ferrulix_speedratios PRIVATE instr::ferrulix instr::root Qt5::Core)
+  set_target_properties(ferrulix_speedratios PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
+
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_endfaceprofile SOURCES ${ferrulix_tests}/tst_endfaceprofile.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)

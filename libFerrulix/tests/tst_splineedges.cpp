@@ -3,6 +3,7 @@
 // edges with hysteresis, ridges and valleys with their orientation and magnitude images, and
 // regions that reach beyond the image.
 #include "binary/bitmap.h"
+#include "filters/simd.h"
 #include "tests/geometrytestutil.h"
 #include "geometry/splineimage.h"
 #include "tests/stdoutcapture.h"
@@ -77,6 +78,7 @@ private slots:
     void gradientOfARamp();
     void stepEdges();
     void hysteresisKeepsConnectedCandidates();
+    void candidatesAreTheTestedPixelsStrongEnough();
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
@@ -263,6 +265,48 @@ void tst_SplineEdges::hysteresisKeepsConnectedCandidates()
         }
     // the face has both: edges kept and weak edges dropped
     QVERIFY(keptCount > 0 && keptCount < candidateCount);
+}
+
+// The candidates at a lowest magnitude are exactly the candidates of every magnitude whose own
+// magnitude reaches it: the run's magnitudes that pick the pixels to test (four at a time) agree
+// with each pixel's own, with the vector lanes of either width, on a noisy frame whose
+// magnitudes fall on every side of the thresholds.
+void tst_SplineEdges::candidatesAreTheTestedPixelsStrongEnough()
+{
+    ImagePtr face = FloatImage(61, 37, [](int x, int y) {
+        const double disc = std::hypot(x - 30.3, y - 18.6) < 12.5 ? 60.0 : 0.0;
+        return disc + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.37;
+    });
+    auto bit = [](IBitmap* b, int x, int y) {
+        int32_t v = 0;
+        b->get_Bit(x, y, &v);
+        return v != 0;
+    };
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        SplinePtr spline = SplineOf(VpaPtr(face));
+        BitmapPtr every;
+        QCOMPARE(spline->IdentifyEdges(0.0, 0.0, &every), 0);
+        VpaPtr magnitude;
+        QCOMPARE(spline->GetEdgeMagnitudeImage(&magnitude), 0);
+        for (const double minimum : {0.5, 1.0, 2.5, 6.0}) {
+            BitmapPtr strong;
+            QCOMPARE(spline->IdentifyEdges(minimum, minimum, &strong), 0);
+            int dropped = 0, kept = 0;
+            for (int y = 0; y < 37; ++y)
+                for (int x = 0; x < 61; ++x) {
+                    const bool expected = bit(every, x, y) && ImagePixel(magnitude, x, y) >= minimum;
+                    QVERIFY2(bit(strong, x, y) == expected,
+                             qPrintable(QString("(%1, %2) at %3, %4").arg(x).arg(y).arg(minimum).arg(filters::SimdLevelName(level))));
+                    kept += expected;
+                    dropped += bit(every, x, y) && !expected;
+                }
+            QVERIFY(kept > 0 && dropped > 0);
+        }
+    }
 }
 
 void tst_SplineEdges::ridgesAndValleys()

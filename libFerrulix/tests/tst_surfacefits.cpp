@@ -7,6 +7,7 @@
 #include "image/imagebase.h"
 #include "tests/stdoutcapture.h"
 #include "geometry/surfacefits.h"
+#include "filters/simd.h"
 
 #include <QTest>
 
@@ -30,6 +31,11 @@ ImagePtr MakeImage(int32_t w, int32_t h, int32_t type, F f, int32_t bands = 1)
                 setPixel<T>(image, b, x, y, T(f(x, y)));
     return image;
 }
+
+// The processor's vector level back when a test that forces another one ends, passed or not.
+struct SimdLevelReset {
+    ~SimdLevelReset() { filters::ResetSimdLevel(); }
+};
 
 double PlaneRamp(int32_t x, int32_t y)
 {
@@ -159,42 +165,60 @@ void tst_SurfaceFits::bicubicRunsMatchSamples_data()
     QTest::newRow("negative coordinates") << std::nan("") << -40 << -7;
     QTest::newRow("after a fractional sample") << 2.5 << 3 << 5;
     QTest::newRow("after a whole sample") << 2.0 << 3 << 5;
+    QTest::newRow("a frame 1500 pixels wide") << std::nan("") << 1240 << 1490;
+    QTest::newRow("runs that pass 1552") << std::nan("") << 1500 << 7;
     QTest::newRow("beyond the exact range") << std::nan("") << 131000 << 131070;
 }
 
-// Runs of samples give the normal sums and the fit that the same samples added one by one give,
-// to the last bit, wherever the run starts and whatever was added before.
+// Runs of samples, one at a time or many in one call, give the normal sums and the fit that the
+// same samples added one by one give, to the last bit, wherever the runs start and whatever was
+// added before, with the vector lanes of either width.
 void tst_SurfaceFits::bicubicRunsMatchSamples()
 {
     QFETCH(double, before);
     QFETCH(int, x0);
     QFETCH(int, y0);
-    measure::CBicubicFit runs, single;
-    if (!std::isnan(before)) {
-        QCOMPARE(runs.Accumulate(before, 1.0, 17.0), S_OK);
-        QCOMPARE(single.Accumulate(before, 1.0, 17.0), S_OK);
-    }
-    std::vector<double> z(300);
-    for (int row = 0; row < 9; ++row) {
-        const int32_t n = 1 + (row * 37) % 300, y = y0 + row;
-        for (int32_t k = 0; k < n; ++k) {
-            z[size_t(k)] = std::fmod(k * 0.731 + row * 3.3, 11.0) + 100.0;
-            QCOMPARE(single.Accumulate(double(x0 + k), double(y), z[size_t(k)]), S_OK);
+    const SimdLevelReset reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        measure::CBicubicFit runs, batch, single;
+        if (!std::isnan(before)) {
+            QCOMPARE(runs.Accumulate(before, 1.0, 17.0), S_OK);
+            QCOMPARE(batch.Accumulate(before, 1.0, 17.0), S_OK);
+            QCOMPARE(single.Accumulate(before, 1.0, 17.0), S_OK);
         }
-        QCOMPARE(runs.AccumulateRun(x0, y, z.data(), n), S_OK);
+        std::vector<double> z(300), all;
+        std::vector<measure::SSampleRun> rows;
+        for (int row = 0; row < 9; ++row) {
+            const int32_t n = 1 + (row * 37) % 300, y = y0 + row;
+            for (int32_t k = 0; k < n; ++k) {
+                z[size_t(k)] = std::fmod(k * 0.731 + row * 3.3, 11.0) + 100.0;
+                QCOMPARE(single.Accumulate(double(x0 + k), double(y), z[size_t(k)]), S_OK);
+                all.push_back(z[size_t(k)]);
+            }
+            QCOMPARE(runs.AccumulateRun(x0, y, z.data(), n), S_OK);
+            rows.push_back(measure::SSampleRun{x0, y, n});
+        }
+        QCOMPARE(batch.AccumulateRuns(rows.data(), int32_t(rows.size()), all.data()), S_OK);
+        for (const measure::CBicubicFit* fit : {&runs, &batch}) {
+            QCOMPARE(fit->Count(), single.Count());
+            for (int i = 0; i < 10; ++i) {
+                QVERIFY(fit->m_sums.m_rhs[i] == single.m_sums.m_rhs[i]);
+                for (int j = 0; j <= i; ++j)
+                    QVERIFY2(fit->m_sums.m_normal(i, j) == single.m_sums.m_normal(i, j),
+                             qPrintable(QString("%1 %2, %3").arg(i).arg(j).arg(filters::SimdLevelName(level))));
+            }
+        }
+        QCOMPARE(runs.Finish(), single.Finish());
+        QCOMPARE(batch.Finish(), S_OK);
+        SBicubicFit a = {}, b = {}, c = {};
+        runs.get_BicubicFit(&a);
+        single.get_BicubicFit(&b);
+        batch.get_BicubicFit(&c);
+        QVERIFY(std::memcmp(a.coefficient, b.coefficient, sizeof a.coefficient) == 0);
+        QVERIFY(std::memcmp(&a.mean, &b.mean, sizeof a.mean) == 0);
+        QVERIFY(std::memcmp(c.coefficient, b.coefficient, sizeof c.coefficient) == 0);
     }
-    QCOMPARE(runs.Count(), single.Count());
-    for (int i = 0; i < 10; ++i) {
-        QVERIFY(runs.m_sums.m_rhs[i] == single.m_sums.m_rhs[i]);
-        for (int j = 0; j <= i; ++j)
-            QVERIFY2(runs.m_sums.m_normal(i, j) == single.m_sums.m_normal(i, j), qPrintable(QString("%1 %2").arg(i).arg(j)));
-    }
-    QCOMPARE(runs.Finish(), single.Finish());
-    SBicubicFit a = {}, b = {};
-    runs.get_BicubicFit(&a);
-    single.get_BicubicFit(&b);
-    QVERIFY(std::memcmp(a.coefficient, b.coefficient, sizeof a.coefficient) == 0);
-    QVERIFY(std::memcmp(&a.mean, &b.mean, sizeof a.mean) == 0);
 }
 
 void tst_SurfaceFits::exactHemisphere()
@@ -413,27 +437,32 @@ void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
     QFETCH(int, low);
     QFETCH(int, high);
     // The 8-bit correction against its definition pixel by pixel: Round(v - GetFit(x, y) + mean),
-    // clamped to the luminance range and rounded half up, non-finite results leaving v.
-    ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
-    ProcessPtr process(image);
-    QCOMPARE(process->PutLuminanceRange(low, high), 0);
-    SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
-    for (int k = 1; k < 10; ++k)
-        fit.coefficient[k] *= scale * 100.0;
-    std::vector<unsigned char> before;
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x)
-            before.push_back(pixelAt<unsigned char>(image, 0, x, y));
-    QCOMPARE(process->CorrectBicubic(&fit), 0);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x) {
-            const double v = before[size_t(y * 37 + x)];
-            const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
-            double expected = v;
-            if (std::isfinite(t))
-                expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
-            QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
-        }
+    // clamped to the luminance range and rounded half up, non-finite results leaving v, with the
+    // vector lanes of either width.
+    const SimdLevelReset reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
+        ProcessPtr process(image);
+        QCOMPARE(process->PutLuminanceRange(low, high), 0);
+        SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
+        for (int k = 1; k < 10; ++k)
+            fit.coefficient[k] *= scale * 100.0;
+        std::vector<unsigned char> before;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                before.push_back(pixelAt<unsigned char>(image, 0, x, y));
+        QCOMPARE(process->CorrectBicubic(&fit), 0);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const double v = before[size_t(y * 37 + x)];
+                const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
+                double expected = v;
+                if (std::isfinite(t))
+                    expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
+                QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
+            }
+    }
 }
 
 void tst_SurfaceFits::hemisphereCorrectionStopsAtRadius()
