@@ -121,6 +121,9 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
         m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
         return;
     }
+    // (named, and taking the MCU port as soon as it opens)
+    if (m_mcuRetry.isActive())
+        return;
     // already the owner (a restart, or an activation that could not finish): writing the same
     // id changes nothing and announces nothing, so the activation runs here
     QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
@@ -213,6 +216,14 @@ bool MpoHandOver::reopenMcuPort()
     qWarning().noquote() << "MCU port still closed after" << clock.elapsed() << "ms"
                          << (m_driver->mcuLineHeldElsewhere() ? "(held by another program)." : ".");
     return false;
+}
+
+void MpoHandOver::awaitMcuLine()
+{
+    if (!m_sharedResourceIf || !m_receiver)
+        return;
+    m_mcuRetry.start(m_receiver, m_appId + QLatin1Char('/') + QLatin1String(HardwareGroup), [this] { return namedOwner(); },
+                     [this] { return m_driver->resumeMcuCommunication(); }, [this] { releaseHolder(); });
 }
 
 void MpoHandOver::releaseHolder()
