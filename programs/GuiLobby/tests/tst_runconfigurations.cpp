@@ -299,9 +299,10 @@ QString RunConfigurationsTest::startWithTier1Optics(InstrumentRun &run, const QS
                                                    const QString &tier1)
 {
     // (the polarity source holds the optics, the pair's receiver the partner's)
-    if (group == QLatin1String("MTV_410"))
+    if (configuration == QLatin1String("CONFIG_REVO1MFS"))
         return startPolarityPair(run);
-    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}))
+    const QString peer = group == QLatin1String("MTV_410") ? QStringLiteral("mpomcu") : QStringLiteral("mcu");
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}))
         return run.error();
     // the home screen shows at the end of the start: the Tier 1 program has the optics
     const QString system = QStringLiteral("system");
@@ -1630,6 +1631,8 @@ void RunConfigurationsTest::shownProgram_takesTheOpticsOnceAStalledHolderLetsGo_
     QTest::newRow("laser") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "laser" << "MeasEmitter";
     QTest::newRow("mpo-tier1") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "mfspol" << "revo1mfs" << "MeasCertMultiSrc";
     QTest::newRow("mpo-source") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "revo1mfs" << "mfspol" << "MeasMultiPolSource";
+    QTest::newRow("mpo-receiver") << "CONFIG_REVO1MFR" << "MTV_410" << "revo1mfr" << "mpopow" << "revo1mfr" << "MeasCertMulti";
+    QTest::newRow("mpo-powermeter") << "CONFIG_REVO1MFR" << "MTV_410" << "revo1mfr" << "revo1mfr" << "mpopow" << "MeasMultiPower";
 }
 
 // The program that holds the optics stalls (stopped here, as a loaded instrument may hold a
