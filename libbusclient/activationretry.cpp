@@ -36,7 +36,8 @@ void ActivationRetry::tryAgain()
     }
     if (!m_lineFree())
         return;
-    m_timer.stop();
+    // (the activation stops the retry when it runs; one that did not, because another program
+    // was named in between, leaves at the next try)
     qDebug().noquote() << "(DEV)" << m_what << ": the MCU line is free, the activation goes on.";
     QMetaObject::invokeMethod(m_receiver.data(), "actDeactMeasurement", Qt::DirectConnection);
 }

@@ -15,8 +15,9 @@
 // system has named the program already and its screen stays shown. This tries again: every
 // IntervalMs, while `named` answers true, `lineFree` is asked (without waiting; it may take the
 // line); once it answers true, the receiver's actDeactMeasurement() runs again and finishes the
-// activation. When `named` answers false (another program was named meanwhile) the retry ends
-// with `leave`, which gives up what the program holds of the optics.
+// activation, which stops the retry (stop()) as it takes the line. When `named` answers false
+// (another program was named meanwhile) the retry ends with `leave`, which gives up what the
+// program holds of the optics (a line the last try took included).
 class BUSCLIENT_EXPORT ActivationRetry
 {
 public:

@@ -211,8 +211,10 @@ bool MpoHandOver::reopenMcuPort()
             return opened || (clock.elapsed() >= PortLimitMs && !m_driver->mcuLineHeldElsewhere());
         },
         PortStepMs, HeldPortLimitMs);
-    if (opened)
+    if (opened) {
+        m_mcuRetry.stop();
         return true;
+    }
     qWarning().noquote() << "MCU port still closed after" << clock.elapsed() << "ms"
                          << (m_driver->mcuLineHeldElsewhere() ? "(held by another program)." : ".");
     return false;
@@ -223,7 +225,12 @@ void MpoHandOver::awaitMcuLine()
     if (!m_sharedResourceIf || !m_receiver)
         return;
     m_mcuRetry.start(m_receiver, m_appId + QLatin1Char('/') + QLatin1String(HardwareGroup), [this] { return namedOwner(); },
-                     [this] { return m_driver->resumeMcuCommunication(); }, [this] { releaseHolder(); });
+                     [this] { return m_driver->resumeMcuCommunication(); },
+                     [this] {
+                         // (a port the last try opened, before the activation could run)
+                         m_driver->suspendMcuCommunication();
+                         releaseHolder();
+                     });
 }
 
 void MpoHandOver::releaseHolder()
