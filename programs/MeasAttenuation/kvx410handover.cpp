@@ -159,18 +159,28 @@ bool Kvx410HandOver::holdsHardware()
     return m_driver->getActiveApplication().toLower() == m_appId;
 }
 
+bool Kvx410HandOver::namedOwner() const
+{
+    return m_sharedResourceIf
+           && m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() == m_appId;
+}
+
 void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
 {
     if (!m_sharedResourceIf)
         return;
-    // (a program whose release is still pending holds the hardware but is leaving it)
-    if (visibleApp.toLower() != m_appId || (holdsHardware() && !m_releasePending))
+    // (a program whose release is still pending holds the hardware but is leaving it; one whose
+    // activation waits for the MCU line holds the name only)
+    if (visibleApp.toLower() != m_appId || (holdsHardware() && !m_releasePending && !m_mcuAwaited))
         return;
     const QString group = QString::fromLatin1(HardwareGroup);
     if (m_sharedResourceIf->getValue(group).toString().toLower() != m_appId) {
         m_sharedResourceIf->setValue(group, m_appId);
         return;
     }
+    // named, and taking the MCU line as soon as it is free
+    if (m_mcuAwaited)
+        return;
     // already the owner (a restart, or a take-over that could not finish): writing the same id
     // changes nothing and announces nothing, so the activation runs here
     if (m_receiver)
@@ -179,7 +189,7 @@ void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
 
 void Kvx410HandOver::requestForHomeScreen()
 {
-    if (!m_sharedResourceIf || (holdsHardware() && !m_releasePending))
+    if (!m_sharedResourceIf || (holdsHardware() && !m_releasePending && !m_mcuAwaited))
         return;
     m_homeScreenClaim.requested();
     requestIfVisible(m_appId);
@@ -194,8 +204,10 @@ bool Kvx410HandOver::yieldToShownScreen(const QString &owner)
 bool Kvx410HandOver::takeHardware()
 {
     const bool releasing = m_releasePending;
-    if (holdsHardware() && !releasing)
+    // (an activation that waits for the MCU line has not ended: it goes on here)
+    if (holdsHardware() && !releasing && !m_mcuAwaited)
         return false;
+    m_mcuRetry.stop();
     // An activation ends whatever is left of the last release: a finish still waiting for the
     // MCU queue would otherwise give up the hardware this activation takes.
     disconnect(m_queueConnection);
@@ -204,10 +216,12 @@ bool Kvx410HandOver::takeHardware()
     m_releasePending = false;
     if (holdsHardware()) {
         // named again before the busy MCU let this program go: it keeps what it still holds
-        qDebug() << "Owner again while the hardware is being released:" << m_appId << "keeps it.";
+        if (releasing)
+            qDebug() << "Owner again while the hardware is being released:" << m_appId << "keeps it.";
         // (a release that could suspend the MCU link ended at once: the link is still open here)
         if (!m_driver->mcuActive() && !m_driver->reopenMcuInterface())
-            qWarning() << "MCU not available:" << m_appId << "uses it once it is.";
+            return awaitMcu();
+        m_mcuAwaited = false;
         return true;
     }
     qDebug() << "Switch application to active state";
@@ -229,8 +243,36 @@ bool Kvx410HandOver::takeHardware()
     }
     m_driver->setActiveApplication(m_appId);
     if (!m_driver->reopenMcuInterface())
-        qWarning() << "MCU not available:" << m_appId << "uses it once it is.";
+        return awaitMcu();
     return true;
+}
+
+bool Kvx410HandOver::awaitMcu()
+{
+    // Without the MCU every command would be refused ("Application is inactive") while the
+    // program's screen is shown: the activation is finished once the lock is free.
+    qWarning() << "MCU not available:" << m_appId << "takes it once the MCU lock is free.";
+    m_mcuAwaited = true;
+    if (m_sharedResourceIf && m_receiver)
+        m_mcuRetry.start(m_receiver, m_appId + QLatin1Char('/') + QLatin1String(HardwareGroup), [this] { return namedOwner(); },
+                         [this] { return m_driver->tryLockMcu(); }, [this] { leaveAwaitedMcu(); });
+    return false;
+}
+
+void Kvx410HandOver::leaveAwaitedMcu()
+{
+    m_mcuAwaited = false;
+    // (a lock the last try took, before the activation could run)
+    if (!m_driver->mcuActive())
+        m_driver->releaseMcuLock();
+    freeHardware();
+}
+
+void Kvx410HandOver::beginRelease()
+{
+    m_mcuRetry.stop();
+    m_mcuAwaited = false;
+    m_releasePending = true;
 }
 
 bool Kvx410HandOver::takeCalibrationDue()
@@ -249,7 +291,7 @@ void Kvx410HandOver::freeHardware()
 
 bool Kvx410HandOver::beginSuspend()
 {
-    m_releasePending = true;
+    beginRelease();
     m_suspendDone = m_driver->suspendMcu();
     return m_suspendDone;
 }

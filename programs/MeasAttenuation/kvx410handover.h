@@ -1,6 +1,7 @@
 #ifndef KVX410HANDOVER_H
 #define KVX410HANDOVER_H
 
+#include "activationretry.h"
 #include "homescreenclaim.h"
 
 #include <QMetaObject>
@@ -72,8 +73,9 @@ public:
     // The driver's holder name is this program's.
     bool holdsHardware();
     // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware
-    // (or is still releasing it):
-    // asks the system process for the group, or, when /SHRD_RSC already names it, activates it.
+    // (or is still releasing it, or still waits for the MCU line):
+    // asks the system process for the group, or, when /SHRD_RSC already names it, activates it
+    // (nothing while it waits for the MCU line: it takes it as soon as the line is free).
     void requestIfVisible(const QString &visibleApp);
     // A Tier 1 program while the home screen is shown: asks for the group on its behalf, as
     // requestIfVisible does for the program's own screen (nothing while it holds the hardware).
@@ -89,8 +91,14 @@ public:
     // MCU lock and the MCU link stay this program's, the pending finish no longer runs; true.
     // Otherwise waits (bounded) until the holder name is empty, takes it and reopens the MCU link
     // (bounded wait for the MCU lock); true. False as well when the system names another program
-    // during the wait for the holder name (nothing taken).
+    // during the wait for the holder name (nothing taken). False, too, when the MCU lock stayed
+    // with another program past its wait: the holder name stays this program's and it tries for
+    // the lock every ActivationRetry::IntervalMs while the system names it; once it has the lock,
+    // the receiver's actDeactMeasurement() runs again and this answers true (the program restores
+    // its MCU settings then). Named another meanwhile, it frees the holder name and the lock.
     bool takeHardware();
+    // The activation waits for the MCU line (see takeHardware).
+    bool mcuAwaited() const { return m_mcuAwaited; }
     // True once after the first take-over that followed a start without the hardware: the
     // program sends its calibration to the MCU then.
     bool takeCalibrationDue();
@@ -99,7 +107,7 @@ public:
 
     // The program has begun to give the hardware up (it stopped measuring) and ends it with
     // freeHardware; until then takeHardware calls the release off. beginSuspend marks it too.
-    void beginRelease() { m_releasePending = true; }
+    void beginRelease();
     bool releasePending() const { return m_releasePending; }
     // Deactivation of the MCU link: true when it could be suspended at once; false while the
     // MCU is busy, and then completeSuspendAfterResponse finishes it.
@@ -116,6 +124,12 @@ public:
     static int hardwareWaitTimeoutMs;
 
 private:
+    // The MCU lock stayed with another program: the retry of the activation starts.
+    bool awaitMcu();
+    // The system named another program while the activation waited for the MCU line.
+    void leaveAwaitedMcu();
+    bool namedOwner() const;
+
     QString m_appId;
     Kvx410DriverCore *m_driver;
     SetupMapItemInterface *m_sharedResourceIf = nullptr;
@@ -123,11 +137,13 @@ private:
     QObject *m_receiver = nullptr;
     QMetaObject::Connection m_queueConnection;
     HomeScreenClaim m_homeScreenClaim;
+    ActivationRetry m_mcuRetry;
     bool m_singleApplication = false;
     bool m_startedWhileHeld = false;
     bool m_calibrationDue = false;
     bool m_suspendDone = true;
     bool m_releasePending = false;
+    bool m_mcuAwaited = false;
 };
 
 #endif

@@ -556,8 +556,10 @@ void MeasCertMulti::actDeactMeasurement()
             opticsSetUp = true;
         }
         if (!handOver->reopenMcuPort()) {
-            // Without the MCU nothing can be measured: the process stays deactivated.
+            // Without the MCU nothing can be measured: the process stays deactivated until the
+            // port opens.
             measActSetup->forceSetValue(false);
+            handOver->awaitMcuLine();
             return;
         }
         deactivated = false;

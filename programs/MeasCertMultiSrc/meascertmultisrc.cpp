@@ -502,10 +502,12 @@ void MeasCertMultiSrc::actDeactMeasurement()
             m_opticsSetUp = true;
         }
         if (!m_handOver->reopenMcuPort()) {
-            // Without the MCU the optics cannot be driven: the process stays without them.
+            // Without the MCU the optics cannot be driven: the process stays without them until
+            // the port opens.
             m_measDeactivated = true;
             m_handOver->releaseHolder();
             m_measAct->forceSetValue(false);
+            m_handOver->awaitMcuLine();
             return;
         }
         writeVolatileCalibration();
@@ -524,8 +526,11 @@ void MeasCertMultiSrc::actDeactMeasurement()
     m_instConTimer->stop();
     m_adapterCableAckTimer->stop();
     if (!isHardwareOwner()) {
-        // Never held, or already given up: the optics and the MCU belong to another program.
+        // Never held, or already given up: the optics belong to another program. Its MCU line
+        // may still be open here (the next owner took the holder name over while this program
+        // was held up): it is closed, so that the next owner gets it.
         qDebug().noquote() << Dev << "Hardware not held by this application: nothing to release.";
+        m_hWDriverIf->suspendMcuCommunication();
         m_measAct->forceSetValue(false);
         return;
     }

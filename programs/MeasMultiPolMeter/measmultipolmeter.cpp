@@ -251,8 +251,9 @@ void MeasMultiPolMeter::actDeactMeasurement()
         if (!m_handOver->waitForFreeHolder())
             return;
         if (!m_handOver->reopenMcuPort()) {
-            // Without the MCU the receiver cannot measure: it stays deactivated.
+            // Without the MCU the receiver cannot measure: it stays deactivated until the port opens.
             m_measActive->forceSetValue(false);
+            m_handOver->awaitMcuLine();
             return;
         }
         m_measDeactivated = false;

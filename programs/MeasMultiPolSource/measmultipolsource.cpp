@@ -685,10 +685,11 @@ void MeasMultiPolSource::actDeactMeasurement()
         m_driver->setActiveApp(m_appId);
         m_measDeactivated = false;
         if (!m_handOver->reopenMcuPort()) {
-            // Without the MCU the optics cannot be driven: stay without them.
+            // Without the MCU the optics cannot be driven: stay without them until the port opens.
             m_measDeactivated = true;
             m_handOver->releaseHolder();
             m_measAct->forceSetValue(false);
+            m_handOver->awaitMcuLine();
             return;
         }
         m_sourEnabLsr->setChangable(true);

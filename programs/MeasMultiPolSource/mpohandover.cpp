@@ -121,6 +121,9 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
         m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
         return;
     }
+    // (named, and taking the MCU port as soon as it opens)
+    if (m_mcuRetry.isActive())
+        return;
     // already the owner (a restart, or an activation that could not finish): writing the same
     // id changes nothing and announces nothing, so the activation runs here
     QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
@@ -208,11 +211,26 @@ bool MpoHandOver::reopenMcuPort()
             return opened || (clock.elapsed() >= PortLimitMs && !m_driver->mcuLineHeldElsewhere());
         },
         PortStepMs, HeldPortLimitMs);
-    if (opened)
+    if (opened) {
+        m_mcuRetry.stop();
         return true;
+    }
     qWarning().noquote() << "MCU port still closed after" << clock.elapsed() << "ms"
                          << (m_driver->mcuLineHeldElsewhere() ? "(held by another program)." : ".");
     return false;
+}
+
+void MpoHandOver::awaitMcuLine()
+{
+    if (!m_sharedResourceIf || !m_receiver)
+        return;
+    m_mcuRetry.start(m_receiver, m_appId + QLatin1Char('/') + QLatin1String(HardwareGroup), [this] { return namedOwner(); },
+                     [this] { return m_driver->resumeMcuCommunication(); },
+                     [this] {
+                         // (a port the last try opened, before the activation could run)
+                         m_driver->suspendMcuCommunication();
+                         releaseHolder();
+                     });
 }
 
 void MpoHandOver::releaseHolder()

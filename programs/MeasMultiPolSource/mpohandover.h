@@ -1,6 +1,7 @@
 #ifndef MPOHANDOVER_H
 #define MPOHANDOVER_H
 
+#include "activationretry.h"
 #include "homescreenclaim.h"
 
 #include <QObject>
@@ -93,6 +94,12 @@ public:
     // Opens the MCU port again (37 ms between tries, for PortLimitMs; for HeldPortLimitMs while
     // the last holder still holds the line); false when it stayed closed.
     bool reopenMcuPort();
+    // The activation gave up because the MCU port stayed closed (the program has let the
+    // optics go): while the system names this program it tries the port every
+    // ActivationRetry::IntervalMs, and once the port opens the receiver's actDeactMeasurement()
+    // runs again and takes the optics. Named another meanwhile, the retry ends.
+    void awaitMcuLine();
+    bool mcuLineAwaited() const { return m_mcuRetry.isActive(); }
     // Frees the holder name, but only while it is this program's: a program that never held the
     // hardware leaves another program's registration alone.
     void releaseHolder();
@@ -124,6 +131,7 @@ private:
     QTimer m_suspendTimer;
     bool m_suspendPending = false;
     HomeScreenClaim m_homeScreenClaim;
+    ActivationRetry m_mcuRetry;
 };
 
 #endif

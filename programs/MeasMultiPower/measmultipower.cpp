@@ -187,8 +187,9 @@ void MeasMultiPower::actDeactMeasurement()
         if (!m_handOver->waitForFreeHolder())
             return;
         if (!m_handOver->reopenMcuPort()) {
-            // without the MCU the meter cannot measure: it stays deactivated
+            // without the MCU the meter cannot measure: it stays deactivated until the port opens
             m_measAct->forceSetValue(false);
+            m_handOver->awaitMcuLine();
             return;
         }
         m_deactivated = false;

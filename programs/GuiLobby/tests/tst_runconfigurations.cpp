@@ -268,6 +268,8 @@ private slots:
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring_data();
     void homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring();
     void mpoHandOver_lineOfABusyMcuGoesToTheNextHolder();
+    void shownProgram_takesTheOpticsOnceAStalledHolderLetsGo_data();
+    void shownProgram_takesTheOpticsOnceAStalledHolderLetsGo();
     void mpoTier1Receiver_restartedResumesAfterStandby();
     void mpoStart_withTheMcuBusyCompletesOnceItIsFree_data();
     void mpoStart_withTheMcuBusyCompletesOnceItIsFree();
@@ -299,9 +301,10 @@ QString RunConfigurationsTest::startWithTier1Optics(InstrumentRun &run, const QS
                                                    const QString &tier1)
 {
     // (the polarity source holds the optics, the pair's receiver the partner's)
-    if (group == QLatin1String("MTV_410"))
+    if (configuration == QLatin1String("CONFIG_REVO1MFS"))
         return startPolarityPair(run);
-    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}))
+    const QString peer = group == QLatin1String("MTV_410") ? QStringLiteral("mpomcu") : QStringLiteral("mcu");
+    if (!run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}))
         return run.error();
     // the home screen shows at the end of the start: the Tier 1 program has the optics
     const QString system = QStringLiteral("system");
@@ -1619,6 +1622,73 @@ void RunConfigurationsTest::mpoHandOver_lineOfABusyMcuGoesToTheNextHolder()
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(tier1, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
              qPrintable(run.logTail(QStringLiteral("MeasCertMultiSrc")) + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasMultiPolSource"))));
     QVERIFY(!run.value(QStringLiteral("mfspol"), QStringLiteral("/MEAS_ACT")).toBool());
+}
+
+void RunConfigurationsTest::shownProgram_takesTheOpticsOnceAStalledHolderLetsGo_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("tier1"); // the Tier 1 program that has the optics when the start is complete
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "KVX_410" << "revo1" << "laser" << "revo1" << "MeasCert";
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "dori1ze" << "MeasCertNext";
+    QTest::newRow("returnloss") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "laser" << "returnloss" << "MeasReflect";
+    QTest::newRow("laser") << "CONFIG_DORI1ZE_RETURNLOSS" << "KVX_410" << "dori1ze" << "returnloss" << "laser" << "MeasEmitter";
+    QTest::newRow("mpo-tier1") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "mfspol" << "revo1mfs" << "MeasCertMultiSrc";
+    QTest::newRow("mpo-source") << "CONFIG_REVO1MFS" << "MTV_410" << "revo1mfs" << "revo1mfs" << "mfspol" << "MeasMultiPolSource";
+    QTest::newRow("mpo-receiver") << "CONFIG_REVO1MFR" << "MTV_410" << "revo1mfr" << "mpopow" << "revo1mfr" << "MeasCertMulti";
+    QTest::newRow("mpo-powermeter") << "CONFIG_REVO1MFR" << "MTV_410" << "revo1mfr" << "revo1mfr" << "mpopow" << "MeasMultiPower";
+}
+
+// The program that holds the optics stalls (stopped here, as a loaded instrument may hold a
+// process for seconds) while the user opens another program of the group: the shown program
+// waits for the holder and for the MCU line as long as it does, and the line stays with the
+// stalled holder. Once the holder goes on and lets go, the shown program takes the line and
+// measures; it does not stay without its MCU.
+void RunConfigurationsTest::shownProgram_takesTheOpticsOnceAStalledHolderLetsGo()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, group);
+    QFETCH(QString, tier1);
+    QFETCH(QString, holder);
+    QFETCH(QString, app);
+    QFETCH(QString, program);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    const QString system = QStringLiteral("system");
+    const bool mpo = group == QLatin1String("MTV_410");
+    const auto owner = [&] { return run.call(system, QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"), {group}).value(0).toString(); };
+    const auto driverState = [&] { return run.drvctl({mpo ? QStringLiteral("mtv410_drv") : QStringLiteral("kvx410_drv"), QStringLiteral("state")}); };
+    // the program named, in the driver as the holder, measuring; with the MCU lock of the
+    // single-fiber optics taken
+    const auto holds = [&](const QString &id) {
+        const QString state = driverState();
+        const QString named = state.section(QLatin1String("holder="), 1).section(QLatin1Char(' '), 0, 0).toLower();
+        return owner() == id && named == id && (mpo || state.contains(QLatin1String(" lock=1 ")))
+               && run.value(id, QStringLiteral("/MEAS_ACT")).toBool();
+    };
+    {
+        const QString failed = startWithTier1Optics(run, configuration, group, tier1);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), holder.toUpper()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return holds(holder); }, 60000), qPrintable(owner() + QLatin1Char(' ') + driverState()));
+
+    const QDBusReply<uint> pid = run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.app.") + holder);
+    QVERIFY(pid.isValid() && pid.value() > 0);
+    ::kill(pid_t(pid.value()), SIGSTOP);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), app.toUpper()));
+    // the shown program's wait for the line runs out while the holder is stalled
+    const QString gaveUp = mpo ? QStringLiteral("MCU port still closed after") : QStringLiteral("MCU lock not released within");
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.logTail(program, 400).contains(gaveUp); }, 60000),
+             qPrintable(owner() + QLatin1Char(' ') + driverState() + QLatin1Char('\n') + run.logTail(program, 15)));
+    ::kill(pid_t(pid.value()), SIGCONT);
+    resume.dismiss();
+    QVERIFY2(InstrumentRun::waitFor([&] { return holds(app); }, 30000),
+             qPrintable(owner() + QLatin1Char(' ') + driverState() + QLatin1Char('\n') + run.logTail(program, 15)));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(holder, QStringLiteral("/MEAS_ACT")).toBool(); }, 10000));
 }
 
 void RunConfigurationsTest::homeAndBack_whileTheMcuIsStoppedLeavesTheShownProgramMeasuring()

@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -36,6 +37,7 @@ private slots:
     void backFromTheLaserSource_whileItEmits();
     void awayAndBack_whileTheMcuIsBusy();
     void standby_andResume();
+    void mcuLockHeldElsewhere_takenOnceFreeOrLeftToTheNextOwner();
 
 private:
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
@@ -223,6 +225,42 @@ void tst_MeasReflectHandover::standby_andResume()
     get("/MEAS_APPL_OBJ", "resumeFromStandby");
     QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
     QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+}
+
+// The MCU lock stays taken past the meter's wait for it (held here from outside, as by a holder
+// before it that is slow to let go): the meter holds the holder name but does not measure
+// without its MCU, and tries for the lock while it is named. Named another program meanwhile,
+// it frees the name for that one (which then waits for the lock in the same way); once the lock
+// is free, the program named takes it and measures.
+void tst_MeasReflectHandover::mcuLockHeldElsewhere_takenOnceFreeOrLeftToTheNextOwner()
+{
+    giveGroupTo("dori1ze"); // (a program not started here)
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }, 20000));
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set lock 1"), QString("OK"));
+    auto freeLock = qScopeGuard([] { KernelDriverSimulator::control("kvx410_drv set lock 0"); });
+    const int mark = output.size();
+    giveGroupTo("returnloss");
+    QVERIFY2(waitFor([&] { return output.mid(mark).contains("MCU lock not released within"); }, 30000),
+             qPrintable(driverState() + "\n" + QString::fromLatin1(output.mid(mark).right(2000))));
+    QVERIFY(driverState().startsWith("holder=returnloss lock=1 "));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+    QVERIFY(!get("/SOUR_ENAB_LSR", "setValue", {true}).toBool()); // locked: no MCU to set
+
+    giveGroupTo("loss");
+    QVERIFY2(waitFor([this] { return driverState().startsWith("holder=loss "); }, 30000), qPrintable(driverState()));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+    const auto lossMeasures = [] { return MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool(); };
+    QVERIFY(!lossMeasures());
+    freeLock.dismiss();
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set lock 0"), QString("OK"));
+    QVERIFY2(waitFor([&] { return lossMeasures() && driverState().startsWith("holder=loss lock=1 "); }, 30000), qPrintable(driverState()));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+
+    // and the meter takes the optics back as before
+    giveGroupTo("returnloss");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=returnloss lock=1 ") && get("/MEAS_ACT", "getValue").toBool(); },
+                    30000));
+    QVERIFY(waitFor([this] { return !MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool(); }));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasReflectHandover)
