@@ -136,6 +136,55 @@ SubView {
         return true
     }
 
+    // A column the user switches on in "Shown Columns" is brought into view once the table
+    // shows it (the setting's change comes back from the process): the table moves sideways as
+    // far as that column needs, so a column switched on beyond the right edge does not stay
+    // unseen. The column menus switch a setting of the setup container by toggleColumnSetting.
+    property var widthsBeforeToggle: null
+
+    function toggleColumnSetting(name) {
+        widthsBeforeToggle = sidewaysColumnWidths.slice()
+        setupcontainer[name] = !setupcontainer[name]
+    }
+
+    function bringColumnIntoView(column) {
+        var f = sidewaysFlickable
+        if (!f || column < 0 || column >= sidewaysColumnWidths.length)
+            return
+        var left = 0
+        for (var i = 0; i < column; ++i)
+            left += sidewaysColumnWidths[i]
+        var right = left + sidewaysColumnWidths[column]
+        var x = f.contentX
+        if (right > x + f.width)
+            x = right - f.width
+        if (left < x)
+            x = left
+        f.contentX = Math.max(0, Math.min(Math.max(0, f.contentWidth - f.width), x))
+    }
+
+    // The first change of the widths after a toggle is its answer: a column it made appear is
+    // brought into view once the table has its new width.
+    onSidewaysColumnWidthsChanged: {
+        var before = widthsBeforeToggle
+        if (!before)
+            return
+        var widths = sidewaysColumnWidths
+        var changed = before.length !== widths.length
+        var appeared = -1
+        for (var i = 0; i < widths.length; ++i) {
+            if (widths[i] !== before[i])
+                changed = true
+            if (appeared < 0 && !(before[i] > 0) && widths[i] > 0)
+                appeared = i
+        }
+        if (!changed)
+            return
+        widthsBeforeToggle = null
+        if (appeared >= 0)
+            Qt.callLater(bringColumnIntoView, appeared)
+    }
+
     // True when the key moved the table sideways (the views with a key handler of their own
     // call it first).
     function sidewaysKey(event) {

@@ -234,7 +234,7 @@ MeasDataView {
         function selectionClickedHandler(index, selectionName) {
             var flag = storageView.hideMenuFlags[index]
             if (flag)
-                setupcontainer[flag] = !setupcontainer[flag]
+                storageView.toggleColumnSetting(flag)
         }
     }
 

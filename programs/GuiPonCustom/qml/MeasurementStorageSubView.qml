@@ -237,7 +237,7 @@ MeasDataView {
         selectionModel: storageView.shownColumnsModel
         function selectionClickedHandler(index, selectionName) {
             var flag = storageView.shownColumns[index][1]
-            setupcontainer[flag] = !setupcontainer[flag]
+            storageView.toggleColumnSetting(flag)
         }
     }
 

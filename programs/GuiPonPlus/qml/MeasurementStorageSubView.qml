@@ -43,6 +43,15 @@ MeasDataView {
         return sum
     }
     property alias horizontalScroller: sideways
+    // A column switched on in "Shown Columns" is brought into view (Left and Right are this
+    // view's own): each column's share of the table, its spacing and the left margin with it.
+    sidewaysFlickable: sideways
+    sidewaysColumnWidths: {
+        var widths = []
+        for (var i = 0; i < columns.length; ++i)
+            widths.push(columns[i].shown ? columns[i].width + 4 + (i === 0 ? 10 : 0) : 0)
+        return widths
+    }
 
     button1Text: qsTr("VIEW\nDETAILS")
     button1Icon: "icon_view_24x24.png"
@@ -343,7 +352,7 @@ MeasDataView {
                 console.log("Unknown index in show/hide menu " + index)
                 return
             }
-            setupcontainer[name] = !setupcontainer[name]
+            storageView.toggleColumnSetting(name)
         }
     }
 

@@ -292,7 +292,7 @@ MeasDataView {
         previousMenu: storageView.moreMenuView
         function selectionClickedHandler(index, selectionName) {
             var flag = storageView.hideFlags[index]
-            setupcontainer[flag] = !setupcontainer[flag]
+            storageView.toggleColumnSetting(flag)
         }
     }
 

@@ -8,6 +8,9 @@ MeasDataView {
     id: storageView
     objectName: "microScopeStorageSubView"
     showNameList: false // the table below shows the results
+    // A column switched on in "Shown Columns" is brought into view (Left and Right are this view's own).
+    sidewaysFlickable: flick
+    sidewaysColumnWidths: columnWidths
 
     function shown(width, hidden) { return hidden ? 0 : width }
     readonly property var columnWidths: [30, 150, shown(80, setupcontainer.storageHidePicEval),
@@ -294,7 +297,7 @@ MeasDataView {
         previousMenu: storageView.moreMenuView
         function selectionClickedHandler(index, selectionName) {
             var flag = storageView.hideFlags[index]
-            setupcontainer[flag] = !setupcontainer[flag]
+            storageView.toggleColumnSetting(flag)
         }
     }
 }

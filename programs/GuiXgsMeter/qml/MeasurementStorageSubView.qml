@@ -247,7 +247,7 @@ MeasDataView {
                                       "storageHideTime"]
         function selectionClickedHandler(index, selectionName) {
             var flag = flags[index]
-            setupcontainer[flag] = !setupcontainer[flag]
+            storageView.toggleColumnSetting(flag)
         }
     }
 

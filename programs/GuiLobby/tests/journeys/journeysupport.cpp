@@ -132,6 +132,37 @@ bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs, const QStr
     return tapShown(run, exactly(text), timeoutMs, name);
 }
 
+bool headerInView(InstrumentRun &run, const QString &header, int timeoutMs)
+{
+    const QRect window(0, 0, 320, 240);
+    return InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.text == header && !t.covered && window.contains(t.ink))
+                return true;
+        return false;
+    }, timeoutMs);
+}
+
+bool tableAtRightEnd(InstrumentRun &run, const QString &lastHeader)
+{
+    QStringList presses;
+    for (int i = 0; i < 30; ++i)
+        presses << QStringLiteral("Right");
+    if (!run.keys(presses.join(QLatin1Char(' '))) || !headerInView(run, lastHeader, 10000))
+        return false;
+    // Standing still: the texts in the same places on two looks in a row.
+    QString before;
+    return InstrumentRun::waitFor([&] {
+        QStringList now;
+        for (const ShownText &t : run.texts())
+            now << t.text + QLatin1Char('@') + QString::number(t.box.x());
+        const QString look = now.join(QLatin1Char(' '));
+        const bool still = look == before;
+        before = look;
+        return still;
+    }, 10000);
+}
+
 QStringList settledGrabFaults(InstrumentRun &run, const QString &name)
 {
     QStringList faults = run.grabAndCheck(name);

@@ -67,6 +67,13 @@ struct MeterJob
     void operator()(InstrumentRun &run, const Journey &journey) const;
 };
 
+// The stored-results table: a header of this text shown whole within the window (the part of
+// the table the user sees), within the time.
+bool headerInView(InstrumentRun &run, const QString &header, int timeoutMs = 5000);
+// The stored-results table moved by Right as far as it goes: its last column's header
+// (`lastHeader`) in view and the table standing still.
+bool tableAtRightEnd(InstrumentRun &run, const QString &lastHeader);
+
 // The faults of a grab once the page has settled: pages fade rows in and panels slide, so a
 // fault seen on the first grab is looked for again on two more, a second apart.
 QStringList settledGrabFaults(InstrumentRun &run, const QString &name);

@@ -832,11 +832,68 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
     }
 }
 
+// The stored-results table's columns: the table (More, Measurement Data) moved by Right to its
+// right end, then TimeStamp (the last entry of "Shown Columns", the second entry of the table's
+// More) switched off and on again by keys; the process's setting follows each press, and the
+// Timestamp column the user switched on comes into view whole.
+struct ColumnsJob
+{
+    QString more;   // the softkey of the views' menu
+    QString flag;   // the process's setting of the time stamp column
+    bool flagShows; // true: the setting is true while the column shows; false: while it is hidden
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        const QString app = journey.app;
+        auto shown = [&] { return run.value(app, flag).toBool() == flagShows; };
+        auto menuTitle = [&] {
+            for (const ShownText &t : run.texts())
+                if (t.name == QLatin1String("listMenuTitle"))
+                    return t.text;
+            return QString();
+        };
+        // The menu of the view: its softkey (or, while the softkeys are folded away, the menu key).
+        auto openMore = [&](const QString &entry) {
+            return InstrumentRun::waitFor([&] {
+                return (run.tap(more) || run.keys(QStringLiteral("m"))) && !run.waitForText(exactly(entry), 1500).isEmpty();
+            }, 15000);
+        };
+        QVERIFY2(shown(), qPrintable(flag));
+        QVERIFY2(openMore(QStringLiteral("Measurement Data")), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(tapShown(run, QStringLiteral("Measurement Data")));
+        QVERIFY2(!run.waitForText(exactly(QStringLiteral("Fiber ID")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(tableAtRightEnd(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
+
+        QVERIFY2(openMore(QStringLiteral("Shown Columns")), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Down Return")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return menuTitle() == QLatin1String("Shown Columns"); }, 5000),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QStringList toLast;
+        for (int i = 0; i < 15; ++i)
+            toLast << QStringLiteral("Down");
+        QVERIFY(run.keys(toLast.join(QLatin1Char(' ')) + QStringLiteral(" Return")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return !shown(); }, 10000), "TimeStamp not switched off");
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return shown(); }, 10000), "TimeStamp not switched on again");
+        // B closes the column menu for More, and More.
+        for (int i = 0; i < 3 && !menuTitle().isEmpty(); ++i) {
+            const QString title = menuTitle();
+            run.keys(QStringLiteral("b"));
+            InstrumentRun::waitFor([&] { return menuTitle() != title; }, 5000);
+        }
+        QVERIFY2(menuTitle().isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(headerInView(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(shown());
+        CHECK_GRAB(run, QStringLiteral("journey-%1").arg(journey.tag));
+    }
+};
+
 } // namespace
 
 QList<Journey> meterJourneys()
 {
     const QString dwdmContrast = QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)");
+    const ColumnsJob storeTime{QStringLiteral("More"), QStringLiteral("/STOR_HIDE_TIME"), false};
     return {
         {QStringLiteral("pon"), config("CONFIG_PON"), QStringLiteral("PON"), 0,
          StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37,
@@ -874,5 +931,15 @@ QList<Journey> meterJourneys()
         {QStringLiteral("returnloss"),
          Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}, {"MCUSIM_REFLECTANCE_DB", "-20"}},
          QStringLiteral("RETURNLOSS"), 0, returnLossJob},
+        // A column switched on in "Shown Columns" with the table at its right end, in each table.
+        {QStringLiteral("pon-columns"), config("CONFIG_PON"), QStringLiteral("PON"), 0, storeTime},
+        {QStringLiteral("poncust-columns"), config("CONFIG_PONCUST_BBPOWOPT"), QStringLiteral("PONCUST"), 0, storeTime},
+        {QStringLiteral("bbpow-columns"), config("CONFIG_PON_BBPOW"), QStringLiteral("BBPOW"), 1, storeTime},
+        {QStringLiteral("xgpon-columns"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0, storeTime},
+        {QStringLiteral("ponextended-columns"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0,
+         ColumnsJob{QStringLiteral("MORE"), QStringLiteral("/GUI_SHOW_STOR_TIME"), true}},
+        {QStringLiteral("loss-columns"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, storeTime},
+        {QStringLiteral("returnloss-columns"), Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}},
+         QStringLiteral("RETURNLOSS"), 0, storeTime},
     };
 }

@@ -1045,6 +1045,14 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
 
     QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("first-start"));
+    // The table at its right end, TimeStamp switched off and on again by keys: the column the
+    // user switched on comes into view.
+    QVERIFY2(tableAtRightEnd(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(toggleColumn(run, app, 3) && toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(!run.value(app, QStringLiteral("/STOR_HIDE_TIME")).toBool());
+    QVERIFY2(headerInView(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-columns-revealed").arg(journey.tag));
+    check(QStringLiteral("timestamp-revealed"));
     QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("timestamp-off"));
     QVERIFY2(toggleColumn(run, app, 3), qPrintable(InstrumentRun::joined(run.texts())));
