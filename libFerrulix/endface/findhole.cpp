@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace inspect;
@@ -44,6 +45,32 @@ int32_t RoundCoordinate(double v)
 }
 
 inline bool BitSet(const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+// The indices of the blobs whose measurements pass `keep`, largest pixel count first, blobs of
+// one count in the analyser's order: the order in which a stable sort of the whole table by
+// size, descending, would list them. A threshold leaves thousands of noise blobs, of which the
+// searches look at a few sizes only: those alone are sorted, and the analyser's table stays.
+template <class Keep>
+std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
+{
+    const int32_t n = BlobCount(blobs);
+    std::vector<std::pair<int32_t, int32_t>> sizes; // pixel count, index
+    for (int32_t i = 0; i < n; ++i) {
+        SBinaryMeasurements m;
+        Check(blobs->get_BinaryMeasurements(i, &m));
+        if (keep(m))
+            sizes.emplace_back(m.PixelCount, i);
+    }
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](const std::pair<int32_t, int32_t> &a, const std::pair<int32_t, int32_t> &b) {
+                         return b.first < a.first;
+                     });
+    std::vector<int32_t> order;
+    order.reserve(sizes.size());
+    for (const std::pair<int32_t, int32_t> &size : sizes)
+        order.push_back(size.second);
+    return order;
+}
 
 } // namespace
 
@@ -139,13 +166,11 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
         const double lo = std::max(R - 3.0 * sR, 0.0), hi = R + 3.0 * sR;
         double best = 0.0;
-        const int32_t n = BlobCount(blobs);
-        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
-        for (int32_t i = 0; i < n; ++i) {
-            SBinaryMeasurements m;
-            Check(blobs->get_BinaryMeasurements(i, &m));
-            if (!(lo < m.PixelCountEquivalentRadius && m.PixelCountEquivalentRadius < hi))
-                continue;
+        // only the blobs of a size that can be the hole, largest first
+        const std::vector<int32_t> order = BlobsBySize(blobs, [&](const SBinaryMeasurements &m) {
+            return lo < m.PixelCountEquivalentRadius && m.PixelCountEquivalentRadius < hi;
+        });
+        for (const int32_t i : order) {
             PolygonPtr polygon = BlobContour(blobs, i);
             double circularity = 0.0;
             Check(polygon->get_Circularity(&circularity));
@@ -176,13 +201,10 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
 {
     *x = *y = *r = 0.0;
     try {
-        const int32_t n = BlobCount(blobs);
-        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
-        for (int32_t i = 0; i < n; ++i) {
-            SBinaryMeasurements m;
-            Check(blobs->get_BinaryMeasurements(i, &m));
-            if (!(m.PixelCount > 5000))
-                break; // sorted by size: no later blob is larger
+        // the blobs of over 5000 pixels, largest first
+        const std::vector<int32_t> order =
+            BlobsBySize(blobs, [](const SBinaryMeasurements &m) { return m.PixelCount > 5000; });
+        for (const int32_t i : order) {
             PolygonPtr polygon = BlobContour(blobs, i);
             double circularity = 0.0;
             Check(polygon->get_Circularity(&circularity));
@@ -269,15 +291,13 @@ int32_t CFindHole::MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R
         BitmapSize(blobs, &w, &h);
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
         const double area = kPi * R * R;
-        const int32_t n = BlobCount(blobs);
-        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
-        for (int32_t i = 0; i < n; ++i) {
+        // the blobs of a quarter to twice the hole's area, largest first
+        const std::vector<int32_t> order = BlobsBySize(blobs, [&](const SBinaryMeasurements &m) {
+            return !(m.PixelCount > 2.0 * area) && !(m.PixelCount < area / 4.0);
+        });
+        for (const int32_t i : order) {
             SBinaryMeasurements m;
             Check(blobs->get_BinaryMeasurements(i, &m));
-            if (m.PixelCount > 2.0 * area)
-                continue;
-            if (m.PixelCount < area / 4.0)
-                break;
             PolygonPtr polygon = BlobContour(blobs, i);
             double circularity = 0.0;
             Check(polygon->get_Circularity(&circularity));
