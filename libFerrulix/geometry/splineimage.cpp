@@ -895,7 +895,8 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
-        CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
+        // (no seeds apart from the candidates when the seed magnitude is the lowest)
+        CBITMAP *seeds = minimum < seed ? NewBitmap(c.width, c.height, seedHolder) : nullptr;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
         const bool avx2 = filters::Avx2Active();
@@ -927,7 +928,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             };
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
-                if (m >= seed)
+                if (seeds && m >= seed)
                     SetBit(seeds, x, y);
             }
         };
@@ -952,6 +953,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             for (size_t i = 0; i < count; ++i)
                 pixel(strong[i], y, run.At(strong[i]));
         });
+        // At a seed magnitude equal to the lowest every candidate is a seed: the edges are the
+        // candidates themselves.
+        if (!(minimum < seed))
+            return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
         const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
