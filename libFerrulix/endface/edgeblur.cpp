@@ -421,12 +421,17 @@ double FitBandLevels(const std::vector<double> &p, const double *const *bases, i
         double f[5] = {1.0};
         for (int k = 0; k < count; ++k)
             f[k + 1] = bases[k][i];
+        // the normal matrix is symmetric: its upper half, each sum in the same order as before
         for (int r = 0; r < n; ++r) {
             m[r][n] += f[r] * p[i];
-            for (int c = 0; c < n; ++c)
+            for (int c = r; c < n; ++c)
                 m[r][c] += f[r] * f[c];
         }
     }
+    // (f[r] f[c] is f[c] f[r] to the last bit: the lower half's sums are the upper half's)
+    for (int r = 1; r < n; ++r)
+        for (int c = 0; c < r; ++c)
+            m[r][c] = m[c][r];
     double x[5] = {};
     if (!SolveSmall(n, m, x))
         return 1e300;
@@ -500,10 +505,16 @@ struct SRimModel
 double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRimModel *model)
 {
     double l[5];
-    if (!(model->Fit(d, p, l) < 1e300))
-        return 1e300;
+    std::vector<double> cache[4], fresh[4];
+    // the start's bases, made once: its fit here and the first residual of the refinement
+    model->Bases(d, cache);
+    {
+        const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
+        if (!(FitBandLevels(p, b, 2 + model->bands, l) < 1e300))
+            return 1e300;
+    }
     SRimModel u = *model;
-    // The bases of the last point that moved more than one parameter: a point of the
+    // The bases of the last point that moved more than one parameter (first the start's): a point of the
     // derivatives moves one, and only the bases that depend on it are made again (the others
     // are the same values). Base 0 depends on the spread and the first edge, base 1 on the
     // spread and the second, the halo's on the spread, the first edge and its own two, the
@@ -515,8 +526,6 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
                                     {true, true, false, true, true, false, false},
                                     {true, false, true, false, false, true, true}};
     SRimModel cached = *model;
-    std::vector<double> cache[4], fresh[4];
-    bool valid = false;
     const double residual = Marquardt(
         parameters, u.theta, 40,
         [&](const double *t, std::vector<double> *r) {
@@ -525,13 +534,12 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
             bool moved[7] = {};
             int count = 0;
             for (int k = 0; k < parameters; ++k) {
-                moved[k] = !valid || std::memcmp(&t[k], &cached.theta[k], sizeof(double)) != 0;
+                moved[k] = std::memcmp(&t[k], &cached.theta[k], sizeof(double)) != 0;
                 count += moved[k];
             }
             if (count > 1) {
                 m.Bases(d, cache);
                 cached = m;
-                valid = true;
                 const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
                 return FitBandLevels(p, b, bases, l, r);
             }
