@@ -190,7 +190,10 @@ void saveWhileTheCycleIsLate(InstrumentRun &run, const QString &app)
     MCU(run, "hold off");
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
-    QVERIFY2(showsText(run, QStringLiteral("^Saved <strong>%1</strong> successfully\\.$").arg(QRegularExpression::escape(label))),
+    const QString saved = QStringLiteral("^Saved <strong>%1</strong> successfully\\.$").arg(QRegularExpression::escape(label));
+    QVERIFY2(showsText(run, saved), qPrintable(shown(run)));
+    // the notification gone: a tap on it would dismiss it instead of reaching what lies below
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(saved), 200).isEmpty(); }, 10000),
              qPrintable(shown(run)));
 }
 
@@ -555,9 +558,8 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     for (const ShownText &t : run.texts())
         if (t.name == QLatin1String("storedCountName") || t.name == QLatin1String("storedCountTag"))
             QVERIFY2(!t.elided, qPrintable(QStringLiteral("cut short: ") + t.text + QStringLiteral("\n") + shown(run)));
+    const QString label = named(run.texts(), QStringLiteral("itemText")).text;
     STEP(saveWhileTheCycleIsLate(run, app));
-    const QString label = run.waitForText(QRegularExpression(QStringLiteral("^Saved <strong>")), 5000)
-                              .section(QLatin1String("<strong>"), 1).section(QLatin1String("</strong>"), 0, 0);
     QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
     QVERIFY2(gone(run, QStringLiteral("Save")), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("m")));
