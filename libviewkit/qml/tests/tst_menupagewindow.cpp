@@ -1085,6 +1085,8 @@ void tst_MenuPageWindow::saveResultPage_savedOnlyWhenTaken()
     }
     QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Saved <strong>Link4</strong> successfully."));
     QTRY_COMPARE(w->pageCount(), 1);
+    // shown for its own 3 s, not for what was left of the wait's notification
+    QTRY_VERIFY_WITH_TIMEOUT(!w->notificationPopup()->isVisible(), 8000);
     QCOMPARE(project->property("labelIdIndex").toInt(), 5);
     w.reset();
     m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
