@@ -125,7 +125,11 @@ void AbstractNotificationPopup::show()
 void AbstractNotificationPopup::show(int timeout)
 {
     setTimeout(timeout);
-    show();
+    // A notification that replaces a shown one has its own time, not what was left of the other's.
+    if (isVisible())
+        onIsVisibleChanged();
+    else
+        show();
 }
 
 void AbstractNotificationPopup::show(const QString &text, int timeout)

@@ -263,8 +263,10 @@ public:
     // The answer to the system process's request for a Wi-Fi key (/WIFI_PWD_RQST), or its end.
     Q_INVOKABLE void setWifiPwd(QString pwd);
     Q_INVOKABLE void abortWifiPwd();
-    Q_INVOKABLE void store();
-    Q_INVOKABLE void storeRename(QString label);
+    // Both give whether the measurement process took the command (false on a refusal or when it
+    // did not answer).
+    Q_INVOKABLE bool store();
+    Q_INVOKABLE bool storeRename(QString label);
     Q_INVOKABLE QString readStorageItem(QString project, QString labelName, QString internalId);
     Q_INVOKABLE bool removeStorageItem(QString project, QString labelName, QString internalId);
     Q_INVOKABLE bool removeAllStorageItems(QString project);

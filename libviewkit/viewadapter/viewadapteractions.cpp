@@ -83,14 +83,18 @@ void ViewAdapter::abortWifiPwd()
     sendSystemCommand(QStringLiteral(":WIFI:PWD:SET:ABRT"), QStringList());
 }
 
-void ViewAdapter::store()
+bool ViewAdapter::store()
 {
-    sendApplicationCommand(QStringLiteral(":STOR:IMM"), QStringList());
+    bool ok = true;
+    sendApplicationCommand(QStringLiteral(":STOR:IMM"), QStringList(), &ok);
+    return ok;
 }
 
-void ViewAdapter::storeRename(QString label)
+bool ViewAdapter::storeRename(QString label)
 {
-    sendApplicationCommand(QStringLiteral(":STOR:IMM:REN"), {activeProjectName(), label});
+    bool ok = true;
+    sendApplicationCommand(QStringLiteral(":STOR:IMM:REN"), {activeProjectName(), label}, &ok);
+    return ok;
 }
 
 QString ViewAdapter::readStorageItem(QString project, QString labelName, QString internalId)

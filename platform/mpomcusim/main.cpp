@@ -12,7 +12,9 @@
 // answered "OK ..." or "ERR <reason>": the optics model's ("far ...", "leak ...", "adapter ...",
 // "tia ...", for unit B prefixed with "B"), with a partner the link's ("map", "polarity",
 // "crossed", "cut", "loss", "length", "index", "linkfiber", "status"), and with the photodiode
-// array its faults ("pda status|positions|values|offsets|silent|nack|reset|state ...").
+// array its faults ("pda status|positions|values|offsets|silent|nack|reset|state ..."). "hold on"
+// keeps the MCU busy (its busy line up, as an MCU that works on and on: the measurement cycle
+// that waits for it comes late) until "hold off" ("B hold ..." for unit B).
 #include "fiberlinkrelay.h"
 #include "kerneldrvsimcontrol.h"
 #include "linecommandserver.h"
@@ -36,7 +38,8 @@
 
 namespace {
 
-QString control(MpoOpticsModel *models[2], MpoLink *link, PhotodiodeArrayModel *array, const QString &line)
+QString control(MpoOpticsModel *models[2], MpoMcuPeer *peers, MpoLink *link, PhotodiodeArrayModel *array,
+                const QString &line)
 {
     QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.value(0) == QLatin1String("pda")) {
@@ -51,6 +54,12 @@ QString control(MpoOpticsModel *models[2], MpoLink *link, PhotodiodeArrayModel *
         side = words.takeFirst() == QLatin1String("B") ? 1 : 0;
         if (!models[side])
             return QStringLiteral("ERR no unit B");
+    }
+    if (words.value(0) == QLatin1String("hold")) {
+        if (words.size() != 2 || (words.at(1) != QLatin1String("on") && words.at(1) != QLatin1String("off")))
+            return QStringLiteral("ERR hold on|off");
+        peers[side].holdBusy(words.at(1) == QLatin1String("on"));
+        return QStringLiteral("OK hold ") + words.at(1);
     }
     QString answer;
     if (models[side]->control(words, answer))
@@ -154,8 +163,8 @@ int main(int argc, char **argv)
     QLocalServer server;
     MpoLink *joined = link.get();
     PhotodiodeArrayModel *pdaControl = pda12 ? &array : nullptr;
-    if (!serveLineCommands(server, socketPath, [&models, joined, pdaControl](const QString &line) {
-            return control(models, joined, pdaControl, line);
+    if (!serveLineCommands(server, socketPath, [&models, &peers, joined, pdaControl](const QString &line) {
+            return control(models, peers, joined, pdaControl, line);
         })) {
         QTextStream(stderr) << "mpomcusim: cannot listen on " << socketPath << Qt::endl;
         return 1;

@@ -43,8 +43,20 @@ void MpoMcuPeer::setInstrumentRoot(const QString &root)
     m_driver.setInstrumentRoot(root);
 }
 
+void MpoMcuPeer::holdBusy(bool held)
+{
+    std::lock_guard<std::mutex> line(m_lineMutex);
+    {
+        std::lock_guard<std::mutex> lock(m_configMutex);
+        m_held = held;
+    }
+    // on the line's own connection: after any drop the line's thread posted before
+    m_driver.control(held ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0"));
+}
+
 void MpoMcuPeer::endBusy()
 {
+    std::lock_guard<std::mutex> line(m_lineMutex);
     if (!hangs())
         setBusy(false);
 }
@@ -92,7 +104,7 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
 bool MpoMcuPeer::hangs()
 {
     std::lock_guard<std::mutex> lock(m_configMutex);
-    return m_hangBusy;
+    return m_hangBusy || m_held;
 }
 
 bool MpoMcuPeer::pulseNeeded()

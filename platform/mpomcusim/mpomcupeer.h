@@ -37,6 +37,10 @@ public:
     void setWork(Work work);
     // A hung MCU: the busy line stays up after the answer.
     void setHangBusy(bool hang);
+    // An MCU that works on and on (the measurement cycle that waits for it comes late): held,
+    // the busy line goes up at once and stays up, after the answers too; released, it drops.
+    // Called from another thread than the line's.
+    void holdBusy(bool held);
     // The instrument root whose simulated kernel driver carries the busy line (a second unit
     // served by the same program); empty: the current root.
     void setInstrumentRoot(const QString &root);
@@ -76,6 +80,9 @@ private:
     Responder m_responder;
     Work m_work;
     bool m_hangBusy = false;
+    bool m_held = false;
+    // the held flag's check and the line's drop after a command, against a hold that comes between
+    std::mutex m_lineMutex;
     // the line as this peer last set it (only the line's thread sets and reads it); unknown
     // before the first command
     bool m_lineUp = true;

@@ -22,7 +22,8 @@ class FakeAdapter : public QObject
     Q_PROPERTY(QString activeProjectType MEMBER activeProjectType CONSTANT)
     Q_PROPERTY(QString activeProjectName MEMBER activeProjectName CONSTANT)
     Q_PROPERTY(bool canStoreTestResults MEMBER canStoreTestResults NOTIFY canStoreTestResultsChanged)
-    Q_PROPERTY(bool isStoringTestResults MEMBER isStoringTestResults CONSTANT)
+    Q_PROPERTY(bool isStoringTestResults MEMBER isStoringTestResults NOTIFY isStoringTestResultsChanged)
+    Q_PROPERTY(QObject *activeProject MEMBER activeProject CONSTANT)
     Q_PROPERTY(bool isUsbMemoryDevice1Available MEMBER usb1 NOTIFY usbChanged)
     Q_PROPERTY(bool isUsbMemoryDevice2Available MEMBER usb2 NOTIFY usbChanged)
     Q_PROPERTY(QString screenshotUsbMemoryDevice MEMBER device NOTIFY deviceChanged)
@@ -32,7 +33,16 @@ class FakeAdapter : public QObject
 public:
     Q_INVOKABLE void setVisibleAppId(const QString &id) { calls << "setVisibleAppId " + id; }
     Q_INVOKABLE bool isGuiReady(const QString &) { return zovReady; }
-    Q_INVOKABLE void store() { calls << QStringLiteral("store"); }
+    Q_INVOKABLE bool store()
+    {
+        calls << QStringLiteral("store");
+        return storeOk;
+    }
+    Q_INVOKABLE bool storeRename(const QString &label)
+    {
+        calls << "storeRename " + label;
+        return renameOk;
+    }
     Q_INVOKABLE void takeScreenshot() { calls << QStringLiteral("takeScreenshot"); }
     Q_INVOKABLE void shutdown() { calls << QStringLiteral("shutdown"); }
     // The status bar's round of power values and time (counted apart from the calls above: the
@@ -57,6 +67,9 @@ public:
     QString activeProjectName = QStringLiteral("Project");
     bool canStoreTestResults = false;
     bool isStoringTestResults = false;
+    QObject *activeProject = nullptr;
+    bool storeOk = true;
+    bool renameOk = true;
     bool usb1 = true;
     bool usb2 = true;
     QString device = QStringLiteral("USB1");
@@ -70,6 +83,7 @@ public:
 signals:
     void currentVisibleAppIdChanged();
     void canStoreTestResultsChanged();
+    void isStoringTestResultsChanged();
     void usbChanged();
     void deviceChanged();
 };
@@ -116,6 +130,8 @@ private slots:
     void zelWindow_handlers();
     void statusBar_laserBlinkLoadsNoPicture();
     void screenshotPage_stickFollowsPresence();
+    void saveResultPage_savedOnlyWhenTaken_data();
+    void saveResultPage_savedOnlyWhenTaken();
 
 private:
     AbstractMenu *menu(const QByteArray &items, bool complete = true);
@@ -984,6 +1000,94 @@ void tst_MenuPageWindow::screenshotPage_stickFollowsPresence()
     emit adapter.usbChanged();
     QCOMPARE(adapter.device, QStringLiteral("USB2"));
     m_qml.grab(QStringLiteral("screenshotpage-nostick"));
+    w.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
+}
+
+void tst_MenuPageWindow::saveResultPage_savedOnlyWhenTaken_data()
+{
+    QTest::addColumn<bool>("storeOk");
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<bool>("writtenInTime");
+    QTest::addColumn<bool>("renameOk");
+    QTest::newRow("written, taken") << true << false << false << true;
+    QTest::newRow("written, refused") << true << false << false << false;
+    QTest::newRow("writing, then taken") << true << true << true << true;
+    QTest::newRow("writing, then refused") << true << true << true << false;
+    QTest::newRow("writing past the wait") << true << true << false << true;
+    QTest::newRow("store refused") << false << false << false << true;
+}
+
+// The store key and Save against the process's answers: no save page for a store the process
+// refused; Save renames only once the temporary set is written, and says "successfully" (and
+// closes, raising the label's index) only when the rename was taken; otherwise the user is told,
+// the page stays and Save can be pressed again.
+void tst_MenuPageWindow::saveResultPage_savedOnlyWhenTaken()
+{
+    QFETCH(bool, storeOk);
+    QFETCH(bool, writing);
+    QFETCH(bool, writtenInTime);
+    QFETCH(bool, renameOk);
+    FakeAdapter adapter;
+    std::unique_ptr<QObject> project(m_qml.createAs<QObject>(
+        "import QtQuick 2.15\nQtObject { property string type: \"STANDARD\"; property string labelIdPrefix: \"Link\";"
+        " property int labelIdIndex: 4; property bool labelIdAutoIncrement: true }"));
+    QVERIFY2(project, qPrintable(m_qml.errors()));
+    adapter.activeProject = project.get();
+    adapter.canStoreTestResults = true;
+    adapter.storeOk = storeOk;
+    adapter.renameOk = renameOk;
+    std::unique_ptr<ApplicationWindow> w(homeWindow(adapter));
+    QVERIFY2(w, qPrintable(m_qml.errors()));
+    m_qml.show(w.get());
+    w->forceActiveFocus();
+    sendKey(m_qml.window(), Qt::Key_S);
+    QCOMPARE(adapter.calls, QStringList{QStringLiteral("store")});
+    if (!storeOk) {
+        QCOMPARE(w->pageCount(), 1);
+        QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Saving results is not possible."));
+        w.reset();
+        m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
+        return;
+    }
+    QCOMPARE(w->currentPage()->pageId(), QStringLiteral("saveresult"));
+    QObject *page = w->currentPage();
+    page->setProperty("storingWaitMs", writtenInTime ? 60000 : 300);
+    adapter.isStoringTestResults = writing;
+    emit adapter.isStoringTestResultsChanged();
+    const QStringList saved{QStringLiteral("store"), QStringLiteral("storeRename Link4")};
+    sendKey(m_qml.window(), Qt::Key_S);
+    if (writing) {
+        // nothing renamed while the set is written, and nothing said to be saved
+        QCOMPARE(adapter.calls, QStringList{QStringLiteral("store")});
+        QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Saving <strong>Link4</strong> ..."));
+        if (writtenInTime) {
+            adapter.isStoringTestResults = false;
+            emit adapter.isStoringTestResultsChanged();
+        } else {
+            QTRY_COMPARE(w->notificationPopup()->text(), QStringLiteral("Test result <strong>Link4</strong> couldn't be saved."));
+            // the set written after the user was told: nothing renamed behind the user's back
+            adapter.isStoringTestResults = false;
+            emit adapter.isStoringTestResultsChanged();
+            QCOMPARE(adapter.calls, QStringList{QStringLiteral("store")});
+            sendKey(m_qml.window(), Qt::Key_S);
+        }
+    }
+    QCOMPARE(adapter.calls, saved);
+    if (!renameOk) {
+        QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Test result <strong>Link4</strong> couldn't be saved."));
+        QCOMPARE(w->notificationPopup()->property("backgroundColor").value<QColor>(),
+                 page->property("style").value<QObject *>()->property("colorRedMedium").value<QColor>());
+        // Save again, taken this time
+        adapter.renameOk = true;
+        sendKey(m_qml.window(), Qt::Key_S);
+        QCOMPARE(adapter.calls, saved + QStringList{QStringLiteral("storeRename Link4")});
+    }
+    QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Saved <strong>Link4</strong> successfully."));
+    QTRY_COMPARE(w->pageCount(), 1);
+    // shown for its own 3 s, not for what was left of the wait's notification
+    QTRY_VERIFY_WITH_TIMEOUT(!w->notificationPopup()->isVisible(), 8000);
+    QCOMPARE(project->property("labelIdIndex").toInt(), 5);
     w.reset();
     m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
 }

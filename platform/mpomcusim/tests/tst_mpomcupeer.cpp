@@ -23,6 +23,7 @@ private slots:
     void answers_data();
     void answers();
     void busyLine_isHeldWhileWorking();
+    void hold_keepsTheBusyLineUpAfterAnswers();
     void trigger_raisesTheBusyLineBeforeItsAnswer();
     void atomicCommand_withoutWorkWaitsForNoDriverAnswer_data();
     void atomicCommand_withoutWorkWaitsForNoDriverAnswer();
@@ -81,6 +82,31 @@ void tst_MpoMcuPeer::busyLine_isHeldWhileWorking()
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("mtv410_drv state").startsWith("busy=1"), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("mtv410_drv state").startsWith("busy=0"), 2000);
     ::close(fd);
+}
+
+// Held, the MCU's busy line is up at once and stays up after its answers (a trigger's and an
+// atomic command's); released, it drops, and the next command raises and drops it as before.
+void tst_MpoMcuPeer::hold_keepsTheBusyLineUpAfterAnswers()
+{
+    TempInstrumentRoot root;
+    KernelDriverSimulatorProcess sim;
+    QVERIFY(sim.start());
+    MpoMcuPeer peer;
+    peer.setWorkMs(20);
+    QVERIFY(peer.start());
+    const auto busy = [] { return KernelDriverSimulator::control("mtv410_drv state").startsWith("busy=1"); };
+    peer.holdBusy(true);
+    QVERIFY(busy());
+    QCOMPARE(exchange(peer, "L42C002,ff,10\r"), QByteArray("L42A000\n"));
+    QCOMPARE(exchange(peer, "P01M000\r"), QByteArray("P01A000\n"));
+    // the lines are worked on one after the other: answered, the temperature read comes after
+    // the trigger's work and its drop of the line
+    QCOMPARE(exchange(peer, "S01T000\r"), QByteArray("S01A001,65\n"));
+    QVERIFY(busy());
+    peer.holdBusy(false);
+    QVERIFY(!busy());
+    QCOMPARE(exchange(peer, "P01M000\r"), QByteArray("P01A000\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), 2000);
 }
 
 void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()

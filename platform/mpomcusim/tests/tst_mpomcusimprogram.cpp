@@ -26,6 +26,8 @@ private slots:
     void cleanupTestCase();
     void partnerSeesTheSourceThroughTheLink();
     void fiberLinkBytes_passWhereTheLightArrives();
+    void hold_keepsThatUnitsMcuBusy_data();
+    void hold_keepsThatUnitsMcuBusy();
 
 private:
     QString control(const QString &line);
@@ -173,6 +175,39 @@ void tst_MpoMcuSimProgram::fiberLinkBytes_passWhereTheLightArrives()
     QVERIFY(receive(b, 1000).contains("<00020,6,IDLE_MSG>"));
     ::close(a);
     ::close(b);
+}
+
+void tst_MpoMcuSimProgram::hold_keepsThatUnitsMcuBusy_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("busyA");
+    QTest::addColumn<bool>("busyB");
+    QTest::newRow("unit A") << "hold on" << "OK hold on" << true << false;
+    QTest::newRow("unit B") << "B hold on" << "OK hold on" << false << true;
+    QTest::newRow("no state") << "hold" << "ERR hold on|off" << false << false;
+    QTest::newRow("another word") << "hold maybe" << "ERR hold on|off" << false << false;
+}
+
+// "hold on" raises the busy line of the unit's MCU, and keeps it up after the MCU's answers
+// (its commands still answered), until "hold off".
+void tst_MpoMcuSimProgram::hold_keepsThatUnitsMcuBusy()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QFETCH(bool, busyA);
+    QFETCH(bool, busyB);
+    const auto busy = [](const QString &root) {
+        return KernelDriverSimulator::controlAt(root, "mtv410_drv state").startsWith("busy=1");
+    };
+    QCOMPARE(control(line), answer);
+    const QString root = busyB ? rootB.root() : rootA.root();
+    if (busyA || busyB)
+        QVERIFY(exchangeOnSlave(root + "/dev/ttymxc1", "S01V000\r").startsWith("S01A000,"));
+    QCOMPARE(busy(rootA.root()), busyA);
+    QCOMPARE(busy(rootB.root()), busyB);
+    QCOMPARE(control(busyB ? "B hold off" : "hold off"), QString("OK hold off"));
+    QVERIFY(!busy(root));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoMcuSimProgram)

@@ -378,8 +378,7 @@ Page {
                 if (dialogId === "SAVE_TEST_RESULT") {
                     if (viewAdapter.isStoringTestResults)
                         return
-                    if (viewAdapter.canStoreTestResults) {
-                        viewAdapter.store()
+                    if (viewAdapter.canStoreTestResults && viewAdapter.store() !== false) {
                         ApplicationWindow.pushPage("saveresult", "qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml", {})
                     } else {
                         mainPage.notify(qsTr("Saving results is not possible."), mainPage.style.colorBlueMedium, 2000)

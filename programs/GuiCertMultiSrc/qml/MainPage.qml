@@ -70,8 +70,7 @@ Page {
     function saveResult() {
         if (viewAdapter.isStoringTestResults)
             return
-        if (viewAdapter.canStoreTestResults) {
-            viewAdapter.store()
+        if (viewAdapter.canStoreTestResults && viewAdapter.store() !== false) {
             ApplicationWindow.pushPage("saveresult", "qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml", {})
         } else {
             notify(qsTr("Saving results is not possible."), mainPage.style.colorBlueMedium, 2000)

@@ -255,8 +255,7 @@ Page {
             onAccepted: {
                 if (viewAdapter.isStoringTestResults)
                     return
-                if (viewAdapter.canStoreTestResults) {
-                    viewAdapter.store()
+                if (viewAdapter.canStoreTestResults && viewAdapter.store() !== false) {
                     ApplicationWindow.pushPage("saveresult", "qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml", {})
                 } else {
                     mainPage.notify(qsTr("Saving results is not possible."), false, 2000)

@@ -171,6 +171,32 @@ QString lossText(const QString &value, int status)
     }
 }
 
+// Save pressed on the save page while the receiver still writes the test's temporary result set,
+// its MCU held busy ("hold on" before the page opened): the measurement cycle at whose end the set
+// is written does not come. The page says it is saving and saves nothing yet; the MCU free again,
+// the set is written and saved under the page's label, and only then does the page say so.
+void saveWhileTheCycleIsLate(InstrumentRun &run, const QString &app)
+{
+    const QString label = named(run.texts(), QStringLiteral("itemText")).text;
+    QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STOR_WR_BUSY")).toBool(); }, 10000),
+             qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    const QString saving = QStringLiteral("^Saving <strong>%1</strong> \\.\\.\\.$").arg(QRegularExpression::escape(label));
+    QVERIFY2(showsText(run, saving), qPrintable(shown(run)));
+    QVERIFY2(run.value(app, QStringLiteral("/STOR_WR_BUSY")).toBool(), "the MCU held busy, the set was written");
+    QVERIFY2(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(), qPrintable(shown(run)));
+    QVERIFY2(!shown(run).contains(QLatin1String("successfully")), qPrintable(shown(run)));
+    MCU(run, "hold off");
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+    const QString saved = QStringLiteral("^Saved <strong>%1</strong> successfully\\.$").arg(QRegularExpression::escape(label));
+    QVERIFY2(showsText(run, saved), qPrintable(shown(run)));
+    // the notification gone: a tap on it would dismiss it instead of reaching what lies below
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(saved), 200).isEmpty(); }, 10000),
+             qPrintable(shown(run)));
+}
+
 // The loss tab of one wavelength shows every fiber's loss as the process holds it, failed
 // fibers in red (verdict 1).
 void checkLossTab(InstrumentRun &run, const QString &app, int wlen, const QString &step)
@@ -521,7 +547,8 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // Stored with the store key on its save page, then opened from the storage list: the stored
-    // record shows what the test showed.
+    // record shows what the test showed. Save is pressed while the temporary set is still written.
+    MCU(run, "hold on");
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
     QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), qPrintable(QStringLiteral("the own count is not in view\n") + shown(run)));
@@ -531,11 +558,8 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     for (const ShownText &t : run.texts())
         if (t.name == QLatin1String("storedCountName") || t.name == QLatin1String("storedCountTag"))
             QVERIFY2(!t.elided, qPrintable(QStringLiteral("cut short: ") + t.text + QStringLiteral("\n") + shown(run)));
-    QVERIFY(run.keys(QStringLiteral("s")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
-             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
-    const QString label = run.waitForText(QRegularExpression(QStringLiteral("^Saved <strong>")), 5000)
-                              .section(QLatin1String("<strong>"), 1).section(QLatin1String("</strong>"), 0, 0);
+    const QString label = named(run.texts(), QStringLiteral("itemText")).text;
+    STEP(saveWhileTheCycleIsLate(run, app));
     QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
     QVERIFY2(gone(run, QStringLiteral("Save")), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("m")));
@@ -898,13 +922,12 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
              qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
 
-    // Stored under the task's label.
+    // Stored under the task's label, Save pressed while the temporary set is still written.
+    MCU(run, "hold on");
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
     QCOMPARE(named(run.texts(), QStringLiteral("itemText")).text, QStringLiteral("F001"));
-    QVERIFY(run.keys(QStringLiteral("s")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
-             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+    STEP(saveWhileTheCycleIsLate(run, app));
     // stored in a task, the application hands back to the task's list; from there again to its
     // stored results
     QVERIFY2(run.waitForFocus(QStringLiteral("SYSTEM"), 20000), qPrintable(shown(run)));

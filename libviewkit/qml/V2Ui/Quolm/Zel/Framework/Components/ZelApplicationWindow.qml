@@ -77,8 +77,8 @@ ApplicationWindow {
     onStoreKeyReleased: {
         if (!adapter || currentPageId === "saveresult" || adapter.isStoringTestResults)
             return
-        if (adapter.canStoreTestResults) {
-            adapter.store()
+        // a store the process refused leaves nothing to save: no save page for it
+        if (adapter.canStoreTestResults && adapter.store() !== false) {
             pushPage("saveresult", "qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml")
         } else {
             notifyStoringImpossible()

@@ -29,15 +29,61 @@ Page {
         return own.concat(stored, others).slice(0, cellCount)
     }
 
+    // How long Save waits for the measurement process to end writing the test's temporary
+    // result set (it does so at the end of its next measurement cycle) before the user is told
+    // that nothing was saved.
+    property int storingWaitMs: 20000
+    // The label being saved, while a save runs.
+    property string savingLabel: ""
+
+    // A label inside the rich text of a notification, shown as typed.
+    function escaped(text) {
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
+    function notify(text, color, ms) {
+        if (ApplicationWindow.notificationPopup)
+            ApplicationWindow.notificationPopup.show(text, color, ms)
+    }
     function save() {
         if (!adapter || saving)
             return
         saving = true
-        var saved = label
-        adapter.storeRename(saved)
-        if (ApplicationWindow.notificationPopup)
-            ApplicationWindow.notificationPopup.show(qsTr("Saved <strong>") + saved + qsTr("</strong> successfully."), root.style.notificationPopupBackgroundColor, 3000)
+        savingLabel = label
+        // The process takes the rename only once the temporary set is written.
+        if (adapter.isStoringTestResults) {
+            notify(qsTr("Saving <strong>") + escaped(savingLabel) + qsTr("</strong> ..."), root.style.notificationPopupBackgroundColor, storingWaitMs)
+            storingWait.start()
+            return
+        }
+        rename()
+    }
+    function rename() {
+        storingWait.stop()
+        // (an adapter whose storeRename gives nothing is taken at its word)
+        if (adapter.storeRename(savingLabel) === false) {
+            notSaved()
+            return
+        }
+        notify(qsTr("Saved <strong>") + escaped(savingLabel) + qsTr("</strong> successfully."), root.style.notificationPopupBackgroundColor, 3000)
         doneTimer.start()
+    }
+    // Nothing saved: the page stays, so that Save can be pressed again.
+    function notSaved() {
+        saving = false
+        notify(qsTr("Test result <strong>") + escaped(savingLabel) + qsTr("</strong> couldn't be saved."), root.style.colorRedMedium, 3000)
+    }
+    Connections {
+        target: root.adapter
+        ignoreUnknownSignals: true
+        function onIsStoringTestResultsChanged() {
+            if (storingWait.running && !root.adapter.isStoringTestResults)
+                root.rename()
+        }
+    }
+    Timer {
+        id: storingWait
+        interval: root.storingWaitMs
+        onTriggered: root.notSaved()
     }
     Timer {
         id: doneTimer
