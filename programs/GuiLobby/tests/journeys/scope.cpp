@@ -135,6 +135,17 @@ void chooseProfile(InstrumentRun &run, const Journey &journey, const QString &pr
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
 }
 
+// The screen's verdict once it shows the process's, or what it shows after the time.
+Verdict shownOnceEqual(InstrumentRun &run, const QString &app)
+{
+    Verdict shown;
+    InstrumentRun::waitFor([&] {
+        shown = shownVerdict(run);
+        return shown == processVerdict(run, app);
+    }, 20000);
+    return shown;
+}
+
 // Test (the live view's softkey): the tested view's verdict, once the process has judged the
 // face, is the process's.
 Verdict testFace(InstrumentRun &run, const QString &app)
@@ -149,12 +160,7 @@ Verdict testFace(InstrumentRun &run, const QString &app)
                    && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
         }, 30000))
         return {QStringLiteral("the test never ended"), {}};
-    Verdict shown;
-    InstrumentRun::waitFor([&] {
-        shown = shownVerdict(run);
-        return shown == processVerdict(run, app);
-    }, 10000);
-    return shown;
+    return shownOnceEqual(run, app);
 }
 
 // S on the tested view opens the save dialog; a tap on its label opens the fiber-id dialog,
@@ -785,17 +791,6 @@ QString testWhileScreenHeld(InstrumentRun &run, const QString &app)
     if (run.value(app, QStringLiteral("/INSP_ERR")).toBool())
         return QStringLiteral("the test gave no verdict: ") + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString();
     return QString();
-}
-
-// The screen's verdict once it shows the process's, or what it shows after the time.
-Verdict shownOnceEqual(InstrumentRun &run, const QString &app)
-{
-    Verdict shown;
-    InstrumentRun::waitFor([&] {
-        shown = shownVerdict(run);
-        return shown == processVerdict(run, app);
-    }, 20000);
-    return shown;
 }
 
 // The screen held up over a whole test: the verdict it shows once it goes on is that test's, both
