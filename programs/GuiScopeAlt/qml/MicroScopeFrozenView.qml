@@ -32,7 +32,13 @@ MeasurementView {
         hideStatusBar(true)
         updatePicture()
         placeScroller()
+        // A view made after its capture ended (the window was held up meanwhile) saw no change
+        // of the busy flag: it shows the capture's result now.
+        showCaptureResult()
     }
+
+    // The tested view shows its verdict here; the frozen view has only its picture.
+    function showCaptureResult() {}
 
     function toggleMagnification() {
         setupcontainer.scopeHighMagn = !setupcontainer.scopeHighMagn

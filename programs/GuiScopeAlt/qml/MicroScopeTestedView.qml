@@ -22,6 +22,7 @@ MicroScopeFrozenView {
 
     onOverlayShowChanged: updatePicture()
     onBusyChanged: showTestResult()
+    function showCaptureResult() { showTestResult() }
 
     // Off, rings, rings and table, off.
     function stepOverlay() {

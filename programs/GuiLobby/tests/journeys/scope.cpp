@@ -8,9 +8,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QDBusConnectionInterface>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <signal.h>
 
 namespace {
 
@@ -132,6 +135,17 @@ void chooseProfile(InstrumentRun &run, const Journey &journey, const QString &pr
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
 }
 
+// The screen's verdict once it shows the process's, or what it shows after the time.
+Verdict shownOnceEqual(InstrumentRun &run, const QString &app)
+{
+    Verdict shown;
+    InstrumentRun::waitFor([&] {
+        shown = shownVerdict(run);
+        return shown == processVerdict(run, app);
+    }, 20000);
+    return shown;
+}
+
 // Test (the live view's softkey): the tested view's verdict, once the process has judged the
 // face, is the process's.
 Verdict testFace(InstrumentRun &run, const QString &app)
@@ -146,12 +160,7 @@ Verdict testFace(InstrumentRun &run, const QString &app)
                    && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
         }, 30000))
         return {QStringLiteral("the test never ended"), {}};
-    Verdict shown;
-    InstrumentRun::waitFor([&] {
-        shown = shownVerdict(run);
-        return shown == processVerdict(run, app);
-    }, 10000);
-    return shown;
+    return shownOnceEqual(run, app);
 }
 
 // S on the tested view opens the save dialog; a tap on its label opens the fiber-id dialog,
@@ -763,6 +772,57 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(backToLive(run));
 }
 
+// ---- a test the screen takes up late -----------------------------------------------------------
+
+// A test started over the bus (as a remote client starts one) while the screen's program is
+// stopped, resumed once the process has judged the face: empty then, else what went wrong.
+QString testWhileScreenHeld(InstrumentRun &run, const QString &app)
+{
+    const QDBusReply<uint> pid = run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.guiobserve.") + app.toLower());
+    if (!pid.isValid() || pid.value() == 0)
+        return QStringLiteral("no screen program on the bus");
+    ::kill(pid_t(pid.value()), SIGSTOP);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
+    if (!run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")))
+        return QStringLiteral("the process took no test");
+    if (!InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000)
+        || !captureEndedIn(run, app, QStringLiteral("Test"), 90000))
+        return QStringLiteral("the test did not end: ") + modeOf(run, app);
+    if (run.value(app, QStringLiteral("/INSP_ERR")).toBool())
+        return QStringLiteral("the test gave no verdict: ") + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString();
+    return QString();
+}
+
+// The screen held up over a whole test: the verdict it shows once it goes on is that test's, both
+// when the tested view is made only then (the first test of the program) and when it is there
+// already, with another profile chosen by keys in between (its zones, not the first profile's).
+void scopeHeldScreenJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
+    chooseProfile(run, journey, apcProfile);
+    if (QTest::currentTestFailed())
+        return;
+    QString held = testWhileScreenHeld(run, app);
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    Verdict shown = shownOnceEqual(run, app);
+    QCOMPARE(shown.text(), processVerdict(run, app).text());
+    QCOMPARE(shown.summary, QStringLiteral("PASS"));
+
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(exactly(QStringLiteral("Test")), 10000).isEmpty());
+    chooseProfile(run, journey, pcProfile);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
+    held = testWhileScreenHeld(run, app);
+    QVERIFY2(held.isEmpty(), qPrintable(held));
+    shown = shownOnceEqual(run, app);
+    QCOMPARE(shown.text(), processVerdict(run, app).text());
+    QCOMPARE(shown.summary, QStringLiteral("FAIL"));
+    QCOMPARE(shown.zones.value(1), QStringLiteral("FAIL"));
+}
+
 // With another application visible the probe's port is switched off after the idle time: the
 // probe reads not connected and takes no test; shown again, it is connected again.
 void scopePortOffJob(InstrumentRun &run, const Journey &journey)
@@ -1122,6 +1182,8 @@ QList<Journey> scopeJourneys()
         {QStringLiteral("scopealt-dialogs"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeDialogsJob},
         {QStringLiteral("scope-capturemodes"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeCaptureModesJob},
         {QStringLiteral("scopealt-capturemodes"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeCaptureModesJob},
+        {QStringLiteral("scope-heldscreen"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeHeldScreenJob},
+        {QStringLiteral("scopealt-heldscreen"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeHeldScreenJob},
         {QStringLiteral("scope-portoff"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopePortOffJob},
         {QStringLiteral("scopealt-portoff"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopePortOffJob},
         {QStringLiteral("scope-wakingprobe"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeWakingProbeJob},
