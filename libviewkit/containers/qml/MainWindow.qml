@@ -238,7 +238,7 @@ Item {
             before.push(names[i])
         var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
         storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), lost: reply.lost === true,
-                         before: before, stops: measAppStops }
+                         error: String(reply.error || ""), before: before, stops: measAppStops }
         busyDialog.open()
     }
 
@@ -309,7 +309,8 @@ Item {
             storeAwaitingProcess = request
             return
         }
-        var mediaFull = request !== null && request.answered && request.answer.indexOf("-254") >= 0
+        var mediaFull = request !== null && ((request.answered && request.answer.indexOf("-254") >= 0)
+                                             || request.error.indexOf("-254") >= 0)
         if (setupcontainer.storageFull || mediaFull) {
             showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
             return
@@ -321,6 +322,10 @@ Item {
             if (request !== null && request.answered) {
                 storeInDoubt = request
                 storeDoubtTimer.restart()
+            } else if (request !== null) {
+                // Refused (a process started anew since the save dialog opened has no capture
+                // of it): nothing was stored.
+                showMsg(qsTr("Measurement couldn't be saved!"))
             }
             return
         }
