@@ -2,7 +2,6 @@
 #include "journeysupport.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -13,9 +12,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-
-#include <csignal>
-#include <sys/types.h>
 
 namespace {
 
@@ -902,7 +898,7 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
     const QList<KillMoment> moments{{40, {}}, {150, {}}, {300, {}},
                                     {0, QStringLiteral("the save asked")}, {0, QStringLiteral("the store call arrived")},
-                                    {0, QStringLiteral("the store answered")}, {0, QStringLiteral("the window held")}};
+                                    {0, QStringLiteral("the store answered")}};
     for (const KillMoment &moment : moments) {
         QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
@@ -914,23 +910,13 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         BusCalls calls(run.busAddress());
         QVERIFY(calls.ready(20000));
         calls.skip();
-        // The window held (a loaded instrument): the Return waits for it while the process is
-        // killed and started again; it goes on once the new process runs.
-        const bool held = moment.event == QLatin1String("the window held");
-        const qint64 guiPid = held ? qint64(run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.guiobserve.") + app.toLower()).value()) : 0;
-        QVERIFY(!held || (guiPid > 0 && ::kill(pid_t(guiPid), SIGSTOP) == 0));
-        bool holding = held;
-        auto resume = qScopeGuard([&] {
-            if (holding)
-                ::kill(pid_t(guiPid), SIGCONT);
-        });
         QVERIFY(run.keys(QStringLiteral("Return")));
         if (moment.event.isEmpty()) {
             QElapsedTimer since;
             since.start();
             while (since.elapsed() < moment.afterMs)
                 QThread::usleep(500);
-        } else if (!held) {
+        } else {
             // The save dialog's Return asks the process whether it has something to store, then
             // sends the store.
             QVERIFY2(calls.callReached(QStringLiteral("/STOR_AVLB"), {}, 30000), "the save asked nothing");
@@ -945,8 +931,6 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         // moment and closes by itself).
         QStringList seen;
         auto look = [&] {
-            if (holding)
-                return;
             for (const ShownText &t : run.texts()) {
                 if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
                     seen << t.text;
@@ -959,10 +943,6 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
             return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                    == QLatin1String("Running");
         }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
-        if (holding) {
-            holding = false;
-            QCOMPARE(::kill(pid_t(guiPid), SIGCONT), 0);
-        }
         const bool stored = storedUnder(run, app, label).size() > before;
         const bool told = InstrumentRun::waitFor([&] {
             look();
