@@ -119,8 +119,9 @@ QVariantMap ActionContainer::RenameStorageImmediate(QStringList ID)
     QString error;
     const QString answer = m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID, &answered, &error);
     // Lost: no answer at all came back (the process went away during the call).
+    // A refusal is an answer too: its error code ("-254": no room) is in error.
     return {{QStringLiteral("answered"), answered}, {QStringLiteral("answer"), answer},
-            {QStringLiteral("lost"), !answered && error.isEmpty()}};
+            {QStringLiteral("lost"), !answered && error.isEmpty()}, {QStringLiteral("error"), error}};
 }
 
 void ActionContainer::DeleteStorage(QStringList ID)

@@ -238,7 +238,7 @@ Item {
             before.push(names[i])
         var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
         storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), lost: reply.lost === true,
-                         before: before }
+                         error: String(reply.error || ""), before: before, stops: measAppStops }
         busyDialog.open()
     }
 
@@ -256,15 +256,17 @@ Item {
     // kept). A store asked for while the process is gone is not made: the user is told at once.
     property var storeAwaitingProcess: null
     readonly property bool measAppRunning: typeof measAppWatcher === "undefined" || measAppWatcher.running
+    // How often the window saw its process go away: a store or save asked before a higher count
+    // lost its process meanwhile, also when it runs again by the time the window looks.
+    property int measAppStops: 0
     onMeasAppRunningChanged: {
+        if (!measAppRunning)
+            measAppStops++
         if (!measAppRunning || storeAwaitingProcess === null)
             return
         var request = storeAwaitingProcess
         storeAwaitingProcess = null
-        if (storeListed(request))
-            storeShownStored()
-        else
-            showMsg(qsTr("Measurement couldn't be saved!"))
+        storeJudgedByProcess(request)
     }
 
     function storeRefusedWithoutProcess() {
@@ -281,16 +283,34 @@ Item {
         return false
     }
 
+    // The store of the request, told once its process runs again (now, when it already does).
+    function storeJudgedByProcess(request) {
+        if (!measAppRunning) {
+            storeAwaitingProcess = request
+            return
+        }
+        if (storeListed(request))
+            storeShownStored()
+        else
+            showMsg(qsTr("Measurement couldn't be saved!"))
+    }
+
     function storeFinished() {
         var request = storeRequest
         storeRequest = null
         // The process went away during the store (or is going: the call got no answer at all):
-        // what the store was is known once it runs again.
+        // what the store was is known once it runs again. One that went and runs again already
+        // (the window saw it go while the store was under way) is asked now.
+        if (request !== null && request.stops !== measAppStops) {
+            storeJudgedByProcess(request)
+            return
+        }
         if (request !== null && (!measAppRunning || request.lost)) {
             storeAwaitingProcess = request
             return
         }
-        var mediaFull = request !== null && request.answered && request.answer.indexOf("-254") >= 0
+        var mediaFull = request !== null && ((request.answered && request.answer.indexOf("-254") >= 0)
+                                             || request.error.indexOf("-254") >= 0)
         if (setupcontainer.storageFull || mediaFull) {
             showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
             return
@@ -302,6 +322,10 @@ Item {
             if (request !== null && request.answered) {
                 storeInDoubt = request
                 storeDoubtTimer.restart()
+            } else if (request !== null) {
+                // Refused (a process started anew since the save dialog opened has no capture
+                // of it): nothing was stored.
+                showMsg(qsTr("Measurement couldn't be saved!"))
             }
             return
         }
@@ -318,25 +342,23 @@ Item {
             mainWindow.storeInDoubt = null
             if (request === null)
                 return
-            if (!mainWindow.measAppRunning)
-                mainWindow.storeAwaitingProcess = request
-            else if (mainWindow.storeListed(request))
-                mainWindow.storeShownStored()
-            else
-                mainWindow.showMsg(qsTr("Measurement couldn't be saved!"))
+            mainWindow.storeJudgedByProcess(request)
         }
     }
 
     // Save was pressed while the process offered nothing to store: when that is because the
     // process went away (the window learns it a moment later), the user is told.
+    property int unavailableStoreStops: 0
     function storeAskedWhileUnavailable() {
+        unavailableStoreStops = measAppStops
         unavailableStoreTimer.restart()
     }
     Timer {
         id: unavailableStoreTimer
         interval: 1000
         onTriggered: {
-            if (!mainWindow.measAppRunning)
+            // Gone, or gone and back by now: nothing was stored.
+            if (!mainWindow.measAppRunning || mainWindow.measAppStops !== mainWindow.unavailableStoreStops)
                 mainWindow.storeRefusedWithoutProcess()
         }
     }

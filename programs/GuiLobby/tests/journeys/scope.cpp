@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QDBusConnectionInterface>
 #include <QRegularExpression>
@@ -857,6 +858,96 @@ void scopeWakingProbeJob(InstrumentRun &run, const Journey &journey)
     scopePortOffJob(run, journey);
 }
 
+// The calls on the run's bus as dbus-monitor prints them (line by line): a step timed on the
+// moment a call reaches a process, or its answer leaves it.
+class BusCalls
+{
+public:
+    explicit BusCalls(const QString &address)
+    {
+        m_monitor.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("dbus-monitor"), QStringLiteral("--address"), address,
+                                                   QStringLiteral("type='method_call'"), QStringLiteral("type='method_return'"),
+                                                   QStringLiteral("type='error'")});
+    }
+    ~BusCalls()
+    {
+        m_monitor.kill();
+        m_monitor.waitForFinished(5000);
+    }
+    // The monitor is in place (the bus took it on as a monitor: it printed its own name's loss).
+    bool ready(int timeoutMs) { return next([](const QString &header, const QString &) { return header.contains(QLatin1String("member=NameLost")); }, timeoutMs); }
+    // Everything printed so far is read and let go.
+    void skip() { next([](const QString &, const QString &) { return false; }, 0); }
+    // The next call to path (and, where given, whose first argument is argument); its sender and
+    // serial are kept for answerLeft.
+    bool callReached(const QString &path, const QString &argument, int timeoutMs)
+    {
+        return next([&](const QString &header, const QString &body) {
+            if (!header.startsWith(QLatin1String("method call")) || !header.contains(QStringLiteral(" path=") + path + QLatin1Char(';'))
+                || (!argument.isEmpty() && !body.startsWith(QStringLiteral("string \"") + argument + QLatin1Char('"'))))
+                return false;
+            m_caller = field(header, QStringLiteral("sender="));
+            m_serial = field(header, QStringLiteral("serial="));
+            return true;
+        }, timeoutMs);
+    }
+    // The answer (or error) to the call callReached found went out to its caller.
+    bool answerLeft(int timeoutMs)
+    {
+        return next([&](const QString &header, const QString &) {
+            return (header.startsWith(QLatin1String("method return")) || header.startsWith(QLatin1String("error")))
+                   && field(header, QStringLiteral("destination=")) == m_caller && field(header, QStringLiteral("reply_serial=")) == m_serial;
+        }, timeoutMs);
+    }
+
+private:
+    static QString field(const QString &header, const QString &key)
+    {
+        const int at = header.indexOf(QLatin1Char(' ') + key);
+        return at < 0 ? QString() : header.mid(at + key.size() + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(';'));
+    }
+    // Reads message after message (a header line, then the arguments' indented lines) until
+    // found holds for one, or the time is up.
+    bool next(const std::function<bool(const QString &, const QString &)> &found, int timeoutMs)
+    {
+        QElapsedTimer since;
+        since.start();
+        for (;;) {
+            m_pending += QString::fromUtf8(m_monitor.readAllStandardOutput());
+            // A message is whole once the next one's header came after it.
+            while (true) {
+                const int end = m_pending.indexOf(QRegularExpression(QStringLiteral("\\n\\S")));
+                if (end < 0)
+                    break;
+                const QString message = m_pending.left(end);
+                m_pending.remove(0, end + 1);
+                const QString header = message.section(QLatin1Char('\n'), 0, 0);
+                const QString body = message.section(QLatin1Char('\n'), 1).trimmed();
+                if (found(header, body))
+                    return true;
+            }
+            if (since.elapsed() >= timeoutMs || m_monitor.state() == QProcess::NotRunning)
+                return false;
+            m_monitor.waitForReadyRead(20);
+        }
+    }
+
+    QProcess m_monitor;
+    QString m_pending;
+    QString m_caller;
+    QString m_serial;
+};
+
+// A moment a store is cut by a kill: a time after its Return, or an event on the bus (the GUI
+// asks whether there is something to store, the store call reaches the process, its answer
+// leaves the process).
+struct KillMoment
+{
+    int afterMs;
+    QString event;
+    QString name() const { return event.isEmpty() ? QStringLiteral("%1 ms after Return").arg(afterMs) : event; }
+};
+
 // A test stored from the screen (S, Return) while the program is killed at moments after the
 // key, then started again: the screen says it was stored when the program lists it, and that it
 // could not be saved when it does not.
@@ -865,8 +956,10 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString app = journey.app;
     const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
-    const QList<int> moments{40, 150, 300};
-    for (int moment : moments) {
+    const QList<KillMoment> moments{{40, {}}, {150, {}}, {300, {}},
+                                    {0, QStringLiteral("the save asked")}, {0, QStringLiteral("the store call arrived")},
+                                    {0, QStringLiteral("the store answered")}};
+    for (const KillMoment &moment : moments) {
         QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
         QVERIFY(run.keys(QStringLiteral("s")));
@@ -874,11 +967,25 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         const QString label = shownNamed(run, QStringLiteral("labelText"));
         QVERIFY(!label.isEmpty());
         const int before = storedUnder(run, app, label).size();
+        BusCalls calls(run.busAddress());
+        QVERIFY(calls.ready(20000));
+        calls.skip();
         QVERIFY(run.keys(QStringLiteral("Return")));
-        QElapsedTimer since;
-        since.start();
-        while (since.elapsed() < moment)
-            QThread::usleep(500);
+        if (moment.event.isEmpty()) {
+            QElapsedTimer since;
+            since.start();
+            while (since.elapsed() < moment.afterMs)
+                QThread::usleep(500);
+        } else {
+            // The save dialog's Return asks the process whether it has something to store, then
+            // sends the store.
+            QVERIFY2(calls.callReached(QStringLiteral("/STOR_AVLB"), {}, 30000), "the save asked nothing");
+            if (moment.event != QLatin1String("the save asked")) {
+                QVERIFY2(calls.callReached(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral(":STOR:IMM:REN"), 30000), "no store call");
+                if (moment.event == QLatin1String("the store answered"))
+                    QVERIFY2(calls.answerLeft(30000), "the store was not answered");
+            }
+        }
         QVERIFY(run.killProcess(app));
         // What the screen says from here on (the summary of a store made before the kill shows a
         // moment and closes by itself).
@@ -902,8 +1009,8 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
             return seen.contains(stored ? QStringLiteral("Stored") : notSaved);
         }, 30000);
         QVERIFY2(told && !seen.contains(stored ? notSaved : QStringLiteral("Stored")),
-                 qPrintable(QStringLiteral("killed %1 ms after Return, %2 stored: shown %3 / %4")
-                                .arg(moment).arg(stored ? "" : "not").arg(seen.join(QLatin1Char('|')), InstrumentRun::joined(run.texts()))));
+                 qPrintable(QStringLiteral("killed at %1, %2 stored: shown %3 / %4")
+                                .arg(moment.name(), stored ? "" : "not", seen.join(QLatin1Char('|')), InstrumentRun::joined(run.texts()))));
         // The message goes with OK; the summary by itself.
         if (!stored)
             QVERIFY(run.keys(QStringLiteral("Return")));
