@@ -392,9 +392,13 @@ void tst_ScopeStore::storeNamesTheProfileJudgedWith()
     QCOMPARE(before.value("/INSP_PRF_NAME"), judgedWith);
     QCOMPARE(before.value("/INSP_PASS"), QString("FALSE"));
     QVERIFY2(before.value("/INSP_ZONE_A").contains("OUTER_DIAMETER_UM"), qPrintable(before.value("/INSP_ZONE_A")));
+    // The verdict line ends with the time of its store.
+    auto withoutTime = [](const QString &key, const QString &value) {
+        return key == "/TEST_RSLT" ? value.section(',', 0, -2) : value;
+    };
     QStringList changed;
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
-        if (it.key().startsWith('/') && after.value(it.key()) != it.value())
+        if (it.key().startsWith('/') && withoutTime(it.key(), after.value(it.key())) != withoutTime(it.key(), it.value()))
             changed << it.key() + ": " + after.value(it.key()) + " is not " + it.value();
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
