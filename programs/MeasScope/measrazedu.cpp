@@ -1379,6 +1379,9 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
             updateActLED();
             setZoneResultsInvalid();
             updateParamTest();
+            m_capturedPrfName = m_inspPrfName->getString();
+            m_capturedTipName = m_inspTipName->getString();
+            m_capturedAutoCntr = m_autoCntr->getValue();
             m_captThread->start();
         }
         m_fqmPerc->setResultStatus(ResultComponent::INVALID);

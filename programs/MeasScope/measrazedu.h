@@ -411,6 +411,11 @@ private:
     bool m_storeRunning = false;
     QString m_pendingStoreDir;
     QString m_pendingStoreName;
+    // The profile a capture is judged with, as it was when the capture started (its name, the
+    // tip and the centring that follow it): its stored result names these, also when the
+    // profile was changed before the store.
+    QString m_capturedPrfName, m_capturedTipName;
+    bool m_capturedAutoCntr = true;
     QString m_micrInfo, m_micrModel, m_micrSerial, m_micrVersion;
     tParamTest m_ParamTest{nullptr, nullptr, nullptr, nullptr};
     QByteArray m_paramConfig, m_paramProfile, m_paramLabel, m_paramForce;

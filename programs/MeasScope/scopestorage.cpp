@@ -606,12 +606,16 @@ void MeasRAzedu::writeResultLines(QTextStream &stream, const QString &resources,
     line(QStringLiteral("/DEV_TYPE"), type.isValid() ? type.value() : QString());
     line(QStringLiteral("/MICR_INFO"), micrInfoJson());
     line(QStringLiteral("/MICR_OPER_MODE"), m_micrOperMode->getString());
-    line(QStringLiteral("/AUTO_CNTR"), m_autoCntr->getValue() ? QStringLiteral("1") : QStringLiteral("0"));
+    // The profile of the capture stored (the one its verdict was judged with), not the one
+    // chosen since; without a capture since the start, the one chosen.
+    const bool captured = !m_capturedPrfName.isEmpty();
+    const bool autoCntr = captured ? m_capturedAutoCntr : m_autoCntr->getValue();
+    line(QStringLiteral("/AUTO_CNTR"), autoCntr ? QStringLiteral("1") : QStringLiteral("0"));
     line(QStringLiteral("/OFFS_X"), QString::number(m_offsX->getValue()));
     line(QStringLiteral("/OFFS_Y"), QString::number(m_offsY->getValue()));
     line(QStringLiteral("/INSP_ERR"), mode == SetupRAzeduOperMode::Test ? m_inspErr->getString() : QStringLiteral("--"));
-    line(QStringLiteral("/INSP_PRF_NAME"), m_inspPrfName->getString());
-    line(QStringLiteral("/INSP_TIP_NAME"), m_inspTipName->getString());
+    line(QStringLiteral("/INSP_PRF_NAME"), captured ? m_capturedPrfName : m_inspPrfName->getString());
+    line(QStringLiteral("/INSP_TIP_NAME"), captured ? m_capturedTipName : m_inspTipName->getString());
     line(QStringLiteral("/INSP_ZONE_NUMB"), result(m_inspZoneNumb, QString::number(m_inspZoneNumb->getValue())));
     line(QStringLiteral("/INSP_PASS"), result(m_inspPass, m_inspPass->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
     for (int i = 0; i < 6; ++i)

@@ -6,6 +6,7 @@
 #include "scopeprocesstest.h"
 #include "smallfilesystem.h"
 #include "storekill.h"
+#include "tests/iecprofiles.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -52,6 +53,8 @@ private slots:
     void storeIntoAFullFileSystem();
     void storeAskedInLiveIsMadeOrTold_data();
     void storeAskedInLiveIsMadeOrTold();
+    void storeNamesTheProfileJudgedWith_data();
+    void storeNamesTheProfileJudgedWith();
 
 private:
     bool startFor(const QString &program, const QString &appId, const QString &device, const QString &stopAt = QString())
@@ -339,6 +342,65 @@ void tst_ScopeStore::storeAskedInLiveIsMadeOrTold()
         QCOMPARE(labelFiles("InLive").size(), 3);
     else
         QVERIFY2(!logged("asked for in Live is not made").isEmpty(), qPrintable(logged("InLive").join('\n')));
+}
+
+void tst_ScopeStore::storeNamesTheProfileJudgedWith_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("store");
+    QTest::newRow("RAZEDU, STOR:WR") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:WR";
+    QTest::newRow("RAZEDU, STOR:IMM:REN") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << ":STOR:IMM:REN";
+    QTest::newRow("ZOV, STOR:WR") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:WR";
+    QTest::newRow("ZOV, STOR:IMM:REN") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << ":STOR:IMM:REN";
+}
+
+// A tested result stored, the profile changed with the result still on show, the result stored
+// again: both records are the same (the profile, tip and centring it was judged with, its zones
+// and verdict), not the profile chosen since.
+void tst_ScopeStore::storeNamesTheProfileJudgedWith()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, store);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    const QString other = QStringLiteral("MM PC IEC 61300-3-35");
+    QVERIFY(m_root->mkpath(storage));
+    QVERIFY(m_root->writeFile(commonProfiles + "iec-mm.pro", iecprofiles::Mm()));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    const QString judgedWith = get("/INSP_PRF_NAME").toString();
+    QVERIFY(judgedWith != other);
+    bool passes = true;
+    QVERIFY(test("sm-b-pit-6", &passes));
+    QVERIFY(!passes);
+    auto storeAs = [&](const QString &label) {
+        const QString file = storage + label + ".000001" + suffix;
+        return command(store, {"P1", label}).isEmpty()
+               && waitFor([&] { return QFile::exists(m_root->path(file)) && !get("/STOR_WR_BUSY").toBool(); });
+    };
+    QVERIFY(storeAs("Before"));
+    QVERIFY(get("/INSP_PRF_NAME", "setValue", {other}).toBool());
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAME").toString() == other; }));
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Test"));
+    QVERIFY(storeAs("After"));
+
+    const QMap<QString, QString> before = resultLines(storage + "Before.000001" + suffix);
+    const QMap<QString, QString> after = resultLines(storage + "After.000001" + suffix);
+    QCOMPARE(before.value("/INSP_PRF_NAME"), judgedWith);
+    QCOMPARE(before.value("/INSP_PASS"), QString("FALSE"));
+    QVERIFY2(before.value("/INSP_ZONE_A").contains("OUTER_DIAMETER_UM"), qPrintable(before.value("/INSP_ZONE_A")));
+    // The verdict line ends with the time of its store.
+    auto withoutTime = [](const QString &key, const QString &value) {
+        return key == "/TEST_RSLT" ? value.section(',', 0, -2) : value;
+    };
+    QStringList changed;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (it.key().startsWith('/') && withoutTime(it.key(), after.value(it.key())) != withoutTime(it.key(), it.value()))
+            changed << it.key() + ": " + after.value(it.key()) + " is not " + it.value();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeStore)
