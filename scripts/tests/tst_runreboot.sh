@@ -99,7 +99,6 @@ kill -0 "$run_pid" 2>/dev/null || fail "the run command ended after the reboot"
 # Switching off: the home screen reports itself ready for power-off; the system process ends the
 # applications and switches off with the power-management mode 2 (its default): nothing of the
 # instrument is left, the run command ends.
-after_pids="$(sed -n 's/^instrument: started .* (pid \([0-9]*\).*/\1/p' "$work/run.log")"
 # (not waited for: the system process answers only when the power-off is done)
 busctl --address="$bus" --expect-reply=no call com.norv.wyx.app.system /POW_OFF_RDY_GUI $I setValue b true \
   || fail "power-off not requested"
@@ -119,9 +118,10 @@ echo "switched off in $((SECONDS - off_asked)) s"
 wait "$run_pid" 2>/dev/null || true
 run_pid=""
 grep -q '^instrument: switched off' "$work/run.log" || fail "switch-off not reported"
-for pid in $after_pids; do
-  kill -0 "$pid" 2>/dev/null && fail "process $pid still runs after switch-off"
-done
+# Nothing of the instrument is left: no process names its root. (A process number alone proves
+# nothing here: the numbers of the programs stopped by the reboot may belong to others by now.)
+left="$(instrument_pids | tr '\n' ' ')"
+[ -z "${left// /}" ] || fail "processes $left still run after switch-off"
 grep -q '^reboot' "$work/root/var/log/systemtools.log" || fail "reboot stand-in not used"
 
 # The next run with the root kept still has the project; without, the root is new.

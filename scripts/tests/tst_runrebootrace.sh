@@ -56,7 +56,9 @@ done
 wait "$run_pid" 2>/dev/null || true
 run_pid=""
 grep -q '^instrument: stopped' "$work/run.log" || fail "the stop was not reported"
+# (by the root in its environment: a stand-in's number may be another process's by now)
+left=" $(instrument_pids | tr '\n' ' ') "
 for pid in "${last[@]}"; do
-  if kill -0 "$pid" 2>/dev/null; then fail "stand-in $pid still runs after the stop"; fi
+  if [[ "$left" == *" $pid "* ]]; then fail "stand-in $pid still runs after the stop"; fi
 done
 echo "PASS"
