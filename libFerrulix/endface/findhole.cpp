@@ -439,9 +439,15 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     *lo = std::min(median, t);
 
     // Each pixel's edge test is its own, whatever the region: at a lowest magnitude of 1 or more
-    // every pixel that can pass it again is one of the first edges, so only those are tested.
-    Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
-    Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+    // every pixel that can pass it again is one of the first edges, which passed it already, so
+    // the edges follow from the first edges' magnitudes alone.
+    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+    if (*lo >= 1.0 && splineImage) {
+        Check(splineImage->IdentifyEdgesAmongCandidates(*lo, *lo + *m, &rawEdges));
+    } else {
+        Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
+        Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+    }
     edges = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e2Region(edges);
     Check(spline->put_RegionOfInterest(Need(e2Region)));

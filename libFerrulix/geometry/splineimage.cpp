@@ -239,6 +239,8 @@ int32_t CSplineImage::Create(IImageVPA *image, int32_t band)
         image->DataType(0, &type);
         image->Dimensions(&bands, &w, &h);
         IImageVPAExPlus *coefficients = Coefficients();
+        m_candidates.clear();
+        m_candidatesValid = false;
         if (coefficients->Create(w, h, 1, 1056, 0) != S_OK)
             return E_FAIL;
         switch (type) {
@@ -287,6 +289,8 @@ int32_t CSplineImage::Reduce(IImageVPA *image, int32_t band, int32_t mx, int32_t
         GetReducedLength(w, mx, &nx, &Wx);
         GetReducedLength(h, my, &ny, &Hy);
         IImageVPAExPlus *coefficients = Coefficients();
+        m_candidates.clear();
+        m_candidatesValid = false;
         if (coefficients->Create(nx, ny, 1, 1056, 0) != S_OK)
             return E_FAIL;
         IImageVPAExPlus *work = nullptr;
@@ -814,6 +818,8 @@ int32_t CSplineImage::Smooth(double lambda)
         }
         float a1, a2, gain;
         SmoothingFilter(lambda, &a1, &a2, &gain);
+        m_candidates.clear();
+        m_candidatesValid = false;
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
@@ -886,6 +892,8 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
 {
     try {
         *edges = nullptr;
+        m_candidates.clear();
+        m_candidatesValid = false;
         if (!(minimum <= seed)) {
             Error("ISplineImage::IdentifyEdges: minimum magnitude cannot be larger than seed magnitude.",
                   IID_ISplineImage, 0);
@@ -928,6 +936,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             };
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
+                m_candidates.push_back(EdgeCandidate{x, y, m});
                 if (seeds && m >= seed)
                     SetBit(seeds, x, y);
             }
@@ -953,12 +962,45 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             for (size_t i = 0; i < count; ++i)
                 pixel(strong[i], y, run.At(strong[i]));
         });
+        m_candidatesMinimum = minimum;
+        m_candidatesValid = true;
         // At a seed magnitude equal to the lowest every candidate is a seed: the edges are the
         // candidates themselves.
         if (!(minimum < seed))
             return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
+        const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
+        if (reconstructed != S_OK)
+            return reconstructed;
+        return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, IBitmap **edges)
+{
+    try {
+        *edges = nullptr;
+        if (!m_candidatesValid || !(minimum >= m_candidatesMinimum) || !(minimum <= seed))
+            return E_FAIL;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        // A candidate's test passed before, with the same derivatives: at a lowest magnitude no
+        // lower than before it is a candidate again where its magnitude reaches the lowest.
+        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
+        CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
+        CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        for (const EdgeCandidate &p : m_candidates) {
+            if (!(p.magnitude >= minimum))
+                continue;
+            SetBit(candidates, p.x, p.y);
+            if (p.magnitude >= seed)
+                SetBit(seeds, p.x, p.y);
+        }
+        CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
         if (reconstructed != S_OK)
             return reconstructed;

@@ -82,6 +82,11 @@ public:
     int32_t GetRowRuns(int32_t row, SRun **first, SRun **end);
     // IdentifyRoofEdges and IdentifyValleyEdges with one threshold in one pass over the region.
     int32_t IdentifyRoofAndValleyEdges(double threshold, IBitmap **roofEdges, IBitmap **valleyEdges);
+    // IdentifyEdges(minimum, seed) over a region of the candidates of the last IdentifyEdges (its
+    // edges where its seed magnitude was its lowest), from the magnitudes that call kept: the
+    // same edges, without testing the pixels again. minimum must be no lower than that call's,
+    // and the spline not made or smoothed since (E_FAIL otherwise).
+    int32_t IdentifyEdgesAmongCandidates(double minimum, double seed, IBitmap **edges);
     static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
 
 private:
@@ -113,6 +118,16 @@ private:
     // whichever spline image made it, so one list per thread serves them all, and its storage,
     // made once, is not grown and given back on every search.
     static std::vector<LinePixel> &FoundLines(int polarity);
+
+    // A pixel the last IdentifyEdges found a candidate, with its gradient's length.
+    struct EdgeCandidate
+    {
+        int32_t x, y;
+        double magnitude;
+    };
+    std::vector<EdgeCandidate> m_candidates;
+    double m_candidatesMinimum = 0.0;
+    bool m_candidatesValid = false;
 
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_image;
     InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> m_region;

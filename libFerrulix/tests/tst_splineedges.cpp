@@ -79,6 +79,7 @@ private slots:
     void stepEdges();
     void hysteresisKeepsConnectedCandidates();
     void candidatesAreTheTestedPixelsStrongEnough();
+    void edgesAmongCandidatesAreTheEdgesOverTheirRegion();
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
@@ -306,6 +307,61 @@ void tst_SplineEdges::candidatesAreTheTestedPixelsStrongEnough()
                 }
             QVERIFY(kept > 0 && dropped > 0);
         }
+    }
+}
+
+// The edges found again among the last candidates from their kept magnitudes are the edges
+// IdentifyEdges finds over a region of those candidates, at every pair of magnitudes (seeds
+// among the candidates or above them all) and with the vector lanes of either width; a
+// spline smoothed since, or a lower minimum, has no candidates to read.
+void tst_SplineEdges::edgesAmongCandidatesAreTheEdgesOverTheirRegion()
+{
+    ImagePtr face = FloatImage(61, 37, [](int x, int y) {
+        const double disc = std::hypot(x - 30.3, y - 18.6) < 12.5 ? 60.0 : 0.0;
+        const double step = x > 50 ? 20.0 + 2.0 * y : 0.0;
+        return disc + step + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.37;
+    });
+    auto bits = [](IBitmap* b) {
+        QVector<bool> v;
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 61; ++x) {
+                int32_t bit = 0;
+                b->get_Bit(x, y, &bit);
+                v.push_back(bit != 0);
+            }
+        return v;
+    };
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    const std::pair<double, double> pairs[] = {{1.0, 1.0}, {1.5, 1.5}, {2.0, 8.0}, {3.0, 30.0}, {1.0, 1000.0}};
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        SplinePtr spline = SplineOf(VpaPtr(face));
+        CSplineImage *own = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        QVERIFY(own);
+        BitmapPtr first, again;
+        QCOMPARE(spline->IdentifyEdges(1.0, 1.0, &first), 0);
+        QCOMPARE(own->IdentifyEdgesAmongCandidates(0.5, 0.5, &again), int32_t(0x80004005));
+        QCOMPARE(own->IdentifyEdgesAmongCandidates(2.0, 1.0, &again), int32_t(0x80004005));
+        SplinePtr reference = SplineOf(VpaPtr(face));
+        QCOMPARE(reference->put_RegionOfInterest(SplineRegionPtr(first)), 0);
+        int kept = 0, dropped = 0;
+        for (const auto &pair : pairs) {
+            BitmapPtr found, expected;
+            QCOMPARE(own->IdentifyEdgesAmongCandidates(pair.first, pair.second, &found), 0);
+            QCOMPARE(reference->IdentifyEdges(pair.first, pair.second, &expected), 0);
+            const QVector<bool> f = bits(found), e = bits(expected), c = bits(first);
+            QVERIFY2(f == e, qPrintable(QString("%1, %2 at %3").arg(pair.first).arg(pair.second).arg(filters::SimdLevelName(level))));
+            for (int i = 0; i < c.size(); ++i) {
+                kept += e[i];
+                dropped += c[i] && !e[i];
+            }
+        }
+        // the pairs keep some of the first edges and drop others
+        QVERIFY(kept > 0 && dropped > 0);
+        QCOMPARE(spline->Smooth(2), 0);
+        QCOMPARE(own->IdentifyEdgesAmongCandidates(1.0, 1.0, &again), int32_t(0x80004005));
     }
 }
 
