@@ -762,6 +762,17 @@ CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitm
     return bitmap;
 }
 
+// The candidates connected through candidates to a seed, as a new bitmap in *edges.
+int32_t ConnectedToSeeds(int32_t width, int32_t height, CBITMAP *seeds, CBITMAP *candidates, IBitmap **edges)
+{
+    InterfacePtr<IBitmap, &IID_IBitmap> resultHolder;
+    CBITMAP *result = NewBitmap(width, height, resultHolder);
+    const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
+    if (reconstructed != S_OK)
+        return reconstructed;
+    return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+}
+
 void SetBit(CBITMAP *bitmap, int32_t x, int32_t y)
 {
     unsigned char *p = nullptr, mask = 0;
@@ -902,7 +913,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
+        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
         // (no seeds apart from the candidates when the seed magnitude is the lowest)
         CBITMAP *seeds = minimum < seed ? NewBitmap(c.width, c.height, seedHolder) : nullptr;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
@@ -968,12 +979,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         // candidates themselves.
         if (!(minimum < seed))
             return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
-        CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
-        // the candidates connected through candidates to a seed
-        const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
-        if (reconstructed != S_OK)
-            return reconstructed;
-        return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+        return ConnectedToSeeds(c.width, c.height, seeds, candidates, edges);
     } catch (...) {
         return E_FAIL;
     }
@@ -990,7 +996,7 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
             return E_FAIL;
         // A candidate's test passed before, with the same derivatives: at a lowest magnitude no
         // lower than before it is a candidate again where its magnitude reaches the lowest.
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
+        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         for (const EdgeCandidate &p : m_candidates) {
@@ -1000,11 +1006,7 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
             if (p.magnitude >= seed)
                 SetBit(seeds, p.x, p.y);
         }
-        CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
-        const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
-        if (reconstructed != S_OK)
-            return reconstructed;
-        return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+        return ConnectedToSeeds(c.width, c.height, seeds, candidates, edges);
     } catch (...) {
         return E_FAIL;
     }
