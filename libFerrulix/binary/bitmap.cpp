@@ -116,6 +116,7 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
         // the bytes the bitmap gains come zeroed; only the ones it held already need it
         const size_t bytes = size_t(BitmapRowBytes(width)) * size_t(height);
         const size_t held = std::min(m_pixels.size(), bytes);
+        MeasureBlobsBeforeChange();
         m_pixels.resize(bytes);
         m_rowRuns.clear();
         m_rowRuns.resize(size_t(height));
@@ -168,6 +169,7 @@ void CBITMAP::ClearPadding(int32_t row)
 
 void CBITMAP::MarkAllStale()
 {
+    MeasureBlobsBeforeChange();
     for (CRunLengthEncoding &r : m_rowRuns)
         r.stale = true;
 }
@@ -308,6 +310,7 @@ int32_t CBITMAP::put_Bit(int32_t x, int32_t y, int32_t value)
 
 void CBITMAP::ResetRowRuns(int32_t row)
 {
+    MeasureBlobsBeforeChange();
     if (row >= 0 && size_t(row) < m_rowRuns.size())
         m_rowRuns[size_t(row)].stale = true;
 }

@@ -148,6 +148,8 @@ public:
     // get_Index follows them.
     virtual int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) = 0;
     virtual int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) = 0;
+    // The blob's pixel count alone (what the size filters read of thousands of blobs).
+    virtual int32_t get_PixelCount(int32_t index, int32_t *count) = 0;
     virtual int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) = 0;
     virtual int32_t get_Label(int32_t index, int32_t *label) = 0;
     virtual int32_t get_Index(int32_t label, int32_t *index) = 0;
@@ -435,6 +437,7 @@ public:
     int32_t MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasurementType type) override;
     int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) override;
     int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) override;
+    int32_t get_PixelCount(int32_t index, int32_t *count) override;
     int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) override;
     int32_t get_Label(int32_t index, int32_t *label) override;
     int32_t get_Index(int32_t label, int32_t *index) override;
@@ -528,6 +531,17 @@ private:
     int32_t ElementPass(IBitmap *source, CBinaryStructuringElement *even, CBinaryStructuringElement *odd,
                         bool dilate, bool useOrigin, const char *op);
     int32_t TraceContour(int32_t index, std::vector<SVertice> &vertices);
+    // Makes the blob table of a labelling and measures its blobs from the runs, once; every
+    // call that reads the table or changes the runs makes it first.
+    void MeasureBlobs();
+    // The same before the runs change, where no failure can be reported: a table that cannot
+    // be made is left empty.
+    void MeasureBlobsBeforeChange()
+    {
+        if (m_blobsPending)
+            MeasureBlobsOrDrop();
+    }
+    void MeasureBlobsOrDrop();
 
     std::vector<unsigned char> m_pixels;
     uint32_t m_color = 0x0000FFFF;
@@ -539,6 +553,14 @@ private:
     std::vector<CRunLengthEncoding> m_rowRuns;
     std::vector<SRun> m_scratchRuns;
     std::vector<measure::CBlobMeasurements> m_blobs;
+    // A labelling's blobs before their table is made: each one's pixel count and first and last
+    // row, by label (a search of the sizes reads those alone of thousands of noise blobs).
+    struct BlobExtent
+    {
+        int32_t count, top, bottom;
+    };
+    std::vector<BlobExtent> m_unmeasured;
+    bool m_blobsPending = false;
     measure::CBinaryMeasurements m_whole;
     bool m_initialized = false;
     // The compressed pixels that GetSizeMax made, with the pixels and header they came from, so

@@ -141,6 +141,7 @@ int32_t CBITMAP::Load(IStream *stream)
 
         // Everything checked: only now does the bitmap change.
         std::vector<CRunLengthEncoding> rowRuns(static_cast<size_t>(header.bmHeight));
+        MeasureBlobsBeforeChange();
         m_pixels.swap(pixels);
         m_rowRuns.swap(rowRuns);
         m_color = color;

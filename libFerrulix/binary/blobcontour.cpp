@@ -21,9 +21,11 @@ struct Cursor
 
 int32_t CBITMAP::TraceContour(int32_t index, std::vector<SVertice> &vertices)
 {
-    const measure::CBlobMeasurements &blob = m_blobs[size_t(index)];
-    const int32_t label = blob.Label;
-    const int32_t top = blob.binary.Record().Top;
+    // a labelling's blob i carries label i + 1 until its table is made (and sorted)
+    const int32_t label = m_blobsPending ? index + 1 : m_blobs[size_t(index)].Label;
+    const int32_t top = m_blobsPending ? m_unmeasured[size_t(index)].top : m_blobs[size_t(index)].binary.Record().Top;
+    const int32_t bottom =
+        m_blobsPending ? m_unmeasured[size_t(index)].bottom : m_blobs[size_t(index)].binary.Record().Bottom;
     if (top < 0 || top >= bmHeight)
         return E_FAIL;
 
@@ -44,7 +46,7 @@ int32_t CBITMAP::TraceContour(int32_t index, std::vector<SVertice> &vertices)
     // A link leads to a run of this blob in a row that still holds the labelled runs; anything
     // else means rows were rebuilt after the labelling.
     size_t budget = 16;
-    for (int32_t y = top; y <= blob.binary.Record().Bottom && y < bmHeight; ++y)
+    for (int32_t y = top; y <= bottom && y < bmHeight; ++y)
         budget += 8 * m_rowRuns[size_t(y)].runs.size();
     bool broken = false;
     auto follow = [&](int32_t row, int32_t link) -> SRun * {
@@ -149,7 +151,9 @@ int32_t CBITMAP::get_Polygon(int32_t index, IPolygon **out)
         return E_POINTER;
     *out = nullptr;
     try {
-        if (index < 0 || size_t(index) >= m_blobs.size()) {
+        int32_t count = 0;
+        get_NumberOfBlobs(&count);
+        if (index < 0 || index >= count) {
             Error("IBlobAnalyzer::get_Polygon: BlobNumber is out of range.", GUID_NULL, 0);
             return E_FAIL;
         }

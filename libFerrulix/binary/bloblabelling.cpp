@@ -96,6 +96,8 @@ int32_t CBITMAP::CreateFourConnected()
 int32_t CBITMAP::Label(bool eight)
 {
     try {
+        // a labelling not measured yet keeps its table until this one replaces it
+        MeasureBlobs();
         // a selection left over would hide the runs of the other blobs
         m_selectedBlob = -1;
         const int32_t reach = eight ? 1 : 0;
@@ -199,39 +201,71 @@ int32_t CBITMAP::Label(bool eight)
                 table.FindEquivalentLabel(RunLabel(*r), &RunLabel(*r));
         }
 
-        // the labels left (all below next) numbered 1, 2, 3 ... in order of first use, then the
-        // table made at its size at once and every blob measured from its runs
-        m_blobs.clear();
+        // the labels left (all below next) numbered 1, 2, 3 ... in order of first use, with each
+        // blob's pixel count and rows; its table and measurements follow when first read
         std::vector<int32_t> number(size_t(next), 0);
-        int32_t numbered = 0;
-        for (const RowSpan &row : rows)
-            for (SRun *r = row.begin; r && r < row.end; ++r) {
-                int32_t &to = number[size_t(RunLabel(*r))];
-                if (to == 0)
-                    to = ++numbered;
-                RunLabel(*r) = to;
-            }
-        m_blobs.resize(size_t(numbered));
+        std::vector<BlobExtent> extents;
         for (int32_t y = top; y <= bottom; ++y) {
             const RowSpan &row = rows[size_t(y - top)];
-            for (SRun *r = row.begin; r && r < row.end; ++r)
-                m_blobs[size_t(RunLabel(*r) - 1)].binary.Accumulate(y, r);
+            for (SRun *r = row.begin; r && r < row.end; ++r) {
+                int32_t &to = number[size_t(RunLabel(*r))];
+                if (to == 0) {
+                    extents.push_back(BlobExtent{0, y, y});
+                    to = int32_t(extents.size());
+                }
+                RunLabel(*r) = to;
+                BlobExtent &extent = extents[size_t(to - 1)];
+                extent.count += r->last - r->first + 1;
+                extent.bottom = y;
+            }
         }
-        for (size_t i = 0; i < m_blobs.size(); ++i) {
-            m_blobs[i].binary.Finish(0, 0, bmWidth - 1, bmHeight - 1);
-            m_blobs[i].put_Label(int32_t(i) + 1);
-            m_blobs[i].put_Index(int32_t(i));
-            m_blobs[i].put_Display(kBlobColours[i % 18]);
-        }
+        m_blobs.clear();
+        m_unmeasured.swap(extents);
+        m_blobsPending = true;
         return S_OK;
     } catch (...) {
         return E_FAIL;
     }
 }
 
+void CBITMAP::MeasureBlobs()
+{
+    if (!m_blobsPending)
+        return;
+    // every record a copy of one empty record: made so, a table of thousands of noise blobs
+    // costs a copy each instead of the accumulators' resets
+    m_blobs.assign(m_unmeasured.size(), measure::CBlobMeasurements());
+    m_blobsPending = false;
+    // the runs as the labelling left them: whatever changes them makes the table first
+    for (int32_t y = 0; y < bmHeight && size_t(y) < m_rowRuns.size(); ++y)
+        for (SRun &r : m_rowRuns[size_t(y)].runs) {
+            const int32_t label = RunLabel(r);
+            if (label >= 1 && size_t(label) <= m_blobs.size())
+                m_blobs[size_t(label - 1)].binary.Accumulate(y, &r);
+        }
+    for (size_t i = 0; i < m_blobs.size(); ++i) {
+        m_blobs[i].binary.Finish(0, 0, bmWidth - 1, bmHeight - 1);
+        m_blobs[i].put_Label(int32_t(i) + 1);
+        m_blobs[i].put_Index(int32_t(i));
+        m_blobs[i].put_Display(kBlobColours[i % 18]);
+    }
+    std::vector<BlobExtent>().swap(m_unmeasured);
+}
+
+void CBITMAP::MeasureBlobsOrDrop()
+{
+    try {
+        MeasureBlobs();
+    } catch (...) {
+        m_blobsPending = false;
+        m_blobs.clear();
+        std::vector<BlobExtent>().swap(m_unmeasured);
+    }
+}
+
 int32_t CBITMAP::get_NumberOfBlobs(int32_t *count)
 {
-    *count = int32_t(m_blobs.size());
+    *count = int32_t(m_blobsPending ? m_unmeasured.size() : m_blobs.size());
     return S_OK;
 }
 
@@ -242,6 +276,7 @@ int32_t CBITMAP::MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasure
             Error("IBlobAnalyzer::MeasureBinary: start index cannot be negative.", GUID_NULL, 0);
             return E_FAIL;
         }
+        MeasureBlobs();
         const int32_t n = int32_t(m_blobs.size());
         stop = stop < n - 1 ? stop : n - 1;
         for (int32_t i = start; i <= stop; ++i) {
@@ -266,6 +301,11 @@ int32_t CBITMAP::MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasure
 
 int32_t CBITMAP::get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out)
 {
+    try {
+        MeasureBlobs();
+    } catch (...) {
+        return E_FAIL;
+    }
     if (index < 0 || size_t(index) >= m_blobs.size()) {
         Error("IBlobAnalyzer::get_BinaryMeasurements: Index is out of range.", GUID_NULL, 0);
         return E_FAIL;
@@ -273,8 +313,26 @@ int32_t CBITMAP::get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out)
     return m_blobs[size_t(index)].binary.get_BinaryMeasurements(out);
 }
 
+int32_t CBITMAP::get_PixelCount(int32_t index, int32_t *count)
+{
+    *count = 0;
+    int32_t n = 0;
+    get_NumberOfBlobs(&n);
+    if (index < 0 || index >= n) {
+        Error("IBlobAnalyzer::get_PixelCount: Index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *count = m_blobsPending ? m_unmeasured[size_t(index)].count : m_blobs[size_t(index)].binary.PixelCount();
+    return S_OK;
+}
+
 int32_t CBITMAP::get_GrayMeasurements(int32_t index, SGrayMeasurements *out)
 {
+    try {
+        MeasureBlobs();
+    } catch (...) {
+        return E_FAIL;
+    }
     if (index < 0 || size_t(index) >= m_blobs.size()) {
         Error("IBlobAnalyzer::get_GrayMeasurements: Index is out of range.", GUID_NULL, 0);
         return E_FAIL;
@@ -288,22 +346,26 @@ int32_t CBITMAP::get_GrayMeasurements(int32_t index, SGrayMeasurements *out)
 int32_t CBITMAP::get_Label(int32_t index, int32_t *label)
 {
     *label = 0;
-    if (index < 0 || size_t(index) >= m_blobs.size()) {
+    int32_t n = 0;
+    get_NumberOfBlobs(&n);
+    if (index < 0 || index >= n) {
         Error("IBlobAnalyzer::get_Label: Index is out of range.", GUID_NULL, 0);
         return E_FAIL;
     }
-    *label = m_blobs[size_t(index)].Label;
+    *label = m_blobsPending ? index + 1 : m_blobs[size_t(index)].Label;
     return S_OK;
 }
 
 int32_t CBITMAP::get_Index(int32_t label, int32_t *index)
 {
     *index = 0;
-    if (label < 1 || size_t(label) > m_blobs.size()) {
+    int32_t n = 0;
+    get_NumberOfBlobs(&n);
+    if (label < 1 || label > n) {
         Error("IBlobAnalyzer::get_Index: Label is out of range.", GUID_NULL, 0);
         return E_FAIL;
     }
-    *index = m_blobs[size_t(label - 1)].Index;
+    *index = m_blobsPending ? label - 1 : m_blobs[size_t(label - 1)].Index;
     return S_OK;
 }
 
@@ -367,6 +429,7 @@ int32_t CBITMAP::MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurement
             Error("IBlobAnalyzer::MeasureGray: image is null.", GUID_NULL, 0);
             return E_FAIL;
         }
+        MeasureBlobs();
         const int32_t n = int32_t(m_blobs.size());
         stop = stop < n - 1 ? stop : n - 1;
         SelectionGuard guard(image, m_selectedBlob);
@@ -388,6 +451,7 @@ int32_t CBITMAP::get_Bitmap(int32_t index, IBitmap **out)
 {
     *out = nullptr;
     try {
+        MeasureBlobs();
         if (index < 0 || size_t(index) >= m_blobs.size()) {
             Error("IBlobAnalyzer::get_Bitmap: BlobNumber is out of range.", GUID_NULL, 0);
             return E_FAIL;
@@ -411,6 +475,7 @@ int32_t CBITMAP::get_Bitmap(int32_t index, IBitmap **out)
 int32_t CBITMAP::DrawInBitmap(int32_t index, IBitmap *target, DrawType type)
 {
     try {
+        MeasureBlobs();
         if (index < 0 || size_t(index) >= m_blobs.size()) {
             Error("IBlobAnalyzer::DrawInBitmap: BlobNumber is out of range.", GUID_NULL, 0);
             return E_FAIL;
@@ -464,6 +529,7 @@ int32_t CBITMAP::get_Histogram(int32_t index, IImageProcessBase *image, IHistogr
 {
     *out = nullptr;
     try {
+        MeasureBlobs();
         if (index < 0 || size_t(index) >= m_blobs.size()) {
             Error("IBlobAnalyzer::get_Histogram: BlobNumber is out of range.", GUID_NULL, 0);
             return E_FAIL;

@@ -19,6 +19,7 @@ bool NearlyEqual(double a, double b)
 
 int32_t CBinaryMeasurements::Reset()
 {
+    m_pending = false;
     m.size = int32_t(sizeof(SBinaryMeasurements));
     m.PixelCount = 0;
     m.Left = m.Top = INT32_MAX;
@@ -48,6 +49,9 @@ double CBinaryMeasurements::SumOfSquares(int32_t n)
 
 int32_t CBinaryMeasurements::Accumulate(int32_t y, int32_t s, int32_t e)
 {
+    // pixels added to a finished record leave its measurements as they were finished
+    if (m_pending)
+        Complete();
     const int32_t n = e - s + 1;
     m.PixelCount += n;
     const int32_t below = s - 1 > 0 ? s - 1 : 0;
@@ -96,9 +100,23 @@ int32_t CBinaryMeasurements::Accumulate(int32_t y, int32_t s, int32_t e)
 
 int32_t CBinaryMeasurements::Finish(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    try {
-        if (m.PixelCount <= 0)
-            return S_FALSE;
+    if (m_pending)
+        Complete();
+    if (m.PixelCount <= 0)
+        return S_FALSE;
+    m_frame[0] = left;
+    m_frame[1] = top;
+    m_frame[2] = right;
+    m_frame[3] = bottom;
+    m_pending = true;
+    return S_FALSE;
+}
+
+void CBinaryMeasurements::Complete() const
+{
+    m_pending = false;
+    const int32_t left = m_frame[0], top = m_frame[1], right = m_frame[2], bottom = m_frame[3];
+    {
         const double N = double(m.PixelCount);
         m.XCentroid = SumX / N;
         m.YCentroid = SumY / N;
@@ -169,16 +187,13 @@ int32_t CBinaryMeasurements::Finish(int32_t left, int32_t top, int32_t right, in
         m.Length = L + 1;
         m.Width = W + 1;
         m.Orientation = theta;
-        return S_FALSE;
-    } catch (...) {
-        return E_FAIL;
     }
 }
 
 int32_t CBinaryMeasurements::get_BinaryMeasurements(SBinaryMeasurements *out) const
 {
     const int32_t size = out->size;
-    *out = m;
+    *out = Record();
     out->size = size;
     return S_OK;
 }

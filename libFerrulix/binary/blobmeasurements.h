@@ -55,18 +55,32 @@ public:
     int32_t Accumulate(int32_t row, int32_t start, int32_t end);
     int32_t Accumulate(int32_t row, const SRun *run) { return Accumulate(row, run->first, run->last); }
     // Turns the sums into the record; the frame's inclusive bounds decide Touches. S_FALSE.
+    // The pixel count and the bounds are final at once; the moments and the shape follow from
+    // the sums when the record is first read (a labelling measures thousands of blobs of
+    // which a search reads a few).
     int32_t Finish(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // Every field but size.
     int32_t get_BinaryMeasurements(SBinaryMeasurements *out) const;
-    const SBinaryMeasurements &Record() const { return m; }
+    const SBinaryMeasurements &Record() const
+    {
+        if (m_pending)
+            Complete();
+        return m;
+    }
+    int32_t PixelCount() const { return m.PixelCount; }
 
     // Sum of 0 ... n and of their squares, exact in 64-bit.
     static double SumOfNumbers(int32_t n);
     static double SumOfSquares(int32_t n);
 
 private:
-    SBinaryMeasurements m;
+    void Complete() const;
+
+    mutable SBinaryMeasurements m;
     double SumX = 0, SumY = 0, SumXX = 0, SumYY = 0, SumXY = 0;
+    // Finish's frame, kept until the record is completed from the sums.
+    mutable bool m_pending = false;
+    int32_t m_frame[4] = {0, 0, 0, 0};
 };
 
 // One blob: its shape and grey accumulators, label, display colour and index.

@@ -58,6 +58,7 @@ int32_t SortBy(std::vector<Blob> &blobs, int32_t start, int32_t stop, bool desce
 int32_t CBITMAP::Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending)
 {
     try {
+        MeasureBlobs();
         const int32_t n = int32_t(m_blobs.size());
         stop = stop < n - 1 ? stop : n - 1;
         if (start < 0) {
@@ -72,7 +73,7 @@ int32_t CBITMAP::Sort(int32_t start, int32_t stop, SortMeasurementType key, int3
         const bool down = descending != 0;
         auto &b = m_blobs;
         switch (key) {
-        case SortPixelCount: SortBy(b, start, stop, down, [](const Blob &x) { return x.binary.Record().PixelCount; }); break;
+        case SortPixelCount: SortBy(b, start, stop, down, [](const Blob &x) { return x.binary.PixelCount(); }); break;
         case SortLeft: SortBy(b, start, stop, down, [](const Blob &x) { return x.binary.Record().Left; }); break;
         case SortTop: SortBy(b, start, stop, down, [](const Blob &x) { return x.binary.Record().Top; }); break;
         case SortRight: SortBy(b, start, stop, down, [](const Blob &x) { return x.binary.Record().Right; }); break;

@@ -46,9 +46,9 @@ int32_t RoundCoordinate(double v)
 
 inline bool BitSet(const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
-// The indices of the blobs whose measurements pass `keep`, largest pixel count first, blobs of
-// one count in the analyser's order: the order in which a stable sort of the whole table by
-// size, descending, would list them. A threshold leaves thousands of noise blobs, of which the
+// The indices of the blobs whose pixel count passes `keep`, largest first, blobs of one count
+// in the analyser's order: the order in which a stable sort of the whole table by size,
+// descending, would list them. A threshold leaves thousands of noise blobs, of which the
 // searches look at a few sizes only: those alone are sorted, and the analyser's table stays.
 template <class Keep>
 std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
@@ -56,10 +56,10 @@ std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
     const int32_t n = BlobCount(blobs);
     std::vector<std::pair<int32_t, int32_t>> sizes; // pixel count, index
     for (int32_t i = 0; i < n; ++i) {
-        SBinaryMeasurements m;
-        Check(blobs->get_BinaryMeasurements(i, &m));
-        if (keep(m))
-            sizes.emplace_back(m.PixelCount, i);
+        int32_t count = 0;
+        Check(blobs->get_PixelCount(i, &count));
+        if (keep(count))
+            sizes.emplace_back(count, i);
     }
     std::stable_sort(sizes.begin(), sizes.end(),
                      [](const std::pair<int32_t, int32_t> &a, const std::pair<int32_t, int32_t> &b) {
@@ -70,6 +70,12 @@ std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
     for (const std::pair<int32_t, int32_t> &size : sizes)
         order.push_back(size.second);
     return order;
+}
+
+// A blob's pixel count equivalent radius, as its measurements give it.
+double EquivalentRadius(int32_t count)
+{
+    return FastSqrt(double(count) / 3.141592653589793);
 }
 
 } // namespace
@@ -167,8 +173,9 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
         const double lo = std::max(R - 3.0 * sR, 0.0), hi = R + 3.0 * sR;
         double best = 0.0;
         // only the blobs of a size that can be the hole, largest first
-        const std::vector<int32_t> order = BlobsBySize(blobs, [&](const SBinaryMeasurements &m) {
-            return lo < m.PixelCountEquivalentRadius && m.PixelCountEquivalentRadius < hi;
+        const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+            const double radius = EquivalentRadius(count);
+            return lo < radius && radius < hi;
         });
         for (const int32_t i : order) {
             PolygonPtr polygon = BlobContour(blobs, i);
@@ -203,7 +210,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
     try {
         // the blobs of over 5000 pixels, largest first
         const std::vector<int32_t> order =
-            BlobsBySize(blobs, [](const SBinaryMeasurements &m) { return m.PixelCount > 5000; });
+            BlobsBySize(blobs, [](int32_t count) { return count > 5000; });
         for (const int32_t i : order) {
             PolygonPtr polygon = BlobContour(blobs, i);
             double circularity = 0.0;
@@ -292,8 +299,8 @@ int32_t CFindHole::MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
         const double area = kPi * R * R;
         // the blobs of a quarter to twice the hole's area, largest first
-        const std::vector<int32_t> order = BlobsBySize(blobs, [&](const SBinaryMeasurements &m) {
-            return !(m.PixelCount > 2.0 * area) && !(m.PixelCount < area / 4.0);
+        const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+            return !(count > 2.0 * area) && !(count < area / 4.0);
         });
         for (const int32_t i : order) {
             SBinaryMeasurements m;
@@ -519,11 +526,10 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             SRun *begin = nullptr, *end = nullptr;
             Check(region->GetRowRuns(py, &begin, &end));
             for (SRun *run = begin; run != end; ++run) {
-                int32_t index = 0;
+                int32_t index = 0, pixels = 0;
                 Check(blobs->get_Index(RunLabel(*run), &index));
-                SBinaryMeasurements bm;
-                Check(blobs->get_BinaryMeasurements(index, &bm));
-                const double p3 = 1.0 - std::exp(-bm.PixelCount / (circumference / 4.0));
+                Check(blobs->get_PixelCount(index, &pixels));
+                const double p3 = 1.0 - std::exp(-pixels / (circumference / 4.0));
                 for (int32_t px = run->first; px <= run->last; ++px) {
                     const double d = FastHypot(px - w / 2.0, py - h / 2.0);
                     const double p1 = std::exp(-0.5 * (d - R) * (d - R) / (sC * sC));

@@ -362,11 +362,10 @@ int32_t CEmbeddedFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orien
             SRun *begin = nullptr, *end = nullptr;
             Check(region->GetRowRuns(py, &begin, &end));
             for (SRun *run = begin; run != end; ++run) {
-                int32_t index = 0;
+                int32_t index = 0, pixels = 0;
                 Check(blobs->get_Index(RunLabel(*run), &index));
-                SBinaryMeasurements bm;
-                Check(blobs->get_BinaryMeasurements(index, &bm));
-                const double p3 = 1.0 - std::exp(-bm.PixelCount / (circumference / 4.0));
+                Check(blobs->get_PixelCount(index, &pixels));
+                const double p3 = 1.0 - std::exp(-pixels / (circumference / 4.0));
                 for (int32_t px = run->first; px <= run->last; ++px) {
                     const double d = FastHypot(px - w / 2.0, py - h / 2.0);
                     const double p1 = std::exp(-0.5 * (d - R) * (d - R) / (sC * sC));

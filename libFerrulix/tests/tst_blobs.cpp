@@ -7,6 +7,7 @@
 #include "tests/imagetestutil.h"
 #include "image/ihistogram.h"
 #include "tests/stdoutcapture.h"
+#include "geometry/polygon.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +58,8 @@ private slots:
     void sorting();
     void sortingManyBlobs();
     void clearBlobsInOwnBitmap();
+    void measurementsOfTheLabelling_data();
+    void measurementsOfTheLabelling();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -530,8 +533,6 @@ void TestBlobs::sortingManyBlobs()
     }
 }
 
-QTEST_GUILESS_MAIN(TestBlobs)
-#include "tst_blobs.moc"
 
 // Blobs side by side on the same rows, cleared one after another in their own bitmap (as the
 // inspection drops particles along a scratch): each goes, the others stay until their turn.
@@ -559,3 +560,109 @@ void TestBlobs::clearBlobsInOwnBitmap()
     QCOMPARE(blob(b.b, 0).Left, 13);
     QCOMPARE(blob(b.b, 1).Left, 46);
 }
+
+namespace {
+
+// Blobs of many sizes and shapes: noise pixels, a disc, a ring, a diagonal line, a frame edge.
+void DrawBlobs(CBITMAP *b)
+{
+    std::mt19937 gen(11);
+    for (int i = 0; i < 300; ++i)
+        b->put_Bit(int32_t(gen() % 97), int32_t(gen() % 61), 1);
+    b->DrawDisk(30, 30, 9, DrawSet);
+    b->DrawDisk(70, 25, 12, DrawSet);
+    b->DrawDisk(70, 25, 8, DrawClear);
+    b->DrawLine(5, 55, 40, 45, DrawSet);
+    b->DrawLine(0, 0, 0, 60, DrawSet);
+}
+
+} // namespace
+
+void TestBlobs::measurementsOfTheLabelling_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("read at once") << 0;
+    QTest::newRow("a pixel set after the labelling") << 1;
+    QTest::newRow("a row drawn over") << 2;
+    QTest::newRow("the bitmap cleared") << 3;
+    QTest::newRow("the bitmap inverted") << 4;
+    QTest::newRow("the bitmap made again") << 5;
+    QTest::newRow("a blob cleared in its own bitmap") << 6;
+    QTest::newRow("sorted by size") << 7;
+}
+
+// Whatever changes the runs after a labelling, and in whatever order its blobs are read, each
+// blob's measurements, pixel count, label and index are those of the bitmap it labelled.
+void TestBlobs::measurementsOfTheLabelling()
+{
+    QFETCH(int, change);
+    Bits reference(97, 61);
+    DrawBlobs(reference);
+    QCOMPARE(reference->Create(), S_OK);
+    int32_t n = 0;
+    reference->get_NumberOfBlobs(&n);
+    QVERIFY(n > 100);
+    std::vector<SBinaryMeasurements> expected;
+    for (int i = 0; i < n; ++i)
+        expected.push_back(blob(reference.b, i));
+
+    Bits b(97, 61);
+    DrawBlobs(b);
+    QCOMPARE(b->Create(), S_OK);
+    // the shapes read before any change: what a search over the sizes reads first
+    for (int i = 0; i < n; ++i) {
+        int32_t count = -1, label = 0, index = -1;
+        QCOMPARE(b->get_PixelCount(i, &count), S_OK);
+        QCOMPARE(count, expected[size_t(i)].PixelCount);
+        QCOMPARE(b->get_Label(i, &label), S_OK);
+        QCOMPARE(label, i + 1);
+        QCOMPARE(b->get_Index(label, &index), S_OK);
+        QCOMPARE(index, i);
+    }
+    IPolygon *outline = nullptr;
+    QCOMPARE(b->get_Polygon(1, &outline), S_OK);
+    QVERIFY(outline);
+    outline->Release();
+    switch (change) {
+    case 1: b->put_Bit(30, 30, 0); b->put_Bit(96, 60, 1); break;
+    case 2: b->DrawHorizontalLine(30, 0, 96, DrawSet); break;
+    case 3: b->Zero(); break;
+    case 4: b->Invert(); break;
+    case 5: b->Create(40, 20, 1); break;
+    case 6: QCOMPARE(b->DrawInBitmap(1, b.bitmap(), DrawClear), S_OK); break;
+    case 7: QCOMPARE(b->Sort(0, n - 1, SortPixelCount, 1), S_OK); break;
+    default: break;
+    }
+    // a region's reader takes the rows' runs as they are now
+    for (int32_t y = 0; y < 61; ++y) {
+        SRun *first = nullptr, *end = nullptr;
+        b->GetRowRuns(y, &first, &end);
+    }
+    if (change == 7) {
+        // sorted: the same records, largest first, blobs of one size in their order
+        std::vector<int> order(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int c) {
+            return expected[size_t(c)].PixelCount < expected[size_t(a)].PixelCount;
+        });
+        for (int i = 0; i < n; ++i) {
+            const SBinaryMeasurements m = blob(b.b, i);
+            QVERIFY(std::memcmp(&m, &expected[size_t(order[size_t(i)])], sizeof m) == 0);
+            int32_t count = -1;
+            b->get_PixelCount(i, &count);
+            QCOMPARE(count, m.PixelCount);
+        }
+        return;
+    }
+    int32_t after = 0;
+    b->get_NumberOfBlobs(&after);
+    QCOMPARE(after, n);
+    for (int i = n - 1; i >= 0; --i) {
+        const SBinaryMeasurements m = blob(b.b, i);
+        QVERIFY2(std::memcmp(&m, &expected[size_t(i)], sizeof m) == 0, qPrintable(QString("blob %1").arg(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBlobs)
+#include "tst_blobs.moc"
