@@ -1,5 +1,7 @@
 #include "endface/circlevoting.h"
 
+#include "filters/simd.h"
+#include "image/fastsqrt4.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/linecaliper.h"
@@ -133,6 +135,60 @@ double SImportanceCircle::AccumulateBound(int32_t px, int32_t py, const CEdgePix
     if (!(terms.magnitudeWeight >= 0.0))
         return std::numeric_limits<double>::quiet_NaN();
     return DistanceWeightCeilings()[int32_t(d * kDistanceSteps)] * terms.magnitudeWeight;
+}
+
+namespace {
+
+// What one pixel adds to the bound, from its distance to the circle (AccumulateBound).
+FX_INLINE double BoundTerm(double d, double magnitudeWeight, const double *ceilings)
+{
+    if (!(d < 1.5))
+        return 0.0;
+    if (!(magnitudeWeight >= 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return ceilings[int32_t(d * kDistanceSteps)] * magnitudeWeight;
+}
+
+template <int>
+FX_INLINE void BoundsBody(double cx, double cy, double r, int32_t row, const int32_t *columns,
+                          const CEdgePixelTerms *terms, size_t n, double *bound)
+{
+    const double *ceilings = DistanceWeightCeilings();
+    const double dy = row - cy;
+    double sum = *bound;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const lanes::Doubles4 dx = {columns[i] - cx, columns[i + 1] - cx, columns[i + 2] - cx, columns[i + 3] - cx};
+        const lanes::Doubles4 D = lanes::FastSqrt4(dx * dx + dy * dy);
+        for (int k = 0; k < 4; ++k)
+            sum += BoundTerm(std::fabs(D[k] - r), terms[i + size_t(k)].magnitudeWeight, ceilings);
+    }
+    for (; i < n; ++i)
+        sum += BoundTerm(std::fabs(FastHypot(columns[i] - cx, dy) - r), terms[i].magnitudeWeight, ceilings);
+    *bound = sum;
+}
+
+void BoundsPlain(double cx, double cy, double r, int32_t row, const int32_t *columns, const CEdgePixelTerms *terms,
+                 size_t n, double *bound)
+{
+    BoundsBody<0>(cx, cy, r, row, columns, terms, n, bound);
+}
+
+FX_AVX2 void BoundsAvx2(double cx, double cy, double r, int32_t row, const int32_t *columns,
+                        const CEdgePixelTerms *terms, size_t n, double *bound)
+{
+    BoundsBody<1>(cx, cy, r, row, columns, terms, n, bound);
+}
+
+} // namespace
+
+void SImportanceCircle::AccumulateBounds(int32_t row, const int32_t *columns, const CEdgePixelTerms *terms, size_t n,
+                                         double *bound) const
+{
+    if (filters::Avx2Active())
+        BoundsAvx2(x, y, r, row, columns, terms, n, bound);
+    else
+        BoundsPlain(x, y, r, row, columns, terms, n, bound);
 }
 
 int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)

@@ -111,6 +111,10 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     // (its angle weight taken as 1), made without exp or acos; 0 for a pixel that Accumulate
     // would not keep, not a number for a magnitude weight below 0 or not a number.
     double AccumulateBound(int32_t px, int32_t py, const CEdgePixelTerms &terms) const;
+    // Adds AccumulateBound of the pixels (columns[i], row) with terms[i], i = 0 .. n - 1, to
+    // *bound in that order: the same sum, the distances four at a time.
+    void AccumulateBounds(int32_t row, const int32_t *columns, const CEdgePixelTerms *terms, size_t n,
+                          double *bound) const;
     // Drops the supporting points and makes the circle through the three points.
     void Restart(double x1, double y1, double x2, double y2, double x3, double y3)
     {

@@ -610,8 +610,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
             const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
             // Calls visit(x, y, terms) for the set pixels of the edges within 1.5 of the circle's
-            // rows, row by row, left to right in each of a row's one or two spans.
-            auto walk = [&](auto &&visit) {
+            // rows, row by row, left to right in each of a row's one or two spans; where every
+            // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
+            auto walk = [&](auto &&visit, auto &&visitSpan) {
                 auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
                     int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
                     const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
@@ -620,8 +621,11 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
                     const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
                     if (everyEdge) {
-                        for (; t != last && *t <= b; ++t)
-                            visit(*t, row, terms[size_t(t - first)]);
+                        const int32_t *u = t;
+                        while (u != last && *u <= b)
+                            ++u;
+                        if (u != t)
+                            visitSpan(row, size_t(t - first), size_t(u - t));
                         return;
                     }
                     for (; a <= b; ++a)
@@ -651,12 +655,20 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // skip the list of their points and the exact importance with its exp and acos per
             // point.
             double bound = 0.0;
-            walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
-                bound += candidate.AccumulateBound(px, py, t);
-            });
+            walk([&](int32_t px, int32_t py,
+                     const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
+                 [&](int32_t row, size_t k, size_t count) {
+                     candidate.AccumulateBounds(row, columns.data() + k, terms.data() + k, count, &bound);
+                 });
             double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
             if (!(score <= bestScore)) {
-                walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) { candidate.Accumulate(px, py, t); });
+                auto accumulate = [&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
+                    candidate.Accumulate(px, py, t);
+                };
+                walk(accumulate, [&](int32_t row, size_t k, size_t count) {
+                    for (size_t i = k; i < k + count; ++i)
+                        accumulate(columns[i], row, terms[i]);
+                });
                 double importance = 0.0;
                 Check(candidate.GetEdgeImportance(&importance, s));
                 score = importance * q1 * q2;

@@ -3,6 +3,7 @@
 #include "binary/bitmap.h"
 #include "filters/simd.h"
 #include "image/image.h"
+#include "image/fastsqrt4.h"
 #include "image/imagemath.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
@@ -433,22 +434,8 @@ struct PixelDerivatives
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 typedef double Quad __attribute__((vector_size(32)));
-typedef float Float4 __attribute__((vector_size(16)));
-typedef uint32_t Bits4 __attribute__((vector_size(16)));
 
-// FastSqrt of four values, lane by lane the same steps.
-FX_INLINE Quad FastSqrt4(Quad x)
-{
-    const Float4 f = __builtin_convertvector(x, Float4);
-    Bits4 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits = (bits >> 1) + 0x1FBB67C0u;
-    Float4 y;
-    std::memcpy(&y, &bits, sizeof y);
-    y = (f / y + y) * 0.5f;
-    y = (f / y + y) * 0.5f;
-    return __builtin_convertvector(y, Quad);
-}
+using lanes::FastSqrt4;
 
 // The gradient's length at pixels first .. first + n - 1 of rows above and below and the
 // vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.

@@ -9,6 +9,7 @@
 #include "endface/findhole.h"
 #include "endface/holefinders.h"
 #include "endface/imagepreparation.h"
+#include "filters/simd.h"
 #include "image/imagevpa.h"
 
 #include <QTest>
@@ -90,6 +91,7 @@ private slots:
     void circleThroughThreePoints();
     void accumulateAndEdgeImportance();
     void edgeImportanceBound();
+    void edgeImportanceBoundOverSpans();
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
@@ -352,6 +354,48 @@ void TestInspectionLocation::edgeImportanceBound()
     QCOMPARE(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, 100.0)), 1.0 + 0x1p-40);
     QCOMPARE(c.AccumulateBound(10, 22, BIN::CEdgePixelTerms::Of(90.0, 100.0)), 0.0); // 2 off
     QVERIFY(std::isnan(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, -1.0))));
+}
+
+void TestInspectionLocation::edgeImportanceBoundOverSpans()
+{
+    // A row's pixels taken together give the sum that each pixel's bound added in turn gives,
+    // bit for bit, with the vector lanes of either width: spans of every length from 1 to 13
+    // (whole and partial groups of four), across, beside and off the circle, with a weight
+    // below 0 among them now and then.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        for (int round = 0; round < 300; ++round) {
+            BIN::SImportanceCircle c(0, 40, 40, 0, 80, 40);
+            c.x += unit(random);
+            c.y += unit(random);
+            c.r += 3.0 * unit(random);
+            const int32_t row = int32_t(c.y - c.r - 2.0 + (2.0 * c.r + 4.0) * unit(random));
+            const size_t n = size_t(1 + round % 13);
+            std::vector<int32_t> columns;
+            std::vector<BIN::CEdgePixelTerms> terms;
+            int32_t x = int32_t(c.x - c.r - 3.0 + (2.0 * c.r + 6.0) * unit(random));
+            for (size_t i = 0; i < n; ++i) {
+                x += 1 + int32_t(3.0 * unit(random));
+                columns.push_back(x);
+                terms.push_back(BIN::CEdgePixelTerms::Of(360.0 * unit(random), round % 50 == 7 && i == n / 2
+                                                                                    ? -1.0
+                                                                                    : 80.0 * unit(random)));
+            }
+            double expected = unit(random), together = expected;
+            for (size_t i = 0; i < n; ++i)
+                expected += c.AccumulateBound(columns[i], row, terms[i]);
+            c.AccumulateBounds(row, columns.data(), terms.data(), n, &together);
+            QVERIFY2(std::memcmp(&expected, &together, sizeof expected) == 0,
+                     qPrintable(QString("%1 against %2 (%3, round %4)")
+                                    .arg(together, 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)
+                                    .arg(filters::SimdLevelName(level))
+                                    .arg(round)));
+        }
+    }
+    filters::ResetSimdLevel();
 }
 
 void TestInspectionLocation::exponentialDraws()
