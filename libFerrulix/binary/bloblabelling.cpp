@@ -205,6 +205,7 @@ int32_t CBITMAP::Label(bool eight)
         // blob's pixel count and rows; its table and measurements follow when first read
         std::vector<int32_t> number(size_t(next), 0);
         std::vector<BlobExtent> extents;
+        extents.reserve(size_t(next - 1));
         for (int32_t y = top; y <= bottom; ++y) {
             const RowSpan &row = rows[size_t(y - top)];
             for (SRun *r = row.begin; r && r < row.end; ++r) {
