@@ -65,6 +65,13 @@ MeasAppWatcher::MeasAppWatcher(const QString &appId, QObject *parent)
 
 MeasAppWatcher::~MeasAppWatcher() = default;
 
+bool MeasAppWatcher::onBus() const
+{
+    QDBusConnectionInterface *bus = DBusConnector::getInstance()->getDBusConnection().interface();
+    const QDBusReply<bool> present = bus ? bus->isServiceRegistered(m_service) : QDBusReply<bool>();
+    return present.isValid() && present.value();
+}
+
 void MeasAppWatcher::addBound(QObject *object)
 {
     if (object)

@@ -29,6 +29,10 @@ public:
 
     bool running() const { return m_running; }
     QString appId() const { return m_appId; }
+    // Whether the process's name has an owner on the bus at this moment, asked of the bus itself:
+    // a window held up while its process went away and was started again learns of the going
+    // while the new process is there already.
+    Q_INVOKABLE bool onBus() const;
     // An object whose properties are read from the process; it is not owned.
     void addBound(QObject *object);
 

@@ -58,6 +58,7 @@ Item {
         var loader = currentLoader
         if (loader && currentIsSubView && loader.allowUnload && loader.item)
             loader.unload()
+        noteStoreDialogClosing()
         if (fiberIDInputDialog.dialogStatus === "open")
             fiberIDInputDialog.close()
         if (saveDataInputDialog.status === "open")
@@ -205,10 +206,10 @@ Item {
         saveDataInputDialog.open()
     }
 
-    // The user is asking to store the result on show: the save dialog or the fiber-id dialog of a
-    // store is open.
+    // The user is asking to store the result on show: the save dialog of a store (also the one
+    // the fiber id opens again) or the fiber-id dialog is open; not the summary of a store made.
     function storeAsked() {
-        return (saveDataInputDialog.status === "open" && saveDataInputDialog.saveID && !saveDataInputDialog.summary)
+        return (saveDataInputDialog.status === "open" && !saveDataInputDialog.summary)
                || fiberIDInputDialog.dialogStatus === "open"
     }
 
@@ -260,13 +261,51 @@ Item {
     // lost its process meanwhile, also when it runs again by the time the window looks.
     property int measAppStops: 0
     onMeasAppRunningChanged: {
-        if (!measAppRunning)
+        if (!measAppRunning) {
             measAppStops++
+            if (storeAsked() || storeDialogClosedByGoing)
+                storeDialogLostProcess()
+            storeDialogClosedByGoing = false
+        } else if (storeDialogAwaitingProcess) {
+            storeDialogAwaitingProcess = false
+            // (a store under way as well is told by its own judgement below)
+            if (storeAwaitingProcess === null)
+                storeRefusedWithoutProcess()
+        }
         if (!measAppRunning || storeAwaitingProcess === null)
             return
         var request = storeAwaitingProcess
         storeAwaitingProcess = null
         storeJudgedByProcess(request)
+    }
+
+    // A store dialog open when its process goes away: the result on show went with the process (one
+    // started anew has no capture of it), so the dialog closes and the user who asked is told that
+    // it was not saved. The window learns of the going after the values it brings are read: read
+    // from a process started anew meanwhile (a window held up through the kill and the restart),
+    // its mode may change the view and close the dialog first; that close is marked here.
+    property bool storeDialogClosedByGoing: false
+    function noteStoreDialogClosing() {
+        if (storeAsked() && measAppRunning && typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
+            storeDialogClosedByGoing = true
+    }
+    // Told at once; to a window that learns of the going only when the new process is there
+    // already, once that one runs (the keys pressed while the window was held reach it first and
+    // do not answer the message).
+    property bool storeDialogAwaitingProcess: false
+    function storeDialogLostProcess() {
+        // (a save asked while nothing was offered is told here, not again)
+        unavailableStoreTimer.stop()
+        if (fiberIDInputDialog.dialogStatus === "open")
+            fiberIDInputDialog.close()
+        if (saveDataInputDialog.status === "open") {
+            saveDataInputDialog.ignorePreviousMenuOnce = true
+            saveDataInputDialog.close()
+        }
+        if (typeof measAppWatcher !== "undefined" && measAppWatcher.onBus())
+            storeDialogAwaitingProcess = true
+        else
+            storeRefusedWithoutProcess()
     }
 
     function storeRefusedWithoutProcess() {
@@ -411,6 +450,7 @@ Item {
         var queue = messageQueue
         var text = queue.shift()
         messageQueue = queue
+        noteStoreDialogClosing()
         if (fiberIDInputDialog.dialogStatus === "open")
             fiberIDInputDialog.close()
         var dialogs = [saveDataInputDialog, busyDialog]

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
@@ -158,6 +159,8 @@ private slots:
     void test_droppedByAnUnplug();
     void measurementProcessGone_noticeAndBack();
     void store_cutByAKillSaysNothingStored();
+    void store_dialogOfAGoneProcess_data();
+    void store_dialogOfAGoneProcess();
     void unplugged_notConnectedPanel();
     void probeFault_notConnectedPanel_data();
     void probeFault_notConnectedPanel();
@@ -891,6 +894,150 @@ void tst_GuiScope::store_cutByAKillSaysNothingStored()
     QCOMPARE(message->property("messageText").toString(), QStringLiteral("Measurement couldn't be saved!"));
     QVERIFY(QMetaObject::invokeMethod(message, "ok"));
     QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+}
+
+void tst_GuiScope::store_dialogOfAGoneProcess_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("save dialog") << "save" << "" << true;
+    QTest::newRow("fiber-id dialog") << "fiber id" << "" << true;
+    QTest::newRow("save dialog after the fiber id") << "save after fiber id" << "" << true;
+    QTest::newRow("summary of a store") << "summary" << "" << false;
+    // The window held (a loaded instrument) from before the kill until the process started anew
+    // runs: it learns of both at once, the new process's Live mode closing the dialog first, and
+    // the Return pressed meanwhile comes after them (or before them: the save is asked of the
+    // new process, which has nothing to store).
+    QTest::newRow("save dialog, window held, Return after the restart") << "save" << "Return after" << true;
+    QTest::newRow("save dialog, window held, Return before the kill") << "save" << "Return before" << true;
+}
+
+// A store dialog open when the measurement process goes away (the capture on show goes with it):
+// the dialog closes and the screen says once that nothing was saved, at once while the process is
+// gone, or, to a window that learns of the going only with the new process there, once that one
+// runs (a key pressed while it was held does not answer the message). The summary of a store
+// made is no store: nothing is said.
+void tst_GuiScope::store_dialogOfAGoneProcess()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, held);
+    QFETCH(bool, told);
+    const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
+    QObject *store = object("saveDataInputDialog");
+    QObject *fiberLoader = object("fiberIDInputDialog");
+    QObject *message = object("messageDialog");
+    // The process started again is not told the instrument is up.
+    m_standIn->setQuiet("/INST_STRT_CMPL", QString(), true);
+    const auto restore = qScopeGuard([&] { m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false); });
+    // A row that failed leaves the process running, no dialog open and the live view for the next.
+    const auto recover = qScopeGuard([&] {
+        if (!QTest::currentTestFailed())
+            return;
+        if (m_scope.state() == QProcess::NotRunning && MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")))
+            MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000);
+        QTest::qWait(1500);
+        QMetaObject::invokeMethod(store, "close");
+        QMetaObject::invokeMethod(fiberLoader, "close");
+        QMetaObject::invokeMethod(message, "ok");
+        m_setup->setOperMode(QStringLiteral("Live"));
+        QTest::qWait(1000);
+        QMetaObject::invokeMethod(message, "ok");
+    });
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
+    QVERIFY(store && fiberLoader && message && notice);
+    auto storeOpen = [&] {
+        return store->property("status").toString() == QLatin1String("open")
+               || fiberLoader->property("dialogStatus").toString() == QLatin1String("open");
+    };
+    if (dialog == QLatin1String("summary")) {
+        QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "showSaveDataViewDialog"));
+        QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    } else {
+        item("microScopeView")->forceActiveFocus();
+        key(Qt::Key_S);
+        QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+        // The process freezes the live picture for the store.
+        QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeFrozenView"), 10000);
+        QVERIFY(MeasProcessTest::waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+        QTRY_VERIFY(!m_setup->imgFrzeBusy());
+        if (dialog != QLatin1String("save")) {
+            QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "showFiberIDInput"));
+            QTRY_COMPARE(fiberLoader->property("dialogStatus").toString(), QStringLiteral("open"));
+        }
+        if (dialog == QLatin1String("save after fiber id")) {
+            QVERIFY(QMetaObject::invokeMethod(fiberLoader->property("item").value<QObject *>(), "ok"));
+            QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+        }
+        QVERIFY(storeOpen());
+    }
+    QSignalSpy shown(message, SIGNAL(opened()));
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasScope-dialog.log")), QIODevice::Append);
+    auto postKey = [&](Qt::Key k) {
+        QCoreApplication::postEvent(m_main->view(), new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+        QCoreApplication::postEvent(m_main->view(), new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier));
+    };
+    if (!held.isEmpty()) {
+        // Held: from here no event of the window is handled until the new process runs (the bus
+        // is asked with blocking calls).
+        if (held == QLatin1String("Return before"))
+            postKey(Qt::Key_Return);
+        m_scope.kill();
+        QVERIFY(m_scope.waitForFinished(10000));
+        QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+        QElapsedTimer since;
+        since.start();
+        while (get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() != QLatin1String("Running")
+               || get("/MICR_OPER_MODE", "getString").toString() != QLatin1String("Live")) {
+            QVERIFY2(since.elapsed() < 60000, m_root.readFile(QStringLiteral("/var/log/MeasScope-dialog.log")).right(3000).constData());
+            QThread::msleep(50);
+        }
+        if (held == QLatin1String("Return after"))
+            postKey(Qt::Key_Return);
+    } else {
+        m_scope.kill();
+        QVERIFY(m_scope.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        if (told) {
+            // At once, while the process is gone.
+            QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 10000);
+            QCOMPARE(message->property("messageText").toString(), notSaved);
+            QVERIFY(!storeOpen());
+            QVERIFY(notice->isVisible());
+            grab("17-store-dialog-process-gone");
+        }
+        QVERIFY(MeasProcessTest::startProgram(m_scope, QStringLiteral("MeasScope")));
+    }
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!storeOpen(), 10000);
+    if (told) {
+        QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 10000);
+        QCOMPARE(message->property("messageText").toString(), notSaved);
+    }
+    // Given the time a second word would take (a store judged a moment after the restart), none
+    // comes: the one shown stays (no key answered it), and none follows its OK.
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 3000) {
+        QCOMPARE(shown.count(), told ? 1 : 0);
+        QTest::qWait(100);
+    }
+    if (told) {
+        QCOMPARE(message->property("status").toString(), QStringLiteral("open"));
+        QVERIFY(QMetaObject::invokeMethod(message, "ok"));
+        QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+        watched.restart();
+        while (watched.elapsed() < 2000) {
+            QCOMPARE(shown.count(), 1);
+            QTest::qWait(100);
+        }
+    }
+    QCOMPARE(m_setup->operMode(), QStringLiteral("Live"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
 }
 

@@ -940,13 +940,16 @@ private:
 
 // A moment a store is cut by a kill: a time after its Return, or an event on the bus (the GUI
 // asks whether there is something to store, the store call reaches the process, its answer
-// leaves the process).
+// leaves the process); or the save dialog open without a Return; or the window held (a loaded
+// instrument) from before the Return, sent while it is held, until the program runs again.
 struct KillMoment
 {
     int afterMs;
     QString event;
     QString name() const { return event.isEmpty() ? QStringLiteral("%1 ms after Return").arg(afterMs) : event; }
 };
+const QString dialogOpen = QStringLiteral("the save dialog open");
+const QString windowHeld = QStringLiteral("the window held");
 
 // A test stored from the screen (S, Return) while the program is killed at moments after the
 // key, then started again: the screen says it was stored when the program lists it, and that it
@@ -958,7 +961,7 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
     const QList<KillMoment> moments{{40, {}}, {150, {}}, {300, {}},
                                     {0, QStringLiteral("the save asked")}, {0, QStringLiteral("the store call arrived")},
-                                    {0, QStringLiteral("the store answered")}};
+                                    {0, QStringLiteral("the store answered")}, {0, windowHeld}, {0, dialogOpen}};
     for (const KillMoment &moment : moments) {
         QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
@@ -970,13 +973,22 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         BusCalls calls(run.busAddress());
         QVERIFY(calls.ready(20000));
         calls.skip();
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        const bool held = moment.event == windowHeld;
+        const qint64 guiPid = held ? qint64(run.bus().interface()->servicePid(QStringLiteral("com.norv.wyx.guiobserve.") + app.toLower()).value()) : 0;
+        QVERIFY(!held || (guiPid > 0 && ::kill(pid_t(guiPid), SIGSTOP) == 0));
+        bool holding = held;
+        auto resume = qScopeGuard([&] {
+            if (holding)
+                ::kill(pid_t(guiPid), SIGCONT);
+        });
+        if (moment.event != dialogOpen)
+            QVERIFY(run.keys(QStringLiteral("Return")));
         if (moment.event.isEmpty()) {
             QElapsedTimer since;
             since.start();
             while (since.elapsed() < moment.afterMs)
                 QThread::usleep(500);
-        } else {
+        } else if (moment.event != dialogOpen && !held) {
             // The save dialog's Return asks the process whether it has something to store, then
             // sends the store.
             QVERIFY2(calls.callReached(QStringLiteral("/STOR_AVLB"), {}, 30000), "the save asked nothing");
@@ -991,18 +1003,32 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
         // moment and closes by itself).
         QStringList seen;
         auto look = [&] {
+            // (a held window answers no question)
+            if (holding)
+                return;
             for (const ShownText &t : run.texts()) {
                 if ((t.text == notSaved || t.text == QLatin1String("Stored")) && !seen.contains(t.text))
                     seen << t.text;
             }
         };
         look();
+        // The dialog of a store whose process went away closes (the message takes its place),
+        // and the screen says so at once.
+        if (moment.event == dialogOpen)
+            QVERIFY2(InstrumentRun::waitFor([&] {
+                look();
+                return seen.contains(notSaved);
+            }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY(run.startAgain(program));
         QVERIFY2(InstrumentRun::waitFor([&] {
             look();
             return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                    == QLatin1String("Running");
         }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
+        if (holding) {
+            holding = false;
+            QCOMPARE(::kill(pid_t(guiPid), SIGCONT), 0);
+        }
         const bool stored = storedUnder(run, app, label).size() > before;
         const bool told = InstrumentRun::waitFor([&] {
             look();
