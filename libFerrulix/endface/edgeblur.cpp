@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,20 +26,87 @@ double Step(double d, double edge, double sigma)
 // than its blur shows only part of its depth, but two edges closer than their blur also fit a
 // narrow ring by huge opposite steps, which says nothing of the blur.
 constexpr double kLevelReach = 1.5;
+// No bound on a fit's residual sum (below).
+constexpr double kNoBound = HUGE_VAL;
 
-double FitLevels(const std::vector<double> &d, const std::vector<double> &p, const std::vector<double> &weight,
-                 const double *s1, const double *s2, double *levels, std::vector<double> *residuals = nullptr)
+// What every least squares of levels against one profile starts from, made once: the profile's
+// count and sum (the constant's sums), and the range its levels may take.
+struct SProfile
 {
-    double m[3][3] = {}, v[3] = {};
-    const size_t n = d.size();
-    for (size_t i = 0; i < n; ++i) {
-        const double f[3] = {1.0, s1[i], s2[i]};
-        for (int r = 0; r < 3; ++r) {
-            v[r] += weight[i] * f[r] * p[i];
-            for (int c = 0; c < 3; ++c)
-                m[r][c] += weight[i] * f[r] * f[c];
+    explicit SProfile(const std::vector<double> &values) : p(values)
+    {
+        for (double v : p) {
+            count += 1.0;
+            sum += v;
+        }
+        if (p.empty())
+            return;
+        const auto range = std::minmax_element(p.begin(), p.end());
+        span = *range.second - *range.first;
+        low = *range.first - kLevelReach * span;
+        high = *range.second + kLevelReach * span;
+    }
+    const std::vector<double> &p;
+    double count = 0.0, sum = 0.0, span = 0.0, low = 0.0, high = 0.0;
+};
+
+// A base's own sums in the least squares of levels: its sum, its squares' and its products with
+// the profile, each over the points in order (the same values in every fit the base is part of).
+struct SBaseSums
+{
+    double sum = 0.0, squares = 0.0, profile = 0.0;
+};
+
+SBaseSums BaseSums(const double *s, const std::vector<double> &p)
+{
+    SBaseSums b;
+    for (size_t i = 0; i < p.size(); ++i) {
+        b.sum += s[i];
+        b.squares += s[i] * s[i];
+        b.profile += s[i] * p[i];
+    }
+    return b;
+}
+
+// The residual sum of squares of error(i) over n points, each residual into `residuals` when
+// given; a huge value when `beyond` (a fit refused: its residuals are still written). `bound`:
+// once the sum reaches it the count ends, and what is returned is then no less than it (a
+// search that keeps only a fit below its best needs no more).
+template <class Error>
+double ResidualSum(size_t n, Error error, bool beyond, double bound, std::vector<double> *residuals)
+{
+    double residual = 0.0;
+    if (residuals) {
+        residuals->resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double e = error(i);
+            residual += e * e;
+            (*residuals)[i] = e;
+        }
+    } else if (beyond) {
+        return 1e300;
+    } else if (bound == kNoBound) {
+        for (size_t i = 0; i < n; ++i) {
+            const double e = error(i);
+            residual += e * e;
+        }
+    } else {
+        for (size_t i = 0; i < n && residual < bound; ++i) {
+            const double e = error(i);
+            residual += e * e;
         }
     }
+    return beyond ? 1e300 : residual;
+}
+
+// The levels' least squares from the bases' sums and their cross sum; with residuals, the
+// residual of each point besides; `bound` as for ResidualSum (without residuals, the plateaus
+// beyond the range are tested first, as they give a huge value either way).
+double SolveLevels(const SProfile &profile, const double *s1, const SBaseSums &a, const double *s2, const SBaseSums &b,
+                   double cross, double *levels, double bound = kNoBound, std::vector<double> *residuals = nullptr)
+{
+    double m[3][3] = {{profile.count, a.sum, b.sum}, {a.sum, a.squares, cross}, {b.sum, cross, b.squares}};
+    double v[3] = {profile.sum, a.profile, b.profile};
     // Gaussian elimination with partial pivoting on the 3 x 3 system
     int order[3] = {0, 1, 2};
     for (int k = 0; k < 3; ++k) {
@@ -64,37 +132,100 @@ double FitLevels(const std::vector<double> &d, const std::vector<double> &p, con
             sum -= m[order[k]][c] * x[c];
         x[k] = sum / m[order[k]][k];
     }
-    double residual = 0.0;
-    if (residuals)
-        residuals->resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double e = p[i] - (x[0] + x[1] * s1[i] + x[2] * s2[i]);
-        residual += weight[i] * e * e;
-        if (residuals)
-            (*residuals)[i] = e;
-    }
     levels[0] = x[0];
     levels[1] = x[0] + x[1];
     levels[2] = x[0] + x[1] + x[2];
-    const auto range = std::minmax_element(p.begin(), p.end());
-    const double spread = *range.second - *range.first;
+    bool beyond = false;
     for (int k = 0; k < 3; ++k)
-        if (levels[k] < *range.first - kLevelReach * spread || levels[k] > *range.second + kLevelReach * spread)
-            return 1e300;
-    return residual;
+        beyond = beyond || levels[k] < profile.low || levels[k] > profile.high;
+    const std::vector<double> &p = profile.p;
+    return ResidualSum(
+        p.size(), [&](size_t i) { return p[i] - (x[0] + x[1] * s1[i] + x[2] * s2[i]); }, beyond, bound, residuals);
 }
 
-double FitLevels(const std::vector<double> &d, const std::vector<double> &p, const std::vector<double> &weight,
-                 double e1, double e2, double sigma, double *levels, std::vector<double> *residuals = nullptr)
+double CrossSum(const double *s1, const double *s2, size_t n)
 {
-    std::vector<double> s1(d.size()), s2(d.size());
-    for (size_t i = 0; i < d.size(); ++i) {
-        s1[i] = Step(d[i], e1, sigma);
-        s2[i] = Step(d[i], e2, sigma);
-    }
-    return FitLevels(d, p, weight, s1.data(), s2.data(), levels, residuals);
+    double cross = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        cross += s1[i] * s2[i];
+    return cross;
 }
 
+double FitLevels(const SProfile &profile, const double *s1, const double *s2, double *levels,
+                 std::vector<double> *residuals = nullptr, double bound = kNoBound)
+{
+    const std::vector<double> &p = profile.p;
+    SBaseSums a, b;
+    double cross = 0.0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        a.sum += s1[i];
+        a.squares += s1[i] * s1[i];
+        a.profile += s1[i] * p[i];
+        b.sum += s2[i];
+        b.squares += s2[i] * s2[i];
+        b.profile += s2[i] * p[i];
+        cross += s1[i] * s2[i];
+    }
+    return SolveLevels(profile, s1, a, s2, b, cross, levels, bound, residuals);
+}
+
+// The steps of one kernel (the Gaussian's or the lens disc's) over a profile's distances, with
+// their sums, kept for the last few (edge, spread) they were made for: a search that moves one
+// edge or the spread at a time reads the others' from here, the same values.
+double DiscStep(double d, double edge, double spread);
+
+class CStepCache
+{
+public:
+    CStepCache(const std::vector<double> &d, const std::vector<double> &p, bool disc) : m_d(d), m_p(p), m_disc(disc) {}
+    struct SSteps
+    {
+        double edge = 0.0, spread = 0.0;
+        uint64_t used = 0;
+        bool made = false;
+        std::vector<double> values;
+        SBaseSums sums;
+    };
+    const SSteps &Steps(double edge, double spread)
+    {
+        SSteps *oldest = &m_slots[0];
+        for (SSteps &slot : m_slots) {
+            if (slot.made && std::memcmp(&slot.edge, &edge, sizeof edge) == 0 &&
+                std::memcmp(&slot.spread, &spread, sizeof spread) == 0) {
+                slot.used = ++m_clock;
+                return slot;
+            }
+            if (!slot.made || (oldest->made && slot.used < oldest->used))
+                oldest = &slot;
+        }
+        // (the least recently read: never one of the two a fit reads together)
+        SSteps &slot = *oldest;
+        slot.values.resize(m_d.size());
+        for (size_t i = 0; i < m_d.size(); ++i)
+            slot.values[i] = m_disc ? DiscStep(m_d[i], edge, spread) : Step(m_d[i], edge, spread);
+        slot.sums = BaseSums(slot.values.data(), m_p);
+        slot.edge = edge;
+        slot.spread = spread;
+        slot.made = true;
+        slot.used = ++m_clock;
+        return slot;
+    }
+    // The levels' fit to the steps at e1 and e2 of one spread.
+    double Fit(const SProfile &profile, double e1, double e2, double spread, double *levels,
+               std::vector<double> *residuals = nullptr, double bound = kNoBound)
+    {
+        const SSteps &a = Steps(e1, spread);
+        const SSteps &b = Steps(e2, spread);
+        return SolveLevels(profile, a.values.data(), a.sums, b.values.data(), b.sums,
+                           CrossSum(a.values.data(), b.values.data(), m_d.size()), levels, bound, residuals);
+    }
+
+private:
+    const std::vector<double> &m_d, &m_p;
+    const bool m_disc;
+    std::array<SSteps, 8> m_slots;
+    uint64_t m_clock = 0;
+};
 
 double Determinant3(const double m[3][3])
 {
@@ -205,6 +336,29 @@ double SquaresAboutMean(const std::vector<double> &p)
     return total;
 }
 
+// The normal matrix A and gradient g of the derivatives' columns against the residuals r0: the
+// upper half (A is symmetric), each sum over the points in order, all of them in one pass. N: the
+// number of parameters when known at compile time, else 0 and n.
+template <int N>
+void NormalSums(int n, const std::vector<std::vector<double>> &columns, const std::vector<double> &r0, double A[7][7],
+                double g[7])
+{
+    const int count = N > 0 ? N : n;
+    for (size_t i = 0; i < r0.size(); ++i) {
+#pragma GCC unroll 8
+        for (int a = 0; a < count; ++a) {
+            const double ca = columns[size_t(a)][i];
+            g[a] += ca * r0[i];
+#pragma GCC unroll 8
+            for (int b = a; b < count; ++b)
+                A[a][b] += ca * columns[size_t(b)][i];
+        }
+    }
+    for (int a = 1; a < count; ++a)
+        for (int b = 0; b < a; ++b)
+            A[a][b] = A[b][a];
+}
+
 // Levenberg-Marquardt on n parameters (at most 7), the derivatives by steps of 1e-3:
 // `residuals(t, r)` gives the residual sum of squares at t and its residuals in r, `clamp(t)`
 // keeps a trial in range, `solve(n, M, v, step)` solves the damped normal equations M step = v
@@ -227,13 +381,10 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
                     columns[size_t(k)][i] = (rk[i] - r0[i]) / 1e-3;
         }
         double A[7][7] = {}, g[7] = {};
-        for (int a = 0; a < n; ++a) {
-            for (size_t i = 0; i < r0.size(); ++i)
-                g[a] += columns[size_t(a)][i] * r0[i];
-            for (int b = 0; b < n; ++b)
-                for (size_t i = 0; i < r0.size(); ++i)
-                    A[a][b] += columns[size_t(a)][i] * columns[size_t(b)][i];
-        }
+        n == 3   ? NormalSums<3>(n, columns, r0, A, g)
+        : n == 5 ? NormalSums<5>(n, columns, r0, A, g)
+        : n == 7 ? NormalSums<7>(n, columns, r0, A, g)
+                 : NormalSums<0>(n, columns, r0, A, g);
         bool improved = false, converged = false;
         for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
             double M[7][7], v[7], step[7];
@@ -278,10 +429,11 @@ const double kStartsWithin = 3.0;
 bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
              double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr)
 {
-    const std::vector<double> weight(d.size(), 1.0);
     if (d.size() < minimum)
         return false;
     const double total = SquaresAboutMean(p);
+    const SProfile profile(p);
+    CStepCache cache(d, p, false);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
     // Levenberg-Marquardt from the best of each spread: from the best of all alone, a ring
     // narrower than the blur (a bore of the fiber's own size) could trade its depth for the
@@ -293,18 +445,23 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     if (known) {
         starts.push_back({0.0, *sigmaOut, *edge1, *edge2});
     } else {
-        // the steps on the coarse grid, made once
+        // the steps on the coarse grid and their sums, made once
         const int32_t edges = 29; // -6 ... 22 by 1
-        std::vector<double> steps(size_t(edges) * d.size());
+        const size_t n = d.size();
+        std::vector<double> steps(size_t(edges) * n);
+        std::vector<SBaseSums> sums(static_cast<size_t>(edges));
         double l[3];
         for (double sigma : {0.8, 1.5, 2.5, 3.5}) {
             Start best{1e300, sigma, 0.0, 0.0};
-            for (int32_t k = 0; k < edges; ++k)
-                for (size_t i = 0; i < d.size(); ++i)
-                    steps[size_t(k) * d.size() + i] = Step(d[i], -6.0 + k, sigma);
+            for (int32_t k = 0; k < edges; ++k) {
+                for (size_t i = 0; i < n; ++i)
+                    steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+                sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+            }
             for (int32_t k1 = 0; k1 <= 12; ++k1)
                 for (int32_t k2 = k1; k2 <= k1 + 16; ++k2) {
-                    const double r = FitLevels(d, p, weight, &steps[size_t(k1) * d.size()], &steps[size_t(k2) * d.size()], l);
+                    const double *s1 = &steps[size_t(k1) * n], *s2 = &steps[size_t(k2) * n];
+                    const double r = SolveLevels(profile, s1, sums[size_t(k1)], s2, sums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
                     if (r < best.r)
                         best = Start{r, sigma, -6.0 + k1, -6.0 + k2};
                 }
@@ -324,7 +481,7 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         Marquardt(
             3, t, 30,
             [&](const double *u, std::vector<double> *r) {
-                return FitLevels(d, p, weight, u[1], std::max(u[1], u[2]), u[0], l, r);
+                return cache.Fit(profile, u[1], std::max(u[1], u[2]), u[0], l, r);
             },
             [](double *u) {
                 u[0] = std::min(std::max(u[0], 0.25), 8.0);
@@ -334,12 +491,12 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
                 const double m3[3][3] = {{M[0][0], M[0][1], M[0][2]}, {M[1][0], M[1][1], M[1][2]}, {M[2][0], M[2][1], M[2][2]}};
                 return SolveCramer3(m3, v, 1e-300, step);
             });
-        const double r = FitLevels(d, p, weight, t[1], t[2], t[0], l);
+        const double r = cache.Fit(profile, t[1], t[2], t[0], l);
         if (r < bestResidual)
             bestResidual = r, std::copy(t, t + 3, theta);
     }
     double best = 0.0, bs = 0.0, b1 = 0.0, b2 = 0.0, levels[3] = {};
-    best = FitLevels(d, p, weight, theta[1], theta[2], theta[0], levels);
+    best = cache.Fit(profile, theta[1], theta[2], theta[0], levels);
     bs = theta[0], b1 = theta[1], b2 = theta[2];
     // A fit that leaves much of the profile unexplained, or steps too small to read a spread
     // from, says nothing of the blur.
@@ -397,6 +554,24 @@ double BlurredBand(double d, double edge, double sigma, double middle, double wi
     const double side = inner ? edge - centre : centre - edge;
     return std::exp(-0.5 * z * z / (w2 + s2)) * 0.5 * std::erfc(-side / (spread * 1.4142135623730951));
 }
+// BlurredBand and Step at n distances, what does not depend on the distance worked out once.
+void BandBase(const double *d, size_t n, double edge, double sigma, double middle, double width, bool inner, double *out)
+{
+    const double w2 = width * width, s2 = sigma * sigma;
+    const double scale = width * sigma / std::sqrt(w2 + s2) * 1.4142135623730951;
+    for (size_t i = 0; i < n; ++i) {
+        const double z = d[i] - middle;
+        const double centre = (middle * s2 + d[i] * w2) / (w2 + s2);
+        const double side = inner ? edge - centre : centre - edge;
+        out[i] = std::exp(-0.5 * z * z / (w2 + s2)) * 0.5 * std::erfc(-side / scale);
+    }
+}
+void StepBase(const double *d, size_t n, double edge, double sigma, double *out)
+{
+    const double scale = sigma * 1.4142135623730951;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = 0.5 * std::erfc(-(d[i] - edge) / scale);
+}
 double InnerBand(double d, double edge, double sigma, double middle, double width)
 {
     return BlurredBand(d, edge, sigma, middle, width, true);
@@ -410,56 +585,128 @@ double OuterBand(double d, double edge, double sigma, double middle, double widt
 // step 2, the halo's band, the ring's band); the residual sum of squares, or a huge value when
 // the system is singular or a plateau's level lies beyond the profile's range as FitLevels
 // refuses it (a band's height may reach twice the range). levels: the three plateaus, then the
-// bands' heights.
-double FitBandLevels(const std::vector<double> &p, const double *const *bases, int count, double *levels,
-                     std::vector<double> *residuals = nullptr)
+// bands' heights. `bound` and residuals as for ResidualSum.
+//
+// The normal sums (row r, column c: the sum over the points of f[r] f[c], f[0] = 1 and f[k + 1]
+// base k; column count + 1: of f[r] times the profile) in the upper half of `sums`, each sum
+// over the points in order: made at once for all rows, or for one row (one base made again, the
+// others' sums kept: f[r] f[c] is f[c] f[r] to the last bit).
+// A point's row of the band fit: 1, then each base's value there.
+template <int Count>
+inline void PointRow(const double *const *bases, size_t i, double *f)
 {
-    const int n = count + 1;
-    double m[7][8] = {};
-    const size_t size = p.size();
-    for (size_t i = 0; i < size; ++i) {
-        double f[5] = {1.0};
-        for (int k = 0; k < count; ++k)
-            f[k + 1] = bases[k][i];
-        // the normal matrix is symmetric: its upper half, each sum in the same order as before
+    f[0] = 1.0;
+#pragma GCC unroll 8
+    for (int k = 0; k < Count; ++k)
+        f[k + 1] = bases[k][i];
+}
+
+template <int Count>
+void BandSums(const SProfile &profile, const double *const *bases, double sums[7][8])
+{
+    constexpr int n = Count + 1;
+    for (int r = 0; r < n; ++r)
+        for (int c = r; c <= n; ++c)
+            sums[r][c] = 0.0;
+    const std::vector<double> &p = profile.p;
+    for (size_t i = 0; i < p.size(); ++i) {
+        double f[n];
+        PointRow<Count>(bases, i, f);
+#pragma GCC unroll 8
         for (int r = 0; r < n; ++r) {
-            m[r][n] += f[r] * p[i];
+            sums[r][n] += f[r] * p[i];
+#pragma GCC unroll 8
             for (int c = r; c < n; ++c)
-                m[r][c] += f[r] * f[c];
+                sums[r][c] += f[r] * f[c];
         }
     }
-    // (f[r] f[c] is f[c] f[r] to the last bit: the lower half's sums are the upper half's)
-    for (int r = 1; r < n; ++r)
-        for (int c = 0; c < r; ++c)
-            m[r][c] = m[c][r];
+}
+
+template <int Count>
+void BandRow(const SProfile &profile, const double *const *bases, int row, double sums[7][8])
+{
+    constexpr int n = Count + 1;
+    double across[n] = {}, against = 0.0;
+    const std::vector<double> &p = profile.p;
+    const double *own = bases[row - 1];
+    for (size_t i = 0; i < p.size(); ++i) {
+        double f[n];
+        PointRow<Count>(bases, i, f);
+#pragma GCC unroll 8
+        for (int c = 0; c < n; ++c)
+            across[c] += f[c] * own[i];
+        against += own[i] * p[i];
+    }
+    for (int c = 0; c < n; ++c)
+        (c < row ? sums[c][row] : sums[row][c]) = across[c];
+    sums[row][n] = against;
+}
+
+template <int Count>
+double SolveBands(const SProfile &profile, const double *const *bases, const double sums[7][8], double *levels,
+                  double bound, std::vector<double> *residuals)
+{
+    constexpr int n = Count + 1;
+    double m[7][8];
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c <= n; ++c)
+            m[r][c] = c < r ? sums[c][r] : sums[r][c];
     double x[5] = {};
     if (!SolveSmall(n, m, x))
         return 1e300;
-    double residual = 0.0;
-    if (residuals)
-        residuals->resize(size);
-    for (size_t i = 0; i < size; ++i) {
-        double e = p[i] - x[0];
-        for (int k = 0; k < count; ++k)
-            e -= x[k + 1] * bases[k][i];
-        residual += e * e;
-        if (residuals)
-            (*residuals)[i] = e;
-    }
     levels[0] = x[0];
     levels[1] = x[0] + x[1];
     levels[2] = x[0] + x[1] + x[2];
     for (int k = 3; k < n; ++k)
         levels[k] = x[k];
-    const auto range = std::minmax_element(p.begin(), p.end());
-    const double spread = *range.second - *range.first;
+    bool beyond = false;
     for (int k = 0; k < 3; ++k)
-        if (levels[k] < *range.first - kLevelReach * spread || levels[k] > *range.second + kLevelReach * spread)
-            return 1e300;
+        beyond = beyond || levels[k] < profile.low || levels[k] > profile.high;
     for (int k = 3; k < n; ++k)
-        if (std::fabs(levels[k]) > 2.0 * spread)
-            return 1e300;
-    return residual;
+        beyond = beyond || std::fabs(levels[k]) > 2.0 * profile.span;
+    const std::vector<double> &p = profile.p;
+    auto error = [&](size_t i) {
+        double e = p[i] - x[0];
+#pragma GCC unroll 8
+        for (int k = 0; k < Count; ++k)
+            e -= x[k + 1] * bases[k][i];
+        return e;
+    };
+    return ResidualSum(p.size(), error, beyond, bound, residuals);
+}
+
+// The same for `count` bases given at run time (1 to 4).
+void BandSums(const SProfile &profile, const double *const *bases, int count, double sums[7][8])
+{
+    count == 1 ? BandSums<1>(profile, bases, sums)
+    : count == 2 ? BandSums<2>(profile, bases, sums)
+    : count == 3 ? BandSums<3>(profile, bases, sums)
+                 : BandSums<4>(profile, bases, sums);
+}
+
+void BandRow(const SProfile &profile, const double *const *bases, int count, int row, double sums[7][8])
+{
+    count == 1 ? BandRow<1>(profile, bases, row, sums)
+    : count == 2 ? BandRow<2>(profile, bases, row, sums)
+    : count == 3 ? BandRow<3>(profile, bases, row, sums)
+                 : BandRow<4>(profile, bases, row, sums);
+}
+
+double SolveBands(const SProfile &profile, const double *const *bases, int count, const double sums[7][8],
+                  double *levels, double bound = kNoBound, std::vector<double> *residuals = nullptr)
+{
+    return count == 1   ? SolveBands<1>(profile, bases, sums, levels, bound, residuals)
+           : count == 2 ? SolveBands<2>(profile, bases, sums, levels, bound, residuals)
+           : count == 3 ? SolveBands<3>(profile, bases, sums, levels, bound, residuals)
+                        : SolveBands<4>(profile, bases, sums, levels, bound, residuals);
+}
+
+double FitBandLevels(const SProfile &profile, const double *const *bases, int count, double *levels,
+                     std::vector<double> *residuals = nullptr, double bound = kNoBound)
+{
+    double sums[7][8];
+    BandSums(profile, bases, count, sums);
+    return SolveBands(profile, bases, count, sums, levels, bound, residuals);
 }
 
 // The rim's model: theta holds spread, the two edges, then per band its middle and width: the
@@ -472,15 +719,20 @@ struct SRimModel
     // The bases at the distances d into the given arrays.
     void Bases(const std::vector<double> &d, std::vector<double> *b) const
     {
-        for (int k = 0; k < 2 + bands; ++k)
+        for (int k = 0; k < 2 + bands; ++k) {
             b[k].resize(d.size());
-        for (size_t i = 0; i < d.size(); ++i) {
-            b[0][i] = Step(d[i], theta[1], theta[0]);
-            b[1][i] = Step(d[i], theta[2], theta[0]);
-            b[2][i] = InnerBand(d[i], theta[1], theta[0], theta[3], theta[4]);
-            if (bands > 1)
-                b[3][i] = OuterBand(d[i], theta[2], theta[0], theta[5], theta[6]);
+            Base(k, d, b[k].data());
         }
+    }
+    // Base k: step 1, step 2, the halo's band, the ring's band.
+    void Base(int k, const std::vector<double> &d, double *out) const
+    {
+        if (k < 2)
+            StepBase(d.data(), d.size(), theta[1 + k], theta[0], out);
+        else if (k == 2)
+            BandBase(d.data(), d.size(), theta[1], theta[0], theta[3], theta[4], true, out);
+        else
+            BandBase(d.data(), d.size(), theta[2], theta[0], theta[5], theta[6], false, out);
     }
     double Fit(const std::vector<double> &d, const std::vector<double> &p, double *levels,
                std::vector<double> *residuals = nullptr) const
@@ -488,7 +740,7 @@ struct SRimModel
         std::vector<double> b[4];
         Bases(d, b);
         const double *bases[4] = {b[0].data(), b[1].data(), b[2].data(), b[3].data()};
-        return FitBandLevels(p, bases, 2 + bands, levels, residuals);
+        return FitBandLevels(SProfile(p), bases, 2 + bands, levels, residuals);
     }
     void Clamp()
     {
@@ -505,12 +757,17 @@ struct SRimModel
 double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRimModel *model)
 {
     double l[5];
+    const SProfile profile(p);
     std::vector<double> cache[4], fresh[4];
+    // the normal sums of the cached bases: a point that makes some bases again makes only their
+    // rows again
+    double cachedSums[7][8];
     // the start's bases, made once: its fit here and the first residual of the refinement
     model->Bases(d, cache);
     {
         const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
-        if (!(FitBandLevels(p, b, 2 + model->bands, l) < 1e300))
+        BandSums(profile, b, 2 + model->bands, cachedSums);
+        if (!(SolveBands(profile, b, 2 + model->bands, cachedSums, l) < 1e300))
             return 1e300;
     }
     SRimModel u = *model;
@@ -541,9 +798,11 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
                 m.Bases(d, cache);
                 cached = m;
                 const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
-                return FitBandLevels(p, b, bases, l, r);
+                BandSums(profile, b, bases, cachedSums);
+                return SolveBands(profile, b, bases, cachedSums, l, kNoBound, r);
             }
             const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
+            bool made[4] = {};
             for (int k = 0; k < bases; ++k) {
                 bool stale = false;
                 for (int j = 0; j < parameters; ++j)
@@ -551,14 +810,16 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
                 if (!stale)
                     continue;
                 fresh[k].resize(d.size());
-                for (size_t i = 0; i < d.size(); ++i)
-                    fresh[k][i] = k == 0   ? Step(d[i], m.theta[1], m.theta[0])
-                                  : k == 1 ? Step(d[i], m.theta[2], m.theta[0])
-                                  : k == 2 ? InnerBand(d[i], m.theta[1], m.theta[0], m.theta[3], m.theta[4])
-                                           : OuterBand(d[i], m.theta[2], m.theta[0], m.theta[5], m.theta[6]);
+                m.Base(k, d, fresh[k].data());
                 b[k] = fresh[k].data();
+                made[k] = true;
             }
-            return FitBandLevels(p, b, bases, l, r);
+            double sums[7][8];
+            std::memcpy(sums, cachedSums, sizeof sums);
+            for (int k = 0; k < bases; ++k)
+                if (made[k])
+                    BandRow(profile, b, bases, k + 1, sums);
+            return SolveBands(profile, b, bases, sums, l, kNoBound, r);
         },
         [&](double *t) {
             SRimModel m = *model;
@@ -596,29 +857,50 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
     double l[5];
     SRimModel m = known ? *model : SRimModel();
     if (!known) {
-        // the grid's bases made once: the steps at whole-pixel edges from -6 to 16, the halo's
-        // bands per edge (every other pixel), distance inside it and width, for each spread
+        // the grid's bases and their own sums made once: the steps at whole-pixel edges from -6
+        // to 16, the halo's bands per edge (every other pixel), distance inside it and width, for
+        // each spread; a grid point's fit sums only the products that are its own
         const size_t n = d.size();
+        const SProfile profile(p);
         const double gaps[] = {0.0, 3.0, 6.0, 10.0}, insides[] = {1.0, 4.0, 7.0, 10.0}, widths[] = {1.5, 3.0, 5.0};
         std::vector<double> steps(25 * n), bands(13 * 4 * 3 * n);
+        std::vector<SBaseSums> stepSums(25), bandSums(13 * 4 * 3);
         double best = 1e300;
         for (double sigma : {0.8, 1.5, 2.5}) {
-            for (int32_t k = 0; k < 25; ++k)
+            for (int32_t k = 0; k < 25; ++k) {
                 for (size_t i = 0; i < n; ++i)
                     steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+                stepSums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+            }
             for (int32_t k = 0; k < 13; k += 2)
                 for (int32_t a = 0; a < 4; ++a)
-                    for (int32_t b = 0; b < 3; ++b)
-                        for (size_t i = 0; i < n; ++i)
-                            bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n + i] =
-                                InnerBand(d[i], -6.0 + k, sigma, -6.0 + k - insides[a], widths[b]);
+                    for (int32_t b = 0; b < 3; ++b) {
+                        const size_t band = (size_t(k) * 4 + size_t(a)) * 3 + size_t(b);
+                        BandBase(d.data(), n, -6.0 + k, sigma, -6.0 + k - insides[a], widths[b], true, &bands[band * n]);
+                        bandSums[band] = BaseSums(&bands[band * n], p);
+                    }
             for (int32_t k = 0; k < 13; k += 2)
-                for (double gap : gaps)
+                for (double gap : gaps) {
+                    const SBaseSums &first = stepSums[size_t(k)], &second = stepSums[size_t(k + int32_t(gap))];
+                    const double *s1 = &steps[size_t(k) * n], *s2 = &steps[size_t(k + int32_t(gap)) * n];
+                    const double steps12 = CrossSum(s1, s2, n);
                     for (int32_t a = 0; a < 4; ++a)
                         for (int32_t b = 0; b < 3; ++b) {
-                            const double *bases[3] = {&steps[size_t(k) * n], &steps[size_t(k + int32_t(gap)) * n],
-                                                      &bands[((size_t(k) * 4 + size_t(a)) * 3 + size_t(b)) * n]};
-                            const double r = FitBandLevels(p, bases, 3, l);
+                            const size_t band = (size_t(k) * 4 + size_t(a)) * 3 + size_t(b);
+                            const double *s3 = &bands[band * n];
+                            const SBaseSums &third = bandSums[band];
+                            double steps13 = 0.0, steps23 = 0.0;
+                            for (size_t i = 0; i < n; ++i) {
+                                steps13 += s1[i] * s3[i];
+                                steps23 += s2[i] * s3[i];
+                            }
+                            const double sums[7][8] = {
+                                {profile.count, first.sum, second.sum, third.sum, profile.sum},
+                                {0.0, first.squares, steps12, steps13, first.profile},
+                                {0.0, 0.0, second.squares, steps23, second.profile},
+                                {0.0, 0.0, 0.0, third.squares, third.profile}};
+                            const double *bases[3] = {s1, s2, s3};
+                            const double r = SolveBands<3>(profile, bases, sums, l, best, nullptr);
                             if (r < best) {
                                 best = r;
                                 const double t[5] = {sigma, -6.0 + k, -6.0 + k + gap, -6.0 + k - insides[a], widths[b]};
@@ -626,6 +908,7 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
                                 m.bands = 1;
                             }
                         }
+                }
         }
         if (!(best < 1e300))
             return false;
@@ -678,19 +961,12 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
 {
     if (d.size() < 40)
         return false;
-    const std::vector<double> weight(d.size(), 1.0);
     const double total = SquaresAboutMean(p);
     if (!(total > 0.0))
         return false;
-    std::vector<double> s1(d.size()), s2(d.size());
+    const SProfile profile(p);
+    const size_t n = d.size();
     double l[3];
-    auto fit = [&](bool disc, double spread, double e1, double e2, double *levels) {
-        for (size_t i = 0; i < d.size(); ++i) {
-            s1[i] = disc ? DiscStep(d[i], e1, spread) : Step(d[i], e1, spread);
-            s2[i] = disc ? DiscStep(d[i], e2, spread) : Step(d[i], e2, spread);
-        }
-        return FitLevels(d, p, weight, s1.data(), s2.data(), levels);
-    };
     double best = 1e300, bestSpread = 0.0;
     bool bestDisc = false;
     for (bool disc : {false, true}) {
@@ -704,20 +980,23 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // the steps of each spread at the grid's edges -10, -8 ... 26, made once per spread (the
         // grid's edges are whole numbers: e1 + gap is the table's edge exactly)
         const int32_t edges = 19;
-        std::vector<double> steps(size_t(edges) * d.size());
+        std::vector<double> steps(size_t(edges) * n);
+        std::vector<SBaseSums> sums(static_cast<size_t>(edges));
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
-                for (size_t i = 0; i < d.size(); ++i)
-                    steps[size_t(k) * d.size() + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
+                for (size_t i = 0; i < n; ++i)
+                    steps[size_t(k) * n + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
+                sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
             }
             Start best{1e300, {spread, 0.0, 0.0}};
             int32_t k1 = 0;
             for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
                 int32_t k2 = k1;
                 for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
+                    const double *s1 = &steps[size_t(k1) * n], *s2 = &steps[size_t(k2) * n];
                     const double trial =
-                        FitLevels(d, p, weight, &steps[size_t(k1) * d.size()], &steps[size_t(k2) * d.size()], l);
+                        SolveLevels(profile, s1, sums[size_t(k1)], s2, sums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
                     if (trial < best.r)
                         best = Start{trial, {spread, e1, e1 + gap}};
                 }
@@ -727,7 +1006,13 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.r < b.r; });
         starts.resize(std::min(starts.size(), size_t(kWideStarts)));
         double r = 1e300, t[3] = {1.0, 0.0, 0.0};
+        // A point tried before, from this start, is not tried again: its residual is the same,
+        // and no less than the start's best since (the passes over one step size tried the same
+        // points again where the first found none better).
+        CStepCache cache(d, p, disc);
+        std::vector<std::array<double, 3>> tried;
         for (Start &start : starts) {
+            tried.clear();
             for (double h = 1.0; h > 0.02; h /= 2.0)
                 for (int pass = 0; pass < 2; ++pass)
                     for (int k = 0; k < 3; ++k)
@@ -736,14 +1021,20 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
                             u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * start.t[0]) : 1.0);
                             if (!(u[0] >= 0.3) || u[2] < u[1])
                                 continue;
-                            const double trial = fit(disc, u[0], u[1], u[2], l);
+                            const std::array<double, 3> point = {u[0], u[1], u[2]};
+                            if (std::any_of(tried.begin(), tried.end(), [&](const std::array<double, 3> &q) {
+                                    return std::memcmp(q.data(), point.data(), sizeof point) == 0;
+                                }))
+                                continue;
+                            tried.push_back(point);
+                            const double trial = cache.Fit(profile, u[1], u[2], u[0], l, nullptr, start.r);
                             if (trial < start.r)
                                 start.r = trial, std::copy(u, u + 3, start.t);
                         }
             if (start.r < r)
                 r = start.r, std::copy(start.t, start.t + 3, t);
         }
-        fit(disc, t[0], t[1], t[2], l);
+        cache.Fit(profile, t[1], t[2], t[0], l);
         const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
         if (r < best && r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep)
@@ -864,7 +1155,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             }
             if (sd.size() < minimum)
                 continue;
-            const std::vector<double> weight(sd.size(), 1.0);
+            const SProfile profile(sp);
             s1.resize(sd.size());
             s2.resize(sd.size());
             s3.resize(t3.empty() ? 0 : sd.size());
@@ -889,8 +1180,8 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         s4[i] = t4[j2];
                 }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
-                const double r = haloed ? FitBandLevels(sp, bases, 2 + rim.bands, l)
-                                        : FitLevels(sd, sp, weight, s1.data(), s2.data(), l);
+                const double r = haloed ? FitBandLevels(profile, bases, 2 + rim.bands, l, nullptr, bestError)
+                                        : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
                 if (r < bestError)
                     bestError = r, bestM = m, bestOuter = outer;
             };
