@@ -949,6 +949,56 @@ double DiscStep(double d, double edge, double spread)
     return 0.5 + (std::asin(u) + u * std::sqrt(1.0 - u * u)) / 3.141592653589793;
 }
 
+// The residual sum of squares of the best rising (never falling) sequence against p[0], p[1],
+// ... p[k - 1], for each k from 0 to n into prefix[k]: the pool-adjacent-violators blocks of the
+// values in turn, each merge of two blocks adding its cost (n1 n2 / (n1 + n2) times the square
+// of their means' difference) to the sum. `sign` -1 reads the values negated (a falling
+// sequence), `backwards` from the last value back (a sequence that falls to the end).
+void RisingResiduals(const double *p, size_t n, double sign, bool backwards, std::vector<double> *prefix)
+{
+    struct SBlock {
+        double count, mean;
+    };
+    std::vector<SBlock> blocks;
+    blocks.reserve(n);
+    prefix->assign(n + 1, 0.0);
+    double total = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        SBlock top{1.0, sign * p[backwards ? n - 1 - k : k]};
+        while (!blocks.empty() && !(blocks.back().mean < top.mean)) {
+            const SBlock below = blocks.back();
+            blocks.pop_back();
+            const double count = below.count + top.count, gap = below.mean - top.mean;
+            total += below.count * top.count / count * gap * gap;
+            top = SBlock{count, (below.count * below.mean + top.count * top.mean) / count};
+        }
+        blocks.push_back(top);
+        (*prefix)[k + 1] = total;
+    }
+}
+
+} // namespace
+
+double UnimodalResidual(const double *p, size_t n)
+{
+    if (std::any_of(p, p + n, [](double v) { return v != v; }))
+        return std::nan("");
+    if (n < 3)
+        return 0.0;
+    double least = HUGE_VAL;
+    std::vector<double> head, tail;
+    for (double sign : {1.0, -1.0}) {
+        // rising over p[0 .. k), falling over p[k .. n) (read back: rising)
+        RisingResiduals(p, n, sign, false, &head);
+        RisingResiduals(p, n, sign, true, &tail);
+        for (size_t k = 0; k <= n; ++k)
+            least = std::min(least, head[k] + tail[n - k]);
+    }
+    return least;
+}
+
+namespace {
+
 // The spread of the two blurred steps over a wide profile, for a Gaussian and for a disc kernel:
 // a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
@@ -963,6 +1013,13 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         return false;
     const double total = SquaresAboutMean(p);
     if (!(total > 0.0))
+        return false;
+    // Two steps of one kernel, whatever their levels, rise and then fall or fall and then rise
+    // (each kernel's steps are its distribution's shifted; the ratio of two of its densities is
+    // monotone over the distance): a profile that no such sequence fits to kPlainShare of its
+    // variance is fitted by neither kernel, the grid and its refinement would be thrown away.
+    // (The margin far above the rounding of either sum.)
+    if (UnimodalResidual(p.data(), p.size()) > CMeasureEdgeBlur::kPlainShare * total * (1.0 + 1e-6) + 1e-9)
         return false;
     const SProfile profile(p);
     const size_t n = d.size();
@@ -1049,7 +1106,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
 
 } // namespace
 
-CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr)
+CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
     m_x = gx;
     m_y = gy;
@@ -1065,7 +1122,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         Measure(image, x, y, gr);
     }
     m_spread = m_sigma;
-    if (m_sigma > 0.0 && m_sigma < kWideFrom)
+    if ((m_sigma > 0.0 && m_sigma < kWideFrom) || (!m_seen && !wideUnseen))
         return;
     // A face far out of focus, or one whose edge the window above did not show: the wide window
     // (two steps that explain all but a hundredth of its profile: a face whose rim a halo

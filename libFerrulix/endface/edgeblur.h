@@ -7,6 +7,13 @@
 
 #include "ferrulix_export.h"
 
+#include <cstddef>
+
+// The least residual sum of squares of the n values p against any sequence that first rises and
+// then falls, or first falls and then rises (either part may be empty): no model of that shape
+// fits them better. 0 for fewer than three values, NaN when one of them is NaN.
+FERRULIX_EXPORT double UnimodalResidual(const double *p, size_t n);
+
 class FERRULIX_EXPORT CMeasureEdgeBlur
 {
 public:
@@ -21,7 +28,10 @@ public:
     // edge's radius there; the circle through them (the sectors furthest off it left out) gives
     // the glass's centre to a fraction of a pixel: (m_x, m_y), the given centre when the edge is
     // not seen or the circle lies more than kMaximumShift off it.
-    CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr);
+    //
+    // `wideUnseen` false: a caller that reads the edge again elsewhere when it is not seen here
+    // takes nothing of this one then, so the wide window is not read (m_spread stays 0).
+    CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen = true);
 
     static constexpr double kMinimumStep = 10.0;
     static constexpr double kMaximumShift = 8.0;

@@ -759,13 +759,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
         // every detail of the image has (once rounded to whole grey levels: in a frame without
         // noise the rounding of the filtered image too would bias the edge).
-        CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
         // The centre read from the glass's own edge all round outweighs the hole's circle, which
         // a halo along the rim or a bright ring on the ferrule can mislead (found no wider than
         // the glass inside the halo, or pixels off): the hole grows to hold the glass, the glass
         // stays where its edge is. A glass moved far into such a hole is read again from where
-        // it was found.
-        if (!edge.m_seen && FastHypot(gx - foundX, gy - foundY) > 1.0)
+        // it was found (the first reading's wide window then left out: nothing of it is kept).
+        const bool readAgain = FastHypot(gx - foundX, gy - foundY) > 1.0;
+        CMeasureEdgeBlur edge(eight.m_image, gx, gy, R, !readAgain);
+        if (!edge.m_seen && readAgain)
             edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
         if (edge.m_seen) {
             gx = edge.m_x;

@@ -18,6 +18,7 @@ target_sources(Ferrulix PRIVATE
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_fiberlocation SOURCES ${ferrulix_tests}/tst_fiberlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
 instr_add_test(tst_fiberengine SOURCES ${ferrulix_tests}/tst_fiberengine.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_edgeblur SOURCES ${ferrulix_tests}/tst_edgeblur.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_balllensengine SOURCES ${ferrulix_tests}/tst_balllensengine.cpp LIBS instr::ferrulix NO_BUS)
 instr_test_definitions(tst_fiberengine DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
 instr_test_definitions(tst_fiberengine SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

@@ -1,0 +1,144 @@
+// The edge blur's bound on how well a sequence that rises and then falls (or falls and then
+// rises) can fit a profile: the least squares found by other means, and no two blurred steps
+// of one kernel fitting better than it.
+#include "endface/edgeblur.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace {
+
+// The best rising fit's residual sum by the min-max formula (the value at i the largest over
+// j <= i of the smallest mean of p[j .. k], k >= i): another way to the same fit.
+double RisingByMinMax(const std::vector<double> &p, size_t from, size_t to, double sign)
+{
+    double residual = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        double value = -HUGE_VAL;
+        for (size_t j = from; j <= i; ++j) {
+            double least = HUGE_VAL, sum = 0.0;
+            for (size_t k = j; k < to; ++k) {
+                sum += sign * p[k];
+                if (k >= i)
+                    least = std::min(least, sum / double(k - j + 1));
+            }
+            value = std::max(value, least);
+        }
+        residual += (sign * p[i] - value) * (sign * p[i] - value);
+    }
+    return residual;
+}
+
+// Rising then falling, or the reverse, split at every place.
+double UnimodalByMinMax(std::vector<double> p)
+{
+    double least = HUGE_VAL;
+    for (double sign : {1.0, -1.0})
+        for (size_t k = 0; k <= p.size(); ++k) {
+            std::vector<double> tail(p.begin() + long(k), p.end());
+            std::reverse(tail.begin(), tail.end());
+            least = std::min(least, RisingByMinMax(p, 0, k, sign) + RisingByMinMax(tail, 0, tail.size(), sign));
+        }
+    return least;
+}
+
+double DiscStep(double d, double edge, double spread)
+{
+    const double u = std::min(1.0, std::max(-1.0, (d - edge) / (2.0 * spread)));
+    return 0.5 + (std::asin(u) + u * std::sqrt(1.0 - u * u)) / 3.141592653589793;
+}
+
+} // namespace
+
+class TestEdgeBlur : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unimodalResidual_data()
+    {
+        QTest::addColumn<std::vector<double>>("p");
+        QTest::addColumn<double>("expected");
+        const double nan = std::nan("");
+        QTest::newRow("empty") << std::vector<double>{} << 0.0;
+        QTest::newRow("one") << std::vector<double>{3.0} << 0.0;
+        QTest::newRow("two") << std::vector<double>{3.0, -1.0} << 0.0;
+        QTest::newRow("rising") << std::vector<double>{1, 2, 2, 5, 9} << 0.0;
+        QTest::newRow("peak") << std::vector<double>{1, 4, 9, 4, 1} << 0.0;
+        QTest::newRow("valley") << std::vector<double>{9, 4, 1, 1, 4, 9} << 0.0;
+        // a second peak: the lower one pooled with the valley before it
+        QTest::newRow("two peaks") << std::vector<double>{0, 10, 0, 4} << 8.0;
+        QTest::newRow("zigzag") << std::vector<double>{0, 1, 0, 1, 0, 1} << UnimodalByMinMax({0, 1, 0, 1, 0, 1});
+        QTest::newRow("flat") << std::vector<double>{7, 7, 7, 7} << 0.0;
+        QTest::newRow("nan") << std::vector<double>{1, nan, 3, 0} << nan;
+        std::mt19937 gen(11);
+        std::uniform_real_distribution<double> level(-50.0, 250.0);
+        for (int n : {3, 4, 7, 12, 25}) {
+            std::vector<double> p(static_cast<size_t>(n));
+            for (double &v : p)
+                v = level(gen);
+            QTest::newRow(qPrintable(QString("random %1").arg(n))) << p << UnimodalByMinMax(p);
+        }
+    }
+    void unimodalResidual()
+    {
+        QFETCH(std::vector<double>, p);
+        QFETCH(double, expected);
+        const double got = UnimodalResidual(p.data(), p.size());
+        if (std::isnan(expected)) {
+            QVERIFY(std::isnan(got));
+            return;
+        }
+        QVERIFY2(std::fabs(got - expected) <= 1e-9 * std::max(1.0, expected),
+                 qPrintable(QString("%1 against %2").arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+
+    // Two steps of one spread, a Gaussian's or a lens disc's, at any edges and levels (a ring
+    // brighter or darker than both sides among them), fit a noisy profile no better than the
+    // bound: the wide window may leave out a profile the bound already refuses.
+    void noTwoStepsBeatTheBound_data()
+    {
+        QTest::addColumn<bool>("disc");
+        QTest::newRow("gaussian") << false;
+        QTest::newRow("disc") << true;
+    }
+    void noTwoStepsBeatTheBound()
+    {
+        QFETCH(bool, disc);
+        std::mt19937 gen(disc ? 5 : 3);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<double> d, p;
+        for (int i = 0; i < 120; ++i)
+            d.push_back(-59.5 + i);
+        for (int trial = 0; trial < 400; ++trial) {
+            const double spread = 0.7 + 20.0 * unit(gen), e1 = -20.0 + 40.0 * unit(gen), e2 = e1 + 20.0 * unit(gen);
+            const double a = 255.0 * unit(gen), b = 255.0 * (unit(gen) - 0.5) * 2.0, c = 255.0 * (unit(gen) - 0.5) * 2.0;
+            // the profile: a halo and noise over other steps; the model: the steps alone
+            p.clear();
+            std::vector<double> model;
+            for (double x : d) {
+                const double s1 = disc ? DiscStep(x, e1, spread) : 0.5 * std::erfc(-(x - e1) / (spread * std::sqrt(2.0)));
+                const double s2 = disc ? DiscStep(x, e2, spread) : 0.5 * std::erfc(-(x - e2) / (spread * std::sqrt(2.0)));
+                model.push_back(a + b * s1 + c * s2);
+                p.push_back(model.back() + 40.0 * std::exp(-0.5 * (x + 8.0) * (x + 8.0) / 9.0) * unit(gen) +
+                            8.0 * (unit(gen) - 0.5));
+            }
+            double residual = 0.0;
+            for (size_t i = 0; i < p.size(); ++i)
+                residual += (p[i] - model[i]) * (p[i] - model[i]);
+            const double bound = UnimodalResidual(p.data(), p.size());
+            QVERIFY2(bound <= residual * (1.0 + 1e-9),
+                     qPrintable(QString("trial %1: bound %2 above the steps' %3").arg(trial).arg(bound).arg(residual)));
+            // the model itself, unimodal, is fitted exactly
+            QVERIFY(UnimodalResidual(model.data(), model.size()) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b) + std::fabs(c)));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestEdgeBlur)
+#include "tst_edgeblur.moc"
