@@ -432,6 +432,11 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     if (d.size() < minimum)
         return false;
     const double total = SquaresAboutMean(p);
+    // Two steps of one spread rise and then fall, or fall and then rise, whatever their levels
+    // (FitWideSpread): a profile that no such sequence fits to the share asked below is refused
+    // by the fit at the end, the grid and the refinement would be thrown away.
+    if (!(total > 0.0) || UnimodalResidual(p.data(), p.size()) > 0.05 * total * (1.0 + 1e-6) + 1e-9)
+        return false;
     const SProfile profile(p);
     CStepCache cache(d, p, false);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
