@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 FX_REGISTER_CLASS(CLSID_FiberSplineImage, CSplineImage);
@@ -749,14 +750,42 @@ CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitm
     return bitmap;
 }
 
-// The candidates connected through candidates to a seed, as a new bitmap in *edges.
-int32_t ConnectedToSeeds(int32_t width, int32_t height, CBITMAP *seeds, CBITMAP *candidates, IBitmap **edges)
+void SetBit(CBITMAP *bitmap, int32_t x, int32_t y);
+
+// The candidates connected through candidates (8 neighbours) to a seed, as a new bitmap in
+// *edges: the reconstruction of the candidates from the seeds, each seed a candidate. Each
+// connected set of candidates that holds a seed is filled from it once, so the work goes by the
+// edges' pixels instead of passes over the whole bitmap.
+int32_t ConnectedToSeeds(int32_t width, int32_t height, const std::vector<std::pair<int32_t, int32_t>> &seeds,
+                         CBITMAP *candidates, IBitmap **edges)
 {
     InterfacePtr<IBitmap, &IID_IBitmap> resultHolder;
     CBITMAP *result = NewBitmap(width, height, resultHolder);
-    const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
-    if (reconstructed != S_OK)
-        return reconstructed;
+    std::vector<const unsigned char *> from(static_cast<size_t>(height));
+    std::vector<unsigned char *> to(static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        from[size_t(y)] = candidates->GetRowPtrFast(y);
+        to[size_t(y)] = result->GetRowPtrFast(y);
+    }
+    auto reached = [&](int32_t x, int32_t y) { return (to[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
+    auto candidate = [&](int32_t x, int32_t y) { return (from[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    for (const std::pair<int32_t, int32_t> &seed : seeds) {
+        if (reached(seed.first, seed.second) || !candidate(seed.first, seed.second))
+            continue;
+        SetBit(result, seed.first, seed.second);
+        stack.push_back(seed);
+        while (!stack.empty()) {
+            const int32_t x = stack.back().first, y = stack.back().second;
+            stack.pop_back();
+            for (int32_t v = std::max(y - 1, 0); v <= std::min(y + 1, height - 1); ++v)
+                for (int32_t u = std::max(x - 1, 0); u <= std::min(x + 1, width - 1); ++u)
+                    if (candidate(u, v) && !reached(u, v)) {
+                        SetBit(result, u, v);
+                        stack.emplace_back(u, v);
+                    }
+        }
+    }
     return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
 }
 
@@ -900,9 +929,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
+        InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         // (no seeds apart from the candidates when the seed magnitude is the lowest)
-        CBITMAP *seeds = minimum < seed ? NewBitmap(c.width, c.height, seedHolder) : nullptr;
+        const bool seeded = minimum < seed;
+        std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
         const bool avx2 = filters::Avx2Active();
@@ -935,8 +965,8 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
                 m_candidates.push_back(EdgeCandidate{x, y, m});
-                if (seeds && m >= seed)
-                    SetBit(seeds, x, y);
+                if (seeded && m >= seed)
+                    seeds.emplace_back(x, y);
             }
         };
         RunDerivatives run;
@@ -983,15 +1013,15 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
             return E_FAIL;
         // A candidate's test passed before, with the same derivatives: at a lowest magnitude no
         // lower than before it is a candidate again where its magnitude reaches the lowest.
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
-        CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
+        InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
+        std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         for (const EdgeCandidate &p : m_candidates) {
             if (!(p.magnitude >= minimum))
                 continue;
             SetBit(candidates, p.x, p.y);
             if (p.magnitude >= seed)
-                SetBit(seeds, p.x, p.y);
+                seeds.emplace_back(p.x, p.y);
         }
         return ConnectedToSeeds(c.width, c.height, seeds, candidates, edges);
     } catch (...) {

@@ -4,6 +4,7 @@
 // regions that reach beyond the image.
 #include "binary/bitmap.h"
 #include "filters/simd.h"
+#include "tests/bitmaptestutil.h"
 #include "tests/geometrytestutil.h"
 #include "geometry/splineimage.h"
 #include "tests/stdoutcapture.h"
@@ -80,6 +81,8 @@ private slots:
     void hysteresisKeepsConnectedCandidates();
     void candidatesAreTheTestedPixelsStrongEnough();
     void edgesAmongCandidatesAreTheEdgesOverTheirRegion();
+    void keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data();
+    void keptEdgesAreTheCandidatesReconstructedFromTheSeeds();
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
@@ -362,6 +365,73 @@ void tst_SplineEdges::edgesAmongCandidatesAreTheEdgesOverTheirRegion()
         QVERIFY(kept > 0 && dropped > 0);
         QCOMPARE(spline->Smooth(2), 0);
         QCOMPARE(own->IdentifyEdgesAmongCandidates(1.0, 1.0, &again), int32_t(0x80004005));
+    }
+}
+
+// The edges kept at a seed magnitude above the lowest are the candidates reconstructed from
+// the seeds by the bitmap's conditional dilation (8 neighbours, repeated until nothing grows):
+// the seeds are the candidates of the seed magnitude, as each pixel's test is its own. A frame
+// whose width is no multiple of 8, with edges across its borders and noise that breaks them
+// into many pieces; found again among the candidates too.
+void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("seed");
+    QTest::newRow("weak seeds") << 1.0 << 3.0;
+    QTest::newRow("some seeds") << 1.0 << 12.0;
+    QTest::newRow("few seeds") << 2.0 << 40.0;
+    QTest::newRow("from zero") << 0.0 << 8.0;
+    QTest::newRow("no seed") << 1.0 << 1e9;
+}
+
+void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, seed);
+    const int w = 83, h = 47;
+    ImagePtr face = FloatImage(w, h, [](int x, int y) {
+        const double disc = std::hypot(x - 40.3, y - 22.6) < 17.5 ? 50.0 : 0.0;
+        const double ring = std::fabs(std::hypot(x - 2.0, y - 44.0) - 20.0) < 2.5 ? 30.0 : 0.0;
+        const double band = x > 76 ? 15.0 + 1.5 * y : 0.0;
+        return disc + ring + band + ((x * 37 + y * 91 + x * y * 7) % 29) * 0.25;
+    });
+    auto bits = [&](IBitmap *b) {
+        QVector<bool> v;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int32_t bit = 0;
+                b->get_Bit(x, y, &bit);
+                v.push_back(bit != 0);
+            }
+        return v;
+    };
+    SplinePtr spline = SplineOf(VpaPtr(face));
+    BitmapPtr candidates, seeds, kept;
+    QCOMPARE(spline->IdentifyEdges(seed, seed, &seeds), 0);
+    QCOMPARE(spline->IdentifyEdges(minimum, minimum, &candidates), 0);
+    CSplineImage *own = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+    QVERIFY(own);
+    BitmapPtr among;
+    QCOMPARE(own->IdentifyEdgesAmongCandidates(minimum, seed, &among), 0);
+    QCOMPARE(spline->IdentifyEdges(minimum, seed, &kept), 0);
+    Bits expected;
+    QCOMPARE(expected.b->Create(w, h, 1), 0);
+    QCOMPARE(expected.b->ConditionalDilate(seeds, candidates), 0);
+    const QVector<bool> k = bits(kept), e = bits(static_cast<IBitmap *>(expected.b)), c = bits(candidates);
+    QVERIFY(k == e);
+    QVERIFY(bits(among) == e);
+    int keptCount = 0, candidateCount = 0, border = 0;
+    for (int i = 0; i < k.size(); ++i) {
+        keptCount += k[i];
+        candidateCount += c[i];
+        border += k[i] && (i % w == 0 || i % w == w - 1 || i / w == 0 || i / w == h - 1);
+    }
+    if (seed > 1e6) {
+        QCOMPARE(keptCount, 0);
+    } else {
+        // the magnitudes keep some candidates and drop others, the kept ones on the borders too
+        QVERIFY2(keptCount > 0 && keptCount < candidateCount, qPrintable(QString("%1 of %2").arg(keptCount).arg(candidateCount)));
+        QVERIFY(border > 0 || minimum > 0.0);
     }
 }
 
