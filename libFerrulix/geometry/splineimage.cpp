@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -486,20 +487,33 @@ class RunDerivatives
 public:
     void Compute(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
     {
-        m_from = from;
         const int32_t n = to - from + 3; // from - 1 .. to + 1
-        m_above.resize(size_t(n));
-        m_row.resize(size_t(n));
-        m_below.resize(size_t(n));
-        m_vs.resize(size_t(n));
         const float *above = c.data + c.entries[y - 1].y, *row = c.data + c.entries[y].y,
                     *below = c.data + c.entries[y + 1].y;
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t offset = c.entries[from - 1 + i].x;
-            m_above[size_t(i)] = above[offset];
-            m_row[size_t(i)] = row[offset];
-            m_below[size_t(i)] = below[offset];
+        auto gather = [&](const float *line, std::vector<float> &out) {
+            for (int32_t i = 0; i < n; ++i)
+                out[size_t(i)] = line[c.entries[from - 1 + i].x];
+        };
+        // The run of the next row over the same columns of the same coefficients: its rows above
+        // and at it are this run's rows at and below it, the same values.
+        if (m_rows == above && m_rowsNext == row && m_from == from && m_to == to && c.entries == m_entries) {
+            m_above.swap(m_row);
+            m_row.swap(m_below);
+            gather(below, m_below);
+        } else {
+            m_above.resize(size_t(n));
+            m_row.resize(size_t(n));
+            m_below.resize(size_t(n));
+            gather(above, m_above);
+            gather(row, m_row);
+            gather(below, m_below);
         }
+        m_from = from;
+        m_to = to;
+        m_entries = c.entries;
+        m_rows = row;
+        m_rowsNext = below;
+        m_vs.resize(size_t(n));
         const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
         for (int32_t i = 0; i < n; ++i)
             m_vs[size_t(i)] = double((m_above[size_t(i)] + m_below[size_t(i)]) * sixth + m_row[size_t(i)] * twoThirds);
@@ -532,7 +546,10 @@ public:
     }
 
 private:
-    int32_t m_from = 0;
+    int32_t m_from = 0, m_to = -1;
+    // the coefficients' rows at and below the last run, and their column table
+    const float *m_rows = nullptr, *m_rowsNext = nullptr;
+    const VPAEntry *m_entries = nullptr;
     std::vector<float> m_above, m_row, m_below;
     std::vector<double> m_vs;
 };
@@ -601,21 +618,45 @@ class RunPatches
 public:
     void Load(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
     {
-        m_from = from;
-        m_stride = to - from + 5;
-        m_rows.resize(size_t(5 * m_stride));
-        for (int32_t l = 0; l < 5; ++l) {
-            const float *row = c.data + c.entries[y - 2 + l].y;
-            double *out = m_rows.data() + size_t(l * m_stride);
-            for (int32_t i = 0; i < m_stride; ++i)
+        const int32_t stride = to - from + 5;
+        auto fill = [&](int32_t strip, int32_t line) {
+            const float *row = c.data + c.entries[line].y;
+            double *out = m_rows.data() + size_t(strip * stride);
+            for (int32_t i = 0; i < stride; ++i)
                 out[i] = double(row[c.entries[from - 2 + i].x]);
+        };
+        // The run of the next row over the same columns of the same coefficients shares four
+        // of its five rows with this one: only the row below them is read, into the strip of
+        // the row above them.
+        bool next = m_from == from && m_stride == stride && c.entries == m_entries;
+        for (int32_t l = 0; next && l < 4; ++l)
+            next = m_lines[l + 1] == c.data + c.entries[y - 2 + l].y;
+        if (next) {
+            fill(m_first, y + 2);
+            m_first = (m_first + 1) % 5;
+        } else {
+            m_from = from;
+            m_stride = stride;
+            m_entries = c.entries;
+            m_rows.resize(size_t(5 * stride));
+            m_first = 0;
+            for (int32_t l = 0; l < 5; ++l)
+                fill(l, y - 2 + l);
+        }
+        for (int32_t l = 0; l < 5; ++l) {
+            m_lines[l] = c.data + c.entries[y - 2 + l].y;
+            m_offsets[l] = ptrdiff_t((m_first + l) % 5) * stride - from;
         }
     }
     // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
-    const double *Row(int32_t l, int32_t x) const { return m_rows.data() + size_t(l * m_stride + x - m_from); }
+    const double *Row(int32_t l, int32_t x) const { return m_rows.data() + (m_offsets[l] + x); }
 
 private:
-    int32_t m_from = 0, m_stride = 0;
+    int32_t m_from = 0, m_stride = 0, m_first = 0;
+    // the coefficients' rows y - 2 .. y + 2 of the last run, and their column table
+    const float *m_lines[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    const VPAEntry *m_entries = nullptr;
+    ptrdiff_t m_offsets[5] = {0, 0, 0, 0, 0};
     std::vector<double> m_rows;
 };
 
