@@ -62,6 +62,19 @@ QVector<int> MarkedColumns(IBitmap *bitmap)
     return columns;
 }
 
+// The bits of a w x h bitmap, row by row.
+QVector<bool> BitsOf(IBitmap *b, int w, int h)
+{
+    QVector<bool> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int32_t bit = 0;
+            b->get_Bit(x, y, &bit);
+            v.push_back(bit != 0);
+        }
+    return v;
+}
+
 float ImagePixel(IImageVPA *image, int x, int y)
 {
     return pixelAt<float>(image, 0, x, y);
@@ -396,16 +409,7 @@ void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds()
         const double band = x > 76 ? 15.0 + 1.5 * y : 0.0;
         return disc + ring + band + ((x * 37 + y * 91 + x * y * 7) % 29) * 0.25;
     });
-    auto bits = [&](IBitmap *b) {
-        QVector<bool> v;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int32_t bit = 0;
-                b->get_Bit(x, y, &bit);
-                v.push_back(bit != 0);
-            }
-        return v;
-    };
+    auto bits = [&](IBitmap *b) { return BitsOf(b, w, h); };
     SplinePtr spline = SplineOf(VpaPtr(face));
     BitmapPtr candidates, seeds, kept;
     QCOMPARE(spline->IdentifyEdges(seed, seed, &seeds), 0);
@@ -449,16 +453,7 @@ void tst_SplineEdges::frameEdgesAreTheEdgesOfItsPieces()
         const double line = std::abs(x - y / 2 - 6) < 2 ? 25.0 : 0.0;
         return disc + line + ((x * 37 + y * 91 + x * y * 7) % 29) * 0.3;
     });
-    auto bits = [&](IBitmap *b) {
-        QVector<bool> v;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int32_t bit = 0;
-                b->get_Bit(x, y, &bit);
-                v.push_back(bit != 0);
-            }
-        return v;
-    };
+    auto bits = [&](IBitmap *b) { return BitsOf(b, w, h); };
     auto pixels = [&](IImageVPA *image) {
         QVector<float> v;
         for (int y = 0; y < h; ++y)
