@@ -662,39 +662,23 @@ int32_t CBITMAP::get_BoundingBox(tagRECT *box)
 
 namespace {
 
-// The first column at or after x, below width, whose bit differs from set (bits most
-// significant first in each byte); width when there is none. Eight bytes at a time where the
-// row holds them.
-int32_t NextChange(const unsigned char *row, int32_t rowBytes, int32_t x, int32_t width, bool set)
+// Pixels x .. x + 63 of a row (bits most significant first in each byte) as one word, pixel x
+// in the highest bit; bits at and beyond width read as clear. x is a multiple of 8.
+inline uint64_t RowWord(const unsigned char *row, int32_t rowBytes, int32_t x, int32_t width)
 {
-    while (x < width) {
-        const int32_t i = x >> 3;
-        const int32_t skip = x & 7;
-        if (i + 8 <= rowBytes) {
-            uint64_t word;
-            std::memcpy(&word, row + i, 8);
-            word = __builtin_bswap64(word);
-            if (set)
-                word = ~word;
-            word <<= skip;
-            if (word) {
-                const int32_t at = x + __builtin_clzll(word);
-                return at < width ? at : width;
-            }
-            x = (i + 8) * 8;
-        } else {
-            uint32_t byte = row[i];
-            if (set)
-                byte = ~byte;
-            byte = (byte << skip) & 0xFFu;
-            if (byte) {
-                const int32_t at = x + __builtin_clz(byte) - 24;
-                return at < width ? at : width;
-            }
-            x = (i + 1) * 8;
-        }
+    const int32_t i = x >> 3;
+    uint64_t word = 0;
+    if (i + 8 <= rowBytes) {
+        std::memcpy(&word, row + i, 8);
+    } else {
+        unsigned char tail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(tail, row + i, size_t(rowBytes - i));
+        std::memcpy(&word, tail, 8);
     }
-    return width;
+    word = __builtin_bswap64(word);
+    if (width - x < 64)
+        word &= ~(~uint64_t(0) >> (width - x));
+    return word;
 }
 
 } // namespace
@@ -717,15 +701,32 @@ void CBITMAP::BuildRowRuns(int32_t row)
         n = 0;
     };
     const unsigned char *p = GetRowPtrFast(row);
-    int32_t x = 0;
-    for (;;) {
-        const int32_t start = NextChange(p, bmWidthBytes, x, bmWidth, false);
-        if (start >= bmWidth)
-            break;
-        x = NextChange(p, bmWidthBytes, start, bmWidth, true);
+    // Sixty-four pixels a word: each change between a pixel and the one before it (the pixel
+    // before the row clear) starts or ends a run.
+    bool inside = false;
+    int32_t start = 0;
+    uint64_t before = 0; // the last pixel of the word before, in the highest bit
+    for (int32_t x = 0; x < bmWidth; x += 64) {
+        const uint64_t word = RowWord(p, bmWidthBytes, x, bmWidth);
+        uint64_t changes = word ^ ((word >> 1) | before);
+        before = word << 63;
+        while (changes) {
+            const int32_t k = __builtin_clzll(changes);
+            changes &= ~(uint64_t(1) << (63 - k));
+            if (!inside) {
+                start = x + k;
+            } else {
+                if (n == kBlock)
+                    flush();
+                found[n++] = SRun{start, x + k - 1, {0, 0, 0, 0, 0}};
+            }
+            inside = !inside;
+        }
+    }
+    if (inside) {
         if (n == kBlock)
             flush();
-        found[n++] = SRun{start, x - 1, {0, 0, 0, 0, 0}};
+        found[n++] = SRun{start, bmWidth - 1, {0, 0, 0, 0, 0}};
     }
     flush();
     cache.stale = false;

@@ -182,6 +182,50 @@ FX_AVX2 void BoundsAvx2(double cx, double cy, double r, int32_t row, const int32
 
 } // namespace
 
+namespace {
+
+template <int>
+FX_INLINE void PixelBoundsBody(double cx, double cy, double r, const int32_t *columns, const int32_t *rows,
+                               const double *weights, size_t n, double *bound)
+{
+    const double *ceilings = DistanceWeightCeilings();
+    double sum = *bound;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const lanes::Doubles4 dx = {columns[i] - cx, columns[i + 1] - cx, columns[i + 2] - cx, columns[i + 3] - cx};
+        const lanes::Doubles4 dy = {rows[i] - cy, rows[i + 1] - cy, rows[i + 2] - cy, rows[i + 3] - cy};
+        const lanes::Doubles4 D = lanes::FastSqrt4(dx * dx + dy * dy);
+        for (int k = 0; k < 4; ++k)
+            sum += BoundTerm(std::fabs(D[k] - r), weights[i + size_t(k)], ceilings);
+    }
+    for (; i < n; ++i)
+        sum += BoundTerm(std::fabs(FastHypot(columns[i] - cx, rows[i] - cy) - r), weights[i], ceilings);
+    *bound = sum;
+}
+
+void PixelBoundsPlain(double cx, double cy, double r, const int32_t *columns, const int32_t *rows,
+                      const double *weights, size_t n, double *bound)
+{
+    PixelBoundsBody<0>(cx, cy, r, columns, rows, weights, n, bound);
+}
+
+FX_AVX2 void PixelBoundsAvx2(double cx, double cy, double r, const int32_t *columns, const int32_t *rows,
+                             const double *weights, size_t n, double *bound)
+{
+    PixelBoundsBody<1>(cx, cy, r, columns, rows, weights, n, bound);
+}
+
+} // namespace
+
+void SImportanceCircle::AccumulateBounds(const int32_t *columns, const int32_t *rows, const double *weights, size_t n,
+                                         double *bound) const
+{
+    if (filters::Avx2Active())
+        PixelBoundsAvx2(x, y, r, columns, rows, weights, n, bound);
+    else
+        PixelBoundsPlain(x, y, r, columns, rows, weights, n, bound);
+}
+
 void SImportanceCircle::AccumulateBounds(int32_t row, const int32_t *columns, const CEdgePixelTerms *terms, size_t n,
                                          double *bound) const
 {

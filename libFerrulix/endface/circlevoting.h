@@ -115,6 +115,11 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     // *bound in that order: the same sum, the distances four at a time.
     void AccumulateBounds(int32_t row, const int32_t *columns, const CEdgePixelTerms *terms, size_t n,
                           double *bound) const;
+    // Adds AccumulateBound of the pixels (columns[i], rows[i]) with magnitude weights
+    // weights[i], i = 0 .. n - 1, to *bound in that order: the same sum, the distances four at a
+    // time whatever row each pixel lies in.
+    void AccumulateBounds(const int32_t *columns, const int32_t *rows, const double *weights, size_t n,
+                          double *bound) const;
     // Drops the supporting points and makes the circle through the three points.
     void Restart(double x1, double y1, double x2, double y2, double x3, double y3)
     {

@@ -564,6 +564,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         // any more. What its first draw came to is kept per sample and sign.
         enum : unsigned char { NotDrawn, NoCircle, Scored };
         std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
+        // the pixels of a candidate's spans, for its bound
+        std::vector<int32_t> spanColumns, spanRows;
+        std::vector<double> spanWeights;
         int32_t since = 0;
         // the search ends once a good enough circle has held the lead for 200 draws
         auto settled = [&] { return bestScore >= accept && since > 200; };
@@ -654,12 +657,24 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // Most circles cannot beat the best one even with every angle weight at 1: those
             // skip the list of their points and the exact importance with its exp and acos per
             // point.
+            // Where every edge pixel has its terms the walk lists its spans' pixels, and their
+            // bounds are summed in one pass, in the walk's order.
             double bound = 0.0;
+            spanColumns.clear();
+            spanRows.clear();
+            spanWeights.clear();
             walk([&](int32_t px, int32_t py,
                      const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
                  [&](int32_t row, size_t k, size_t count) {
-                     candidate.AccumulateBounds(row, columns.data() + k, terms.data() + k, count, &bound);
+                     for (size_t i = k; i < k + count; ++i) {
+                         spanColumns.push_back(columns[i]);
+                         spanRows.push_back(row);
+                         spanWeights.push_back(terms[i].magnitudeWeight);
+                     }
                  });
+            if (everyEdge)
+                candidate.AccumulateBounds(spanColumns.data(), spanRows.data(), spanWeights.data(), spanColumns.size(),
+                                           &bound);
             double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
             if (!(score <= bestScore)) {
                 auto accumulate = [&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {

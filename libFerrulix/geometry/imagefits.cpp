@@ -52,31 +52,74 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
 }
 
+// The normal sums of the last bicubic fit over a rectangle, with its runs: they depend on the
+// runs alone, and a frame is fitted whole again and again. (One per thread.)
+struct BicubicNormals
+{
+    std::vector<measure::SSampleRun> runs;
+    CMatrixT<double> normal{10, 10, 0.0};
+    bool valid = false;
+};
+
+bool SameRuns(const std::vector<measure::SSampleRun> &a, const std::vector<measure::SSampleRun> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x0 != b[i].x0 || a[i].y != b[i].y || a[i].n != b[i].n)
+            return false;
+    return true;
+}
+
 // The bicubic takes many runs at a time (a region split into many short runs, as a threshold
-// of a noisy frame makes it, costs little more than one of a few long runs).
+// of a noisy frame makes it, costs little more than one of a few long runs). A fresh fit over
+// the rectangle of the last fit over a rectangle takes that fit's normal sums and sums only its
+// values: the same sums as made again.
 template <class Image, class T>
 void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
 {
     const size_t batch = 16384;
+    std::vector<measure::SSampleRun> all;
+    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
+        if (last >= first)
+            all.push_back(measure::SSampleRun{first, y, last - first + 1});
+    });
+    static thread_local BicubicNormals known;
+    bool rectangle = fit.Count() == 0 && !all.empty() &&
+                     measure::CBicubicFit::ValuesApply(all.data(), int32_t(all.size()));
+    for (size_t i = 1; rectangle && i < all.size(); ++i)
+        rectangle = all[i].x0 == all[0].x0 && all[i].n == all[0].n && all[i].y == all[i - 1].y + 1;
+    const bool again = rectangle && known.valid && SameRuns(all, known.runs);
     std::vector<double> z;
-    std::vector<measure::SSampleRun> runs;
     z.reserve(batch + size_t(pixels.width));
-    auto flush = [&] {
-        if (!runs.empty() && fit.AccumulateRuns(runs.data(), int32_t(runs.size()), z.data()) != S_OK)
+    size_t from = 0;
+    auto flush = [&](size_t to) {
+        if (to == from)
+            return;
+        const int32_t count = int32_t(to - from);
+        if (again && !fit.AccumulateRunValues(all.data() + from, count, z.data()))
             throw E_FAIL;
-        runs.clear();
+        if (!again && fit.AccumulateRuns(all.data() + from, count, z.data()) != S_OK)
+            throw E_FAIL;
+        from = to;
         z.clear();
     };
-    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
-        if (last < first)
-            return;
-        for (int32_t x = first; x <= last; ++x)
-            z.push_back(double(pixels.Get(x, y)));
-        runs.push_back(measure::SSampleRun{first, y, last - first + 1});
+    for (size_t i = 0; i < all.size(); ++i) {
+        const measure::SSampleRun &run = all[i];
+        for (int32_t x = run.x0; x < run.x0 + run.n; ++x)
+            z.push_back(double(pixels.Get(x, run.y)));
         if (z.size() >= batch)
-            flush();
-    });
-    flush();
+            flush(i + 1);
+    }
+    flush(all.size());
+    if (again) {
+        fit.m_sums.m_normal = known.normal;
+    } else if (rectangle) {
+        known.valid = false;
+        known.runs.swap(all);
+        known.normal = fit.m_sums.m_normal;
+        known.valid = true;
+    }
 }
 
 // One band of the typed image through its offset table.

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 FX_REGISTER_CLASS(CLSID_FiberSplineImage, CSplineImage);
@@ -485,20 +487,33 @@ class RunDerivatives
 public:
     void Compute(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
     {
-        m_from = from;
         const int32_t n = to - from + 3; // from - 1 .. to + 1
-        m_above.resize(size_t(n));
-        m_row.resize(size_t(n));
-        m_below.resize(size_t(n));
-        m_vs.resize(size_t(n));
         const float *above = c.data + c.entries[y - 1].y, *row = c.data + c.entries[y].y,
                     *below = c.data + c.entries[y + 1].y;
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t offset = c.entries[from - 1 + i].x;
-            m_above[size_t(i)] = above[offset];
-            m_row[size_t(i)] = row[offset];
-            m_below[size_t(i)] = below[offset];
+        auto gather = [&](const float *line, std::vector<float> &out) {
+            for (int32_t i = 0; i < n; ++i)
+                out[size_t(i)] = line[c.entries[from - 1 + i].x];
+        };
+        // The run of the next row over the same columns of the same coefficients: its rows above
+        // and at it are this run's rows at and below it, the same values.
+        if (m_rows == above && m_rowsNext == row && m_from == from && m_to == to && c.entries == m_entries) {
+            m_above.swap(m_row);
+            m_row.swap(m_below);
+            gather(below, m_below);
+        } else {
+            m_above.resize(size_t(n));
+            m_row.resize(size_t(n));
+            m_below.resize(size_t(n));
+            gather(above, m_above);
+            gather(row, m_row);
+            gather(below, m_below);
         }
+        m_from = from;
+        m_to = to;
+        m_entries = c.entries;
+        m_rows = row;
+        m_rowsNext = below;
+        m_vs.resize(size_t(n));
         const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
         for (int32_t i = 0; i < n; ++i)
             m_vs[size_t(i)] = double((m_above[size_t(i)] + m_below[size_t(i)]) * sixth + m_row[size_t(i)] * twoThirds);
@@ -531,7 +546,10 @@ public:
     }
 
 private:
-    int32_t m_from = 0;
+    int32_t m_from = 0, m_to = -1;
+    // the coefficients' rows at and below the last run, and their column table
+    const float *m_rows = nullptr, *m_rowsNext = nullptr;
+    const VPAEntry *m_entries = nullptr;
     std::vector<float> m_above, m_row, m_below;
     std::vector<double> m_vs;
 };
@@ -600,21 +618,45 @@ class RunPatches
 public:
     void Load(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
     {
-        m_from = from;
-        m_stride = to - from + 5;
-        m_rows.resize(size_t(5 * m_stride));
-        for (int32_t l = 0; l < 5; ++l) {
-            const float *row = c.data + c.entries[y - 2 + l].y;
-            double *out = m_rows.data() + size_t(l * m_stride);
-            for (int32_t i = 0; i < m_stride; ++i)
+        const int32_t stride = to - from + 5;
+        auto fill = [&](int32_t strip, int32_t line) {
+            const float *row = c.data + c.entries[line].y;
+            double *out = m_rows.data() + size_t(strip * stride);
+            for (int32_t i = 0; i < stride; ++i)
                 out[i] = double(row[c.entries[from - 2 + i].x]);
+        };
+        // The run of the next row over the same columns of the same coefficients shares four
+        // of its five rows with this one: only the row below them is read, into the strip of
+        // the row above them.
+        bool next = m_from == from && m_stride == stride && c.entries == m_entries;
+        for (int32_t l = 0; next && l < 4; ++l)
+            next = m_lines[l + 1] == c.data + c.entries[y - 2 + l].y;
+        if (next) {
+            fill(m_first, y + 2);
+            m_first = (m_first + 1) % 5;
+        } else {
+            m_from = from;
+            m_stride = stride;
+            m_entries = c.entries;
+            m_rows.resize(size_t(5 * stride));
+            m_first = 0;
+            for (int32_t l = 0; l < 5; ++l)
+                fill(l, y - 2 + l);
+        }
+        for (int32_t l = 0; l < 5; ++l) {
+            m_lines[l] = c.data + c.entries[y - 2 + l].y;
+            m_offsets[l] = ptrdiff_t((m_first + l) % 5) * stride - from;
         }
     }
     // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
-    const double *Row(int32_t l, int32_t x) const { return m_rows.data() + size_t(l * m_stride + x - m_from); }
+    const double *Row(int32_t l, int32_t x) const { return m_rows.data() + (m_offsets[l] + x); }
 
 private:
-    int32_t m_from = 0, m_stride = 0;
+    int32_t m_from = 0, m_stride = 0, m_first = 0;
+    // the coefficients' rows y - 2 .. y + 2 of the last run, and their column table
+    const float *m_lines[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    const VPAEntry *m_entries = nullptr;
+    ptrdiff_t m_offsets[5] = {0, 0, 0, 0, 0};
     std::vector<double> m_rows;
 };
 
@@ -749,14 +791,42 @@ CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitm
     return bitmap;
 }
 
-// The candidates connected through candidates to a seed, as a new bitmap in *edges.
-int32_t ConnectedToSeeds(int32_t width, int32_t height, CBITMAP *seeds, CBITMAP *candidates, IBitmap **edges)
+void SetBit(CBITMAP *bitmap, int32_t x, int32_t y);
+
+// The candidates connected through candidates (8 neighbours) to a seed, as a new bitmap in
+// *edges: the reconstruction of the candidates from the seeds, each seed a candidate. Each
+// connected set of candidates that holds a seed is filled from it once, so the work goes by the
+// edges' pixels instead of passes over the whole bitmap.
+int32_t ConnectedToSeeds(int32_t width, int32_t height, const std::vector<std::pair<int32_t, int32_t>> &seeds,
+                         CBITMAP *candidates, IBitmap **edges)
 {
     InterfacePtr<IBitmap, &IID_IBitmap> resultHolder;
     CBITMAP *result = NewBitmap(width, height, resultHolder);
-    const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
-    if (reconstructed != S_OK)
-        return reconstructed;
+    std::vector<const unsigned char *> from(static_cast<size_t>(height));
+    std::vector<unsigned char *> to(static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        from[size_t(y)] = candidates->GetRowPtrFast(y);
+        to[size_t(y)] = result->GetRowPtrFast(y);
+    }
+    auto reached = [&](int32_t x, int32_t y) { return (to[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
+    auto candidate = [&](int32_t x, int32_t y) { return (from[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    for (const std::pair<int32_t, int32_t> &seed : seeds) {
+        if (reached(seed.first, seed.second) || !candidate(seed.first, seed.second))
+            continue;
+        SetBit(result, seed.first, seed.second);
+        stack.push_back(seed);
+        while (!stack.empty()) {
+            const int32_t x = stack.back().first, y = stack.back().second;
+            stack.pop_back();
+            for (int32_t v = std::max(y - 1, 0); v <= std::min(y + 1, height - 1); ++v)
+                for (int32_t u = std::max(x - 1, 0); u <= std::min(x + 1, width - 1); ++u)
+                    if (candidate(u, v) && !reached(u, v)) {
+                        SetBit(result, u, v);
+                        stack.emplace_back(u, v);
+                    }
+        }
+    }
     return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
 }
 
@@ -900,9 +970,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
+        InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         // (no seeds apart from the candidates when the seed magnitude is the lowest)
-        CBITMAP *seeds = minimum < seed ? NewBitmap(c.width, c.height, seedHolder) : nullptr;
+        const bool seeded = minimum < seed;
+        std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         RunPatches patches;
         const bool avx2 = filters::Avx2Active();
@@ -935,8 +1006,8 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
                 m_candidates.push_back(EdgeCandidate{x, y, m});
-                if (seeds && m >= seed)
-                    SetBit(seeds, x, y);
+                if (seeded && m >= seed)
+                    seeds.emplace_back(x, y);
             }
         };
         RunDerivatives run;
@@ -983,15 +1054,15 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
             return E_FAIL;
         // A candidate's test passed before, with the same derivatives: at a lowest magnitude no
         // lower than before it is a candidate again where its magnitude reaches the lowest.
-        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder;
-        CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
+        InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
+        std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         for (const EdgeCandidate &p : m_candidates) {
             if (!(p.magnitude >= minimum))
                 continue;
             SetBit(candidates, p.x, p.y);
             if (p.magnitude >= seed)
-                SetBit(seeds, p.x, p.y);
+                seeds.emplace_back(p.x, p.y);
         }
         return ConnectedToSeeds(c.width, c.height, seeds, candidates, edges);
     } catch (...) {

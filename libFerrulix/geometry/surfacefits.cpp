@@ -330,6 +330,51 @@ FX_AVX2 void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count
     AddRunsBody<1>(l, runs, count, z);
 }
 
+// The sums of z times the terms alone (AddRunsBody's rhs lanes, the same additions in the same
+// order), for sums whose normal part is known already.
+template <int>
+FX_INLINE void AddValuesBody(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
+{
+    Quad r0 = rhs[0], r1 = rhs[1], r2 = rhs[2], r3 = rhs[3];
+    for (int32_t r = 0; r < count; ++r) {
+        const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
+        const Quad ya = {1.0, y, y2, y3};
+        const int32_t x0 = runs[r].x0, n = runs[r].n;
+        for (int32_t k = 0; k < n; ++k) {
+            const double x = double(x0 + k), x2 = x * x, x3 = x2 * x;
+            const double zk = z[k];
+            r0 += zk * ya;
+            r1 += zk * (x * ya);
+            r2 += zk * (x2 * ya);
+            r3 += zk * (x3 * ya);
+        }
+        z += n;
+    }
+    rhs[0] = r0, rhs[1] = r1, rhs[2] = r2, rhs[3] = r3;
+}
+
+void AddValuesPlain(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddValuesBody<0>(rhs, runs, count, z);
+}
+
+FX_AVX2 void AddValuesAvx2(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddValuesBody<1>(rhs, runs, count, z);
+}
+
+// Runs whose samples the lanes take exactly.
+bool WithinLanes(const SSampleRun *runs, int32_t count)
+{
+    bool within = count > 0;
+    for (int32_t r = 0; within && r < count; ++r) {
+        const SSampleRun &run = runs[r];
+        within = run.n > 0 && std::llabs(int64_t(run.y)) <= kMonomialLimit &&
+                 std::llabs(int64_t(run.x0)) <= kMonomialLimit && std::llabs(int64_t(run.x0) + run.n) <= kMonomialLimit;
+    }
+    return within;
+}
+
 double &Lane(Quad (&q)[2], int32_t b)
 {
     return reinterpret_cast<double *>(&q)[b];
@@ -344,12 +389,7 @@ bool AccumulateGrouped(CPolynomialSums<10, 0> &sums, const SSampleRun *runs, int
     // The entries of one monomial get equal products; while they are equal they stay equal, and
     // each group is summed once for all its entries. Otherwise (or beyond the exact range of the
     // lanes' factors), sample by sample.
-    bool grouped = count > 0;
-    for (int32_t r = 0; grouped && r < count; ++r) {
-        const SSampleRun &run = runs[r];
-        grouped = run.n > 0 && std::llabs(int64_t(run.y)) <= kMonomialLimit &&
-                  std::llabs(int64_t(run.x0)) <= kMonomialLimit && std::llabs(int64_t(run.x0) + run.n) <= kMonomialLimit;
-    }
+    bool grouped = WithinLanes(runs, count);
     double sum[kBicubicGroups];
     for (int32_t g = 0; grouped && g < groups.count; ++g) {
         sum[g] = sums.m_normal(groups.first[g] / 10, groups.first[g] % 10);
@@ -409,6 +449,31 @@ int32_t CBicubicFit::AccumulateRuns(const SSampleRun *runs, int32_t count, const
         }
         return S_OK;
     });
+}
+
+bool CBicubicFit::ValuesApply(const SSampleRun *runs, int32_t count)
+{
+    return WithinLanes(runs, count);
+}
+
+bool CBicubicFit::AccumulateRunValues(const SSampleRun *runs, int32_t count, const double *z)
+{
+    if (!WithinLanes(runs, count))
+        return false;
+    static const BicubicGroups groups;
+    Quad rhs[4];
+    std::memset(rhs, 0, sizeof rhs);
+    for (int i = 0; i < 10; ++i)
+        reinterpret_cast<double *>(&rhs[groups.termX[i]])[groups.termY[i]] = m_sums.m_rhs[i];
+    if (filters::Avx2Active())
+        AddValuesAvx2(rhs, runs, count, z);
+    else
+        AddValuesPlain(rhs, runs, count, z);
+    for (int i = 0; i < 10; ++i)
+        m_sums.m_rhs[i] = reinterpret_cast<double *>(&rhs[groups.termX[i]])[groups.termY[i]];
+    for (int32_t r = 0; r < count; ++r)
+        m_sums.m_count += runs[r].n;
+    return true;
 }
 
 int32_t CBicubicFit::Finish()

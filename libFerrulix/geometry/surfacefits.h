@@ -88,6 +88,12 @@ public:
     // AccumulateRun of each run in turn, the samples of a run following those of the one before
     // it in z.
     int32_t AccumulateRuns(const SSampleRun *runs, int32_t count, const double *z);
+    // The sums of AccumulateRuns that take z (and the count), the normal sums left as they are:
+    // for a fit whose normal sums over these runs are known already and put in afterwards.
+    // False, with nothing added, for runs beyond the range these sums take exactly (or empty).
+    bool AccumulateRunValues(const SSampleRun *runs, int32_t count, const double *z);
+    // Whether AccumulateRunValues takes these runs.
+    static bool ValuesApply(const SSampleRun *runs, int32_t count);
     int32_t Finish();
     int32_t get_BicubicFit(SBicubicFit *fit) const;
     double GetFit(double x, double y) const { return GetFit(&m_fit, x, y); }

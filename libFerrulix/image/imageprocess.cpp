@@ -7,6 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- conversions -------------------------------------------------------------------------
 
@@ -31,6 +36,54 @@ T fromDouble(double v)
     if (v >= double(std::numeric_limits<T>::max()))
         return std::numeric_limits<T>::max();
     return T(v);
+}
+
+// Each byte with its bits in the opposite order: a vector's mask lists its lanes lowest first,
+// a bitmap's byte its pixels highest bit first.
+struct ReversedBytes
+{
+    unsigned char byte[256];
+    constexpr ReversedBytes() : byte()
+    {
+        for (int v = 0; v < 256; ++v) {
+            int r = 0;
+            for (int k = 0; k < 8; ++k)
+                r |= ((v >> k) & 1) << (7 - k);
+            byte[v] = (unsigned char)r;
+        }
+    }
+};
+
+constexpr ReversedBytes kReversedBytes;
+
+// The threshold of eight-bit pixels row[0 ..] into the bytes from `byte` on, sixteen pixels
+// (two bytes) at a time while count - 16 or more of them are left: the same test as one pixel
+// at a time (lo <= v <= hi inside, its negation outside). Returns the pixels done.
+int32_t ThresholdSixteens(const unsigned char *row, int32_t count, unsigned char lo, unsigned char hi, bool inside,
+                          unsigned char *byte)
+{
+    int32_t done = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(char(lo)), high = _mm_set1_epi8(char(hi));
+    const unsigned flip = inside ? 0u : 0xFFFFu;
+    for (; done + 16 <= count; done += 16, byte += 2) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + done));
+        // v >= lo where max(v, lo) is v, v <= hi where min(v, hi) is v (unsigned bytes)
+        const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, low), v),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, high), v));
+        const unsigned bits = (unsigned(_mm_movemask_epi8(in)) ^ flip) & 0xFFFFu;
+        byte[0] |= kReversedBytes.byte[bits & 0xFFu];
+        byte[1] |= kReversedBytes.byte[bits >> 8];
+    }
+#else
+    (void)row;
+    (void)count;
+    (void)lo;
+    (void)hi;
+    (void)inside;
+    (void)byte;
+#endif
+    return done;
 }
 
 } // namespace
@@ -900,6 +953,13 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
                         mask = 0x80;
                         ++byte;
                     }
+                }
+                if constexpr (std::is_same<T, unsigned char>::value) {
+                    const int32_t done = ThresholdSixteens(reinterpret_cast<const unsigned char *>(row), x1 - x + 1,
+                                                           (unsigned char)lo, (unsigned char)hi, inside != 0, byte);
+                    x += done;
+                    row += done;
+                    byte += done / 8;
                 }
                 for (; x + 7 <= x1; x += 8, row += 8, ++byte) {
                     unsigned bits = 0;

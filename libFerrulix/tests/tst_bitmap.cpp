@@ -424,7 +424,7 @@ void TestBitmap::runsMatchBits_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("density");
-    for (int w : {1, 5, 8, 9, 31, 32, 33, 63, 64, 65, 100, 130, 640})
+    for (int w : {1, 5, 8, 9, 31, 32, 33, 63, 64, 65, 100, 127, 128, 130, 191, 640})
         for (int d : {0, 10, 50, 90, 100})
             QTest::addRow("w%d d%d", w, d) << w << d;
 }

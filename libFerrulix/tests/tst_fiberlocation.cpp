@@ -394,6 +394,41 @@ void TestInspectionLocation::edgeImportanceBoundOverSpans()
                                     .arg(filters::SimdLevelName(level))
                                     .arg(round)));
         }
+        // Pixels of several rows in one list (the spans of a circle one after another, none at
+        // all, one): the same sum as each pixel's bound added in turn, a weight below 0 or not a
+        // number among them now and then.
+        for (int round = 0; round < 300; ++round) {
+            BIN::SImportanceCircle c(0, 40, 40, 0, 80, 40);
+            c.x += unit(random);
+            c.y += unit(random);
+            c.r += 3.0 * unit(random);
+            const size_t n = size_t(round % 23);
+            std::vector<int32_t> columns, rows;
+            std::vector<double> weights;
+            int32_t row = int32_t(c.y - c.r - 2.0 + 4.0 * unit(random));
+            for (size_t i = 0; i < n; ++i) {
+                row += int32_t(2.0 * unit(random));
+                const double dx = std::sqrt(std::max(c.r * c.r - (row - c.y) * (row - c.y), 0.0));
+                columns.push_back(int32_t(c.x + (i % 2 ? dx : -dx) + 4.0 * unit(random) - 2.0));
+                rows.push_back(row);
+                const double magnitude = round % 40 == 9 && i == n / 2 ? (round % 80 == 9 ? -1.0 : std::nan(""))
+                                                                       : 80.0 * unit(random);
+                weights.push_back(BIN::CEdgePixelTerms::Of(0.0, magnitude).magnitudeWeight);
+            }
+            double expected = unit(random), together = expected;
+            for (size_t i = 0; i < n; ++i) {
+                BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(0.0, 1.0);
+                t.magnitudeWeight = weights[i];
+                expected += c.AccumulateBound(columns[i], rows[i], t);
+            }
+            c.AccumulateBounds(columns.data(), rows.data(), weights.data(), n, &together);
+            QVERIFY2(std::memcmp(&expected, &together, sizeof expected) == 0,
+                     qPrintable(QString("%1 against %2 over rows (%3, round %4)")
+                                    .arg(together, 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)
+                                    .arg(filters::SimdLevelName(level))
+                                    .arg(round)));
+        }
     }
     filters::ResetSimdLevel();
 }

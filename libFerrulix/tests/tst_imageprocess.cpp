@@ -8,6 +8,7 @@
 #include "tests/stdoutcapture.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,6 +74,8 @@ private slots:
     void threshold_data();
     void threshold();
     void thresholdRegionRuns();
+    void thresholdLongRuns_data();
+    void thresholdLongRuns();
     void threshold_refusals();
     void localExtrema();
 };
@@ -630,6 +633,62 @@ void tst_ImageProcess::thresholdRegionRuns()
         }
         QCOMPARE(QString::fromStdString(bitsOf(bitmap)), QString::fromStdString(expected));
     }
+}
+
+// Eight-bit rows many bytes long, over the whole frame and over runs that start and end at
+// every place of a byte: each pixel's bit is its own test, whatever the run's length, for
+// levels that take some values, one, none (no whole level between the bounds) or all.
+void tst_ImageProcess::thresholdLongRuns_data()
+{
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<int>("inside");
+    QTest::newRow("60.5..180 inside") << 60.5 << 180.0 << 1;
+    QTest::newRow("60.5..180 outside") << 60.5 << 180.0 << 0;
+    QTest::newRow("one level") << 77.0 << 77.0 << 1;
+    QTest::newRow("no level inside") << 10.2 << 10.8 << 1;
+    QTest::newRow("no level outside") << 10.2 << 10.8 << 0;
+    QTest::newRow("every level") << -10.0 << 300.0 << 1;
+    QTest::newRow("0 and 255 outside") << 0.5 << 254.5 << 0;
+}
+
+void tst_ImageProcess::thresholdLongRuns()
+{
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(int, inside);
+    const int W = 203, H = 24;
+    std::vector<double> values;
+    for (int i = 0; i < W * H; ++i)
+        values.push_back(i % 11 == 0 ? (i % 2 ? 255 : 0) : (i * 37 + i / 7) % 256);
+    ImagePtr image = imageOf(8, W, H, values);
+    ProcessPtr p(image);
+    Bits zone(W, H);
+    for (int y = 0; y < H; ++y) {
+        const int from = y % 9, to = W - 1 - (y * 5) % 23;
+        zone->DrawHorizontalLine(y, from, from + 20 + y, DrawSet);
+        zone->DrawHorizontalLine(y, from + 22 + 2 * y, to, DrawSet);
+    }
+    const int lo = int(std::max(std::ceil(lower), 0.0)), hi = int(std::min(std::floor(upper), 255.0));
+    for (IRegionOfInterest *region : {static_cast<IRegionOfInterest *>(nullptr), static_cast<IRegionOfInterest *>(zone.b)}) {
+        p->put_RegionOfInterest(region);
+        InterfacePtr<IBitmap, &IID_IBitmap> bitmap;
+        QCOMPARE(p->Threshold(lower, upper, inside, &bitmap), 0);
+        std::string expected;
+        for (int y = 0; y < H; ++y) {
+            if (y)
+                expected += '/';
+            for (int x = 0; x < W; ++x) {
+                const double v = values[size_t(y * W + x)];
+                int32_t in = 1;
+                if (region)
+                    zone->get_Bit(x, y, &in);
+                expected += in && ((v >= lo && v <= hi) == bool(inside)) ? '1' : '0';
+            }
+        }
+        QCOMPARE(QString::fromStdString(bitsOf(bitmap)), QString::fromStdString(expected));
+    }
+    p->put_RegionOfInterest(nullptr);
 }
 
 void tst_ImageProcess::threshold_refusals()

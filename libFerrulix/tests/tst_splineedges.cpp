@@ -4,6 +4,7 @@
 // regions that reach beyond the image.
 #include "binary/bitmap.h"
 #include "filters/simd.h"
+#include "tests/bitmaptestutil.h"
 #include "tests/geometrytestutil.h"
 #include "geometry/splineimage.h"
 #include "tests/stdoutcapture.h"
@@ -61,6 +62,19 @@ QVector<int> MarkedColumns(IBitmap *bitmap)
     return columns;
 }
 
+// The bits of a w x h bitmap, row by row.
+QVector<bool> BitsOf(IBitmap *b, int w, int h)
+{
+    QVector<bool> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int32_t bit = 0;
+            b->get_Bit(x, y, &bit);
+            v.push_back(bit != 0);
+        }
+    return v;
+}
+
 float ImagePixel(IImageVPA *image, int x, int y)
 {
     return pixelAt<float>(image, 0, x, y);
@@ -80,6 +94,9 @@ private slots:
     void hysteresisKeepsConnectedCandidates();
     void candidatesAreTheTestedPixelsStrongEnough();
     void edgesAmongCandidatesAreTheEdgesOverTheirRegion();
+    void keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data();
+    void keptEdgesAreTheCandidatesReconstructedFromTheSeeds();
+    void frameEdgesAreTheEdgesOfItsPieces();
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
@@ -362,6 +379,147 @@ void tst_SplineEdges::edgesAmongCandidatesAreTheEdgesOverTheirRegion()
         QVERIFY(kept > 0 && dropped > 0);
         QCOMPARE(spline->Smooth(2), 0);
         QCOMPARE(own->IdentifyEdgesAmongCandidates(1.0, 1.0, &again), int32_t(0x80004005));
+    }
+}
+
+// The edges kept at a seed magnitude above the lowest are the candidates reconstructed from
+// the seeds by the bitmap's conditional dilation (8 neighbours, repeated until nothing grows):
+// the seeds are the candidates of the seed magnitude, as each pixel's test is its own. A frame
+// whose width is no multiple of 8, with edges across its borders and noise that breaks them
+// into many pieces; found again among the candidates too.
+void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("seed");
+    QTest::newRow("weak seeds") << 1.0 << 3.0;
+    QTest::newRow("some seeds") << 1.0 << 12.0;
+    QTest::newRow("few seeds") << 2.0 << 40.0;
+    QTest::newRow("from zero") << 0.0 << 8.0;
+    QTest::newRow("no seed") << 1.0 << 1e9;
+}
+
+void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, seed);
+    const int w = 83, h = 47;
+    ImagePtr face = FloatImage(w, h, [](int x, int y) {
+        const double disc = std::hypot(x - 40.3, y - 22.6) < 17.5 ? 50.0 : 0.0;
+        const double ring = std::fabs(std::hypot(x - 2.0, y - 44.0) - 20.0) < 2.5 ? 30.0 : 0.0;
+        const double band = x > 76 ? 15.0 + 1.5 * y : 0.0;
+        return disc + ring + band + ((x * 37 + y * 91 + x * y * 7) % 29) * 0.25;
+    });
+    auto bits = [&](IBitmap *b) { return BitsOf(b, w, h); };
+    SplinePtr spline = SplineOf(VpaPtr(face));
+    BitmapPtr candidates, seeds, kept;
+    QCOMPARE(spline->IdentifyEdges(seed, seed, &seeds), 0);
+    QCOMPARE(spline->IdentifyEdges(minimum, minimum, &candidates), 0);
+    CSplineImage *own = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+    QVERIFY(own);
+    BitmapPtr among;
+    QCOMPARE(own->IdentifyEdgesAmongCandidates(minimum, seed, &among), 0);
+    QCOMPARE(spline->IdentifyEdges(minimum, seed, &kept), 0);
+    Bits expected;
+    QCOMPARE(expected.b->Create(w, h, 1), 0);
+    QCOMPARE(expected.b->ConditionalDilate(seeds, candidates), 0);
+    const QVector<bool> k = bits(kept), e = bits(static_cast<IBitmap *>(expected.b)), c = bits(candidates);
+    QVERIFY(k == e);
+    QVERIFY(bits(among) == e);
+    int keptCount = 0, candidateCount = 0, border = 0;
+    for (int i = 0; i < k.size(); ++i) {
+        keptCount += k[i];
+        candidateCount += c[i];
+        border += k[i] && (i % w == 0 || i % w == w - 1 || i / w == 0 || i / w == h - 1);
+    }
+    if (seed > 1e6) {
+        QCOMPARE(keptCount, 0);
+    } else {
+        // the magnitudes keep some candidates and drop others, the kept ones on the borders too
+        QVERIFY2(keptCount > 0 && keptCount < candidateCount, qPrintable(QString("%1 of %2").arg(keptCount).arg(candidateCount)));
+        QVERIFY(border > 0 || minimum > 0.0);
+    }
+}
+
+// Over the whole frame the runs of consecutive rows cover the same columns, and each reads only
+// its new row of coefficients; over a region whose rows are cut in two at columns that change
+// from row to row, or that leaves out rows, every run reads its rows afresh. Each pixel's
+// values are its own, so both give the same candidates, magnitudes, ridges and valleys, at
+// either vector width (rows 0, 1 and the last two mirrored at the borders).
+void tst_SplineEdges::frameEdgesAreTheEdgesOfItsPieces()
+{
+    const int w = 53, h = 41;
+    ImagePtr face = FloatImage(w, h, [](int x, int y) {
+        const double disc = std::hypot(x - 25.3, y - 19.6) < 13.5 ? 50.0 : 0.0;
+        const double line = std::abs(x - y / 2 - 6) < 2 ? 25.0 : 0.0;
+        return disc + line + ((x * 37 + y * 91 + x * y * 7) % 29) * 0.3;
+    });
+    auto bits = [&](IBitmap *b) { return BitsOf(b, w, h); };
+    auto pixels = [&](IImageVPA *image) {
+        QVector<float> v;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                v.push_back(ImagePixel(image, x, y));
+        return v;
+    };
+    Bits pieces(w, h), skipping(w, h);
+    for (int y = 0; y < h; ++y) {
+        const int cut = 3 + (y * 17) % (w - 6);
+        pieces->DrawHorizontalLine(y, 0, cut, DrawSet);
+        pieces->DrawHorizontalLine(y, cut + 2, w - 1, DrawSet);
+        if (y % 7 != 3)
+            skipping->DrawHorizontalLine(y, 0, w - 1, DrawSet);
+    }
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        SplinePtr spline = SplineOf(VpaPtr(face));
+        QCOMPARE(spline->Smooth(2.0), 0);
+        struct Found
+        {
+            QVector<bool> candidates, roofs, valleys;
+            QVector<float> magnitudes;
+        };
+        auto find = [&](IRegionOfInterest *region) {
+            Found f;
+            spline->put_RegionOfInterest(region);
+            BitmapPtr candidates, roofs, valleys;
+            VpaPtr magnitude;
+            if (spline->IdentifyEdges(1.0, 1.0, &candidates) != 0 || spline->GetEdgeMagnitudeImage(&magnitude) != 0 ||
+                spline->IdentifyRoofEdges(0.5, &roofs) != 0 || spline->IdentifyValleyEdges(0.5, &valleys) != 0)
+                qFatal("edges");
+            f.candidates = bits(candidates);
+            f.roofs = bits(roofs);
+            f.valleys = bits(valleys);
+            f.magnitudes = pixels(magnitude);
+            return f;
+        };
+        const Found frame = find(nullptr), cut = find(SplineRegionPtr(pieces.bitmap()));
+        const Found rows = find(SplineRegionPtr(skipping.bitmap()));
+        const QString at = filters::SimdLevelName(level);
+        int inPieces = 0, candidates = 0, roofs = 0, valleys = 0;
+        for (int i = 0; i < w * h; ++i) {
+            const int x = i % w, y = i / w;
+            int32_t in = 0, row = 0;
+            pieces->get_Bit(x, y, &in);
+            skipping->get_Bit(x, y, &row);
+            const QString where = QString("(%1, %2) at %3").arg(x).arg(y).arg(at);
+            for (const auto &other : {std::make_pair(&cut, in), std::make_pair(&rows, row)}) {
+                if (!other.second)
+                    continue;
+                QVERIFY2(other.first->candidates[i] == frame.candidates[i], qPrintable(where));
+                QVERIFY2(other.first->roofs[i] == frame.roofs[i], qPrintable(where));
+                QVERIFY2(other.first->valleys[i] == frame.valleys[i], qPrintable(where));
+                QVERIFY2(std::memcmp(&other.first->magnitudes[i], &frame.magnitudes[i], sizeof(float)) == 0, qPrintable(where));
+            }
+            inPieces += in;
+            candidates += frame.candidates[i];
+            roofs += frame.roofs[i];
+            valleys += frame.valleys[i];
+        }
+        QVERIFY2(inPieces < w * h && candidates > 50 && roofs > 10 && valleys > 10,
+                 qPrintable(QString("%1 %2 %3 %4").arg(inPieces).arg(candidates).arg(roofs).arg(valleys)));
     }
 }
 

@@ -54,6 +54,8 @@ private slots:
     void polynomialsMatchNumpy();
     void bicubicRunsMatchSamples_data();
     void bicubicRunsMatchSamples();
+    void bicubicFitOfARectangleAgain_data();
+    void bicubicFitOfARectangleAgain();
     void exactHemisphere();
     void hemisphereRecoversItsSurface();
     void angledHemisphere();
@@ -218,6 +220,114 @@ void tst_SurfaceFits::bicubicRunsMatchSamples()
         QVERIFY(std::memcmp(a.coefficient, b.coefficient, sizeof a.coefficient) == 0);
         QVERIFY(std::memcmp(&a.mean, &b.mean, sizeof a.mean) == 0);
         QVERIFY(std::memcmp(c.coefficient, b.coefficient, sizeof c.coefficient) == 0);
+    }
+}
+
+// A fit over the rectangle of the fit before it takes that fit's normal sums and sums only its
+// own values: each image's fit is the one its pixels added one by one give, to the last bit,
+// whether the rectangle is the one fitted before or not, over regions that are no rectangle
+// (fitted in full every time), a region of one pixel, and a pixel that is not a number.
+void tst_SurfaceFits::bicubicFitOfARectangleAgain_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("first");  // the region fitted first: frame, inner, moved, disc, pixel
+    QTest::addColumn<QString>("second"); // the region fitted then, on another image
+    QTest::newRow("frame again") << 8 << "frame" << "frame";
+    QTest::newRow("inner rectangle again") << 8 << "inner" << "inner";
+    QTest::newRow("frame after another rectangle") << 8 << "inner" << "frame";
+    QTest::newRow("rectangle moved a pixel") << 8 << "inner" << "moved";
+    QTest::newRow("rectangle after a disc") << 8 << "disc" << "inner";
+    QTest::newRow("disc again") << 8 << "disc" << "disc";
+    QTest::newRow("one pixel again") << 8 << "pixel" << "pixel";
+    QTest::newRow("float frame again, not a number") << 1056 << "frame" << "frame";
+}
+
+void tst_SurfaceFits::bicubicFitOfARectangleAgain()
+{
+    QFETCH(int, type);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const int32_t w = 131, h = 47;
+    auto inside = [&](const QString &region, int32_t x, int32_t y) {
+        if (region == "inner")
+            return x >= 7 && x <= 120 && y >= 3 && y <= 40;
+        if (region == "moved")
+            return x >= 8 && x <= 121 && y >= 3 && y <= 40;
+        if (region == "disc")
+            return (x - 60) * (x - 60) + (y - 23) * (y - 23) <= 400;
+        if (region == "pixel")
+            return x == 9 && y == 11;
+        return true;
+    };
+    class DiscRegion : public TestRegion
+    {
+    public:
+        int32_t get_Width(int32_t *v) override { return *v = 131, S_OK; }
+        int32_t get_Height(int32_t *v) override { return *v = 47, S_OK; }
+        int32_t get_BoundingBox(tagRECT *box) override { return *box = {40, 3, 80, 43}, S_OK; }
+        int32_t GetRowRuns(int32_t y, SRun **begin, SRun **end) override
+        {
+            const int32_t d = int32_t(std::floor(std::sqrt(double(400 - (y - 23) * (y - 23)))));
+            m_run = {60 - d, 60 + d, {0, 0, 0, 0, 0}};
+            *begin = &m_run;
+            *end = &m_run + 1;
+            return S_OK;
+        }
+
+    private:
+        SRun m_run;
+    };
+    auto region = [&](const QString &name) -> IRegionOfInterest * {
+        if (name == "inner")
+            return new RectangleRegion(w, h, {7, 3, 120, 40});
+        if (name == "moved")
+            return new RectangleRegion(w, h, {8, 3, 121, 40});
+        if (name == "disc")
+            return new DiscRegion;
+        if (name == "pixel")
+            return new RectangleRegion(w, h, {9, 11, 9, 11});
+        return nullptr;
+    };
+    auto level = [&](int32_t x, int32_t y, int32_t seed) {
+        return std::fmod(x * 0.37 * seed + y * 1.9 + x * y * 0.011, 200.0) + 20.0;
+    };
+    const SimdLevelReset reset;
+    for (const filters::SimdLevel simd : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(simd);
+        for (int32_t seed = 1; seed <= 3; ++seed) {
+            const QString &name = seed == 1 ? first : second;
+            ImagePtr image = type == 8 ? MakeImage<unsigned char>(w, h, 8, [&](int x, int y) { return level(x, y, seed); })
+                                       : MakeImage<float>(w, h, 1056, [&](int x, int y) { return level(x, y, seed); });
+            if (type == 1056 && seed == 3)
+                setPixel<float>(image, 0, 5, 5, std::nanf(""));
+            ProcessPtr process(image);
+            process->put_RegionOfInterest(region(name));
+            SBicubicFit fit = {};
+            fit.size = 96;
+            QCOMPARE(process->get_BicubicFit(&fit), 0);
+            measure::CBicubicFit plain;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    if (inside(name, x, y))
+                        plain.Accumulate(x, y, type == 8 ? double(pixelAt<unsigned char>(image, 0, x, y))
+                                                         : double(pixelAt<float>(image, 0, x, y)));
+            plain.Finish();
+            SBicubicFit expected = {};
+            plain.get_BicubicFit(&expected);
+            const QString at = QString("%1, image %2, %3").arg(name).arg(seed).arg(filters::SimdLevelName(simd));
+            for (int i = 0; i < 10; ++i)
+                QVERIFY2(std::memcmp(&fit.coefficient[i], &expected.coefficient[i], sizeof(double)) == 0 ||
+                             (std::isnan(fit.coefficient[i]) && std::isnan(expected.coefficient[i])),
+                         qPrintable(QString("coefficient %1: %2 against %3 (%4)")
+                                        .arg(i)
+                                        .arg(fit.coefficient[i], 0, 'g', 17)
+                                        .arg(expected.coefficient[i], 0, 'g', 17)
+                                        .arg(at)));
+            QVERIFY2(std::memcmp(&fit.mean, &expected.mean, sizeof fit.mean) == 0 ||
+                         (std::isnan(fit.mean) && std::isnan(expected.mean)),
+                     qPrintable(at));
+            QVERIFY(type == 1056 && seed == 3 ? std::isnan(fit.mean) : !std::isnan(fit.mean));
+        }
     }
 }
 
