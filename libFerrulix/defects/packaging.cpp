@@ -343,8 +343,44 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
             return energy;
         return energy - cf * cf / ff;
     };
+    // The particle's own half contrast: the disc of the area that reaches half its peak (the
+    // mean within a pixel of its centre). The outline there moves with the blur, not with the
+    // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
+    // its blur shows mostly its blur, read by the fit only as well as the blur is known. The fit
+    // is held within 0.4 sigma below and 0.3 sigma above that outline. Nor is a disc larger than
+    // its blob by more than its blur (2 sigma across) seen: a speck of noise of a few pixels read
+    // as a disc of 2 to 3 um, the blurred disc fitted to the noise round it, and enough of them
+    // failed zone B's count. (Not under the lens's disc: there the half-contrast outline is the
+    // kernel's, not the particle's.)
+    double peak = 0;
+    int32_t central = 0;
+    for (const auto &p : inside)
+        if (p.first <= 1.0) {
+            peak += dark ? background - p.second : p.second - background;
+            ++central;
+        }
+    const bool held = !(lens > 0.0) && central && peak > 0;
+    double lower = 0, upper = 0, largest = 2.0 * radius + 2.0 * sigma;
+    if (held) {
+        peak /= central;
+        double area = 0;
+        for (const auto &p : inside)
+            if ((dark ? background - p.second : p.second - background) >= peak / 2)
+                area += 1;
+        const double half = 2.0 * std::sqrt(area / 3.141592653589793);
+        lower = half - 0.4 * sigma;
+        upper = half + 0.3 * sigma;
+    }
+    auto within = [&](double diameter) { return std::min(std::min(std::max(diameter, lower), upper), largest); };
+    // What the held diameter is once the fitted one (2 R) is known to lie at or below `lower`,
+    // or at or above the least of `upper` and `largest`: the fit's own answer no longer counts.
+    const double ceiling = std::min(upper, largest);
     // a golden-section search of the radius
     double lo = 0.25, hi = radius + 2.0 * sigma + 2.0;
+    // (a finite range: the search then ends with its radius inside it and above 0.25)
+    const bool bounded = held && std::isfinite(hi) && hi - lo > 0.05;
+    if (bounded && ceiling <= lower)
+        return within(lower);
     if (lens > 0.0) {
         // the lens's model has more than one minimum over so wide a range: the best of a grid of
         // quarter pixels, then the search between its neighbours
@@ -359,6 +395,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const double g = 0.6180339887498949;
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
     for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
+        // the radius the search ends with lies within [lo, hi]
+        if (bounded && 2.0 * hi <= lower)
+            return within(lower);
+        if (bounded && 2.0 * lo >= ceiling)
+            return within(ceiling);
         if (f1 <= f2) {
             hi = x2, x2 = x1, f2 = f1;
             x1 = hi - g * (hi - lo);
@@ -372,33 +413,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const double R = 0.5 * (lo + hi);
     if (!(R > 0.25))
         return -1;
-    // Under the lens's disc the half-contrast outline below is the kernel's, not the particle's.
     if (lens > 0.0)
         return std::min(2.0 * R, 2.0 * radius + 2.0 * sigma);
-    // The particle's own half contrast: the disc of the area that reaches half its peak (the
-    // mean within a pixel of its centre). The outline there moves with the blur, not with the
-    // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
-    // its blur shows mostly its blur, read by the fit only as well as the blur is known. The fit
-    // is held within 0.4 sigma below and 0.3 sigma above that outline.
-    double peak = 0;
-    int32_t central = 0;
-    for (const auto &p : inside)
-        if (p.first <= 1.0) {
-            peak += dark ? background - p.second : p.second - background;
-            ++central;
-        }
-    if (!central || !(peak > 0))
+    if (!held)
         return 2.0 * R;
-    peak /= central;
-    double area = 0;
-    for (const auto &p : inside)
-        if ((dark ? background - p.second : p.second - background) >= peak / 2)
-            area += 1;
-    const double half = 2.0 * std::sqrt(area / 3.141592653589793);
-    // Nor is a disc larger than its blob by more than its blur (2 sigma across) seen: a speck of
-    // noise of a few pixels read as a disc of 2 to 3 um, the blurred disc fitted to the noise
-    // round it, and enough of them failed zone B's count.
-    return std::min(std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma), 2.0 * radius + 2.0 * sigma);
+    return within(2.0 * R);
 }
 
 // The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
