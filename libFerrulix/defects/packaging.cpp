@@ -608,12 +608,12 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         ImageExPtr labels(CLSID_FiberImage);
         Check(labels->Create(W, H, 1, 16, 1));
         m_labelImage = labels;
-        ImageProcessPtr labelProcess(labels);
+        CImageVPA<uint16_t> labelPixels(labels, 0);
         uint16_t label = 1;
 
         BitmapProcessPtr K = NewBitmap(W, H, false);
         BitmapProcessPtr N = NewBitmap(W, H, true);
-        std::vector<int32_t> ringRows;
+        std::vector<int32_t> ringRows, ownRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
         // every particle, dark and light, beside the one measured, of 2 um and more (a speck of
@@ -649,10 +649,27 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
             if (n > 0)
                 Check(blobs->MeasureGray(0, n - 1, GrayExtractStatistics, process));
             for (int32_t i = 0; i < n; ++i) {
-                BitmapPtr own;
-                Check(blobs->get_Bitmap(i, &own));
-                Check(labelProcess->put_RegionOfInterest(RegionPtr(own)));
-                Check(labelProcess->ScalarEquals(label));
+                SBinaryMeasurements b;
+                b.size = 168;
+                blobs->get_BinaryMeasurements(i, &b);
+                // the particle's own blob alone in K: the rows the previous one set are cleared
+                // (the whole frame was cleared and drawn for every particle, and a frame's worth
+                // of rows walked for its label)
+                for (int32_t y : ownRows) {
+                    unsigned char *row = nullptr;
+                    Check(K->GetWriteRowPtr(y, &row));
+                    std::memset(row, 0, size_t(BitmapRowBytes(W)));
+                }
+                ownRows.clear();
+                Check(blobs->DrawInBitmap(i, K, DrawSet));
+                IBitmap *const own = K;
+                for (int32_t y = std::max(0, b.Top); y <= std::min(H - 1, b.Bottom); ++y) {
+                    ownRows.push_back(y);
+                    const unsigned char *row = own->GetRowPtrFast(y);
+                    for (int32_t x = std::max(0, b.Left); x <= std::min(W - 1, b.Right); ++x)
+                        if (row[x >> 3] & (0x80 >> (x & 7)))
+                            labelPixels.PutPixel(x, y, label);
+                }
 
                 PolygonPtr polygon;
                 Check(blobs->get_Polygon(i, &polygon));
@@ -661,9 +678,6 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 NearFar(polygon, bitmap, hx, hy, &mx, &my, &ex, &ey);
                 double x1, y1, x2, y2, diameter;
                 Check(polygon->GetDiameter(&x1, &y1, &x2, &y2, &diameter));
-                SBinaryMeasurements b;
-                b.size = 168;
-                blobs->get_BinaryMeasurements(i, &b);
 
                 CComObject<CParticle> *particle = CParticle::New();
                 if (!particle)
@@ -699,8 +713,6 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 SGrayMeasurements inside;
                 inside.size = 40;
                 blobs->get_GrayMeasurements(i, &inside);
-                Check(K->Zero());
-                Check(blobs->DrawInBitmap(i, K, DrawSet));
                 DrawRing(K, N, ringRows);
                 Check(process->put_RegionOfInterest(RegionPtr(N)));
                 SGrayMeasurements ring;
@@ -710,7 +722,6 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 ++label;
             }
         }
-        labelProcess->put_RegionOfInterest(nullptr);
     } catch (int32_t) {
     } catch (...) {
         // An allocation failure travels on, but the caller's image gets its region back first.
