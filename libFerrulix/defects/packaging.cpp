@@ -120,6 +120,23 @@ double DiscBlurredDisc(double rho, double R, double a, double s)
     return (4.0 * DiscOverDisc(rho, R, a) + DiscOverDisc(std::fabs(rho - h), R, a) + DiscOverDisc(rho + h, R, a)) / 6.0;
 }
 
+// Whether the distance std::hypot(dx, dy) certainly lies below `from` or at or above `to`,
+// told from the sum of squares with a margin far wider than the two roundings apart: where this
+// says no, the distance itself is taken, so a pixel's test reads as it did with hypot alone.
+class CDistanceBand
+{
+public:
+    CDistanceBand(double from, double to) : m_below(from * from * (1.0 - 1e-9)), m_above(to * to * (1.0 + 1e-9)) {}
+    bool Outside(double dx, double dy) const
+    {
+        const double d2 = dx * dx + dy * dy;
+        return d2 < m_below || d2 > m_above;
+    }
+
+private:
+    double m_below, m_above;
+};
+
 // What lies beside a particle and is not its profile: the other particles' blobs with the
 // skirt their blur gives them beyond their outlines (2 sigma and a pixel), and the steps of the
 // glass's edge and of the core's (3 sigma and a pixel either side of them) unless the particle
@@ -158,20 +175,29 @@ public:
         bool any = false;
         // (2: a pixel of the particle's own blob, never a neighbour's)
         std::vector<uint8_t> mine(d.size(), 0);
-        for (int32_t y = 0; y < m_h; ++y)
+        // (the bits read from the rows, as get_Bit reads them: none outside a bitmap)
+        int32_t ownW = 0, ownH = 0, allW = 0, allH = 0;
+        around->own->get_Width(&ownW);
+        around->own->get_Height(&ownH);
+        around->all->get_Width(&allW);
+        around->all->get_Height(&allH);
+        auto bit = [](const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; };
+        for (int32_t y = 0; y < m_h; ++y) {
+            const int32_t Y = y + m_top;
+            const unsigned char *ownRow = Y < ownH ? around->own->GetRowPtrFast(Y) : nullptr;
+            const unsigned char *allRow = Y < allH ? around->all->GetRowPtrFast(Y) : nullptr;
             for (int32_t x = 0; x < m_w; ++x) {
-                int32_t set = 0, own = 0;
-                around->own->get_Bit(x + m_left, y + m_top, &own);
-                if (own) {
+                const int32_t X = x + m_left;
+                if (ownRow && X < ownW && bit(ownRow, X)) {
                     mine[size_t(y) * m_w + x] = 2;
                     continue;
                 }
-                around->all->get_Bit(x + m_left, y + m_top, &set);
-                if (set) {
+                if (allRow && X < allW && bit(allRow, X)) {
                     d[size_t(y) * m_w + x] = 0;
                     any = true;
                 }
             }
+        }
         if (!any)
             return;
         auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * m_w + x]; };
@@ -210,17 +236,28 @@ public:
     bool operator()(int32_t x, int32_t y) const
     {
         if (m_glass > 0 || m_core > 0) {
-            const double rho = std::hypot(x - m_gx, y - m_gy);
+            const double dx = x - m_gx, dy = y - m_gy, d2 = dx * dx + dy * dy;
+            // (certainly between the core's step and the glass's: the distance is not needed)
+            const bool between = d2 > m_core * m_core * (1.0 + 1e-9) &&
+                                 (!(m_glass > 0) || d2 < m_glass * m_glass * (1.0 - 1e-9));
+            if (between)
+                return m_near.empty() ? false : Near(x, y);
+            const double rho = std::hypot(dx, dy);
             if ((m_glass > 0 && rho > m_glass) || rho < m_core)
                 return true;
         }
         if (m_near.empty())
             return false;
+        return Near(x, y);
+    }
+
+private:
+    bool Near(int32_t x, int32_t y) const
+    {
         const int32_t i = x - m_left, j = y - m_top;
         return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i] == 1;
     }
 
-private:
     double m_gx = 0, m_gy = 0, m_glass = 0, m_core = 0;
     int32_t m_left = 0, m_top = 0, m_w = 0, m_h = 0;
     std::vector<uint8_t> m_near;
@@ -268,8 +305,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     bool whole = !around;
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
+        const CDistanceBand band(from, to);
         for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
             for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
+                if (band.Outside(x - x0, y - y0))
+                    continue;
                 const double rho = std::hypot(x - x0, y - y0);
                 if (rho >= from && rho < to && (whole || !beside(x, y)))
                     out->push_back({rho, level(x, y)});
@@ -298,9 +338,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const bool dark = mean / double(inside.size()) < background;
     {
         double sx = 0, sy = 0, sw = 0;
+        const double weighed = radius + 2.0 * sigma + 1.0;
+        const CDistanceBand band(0.0, weighed);
         for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
             for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
-                if (std::hypot(x - cx, y - cy) >= radius + 2.0 * sigma + 1.0 || (!whole && beside(x, y)))
+                if (band.Outside(x - cx, y - cy) || std::hypot(x - cx, y - cy) >= weighed || (!whole && beside(x, y)))
                     continue;
                 const double v = level(x, y), c = dark ? background - v : v - background;
                 if (c > 0) {
