@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace defects;
@@ -570,8 +571,10 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
 // The ring of pixels next to the pixels of `blob` (its 3 x 3 dilation within the frame, less the
 // blob itself) drawn into `ring`, a bitmap of the same size. Only the rows and bytes near the
 // blob are worked: the rows the previous ring set, listed in `rows`, are cleared first and the
-// new ring's rows listed in their place.
-void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
+// new ring's rows listed in their place. The blob's pixels are searched for in rows `firstRow` to
+// `lastRow` (the whole frame by default): no row outside them may hold any.
+void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows, int32_t firstRow = 0,
+              int32_t lastRow = std::numeric_limits<int32_t>::max())
 {
     int32_t W = 0, H = 0;
     blob->get_Width(&W);
@@ -588,7 +591,7 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
     const unsigned char lastMask = (unsigned char)((0xFF << (7 - (W - 1) % 8)) & 0xFF);
     // the blob's rows and bytes
     int32_t top = H, bottom = -1, left = n, right = -1;
-    for (int32_t y = 0; y < H; ++y) {
+    for (int32_t y = std::max(0, firstRow); y <= std::min(H - 1, lastRow); ++y) {
         const unsigned char *row = blob->GetRowPtrFast(y);
         // clear rows are passed over eight bytes at a time
         int32_t i = 0;
@@ -631,6 +634,44 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
         rows.push_back(y);
     }
 }
+// A bitmap's region seen within its rows `top` to `bottom` alone, so that a measurement over it
+// walks only those rows (the bitmap has no pixels in the others). It lives on its user's stack
+// for as long as an image holds it: its references count nothing.
+class CRowBand final : public IRegionOfInterest
+{
+public:
+    void Set(IRegionOfInterest *region, int32_t top, int32_t bottom)
+    {
+        m_region = region;
+        m_top = top;
+        m_bottom = bottom;
+    }
+    int32_t QueryInterface(const _GUID &iid, void **out) override
+    {
+        if (&iid == &IID_IRegionOfInterest || &iid == &IID_IUnknown) {
+            *out = static_cast<IRegionOfInterest *>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    int32_t get_Width(int32_t *width) override { return m_region->get_Width(width); }
+    int32_t get_Height(int32_t *height) override { return m_region->get_Height(height); }
+    int32_t get_BoundingBox(tagRECT *box) override
+    {
+        const int32_t status = m_region->get_BoundingBox(box);
+        box->top = std::max(box->top, m_top);
+        box->bottom = std::min(box->bottom, m_bottom);
+        return status;
+    }
+    int32_t GetRowRuns(int32_t y, SRun **begin, SRun **end) override { return m_region->GetRowRuns(y, begin, end); }
+
+private:
+    IRegionOfInterest *m_region = nullptr;
+    int32_t m_top = 0, m_bottom = -1;
+};
 } // namespace
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
@@ -639,6 +680,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
 {
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
+    // (declared before the image may hold it, so that it outlives the image's hold)
+    CRowBand ringBand;
     if (process)
         process->get_RegionOfInterest(&previousRegion);
     try {
@@ -655,6 +698,7 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
 
         BitmapProcessPtr K = NewBitmap(W, H, false);
         BitmapProcessPtr N = NewBitmap(W, H, true);
+        RegionPtr ringRegion(N);
         std::vector<int32_t> ringRows, ownRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
@@ -694,9 +738,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 SBinaryMeasurements b;
                 b.size = 168;
                 blobs->get_BinaryMeasurements(i, &b);
-                // the particle's own blob alone in K: the rows the previous one set are cleared
-                // (the whole frame was cleared and drawn for every particle, and a frame's worth
-                // of rows walked for its label)
+                // the particle's own blob alone in K (only the rows the previous one set are
+                // cleared), its label written over its own rows
                 for (int32_t y : ownRows) {
                     unsigned char *row = nullptr;
                     Check(K->GetWriteRowPtr(y, &row));
@@ -755,8 +798,10 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 SGrayMeasurements inside;
                 inside.size = 40;
                 blobs->get_GrayMeasurements(i, &inside);
-                DrawRing(K, N, ringRows);
-                Check(process->put_RegionOfInterest(RegionPtr(N)));
+                DrawRing(K, N, ringRows, b.Top, b.Bottom);
+                // (the ring's rows are listed in order)
+                ringBand.Set(ringRegion, ringRows.empty() ? 0 : ringRows.front(), ringRows.empty() ? -1 : ringRows.back());
+                Check(process->put_RegionOfInterest(&ringBand));
                 SGrayMeasurements ring;
                 ring.size = 40;
                 process->get_GrayMeasurements(GrayExtractStatistics, &ring);
