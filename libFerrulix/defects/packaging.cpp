@@ -121,6 +121,106 @@ double DiscBlurredDisc(double rho, double R, double a, double s)
     return (4.0 * DiscOverDisc(rho, R, a) + DiscOverDisc(std::fabs(rho - h), R, a) + DiscOverDisc(rho + h, R, a)) / 6.0;
 }
 
+} // namespace
+
+void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int32_t w,
+                                 int32_t h, double reach, std::vector<uint8_t> *near)
+{
+    *near = mine;
+    if (w < 1 || h < 1)
+        return;
+    const size_t n = size_t(w) * size_t(h);
+    auto seed = [&](int32_t x, int32_t y) { return !mine[size_t(y) * w + x] && other[size_t(y) * w + x]; };
+    // The pixels nearest a pixel outside the other particles' lie on a shortest path from it that
+    // leaves them last at a seed beside a pixel of the window that is none: those seeds (the
+    // edge) alone are stamped with the disc of the reach. The two passes of the chamfer
+    // transform, exact on a rectangle, where the edge is too long for that to pay.
+    std::vector<int32_t> edge;
+    bool any = false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!seed(x, y))
+                continue;
+            any = true;
+            bool inner = true;
+            for (int32_t j = std::max(0, y - 1); j <= std::min(h - 1, y + 1) && inner; ++j)
+                for (int32_t i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i)
+                    if (!seed(i, j)) {
+                        inner = false;
+                        break;
+                    }
+            if (!inner)
+                edge.push_back(y * w + x);
+        }
+    if (!any)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> disc;
+    if (reach >= 0.0 && reach < 3.0 * double(w + h)) {
+        const int32_t k = int32_t(reach / 3.0);
+        for (int32_t j = -k; j <= k; ++j)
+            for (int32_t i = -k; i <= k; ++i) {
+                const int32_t a = std::abs(i), b = std::abs(j);
+                if (4 * std::min(a, b) + 3 * (std::max(a, b) - std::min(a, b)) <= reach)
+                    disc.push_back({i, j});
+            }
+    }
+    if (!disc.empty() && double(edge.size()) * double(disc.size()) <= 8.0 * double(n)) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (seed(x, y))
+                    (*near)[size_t(y) * w + x] = 1;
+        for (int32_t e : edge) {
+            const int32_t x = e % w, y = e / w;
+            for (const auto &o : disc) {
+                const int32_t X = x + o.first, Y = y + o.second;
+                if (X >= 0 && Y >= 0 && X < w && Y < h && !mine[size_t(Y) * w + X])
+                    (*near)[size_t(Y) * w + X] = 1;
+            }
+        }
+        return;
+    }
+    // the distance of each pixel of the window from the nearest seed (chamfer 3-4, in thirds of
+    // a pixel)
+    const int32_t far = 1 << 20;
+    std::vector<int32_t> d(n, far);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (seed(x, y))
+                d[size_t(y) * w + x] = 0;
+    auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * w + x]; };
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            int32_t &v = at(x, y);
+            if (x > 0)
+                v = std::min(v, at(x - 1, y) + 3);
+            if (y > 0) {
+                v = std::min(v, at(x, y - 1) + 3);
+                if (x > 0)
+                    v = std::min(v, at(x - 1, y - 1) + 4);
+                if (x + 1 < w)
+                    v = std::min(v, at(x + 1, y - 1) + 4);
+            }
+        }
+    for (int32_t y = h - 1; y >= 0; --y)
+        for (int32_t x = w - 1; x >= 0; --x) {
+            int32_t &v = at(x, y);
+            if (x + 1 < w)
+                v = std::min(v, at(x + 1, y) + 3);
+            if (y + 1 < h) {
+                v = std::min(v, at(x, y + 1) + 3);
+                if (x + 1 < w)
+                    v = std::min(v, at(x + 1, y + 1) + 4);
+                if (x > 0)
+                    v = std::min(v, at(x - 1, y + 1) + 4);
+            }
+        }
+    for (size_t i = 0; i < n; ++i)
+        if (!mine[i] && d[i] <= reach)
+            (*near)[i] = 1;
+}
+
+namespace {
+
 // Whether the distance std::hypot(dx, dy) certainly lies below `from` or at or above `to`,
 // told from the sum of squares with a margin far wider than the two roundings apart: where this
 // says no, the distance itself is taken, so a pixel's test reads as it did with hypot alone.
@@ -169,13 +269,9 @@ public:
             return;
         m_w = right - m_left + 1;
         m_h = bottom - m_top + 1;
-        // the distance of each pixel of the window from the nearest pixel of another particle
-        // (chamfer 3-4, in thirds of a pixel)
-        const int32_t far = 1 << 20;
-        std::vector<int32_t> d(size_t(m_w) * m_h, far);
+        // (2: a pixel of the particle's own blob, never a neighbour's; 1: another particle's)
+        std::vector<uint8_t> mine(size_t(m_w) * m_h, 0), other(mine.size(), 0);
         bool any = false;
-        // (2: a pixel of the particle's own blob, never a neighbour's)
-        std::vector<uint8_t> mine(d.size(), 0);
         // (the bits read from the rows, as get_Bit reads them: none outside a bitmap)
         int32_t ownW = 0, ownH = 0, allW = 0, allH = 0;
         around->own->get_Width(&ownW);
@@ -194,44 +290,14 @@ public:
                     continue;
                 }
                 if (allRow && X < allW && bit(allRow, X)) {
-                    d[size_t(y) * m_w + x] = 0;
+                    other[size_t(y) * m_w + x] = 1;
                     any = true;
                 }
             }
         }
         if (!any)
             return;
-        auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * m_w + x]; };
-        for (int32_t y = 0; y < m_h; ++y)
-            for (int32_t x = 0; x < m_w; ++x) {
-                int32_t &v = at(x, y);
-                if (x > 0)
-                    v = std::min(v, at(x - 1, y) + 3);
-                if (y > 0) {
-                    v = std::min(v, at(x, y - 1) + 3);
-                    if (x > 0)
-                        v = std::min(v, at(x - 1, y - 1) + 4);
-                    if (x + 1 < m_w)
-                        v = std::min(v, at(x + 1, y - 1) + 4);
-                }
-            }
-        for (int32_t y = m_h - 1; y >= 0; --y)
-            for (int32_t x = m_w - 1; x >= 0; --x) {
-                int32_t &v = at(x, y);
-                if (x + 1 < m_w)
-                    v = std::min(v, at(x + 1, y) + 3);
-                if (y + 1 < m_h) {
-                    v = std::min(v, at(x, y + 1) + 3);
-                    if (x + 1 < m_w)
-                        v = std::min(v, at(x + 1, y + 1) + 4);
-                    if (x > 0)
-                        v = std::min(v, at(x - 1, y + 1) + 4);
-                }
-            }
-        m_near = mine;
-        for (size_t i = 0; i < d.size(); ++i)
-            if (!mine[i] && d[i] <= 3.0 * skirt)
-                m_near[i] = 1;
+        defects::NearOtherParticles(mine, other, m_w, m_h, 3.0 * skirt, &m_near);
     }
 
     bool operator()(int32_t x, int32_t y) const
