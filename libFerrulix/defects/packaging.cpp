@@ -130,7 +130,10 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
     if (w < 1 || h < 1)
         return;
     const size_t n = size_t(w) * size_t(h);
-    auto seed = [&](int32_t x, int32_t y) { return !mine[size_t(y) * w + x] && other[size_t(y) * w + x]; };
+    std::vector<uint8_t> seeds(n);
+    for (size_t i = 0; i < n; ++i)
+        seeds[i] = !mine[i] && other[i];
+    auto seed = [&](int32_t x, int32_t y) { return seeds[size_t(y) * w + x] != 0; };
     // The pixels nearest a pixel outside the other particles' lie on a shortest path from it that
     // leaves them last at a seed beside a pixel of the window that is none: those seeds (the
     // edge) alone are stamped with the disc of the reach. The two passes of the chamfer
@@ -143,12 +146,14 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
                 continue;
             any = true;
             bool inner = true;
-            for (int32_t j = std::max(0, y - 1); j <= std::min(h - 1, y + 1) && inner; ++j)
+            for (int32_t j = std::max(0, y - 1); j <= std::min(h - 1, y + 1) && inner; ++j) {
+                const uint8_t *row = seeds.data() + size_t(j) * w;
                 for (int32_t i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i)
-                    if (!seed(i, j)) {
+                    if (!row[i]) {
                         inner = false;
                         break;
                     }
+            }
             if (!inner)
                 edge.push_back(y * w + x);
         }
@@ -169,8 +174,18 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
             for (int32_t x = 0; x < w; ++x)
                 if (seed(x, y))
                     (*near)[size_t(y) * w + x] = 1;
+        const int32_t k = int32_t(reach / 3.0);
         for (int32_t e : edge) {
             const int32_t x = e % w, y = e / w;
+            if (x >= k && y >= k && x + k < w && y + k < h) {
+                // (the disc wholly within the window)
+                for (const auto &o : disc) {
+                    const size_t q = size_t(e + o.second * w + o.first);
+                    if (!mine[q])
+                        (*near)[q] = 1;
+                }
+                continue;
+            }
             for (const auto &o : disc) {
                 const int32_t X = x + o.first, Y = y + o.second;
                 if (X >= 0 && Y >= 0 && X < w && Y < h && !mine[size_t(Y) * w + X])
@@ -221,21 +236,41 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
 
 namespace {
 
-// Whether the distance std::hypot(dx, dy) certainly lies below `from` or at or above `to`,
-// told from the sum of squares with a margin far wider than the two roundings apart: where this
-// says no, the distance itself is taken, so a pixel's test reads as it did with hypot alone.
+// The test of a pixel's distance std::hypot(dx, dy) from a centre against [from, to), told from
+// the sum of squares with a margin far wider than the roundings apart where that decides it.
+// Within gives the distance as the square root of that sum, or as std::hypot itself wherever
+// the two could fall on different sides of from, to or a multiple of half a pixel (they differ
+// by a few units in the last place at most): a distance read for its half-pixel ring or against
+// these bounds reads as hypot's.
 class CDistanceBand
 {
 public:
-    CDistanceBand(double from, double to) : m_below(from * from * (1.0 - 1e-9)), m_above(to * to * (1.0 + 1e-9)) {}
-    bool Outside(double dx, double dy) const
+    CDistanceBand(double from, double to)
+        : m_from(from), m_to(to), m_below(from * from * (1.0 - 1e-9)), m_above(to * to * (1.0 + 1e-9)),
+          m_fromAbove(from * from * (1.0 + 1e-9)), m_toBelow(to * to * (1.0 - 1e-9))
+    {
+    }
+    bool Within(double dx, double dy, double *rho) const
     {
         const double d2 = dx * dx + dy * dy;
-        return d2 < m_below || d2 > m_above;
+        if (d2 < m_below || d2 > m_above)
+            return false;
+        if (d2 > m_fromAbove && d2 < m_toBelow) {
+            const double root = std::sqrt(d2), twice = 2.0 * root;
+            if (std::fabs(twice - std::nearbyint(twice)) > 1e-9 * std::max(1.0, twice)) {
+                *rho = root;
+                return true;
+            }
+        }
+        const double h = std::hypot(dx, dy);
+        if (!(h >= m_from && h < m_to))
+            return false;
+        *rho = h;
+        return true;
     }
 
 private:
-    double m_below, m_above;
+    double m_from, m_to, m_below, m_above, m_fromAbove, m_toBelow;
 };
 
 // What lies beside a particle and is not its profile: the other particles' blobs with the
@@ -281,18 +316,19 @@ public:
         auto bit = [](const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; };
         for (int32_t y = 0; y < m_h; ++y) {
             const int32_t Y = y + m_top;
-            const unsigned char *ownRow = Y < ownH ? around->own->GetRowPtrFast(Y) : nullptr;
-            const unsigned char *allRow = Y < allH ? around->all->GetRowPtrFast(Y) : nullptr;
-            for (int32_t x = 0; x < m_w; ++x) {
-                const int32_t X = x + m_left;
-                if (ownRow && X < ownW && bit(ownRow, X)) {
-                    mine[size_t(y) * m_w + x] = 2;
-                    continue;
-                }
-                if (allRow && X < allW && bit(allRow, X)) {
-                    other[size_t(y) * m_w + x] = 1;
-                    any = true;
-                }
+            if (Y < ownH) {
+                const unsigned char *row = around->own->GetRowPtrFast(Y);
+                for (int32_t x = 0; x < std::min(m_w, ownW - m_left); ++x)
+                    if (bit(row, x + m_left))
+                        mine[size_t(y) * m_w + x] = 2;
+            }
+            if (Y < allH) {
+                const unsigned char *row = around->all->GetRowPtrFast(Y);
+                for (int32_t x = 0; x < std::min(m_w, allW - m_left); ++x)
+                    if (bit(row, x + m_left) && !mine[size_t(y) * m_w + x]) {
+                        other[size_t(y) * m_w + x] = 1;
+                        any = true;
+                    }
             }
         }
         if (!any)
@@ -370,15 +406,15 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     // blob's centroid)
     const CBeside beside(around, cx, cy, reach + 2.0 + radius + 2.0 * sigma + 2.0, sigma, W, H);
     bool whole = !around;
+    // the pixels from `from` to `to` of (x0, y0) and their levels, each with its distance as
+    // CDistanceBand gives it: read only for its half-pixel ring and against 1
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
         const CDistanceBand band(from, to);
         for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
             for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
-                if (band.Outside(x - x0, y - y0))
-                    continue;
-                const double rho = std::hypot(x - x0, y - y0);
-                if (rho >= from && rho < to && (whole || !beside(x, y)))
+                double rho = 0;
+                if (band.Within(x - x0, y - y0, &rho) && (whole || !beside(x, y)))
                     out->push_back({rho, level(x, y)});
             }
     };
@@ -409,7 +445,8 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         const CDistanceBand band(0.0, weighed);
         for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
             for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
-                if (band.Outside(x - cx, y - cy) || std::hypot(x - cx, y - cy) >= weighed || (!whole && beside(x, y)))
+                double rho = 0;
+                if (!band.Within(x - cx, y - cy, &rho) || (!whole && beside(x, y)))
                     continue;
                 const double v = level(x, y), c = dark ? background - v : v - background;
                 if (c > 0) {
