@@ -316,19 +316,30 @@ public:
         auto bit = [](const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; };
         for (int32_t y = 0; y < m_h; ++y) {
             const int32_t Y = y + m_top;
+            // (a clear byte of a row is passed over at once)
             if (Y < ownH) {
                 const unsigned char *row = around->own->GetRowPtrFast(Y);
-                for (int32_t x = 0; x < std::min(m_w, ownW - m_left); ++x)
+                for (int32_t x = 0; x < std::min(m_w, ownW - m_left); ++x) {
+                    if (!row[(x + m_left) >> 3]) {
+                        x = ((x + m_left) | 7) - m_left;
+                        continue;
+                    }
                     if (bit(row, x + m_left))
                         mine[size_t(y) * m_w + x] = 2;
+                }
             }
             if (Y < allH) {
                 const unsigned char *row = around->all->GetRowPtrFast(Y);
-                for (int32_t x = 0; x < std::min(m_w, allW - m_left); ++x)
+                for (int32_t x = 0; x < std::min(m_w, allW - m_left); ++x) {
+                    if (!row[(x + m_left) >> 3]) {
+                        x = ((x + m_left) | 7) - m_left;
+                        continue;
+                    }
                     if (bit(row, x + m_left) && !mine[size_t(y) * m_w + x]) {
                         other[size_t(y) * m_w + x] = 1;
                         any = true;
                     }
+                }
             }
         }
         if (!any)
