@@ -134,10 +134,11 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
     for (size_t i = 0; i < n; ++i)
         seeds[i] = !mine[i] && other[i];
     auto seed = [&](int32_t x, int32_t y) { return seeds[size_t(y) * w + x] != 0; };
-    // The pixels nearest a pixel outside the other particles' lie on a shortest path from it that
-    // leaves them last at a seed beside a pixel of the window that is none: those seeds (the
-    // edge) alone are stamped with the disc of the reach. The two passes of the chamfer
-    // transform, exact on a rectangle, where the edge is too long for that to pay.
+    // A pixel lies within the reach of a seed only if it lies within the reach of a seed on the
+    // seeds' edge (one beside a pixel of the window that is none): the shortest path from the
+    // nearest seed leaves the seeds last at such a one. The edge alone is then stamped with the
+    // chamfer disc of the reach; where the edge is too long for that to pay, the two passes of
+    // the chamfer transform (exact on a rectangle) give the distances.
     std::vector<int32_t> edge;
     bool any = false;
     for (int32_t y = 0; y < h; ++y)
