@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace defects;
@@ -120,6 +121,159 @@ double DiscBlurredDisc(double rho, double R, double a, double s)
     return (4.0 * DiscOverDisc(rho, R, a) + DiscOverDisc(std::fabs(rho - h), R, a) + DiscOverDisc(rho + h, R, a)) / 6.0;
 }
 
+} // namespace
+
+void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int32_t w,
+                                 int32_t h, double reach, std::vector<uint8_t> *near)
+{
+    *near = mine;
+    if (w < 1 || h < 1)
+        return;
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<uint8_t> seeds(n);
+    for (size_t i = 0; i < n; ++i)
+        seeds[i] = !mine[i] && other[i];
+    auto seed = [&](int32_t x, int32_t y) { return seeds[size_t(y) * w + x] != 0; };
+    // A pixel lies within the reach of a seed only if it lies within the reach of a seed on the
+    // seeds' edge (one beside a pixel of the window that is none): the shortest path from the
+    // nearest seed leaves the seeds last at such a one. The edge alone is then stamped with the
+    // chamfer disc of the reach; where the edge is too long for that to pay, the two passes of
+    // the chamfer transform (exact on a rectangle) give the distances.
+    std::vector<int32_t> edge;
+    bool any = false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!seed(x, y))
+                continue;
+            any = true;
+            bool inner = true;
+            for (int32_t j = std::max(0, y - 1); j <= std::min(h - 1, y + 1) && inner; ++j) {
+                const uint8_t *row = seeds.data() + size_t(j) * w;
+                for (int32_t i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i)
+                    if (!row[i]) {
+                        inner = false;
+                        break;
+                    }
+            }
+            if (!inner)
+                edge.push_back(y * w + x);
+        }
+    if (!any)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> disc;
+    if (reach >= 0.0 && reach < 3.0 * double(w + h)) {
+        const int32_t k = int32_t(reach / 3.0);
+        for (int32_t j = -k; j <= k; ++j)
+            for (int32_t i = -k; i <= k; ++i) {
+                const int32_t a = std::abs(i), b = std::abs(j);
+                if (4 * std::min(a, b) + 3 * (std::max(a, b) - std::min(a, b)) <= reach)
+                    disc.push_back({i, j});
+            }
+    }
+    if (!disc.empty() && double(edge.size()) * double(disc.size()) <= 8.0 * double(n)) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (seed(x, y))
+                    (*near)[size_t(y) * w + x] = 1;
+        const int32_t k = int32_t(reach / 3.0);
+        for (int32_t e : edge) {
+            const int32_t x = e % w, y = e / w;
+            if (x >= k && y >= k && x + k < w && y + k < h) {
+                // (the disc wholly within the window)
+                for (const auto &o : disc) {
+                    const size_t q = size_t(e + o.second * w + o.first);
+                    if (!mine[q])
+                        (*near)[q] = 1;
+                }
+                continue;
+            }
+            for (const auto &o : disc) {
+                const int32_t X = x + o.first, Y = y + o.second;
+                if (X >= 0 && Y >= 0 && X < w && Y < h && !mine[size_t(Y) * w + X])
+                    (*near)[size_t(Y) * w + X] = 1;
+            }
+        }
+        return;
+    }
+    // the distance of each pixel of the window from the nearest seed (chamfer 3-4, in thirds of
+    // a pixel)
+    const int32_t far = 1 << 20;
+    std::vector<int32_t> d(n, far);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (seed(x, y))
+                d[size_t(y) * w + x] = 0;
+    auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * w + x]; };
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            int32_t &v = at(x, y);
+            if (x > 0)
+                v = std::min(v, at(x - 1, y) + 3);
+            if (y > 0) {
+                v = std::min(v, at(x, y - 1) + 3);
+                if (x > 0)
+                    v = std::min(v, at(x - 1, y - 1) + 4);
+                if (x + 1 < w)
+                    v = std::min(v, at(x + 1, y - 1) + 4);
+            }
+        }
+    for (int32_t y = h - 1; y >= 0; --y)
+        for (int32_t x = w - 1; x >= 0; --x) {
+            int32_t &v = at(x, y);
+            if (x + 1 < w)
+                v = std::min(v, at(x + 1, y) + 3);
+            if (y + 1 < h) {
+                v = std::min(v, at(x, y + 1) + 3);
+                if (x + 1 < w)
+                    v = std::min(v, at(x + 1, y + 1) + 4);
+                if (x > 0)
+                    v = std::min(v, at(x - 1, y + 1) + 4);
+            }
+        }
+    for (size_t i = 0; i < n; ++i)
+        if (!mine[i] && d[i] <= reach)
+            (*near)[i] = 1;
+}
+
+namespace {
+
+// The test of a pixel's distance std::hypot(dx, dy) from a centre against [from, to), told from
+// the sum of squares with a margin far wider than the roundings apart where that decides it.
+// Within gives the distance as the square root of that sum, or as std::hypot itself wherever
+// the two could fall on different sides of from, to or a multiple of half a pixel (they differ
+// by a few units in the last place at most): a distance read for its half-pixel ring or against
+// these bounds reads as hypot's.
+class CDistanceBand
+{
+public:
+    CDistanceBand(double from, double to)
+        : m_from(from), m_to(to), m_below(from * from * (1.0 - 1e-9)), m_above(to * to * (1.0 + 1e-9)),
+          m_fromAbove(from * from * (1.0 + 1e-9)), m_toBelow(to * to * (1.0 - 1e-9))
+    {
+    }
+    bool Within(double dx, double dy, double *rho) const
+    {
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < m_below || d2 > m_above)
+            return false;
+        if (d2 > m_fromAbove && d2 < m_toBelow) {
+            const double root = std::sqrt(d2), twice = 2.0 * root;
+            if (std::fabs(twice - std::nearbyint(twice)) > 1e-9 * std::max(1.0, twice)) {
+                *rho = root;
+                return true;
+            }
+        }
+        const double h = std::hypot(dx, dy);
+        if (!(h >= m_from && h < m_to))
+            return false;
+        *rho = h;
+        return true;
+    }
+
+private:
+    double m_from, m_to, m_below, m_above, m_fromAbove, m_toBelow;
+};
+
 // What lies beside a particle and is not its profile: the other particles' blobs with the
 // skirt their blur gives them beyond their outlines (2 sigma and a pixel), and the steps of the
 // glass's edge and of the core's (3 sigma and a pixel either side of them) unless the particle
@@ -151,76 +305,74 @@ public:
             return;
         m_w = right - m_left + 1;
         m_h = bottom - m_top + 1;
-        // the distance of each pixel of the window from the nearest pixel of another particle
-        // (chamfer 3-4, in thirds of a pixel)
-        const int32_t far = 1 << 20;
-        std::vector<int32_t> d(size_t(m_w) * m_h, far);
+        // (2: a pixel of the particle's own blob, never a neighbour's; 1: another particle's)
+        std::vector<uint8_t> mine(size_t(m_w) * m_h, 0), other(mine.size(), 0);
         bool any = false;
-        // (2: a pixel of the particle's own blob, never a neighbour's)
-        std::vector<uint8_t> mine(d.size(), 0);
-        for (int32_t y = 0; y < m_h; ++y)
-            for (int32_t x = 0; x < m_w; ++x) {
-                int32_t set = 0, own = 0;
-                around->own->get_Bit(x + m_left, y + m_top, &own);
-                if (own) {
-                    mine[size_t(y) * m_w + x] = 2;
-                    continue;
-                }
-                around->all->get_Bit(x + m_left, y + m_top, &set);
-                if (set) {
-                    d[size_t(y) * m_w + x] = 0;
-                    any = true;
+        // (the bits read from the rows, as get_Bit reads them: none outside a bitmap)
+        int32_t ownW = 0, ownH = 0, allW = 0, allH = 0;
+        around->own->get_Width(&ownW);
+        around->own->get_Height(&ownH);
+        around->all->get_Width(&allW);
+        around->all->get_Height(&allH);
+        auto bit = [](const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; };
+        for (int32_t y = 0; y < m_h; ++y) {
+            const int32_t Y = y + m_top;
+            // (a clear byte of a row is passed over at once)
+            if (Y < ownH) {
+                const unsigned char *row = around->own->GetRowPtrFast(Y);
+                for (int32_t x = 0; x < std::min(m_w, ownW - m_left); ++x) {
+                    if (!row[(x + m_left) >> 3]) {
+                        x = ((x + m_left) | 7) - m_left;
+                        continue;
+                    }
+                    if (bit(row, x + m_left))
+                        mine[size_t(y) * m_w + x] = 2;
                 }
             }
+            if (Y < allH) {
+                const unsigned char *row = around->all->GetRowPtrFast(Y);
+                for (int32_t x = 0; x < std::min(m_w, allW - m_left); ++x) {
+                    if (!row[(x + m_left) >> 3]) {
+                        x = ((x + m_left) | 7) - m_left;
+                        continue;
+                    }
+                    if (bit(row, x + m_left) && !mine[size_t(y) * m_w + x]) {
+                        other[size_t(y) * m_w + x] = 1;
+                        any = true;
+                    }
+                }
+            }
+        }
         if (!any)
             return;
-        auto at = [&](int32_t x, int32_t y) -> int32_t & { return d[size_t(y) * m_w + x]; };
-        for (int32_t y = 0; y < m_h; ++y)
-            for (int32_t x = 0; x < m_w; ++x) {
-                int32_t &v = at(x, y);
-                if (x > 0)
-                    v = std::min(v, at(x - 1, y) + 3);
-                if (y > 0) {
-                    v = std::min(v, at(x, y - 1) + 3);
-                    if (x > 0)
-                        v = std::min(v, at(x - 1, y - 1) + 4);
-                    if (x + 1 < m_w)
-                        v = std::min(v, at(x + 1, y - 1) + 4);
-                }
-            }
-        for (int32_t y = m_h - 1; y >= 0; --y)
-            for (int32_t x = m_w - 1; x >= 0; --x) {
-                int32_t &v = at(x, y);
-                if (x + 1 < m_w)
-                    v = std::min(v, at(x + 1, y) + 3);
-                if (y + 1 < m_h) {
-                    v = std::min(v, at(x, y + 1) + 3);
-                    if (x + 1 < m_w)
-                        v = std::min(v, at(x + 1, y + 1) + 4);
-                    if (x > 0)
-                        v = std::min(v, at(x - 1, y + 1) + 4);
-                }
-            }
-        m_near = mine;
-        for (size_t i = 0; i < d.size(); ++i)
-            if (!mine[i] && d[i] <= 3.0 * skirt)
-                m_near[i] = 1;
+        defects::NearOtherParticles(mine, other, m_w, m_h, 3.0 * skirt, &m_near);
     }
 
     bool operator()(int32_t x, int32_t y) const
     {
         if (m_glass > 0 || m_core > 0) {
-            const double rho = std::hypot(x - m_gx, y - m_gy);
+            const double dx = x - m_gx, dy = y - m_gy, d2 = dx * dx + dy * dy;
+            // (certainly between the core's step and the glass's: the distance is not needed)
+            const bool between = d2 > m_core * m_core * (1.0 + 1e-9) &&
+                                 (!(m_glass > 0) || d2 < m_glass * m_glass * (1.0 - 1e-9));
+            if (between)
+                return m_near.empty() ? false : Near(x, y);
+            const double rho = std::hypot(dx, dy);
             if ((m_glass > 0 && rho > m_glass) || rho < m_core)
                 return true;
         }
         if (m_near.empty())
             return false;
+        return Near(x, y);
+    }
+
+private:
+    bool Near(int32_t x, int32_t y) const
+    {
         const int32_t i = x - m_left, j = y - m_top;
         return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i] == 1;
     }
 
-private:
     double m_gx = 0, m_gy = 0, m_glass = 0, m_core = 0;
     int32_t m_left = 0, m_top = 0, m_w = 0, m_h = 0;
     std::vector<uint8_t> m_near;
@@ -266,12 +418,15 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     // blob's centroid)
     const CBeside beside(around, cx, cy, reach + 2.0 + radius + 2.0 * sigma + 2.0, sigma, W, H);
     bool whole = !around;
+    // the pixels from `from` to `to` of (x0, y0) and their levels, each with its distance as
+    // CDistanceBand gives it: read only for its half-pixel ring and against 1
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
+        const CDistanceBand band(from, to);
         for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
             for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
-                const double rho = std::hypot(x - x0, y - y0);
-                if (rho >= from && rho < to && (whole || !beside(x, y)))
+                double rho = 0;
+                if (band.Within(x - x0, y - y0, &rho) && (whole || !beside(x, y)))
                     out->push_back({rho, level(x, y)});
             }
     };
@@ -298,9 +453,12 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const bool dark = mean / double(inside.size()) < background;
     {
         double sx = 0, sy = 0, sw = 0;
+        const double weighed = radius + 2.0 * sigma + 1.0;
+        const CDistanceBand band(0.0, weighed);
         for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
             for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
-                if (std::hypot(x - cx, y - cy) >= radius + 2.0 * sigma + 1.0 || (!whole && beside(x, y)))
+                double rho = 0;
+                if (!band.Within(x - cx, y - cy, &rho) || (!whole && beside(x, y)))
                     continue;
                 const double v = level(x, y), c = dark ? background - v : v - background;
                 if (c > 0) {
@@ -343,8 +501,44 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
             return energy;
         return energy - cf * cf / ff;
     };
+    // The particle's own half contrast: the disc of the area that reaches half its peak (the
+    // mean within a pixel of its centre). The outline there moves with the blur, not with the
+    // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
+    // its blur shows mostly its blur, read by the fit only as well as the blur is known. The fit
+    // is held within 0.4 sigma below and 0.3 sigma above that outline. Nor is a disc larger than
+    // its blob by more than its blur (2 sigma across) seen: a speck of noise of a few pixels read
+    // as a disc of 2 to 3 um, the blurred disc fitted to the noise round it, and enough of them
+    // failed zone B's count. (Not under the lens's disc: there the half-contrast outline is the
+    // kernel's, not the particle's.)
+    double peak = 0;
+    int32_t central = 0;
+    for (const auto &p : inside)
+        if (p.first <= 1.0) {
+            peak += dark ? background - p.second : p.second - background;
+            ++central;
+        }
+    const bool held = !(lens > 0.0) && central && peak > 0;
+    double lower = 0, upper = 0, largest = 2.0 * radius + 2.0 * sigma;
+    if (held) {
+        peak /= central;
+        double area = 0;
+        for (const auto &p : inside)
+            if ((dark ? background - p.second : p.second - background) >= peak / 2)
+                area += 1;
+        const double half = 2.0 * std::sqrt(area / 3.141592653589793);
+        lower = half - 0.4 * sigma;
+        upper = half + 0.3 * sigma;
+    }
+    auto within = [&](double diameter) { return std::min(std::min(std::max(diameter, lower), upper), largest); };
+    // What the held diameter is once the fitted one (2 R) is known to lie at or below `lower`,
+    // or at or above the least of `upper` and `largest`: the fit's own answer no longer counts.
+    const double ceiling = std::min(upper, largest);
     // a golden-section search of the radius
     double lo = 0.25, hi = radius + 2.0 * sigma + 2.0;
+    // (a finite range: the search then ends with its radius inside it and above 0.25)
+    const bool bounded = held && std::isfinite(hi) && hi - lo > 0.05;
+    if (bounded && ceiling <= lower)
+        return within(lower);
     if (lens > 0.0) {
         // the lens's model has more than one minimum over so wide a range: the best of a grid of
         // quarter pixels, then the search between its neighbours
@@ -359,6 +553,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const double g = 0.6180339887498949;
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
     for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
+        // the radius the search ends with lies within [lo, hi]
+        if (bounded && 2.0 * hi <= lower)
+            return within(lower);
+        if (bounded && 2.0 * lo >= ceiling)
+            return within(ceiling);
         if (f1 <= f2) {
             hi = x2, x2 = x1, f2 = f1;
             x1 = hi - g * (hi - lo);
@@ -372,33 +571,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const double R = 0.5 * (lo + hi);
     if (!(R > 0.25))
         return -1;
-    // Under the lens's disc the half-contrast outline below is the kernel's, not the particle's.
     if (lens > 0.0)
         return std::min(2.0 * R, 2.0 * radius + 2.0 * sigma);
-    // The particle's own half contrast: the disc of the area that reaches half its peak (the
-    // mean within a pixel of its centre). The outline there moves with the blur, not with the
-    // threshold: a disc larger than its blur lies within 0.3 sigma outside it, one smaller than
-    // its blur shows mostly its blur, read by the fit only as well as the blur is known. The fit
-    // is held within 0.4 sigma below and 0.3 sigma above that outline.
-    double peak = 0;
-    int32_t central = 0;
-    for (const auto &p : inside)
-        if (p.first <= 1.0) {
-            peak += dark ? background - p.second : p.second - background;
-            ++central;
-        }
-    if (!central || !(peak > 0))
+    if (!held)
         return 2.0 * R;
-    peak /= central;
-    double area = 0;
-    for (const auto &p : inside)
-        if ((dark ? background - p.second : p.second - background) >= peak / 2)
-            area += 1;
-    const double half = 2.0 * std::sqrt(area / 3.141592653589793);
-    // Nor is a disc larger than its blob by more than its blur (2 sigma across) seen: a speck of
-    // noise of a few pixels read as a disc of 2 to 3 um, the blurred disc fitted to the noise
-    // round it, and enough of them failed zone B's count.
-    return std::min(std::min(std::max(2.0 * R, half - 0.4 * sigma), half + 0.3 * sigma), 2.0 * radius + 2.0 * sigma);
+    return within(2.0 * R);
 }
 
 // The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
@@ -509,8 +686,10 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
 // The ring of pixels next to the pixels of `blob` (its 3 x 3 dilation within the frame, less the
 // blob itself) drawn into `ring`, a bitmap of the same size. Only the rows and bytes near the
 // blob are worked: the rows the previous ring set, listed in `rows`, are cleared first and the
-// new ring's rows listed in their place.
-void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
+// new ring's rows listed in their place. The blob's pixels are searched for in rows `firstRow` to
+// `lastRow` (the whole frame by default): no row outside them may hold any.
+void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows, int32_t firstRow = 0,
+              int32_t lastRow = std::numeric_limits<int32_t>::max())
 {
     int32_t W = 0, H = 0;
     blob->get_Width(&W);
@@ -527,7 +706,7 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
     const unsigned char lastMask = (unsigned char)((0xFF << (7 - (W - 1) % 8)) & 0xFF);
     // the blob's rows and bytes
     int32_t top = H, bottom = -1, left = n, right = -1;
-    for (int32_t y = 0; y < H; ++y) {
+    for (int32_t y = std::max(0, firstRow); y <= std::min(H - 1, lastRow); ++y) {
         const unsigned char *row = blob->GetRowPtrFast(y);
         // clear rows are passed over eight bytes at a time
         int32_t i = 0;
@@ -570,6 +749,44 @@ void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
         rows.push_back(y);
     }
 }
+// A bitmap's region seen within its rows `top` to `bottom` alone, so that a measurement over it
+// walks only those rows (the bitmap has no pixels in the others). It lives on its user's stack
+// for as long as an image holds it: its references count nothing.
+class CRowBand final : public IRegionOfInterest
+{
+public:
+    void Set(IRegionOfInterest *region, int32_t top, int32_t bottom)
+    {
+        m_region = region;
+        m_top = top;
+        m_bottom = bottom;
+    }
+    int32_t QueryInterface(const _GUID &iid, void **out) override
+    {
+        if (&iid == &IID_IRegionOfInterest || &iid == &IID_IUnknown) {
+            *out = static_cast<IRegionOfInterest *>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    int32_t get_Width(int32_t *width) override { return m_region->get_Width(width); }
+    int32_t get_Height(int32_t *height) override { return m_region->get_Height(height); }
+    int32_t get_BoundingBox(tagRECT *box) override
+    {
+        const int32_t status = m_region->get_BoundingBox(box);
+        box->top = std::max(box->top, m_top);
+        box->bottom = std::min(box->bottom, m_bottom);
+        return status;
+    }
+    int32_t GetRowRuns(int32_t y, SRun **begin, SRun **end) override { return m_region->GetRowRuns(y, begin, end); }
+
+private:
+    IRegionOfInterest *m_region = nullptr;
+    int32_t m_top = 0, m_bottom = -1;
+};
 } // namespace
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
@@ -578,6 +795,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
 {
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
+    // (declared before the image may hold it, so that it outlives the image's hold)
+    CRowBand ringBand;
     if (process)
         process->get_RegionOfInterest(&previousRegion);
     try {
@@ -589,12 +808,13 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         ImageExPtr labels(CLSID_FiberImage);
         Check(labels->Create(W, H, 1, 16, 1));
         m_labelImage = labels;
-        ImageProcessPtr labelProcess(labels);
+        CImageVPA<uint16_t> labelPixels(labels, 0);
         uint16_t label = 1;
 
         BitmapProcessPtr K = NewBitmap(W, H, false);
         BitmapProcessPtr N = NewBitmap(W, H, true);
-        std::vector<int32_t> ringRows;
+        RegionPtr ringRegion(N);
+        std::vector<int32_t> ringRows, ownRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
         // every particle, dark and light, beside the one measured, of 2 um and more (a speck of
@@ -630,10 +850,26 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
             if (n > 0)
                 Check(blobs->MeasureGray(0, n - 1, GrayExtractStatistics, process));
             for (int32_t i = 0; i < n; ++i) {
-                BitmapPtr own;
-                Check(blobs->get_Bitmap(i, &own));
-                Check(labelProcess->put_RegionOfInterest(RegionPtr(own)));
-                Check(labelProcess->ScalarEquals(label));
+                SBinaryMeasurements b;
+                b.size = 168;
+                blobs->get_BinaryMeasurements(i, &b);
+                // the particle's own blob alone in K (only the rows the previous one set are
+                // cleared), its label written over its own rows
+                for (int32_t y : ownRows) {
+                    unsigned char *row = nullptr;
+                    Check(K->GetWriteRowPtr(y, &row));
+                    std::memset(row, 0, size_t(BitmapRowBytes(W)));
+                }
+                ownRows.clear();
+                Check(blobs->DrawInBitmap(i, K, DrawSet));
+                IBitmap *const own = K;
+                for (int32_t y = std::max(0, b.Top); y <= std::min(H - 1, b.Bottom); ++y) {
+                    ownRows.push_back(y);
+                    const unsigned char *row = own->GetRowPtrFast(y);
+                    for (int32_t x = std::max(0, b.Left); x <= std::min(W - 1, b.Right); ++x)
+                        if (row[x >> 3] & (0x80 >> (x & 7)))
+                            labelPixels.PutPixel(x, y, label);
+                }
 
                 PolygonPtr polygon;
                 Check(blobs->get_Polygon(i, &polygon));
@@ -642,9 +878,6 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 NearFar(polygon, bitmap, hx, hy, &mx, &my, &ex, &ey);
                 double x1, y1, x2, y2, diameter;
                 Check(polygon->GetDiameter(&x1, &y1, &x2, &y2, &diameter));
-                SBinaryMeasurements b;
-                b.size = 168;
-                blobs->get_BinaryMeasurements(i, &b);
 
                 CComObject<CParticle> *particle = CParticle::New();
                 if (!particle)
@@ -680,10 +913,10 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 SGrayMeasurements inside;
                 inside.size = 40;
                 blobs->get_GrayMeasurements(i, &inside);
-                Check(K->Zero());
-                Check(blobs->DrawInBitmap(i, K, DrawSet));
-                DrawRing(K, N, ringRows);
-                Check(process->put_RegionOfInterest(RegionPtr(N)));
+                DrawRing(K, N, ringRows, b.Top, b.Bottom);
+                // (the ring's rows are listed in order)
+                ringBand.Set(ringRegion, ringRows.empty() ? 0 : ringRows.front(), ringRows.empty() ? -1 : ringRows.back());
+                Check(process->put_RegionOfInterest(&ringBand));
                 SGrayMeasurements ring;
                 ring.size = 40;
                 process->get_GrayMeasurements(GrayExtractStatistics, &ring);
@@ -691,7 +924,6 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 ++label;
             }
         }
-        labelProcess->put_RegionOfInterest(nullptr);
     } catch (int32_t) {
     } catch (...) {
         // An allocation failure travels on, but the caller's image gets its region back first.

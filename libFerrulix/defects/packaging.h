@@ -12,6 +12,7 @@
 #include "defects/scratches.h"
 
 #include <cstdint>
+#include <vector>
 
 // What lies around one particle whose profile is read (pixels): every particle's blob, its own,
 // the glass's centre and the radii of its edge and of its core (0: not known).
@@ -21,6 +22,15 @@ struct SParticleSurroundings
     IBitmap *own = nullptr;
     double gx = 0, gy = 0, glassRadius = 0, coreRadius = 0;
 };
+
+namespace defects {
+// The pixels of a window of w x h (row by row) near another particle: `near` is `mine` (2: a
+// pixel of the particle's own blob) with 1 wherever a pixel not its own lies within `reach`
+// (thirds of a pixel, chamfer 3-4, the path within the window) of a pixel of `other` (nonzero:
+// another particle's) that is not its own either.
+FERRULIX_EXPORT void NearOtherParticles(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int32_t w,
+                                        int32_t h, double reach, std::vector<uint8_t> *near);
+} // namespace defects
 
 class FERRULIX_EXPORT CPackageParticles
 {

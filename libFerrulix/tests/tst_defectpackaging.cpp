@@ -14,7 +14,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace defects;
 
@@ -58,6 +60,47 @@ SScratch scratch(double x1, double y1, double x2, double y2, double width)
     return s;
 }
 
+// The pixels near another particle as the plain two passes of the chamfer transform over the
+// whole window give them.
+std::vector<uint8_t> nearByChamfer(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int w, int h,
+                                   double reach)
+{
+    std::vector<uint8_t> near = mine;
+    std::vector<int> d(size_t(std::max(0, w * h)), 1 << 20);
+    for (size_t i = 0; i < d.size(); ++i)
+        if (!mine[i] && other[i])
+            d[i] = 0;
+    auto at = [&](int x, int y) -> int & { return d[size_t(y * w + x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x > 0)
+                at(x, y) = std::min(at(x, y), at(x - 1, y) + 3);
+            if (y > 0) {
+                at(x, y) = std::min(at(x, y), at(x, y - 1) + 3);
+                if (x > 0)
+                    at(x, y) = std::min(at(x, y), at(x - 1, y - 1) + 4);
+                if (x + 1 < w)
+                    at(x, y) = std::min(at(x, y), at(x + 1, y - 1) + 4);
+            }
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            if (x + 1 < w)
+                at(x, y) = std::min(at(x, y), at(x + 1, y) + 3);
+            if (y + 1 < h) {
+                at(x, y) = std::min(at(x, y), at(x, y + 1) + 3);
+                if (x + 1 < w)
+                    at(x, y) = std::min(at(x, y), at(x + 1, y + 1) + 4);
+                if (x > 0)
+                    at(x, y) = std::min(at(x, y), at(x - 1, y + 1) + 4);
+            }
+        }
+    for (size_t i = 0; i < d.size(); ++i)
+        if (!mine[i] && d[i] <= reach)
+            near[i] = 1;
+    return near;
+}
+
 } // namespace
 
 class TestDefectPackaging : public QObject
@@ -73,6 +116,8 @@ private slots:
     void coreCrossing_data();
     void coreCrossing();
     void detectionChain();
+    void nearOtherParticles_data();
+    void nearOtherParticles();
 };
 
 void TestDefectPackaging::particleRecords()
@@ -353,6 +398,65 @@ void TestDefectPackaging::detectionChain()
     while (angle < 0)
         angle += 180;
     QVERIFY2(std::fabs(angle - 40) < 2.0, qPrintable(QString::number(angle)));
+}
+
+void TestDefectPackaging::nearOtherParticles_data()
+{
+    // a window of w x h: "o" the particle's own pixels, "x" another particle's (a pixel may be
+    // both: its own counts), "." neither; density: besides, other particles' pixels scattered
+    // at that share; reach in thirds of a pixel
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<double>("density");
+    QTest::addColumn<double>("reach");
+    const QString none;
+    QTest::newRow("empty window") << 0 << 0 << none << 0.0 << 9.27;
+    QTest::newRow("no neighbour") << 5 << 4 << QString("....." ".oo.." ".oo.." ".....") << 0.0 << 9.27;
+    QTest::newRow("one pixel, centre") << 9 << 9 << QString(40, '.') + "x" + QString(40, '.') << 0.0 << 9.27;
+    QTest::newRow("one pixel, corner") << 7 << 5 << "x" + QString(34, '.') << 0.0 << 9.27;
+    QTest::newRow("one pixel, far corner") << 7 << 5 << QString(34, '.') + "x" << 0.0 << 12.0;
+    QTest::newRow("below a step") << 6 << 6 << QString(14, '.') + "x" + QString(21, '.') << 0.0 << 2.5;
+    QTest::newRow("exactly a diagonal step") << 6 << 6 << QString(14, '.') + "x" + QString(21, '.') << 0.0 << 4.0;
+    QTest::newRow("own pixels over another's") << 6 << 3 << QString("xxoo.." "xxoo.." "....xx") << 0.0 << 6.0;
+    QTest::newRow("all another's") << 4 << 4 << QString(16, 'x') << 0.0 << 9.27;
+    QTest::newRow("a bar through own") << 12 << 7 << QString(".....o......" ".....oo....." "xxxxxxxxxxxx"
+                                                           ".....oo....." "............" "............"
+                                                           "............") << 0.0 << 9.27;
+    QTest::newRow("sparse") << 36 << 36 << none << 0.02 << 9.27;
+    QTest::newRow("dense") << 36 << 36 << none << 0.4 << 9.27;
+    QTest::newRow("dense, wide reach") << 36 << 36 << none << 0.4 << 21.0;
+    QTest::newRow("sparse, reach beyond the window") << 20 << 10 << none << 0.01 << 400.0;
+    QTest::newRow("one row") << 30 << 1 << none << 0.1 << 9.27;
+    QTest::newRow("reach NaN") << 10 << 10 << none << 0.1 << std::nan("");
+}
+
+void TestDefectPackaging::nearOtherParticles()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(QString, drawn);
+    QFETCH(double, density);
+    QFETCH(double, reach);
+    const size_t n = size_t(w * h);
+    std::vector<uint8_t> mine(n, 0), other(n, 0);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        const QChar c = i < size_t(drawn.size()) ? drawn[int(i)] : QChar('.');
+        if (c == 'o')
+            mine[i] = 2;
+        if (c == 'x' || (c == 'o' && i % 2 == 0))
+            other[i] = 1;
+        state = state * 1664525u + 1013904223u;
+        if (density > 0 && (state >> 8) < uint32_t(density * double(1 << 24)))
+            other[i] = 1;
+        // (a scattered own pixel now and then, where neighbours lie thick)
+        if (density > 0.2 && (state & 0xFF) < 8)
+            mine[i] = 2;
+    }
+    std::vector<uint8_t> near;
+    NearOtherParticles(mine, other, w, h, reach, &near);
+    QCOMPARE(near, nearByChamfer(mine, other, w, h, reach));
 }
 
 QTEST_APPLESS_MAIN(TestDefectPackaging)
