@@ -590,6 +590,14 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
 }
 
 
+// floor(x) as an integer, for |x| < 2^31 (the truncation, one less below zero where x is no
+// whole number): the same as int32_t(std::floor(x)), without the library's rounding
+inline int32_t FloorToInt(double x)
+{
+    const int32_t t = int32_t(x);
+    return t - int32_t(x < double(t));
+}
+
 // A pattern along lines turned off an axis: line u of it passes through pixel i of the frame's
 // line u + i * turn; `offsets[u - first]` is its offset, between two lines interpolated. Empty
 // when there is none.
@@ -604,7 +612,7 @@ struct TurnedPattern
         if (offsets.empty())
             return 0.0;
         const double u = l - i * turn - first;
-        const int32_t k = std::max(0, std::min(int32_t(offsets.size()) - 2, int32_t(std::floor(u))));
+        const int32_t k = std::max(0, std::min(int32_t(offsets.size()) - 2, FloorToInt(u)));
         const double f = std::max(0.0, std::min(1.0, u - k));
         return offsets[size_t(k)] * (1.0 - f) + offsets[size_t(k) + 1] * f;
     }
@@ -612,18 +620,21 @@ struct TurnedPattern
 
 // The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: counted first in bins of
 // one level about 0 (the steps between lines are small), then only the bin that holds that rank
-// selected; where it lies in an end bin (which takes all beyond), the whole is selected.
+// selected; where it lies in an end bin (which takes all beyond), the whole is selected. `inBin`
+// holds at least n + 1 values, `binOf` n. v holds no NaN.
 const int32_t kMiddleBins = 64;
-double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, std::vector<double> *inBin)
+double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, double *inBin, uint8_t *binOf)
 {
     const size_t rank = n / 2;
-    auto binOf = [](double x) {
-        const double b = std::floor(x) + kMiddleBins / 2;
-        return b < 0.0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : int32_t(b));
-    };
+    const double half = kMiddleBins / 2;
     bins->fill(0);
-    for (size_t k = 0; k < n; ++k)
-        ++(*bins)[size_t(binOf(v[k]))];
+    for (size_t k = 0; k < n; ++k) {
+        // floor(x) + half held within the bins: below -half the first, from half on the last
+        const double x = v[k];
+        const int32_t b = x < -half ? 0 : (x >= half ? kMiddleBins - 1 : FloorToInt(x) + kMiddleBins / 2);
+        binOf[k] = uint8_t(b);
+        ++(*bins)[size_t(b)];
+    }
     size_t below = 0;
     int32_t b = 0;
     while (below + size_t((*bins)[size_t(b)]) <= rank)
@@ -632,12 +643,14 @@ double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, 
         std::nth_element(v, v + rank, v + n);
         return v[rank];
     }
-    inBin->clear();
-    for (size_t k = 0; k < n; ++k)
-        if (binOf(v[k]) == b)
-            inBin->push_back(v[k]);
-    std::nth_element(inBin->begin(), inBin->begin() + std::ptrdiff_t(rank - below), inBin->end());
-    return (*inBin)[rank - below];
+    // the bin's values in their order, each written and kept only where it is of the bin
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k) {
+        inBin[m] = v[k];
+        m += size_t(binOf[k] == uint8_t(b));
+    }
+    std::nth_element(inBin, inBin + std::ptrdiff_t(rank - below), inBin + m);
+    return inBin[rank - below];
 }
 
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
@@ -658,15 +671,17 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         column.push_back(i);
         drift.push_back((i - length / 2) * turn);
     }
-    std::vector<double> medians, e(column.size()), inBin;
+    const size_t samples = column.size();
+    std::vector<double> medians, e(samples + 1), inBin(samples + 1);
+    std::vector<uint8_t> binOf(samples + 1);
     std::array<int32_t, kMiddleBins> bins;
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
     for (int32_t l = 1; l < lines; l += 2) {
         size_t n = 0;
-        for (size_t k = 0; k < column.size(); ++k) {
+        for (size_t k = 0; k < samples; ++k) {
             const double y = l + drift[k];
-            const int32_t y0 = int32_t(std::floor(y));
+            const int32_t y0 = FloorToInt(y);
             if (y0 < 1 || y0 + 1 >= lines)
                 continue;
             const double f = y - y0;
@@ -675,7 +690,7 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         }
         if (int32_t(n) < kLeastLinePixels)
             continue;
-        medians.push_back(MiddleValue(e.data(), n, &bins, &inBin));
+        medians.push_back(MiddleValue(e.data(), n, &bins, inBin.data(), binOf.data()));
     }
     if (medians.size() < 8)
         return 0.0;
@@ -761,11 +776,12 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     for (int32_t u = 0; u < count; ++u)
         for (int32_t i = 0; i < length; ++i) {
             const double y = u + p.first + i * p.turn;
-            const int32_t y0 = int32_t(std::floor(y));
+            const int32_t y0 = FloorToInt(y);
+            // the value is at least 0.5: its floor the truncation
             turned[size_t(u) * size_t(length) + size_t(i)] =
                 y0 < 0 || y0 + 1 >= lines
                     ? int16_t(-1)
-                    : int16_t(std::floor(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+                    : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
         }
     p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
         return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]);
@@ -813,13 +829,27 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        for (int32_t y = 0; y < h; ++y)
+        // Each pixel less the offsets of its lines, in this order; an offset not found is not
+        // taken (less 0.0 is the same value). Within 0 to 255 the value plus a half is positive:
+        // its floor the truncation.
+        const bool turned = !turnedRows.offsets.empty() || !turnedColumns.offsets.empty();
+        for (int32_t y = 0; y < h; ++y) {
+            const unsigned char *in = rowsOf[size_t(y)];
+            unsigned char *row = o.GetRowPtr(y);
+            const double rowOffset = rows.empty() ? 0.0 : rows[size_t(y)];
             for (int32_t x = 0; x < w; ++x) {
-                const double v = rowsOf[size_t(y)][x] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
-                                 (columns.empty() ? 0.0 : columns[size_t(x)]) - turnedRows.At(y, x) -
-                                 turnedColumns.At(x, y);
-                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+                double v = in[x] - rowOffset;
+                if (!columns.empty())
+                    v -= columns[size_t(x)];
+                if (turned) {
+                    if (!turnedRows.offsets.empty())
+                        v -= turnedRows.At(y, x);
+                    if (!turnedColumns.offsets.empty())
+                        v -= turnedColumns.At(x, y);
+                }
+                o.PutPixel(x, row, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5))));
             }
+        }
         m_image = outVpa;
         m_removed = true;
     } catch (int32_t) {
