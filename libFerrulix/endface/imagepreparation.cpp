@@ -705,34 +705,44 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     return std::sqrt(sum / double(medians.size()));
 }
 
+// The sums of the squared steps of the frame's pixels of odd row and odd column (each held within
+// kTurnedStepClip levels) against the pixel above (`down`) and the one to the left (`right`):
+// whole numbers, so that their sum in any order is the same. Lines of a pattern, turned or not,
+// make the steps across them larger than the steps along them (noise and the picture step alike
+// both ways): `down` is the rows' steps across, the columns' along.
+void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, int32_t h, double *down, double *right)
+{
+    const int32_t clip = int32_t(CRemoveSensorPattern::kTurnedStepClip);
+    int64_t across = 0, along = 0;
+    for (int32_t y = 1; y < h; y += 2) {
+        const unsigned char *row = rowsOf[size_t(y)], *above = rowsOf[size_t(y - 1)];
+        int32_t a = 0, b = 0;
+        for (int32_t x = 1; x < w; x += 2) {
+            const int32_t d = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(above[x])));
+            const int32_t e = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(row[x - 1])));
+            a += d * d;
+            b += e * e;
+        }
+        across += a;
+        along += b;
+    }
+    *down = double(across);
+    *right = double(along);
+}
+
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
-// `length` pixels, looked for where the steps across the lines are larger than along them (their
-// mean squares, each step held within kTurnedStepClip, kAcrossShare times): the turn whose lines' steps spread most (over a short middle span at a coarse
-// grid of turns, then over the whole line, every fourth pixel, at a fine one about the best),
-// taken when it spreads clearly more than the lines of most turns (which follow no pattern), and
-// its lines then read as on the axis (the pixels between two frame lines interpolated); empty
-// when there is none.
+// `length` pixels, looked for where the steps across the lines are larger than along them (the
+// sums `across`, `along` of SquaredSteps, kAcrossShare times): the turn whose lines' steps spread
+// most (over a short middle span at a coarse grid of turns, then over the whole line, every fourth
+// pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
+// turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
+// frame lines interpolated); empty when there is none.
 template <class At>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at)
 {
     TurnedPattern none;
-    if (lines < 64 || length < 64)
+    if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
         return none;
-    // Lines of a pattern, turned or not, make the steps across them larger than the steps along
-    // them (noise and the picture step alike both ways): without that the search is not made.
-    {
-        const double clip = CRemoveSensorPattern::kTurnedStepClip;
-        double across = 0.0, along = 0.0;
-        for (int32_t l = 1; l < lines; l += 2)
-            for (int32_t i = 1; i < length; i += 2) {
-                const double a = std::max(-clip, std::min(clip, double(at(l, i) - at(l - 1, i))));
-                const double b = std::max(-clip, std::min(clip, double(at(l, i) - at(l, i - 1))));
-                across += a * a;
-                along += b * b;
-            }
-        if (!(across > CRemoveSensorPattern::kAcrossShare * along))
-            return none;
-    }
     // every pixel's step against the line before it, line by line: the turns below read them
     // many times over (and the frame's columns, read across, lie far apart in memory)
     std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
@@ -820,10 +830,14 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
         // lines turned a few degrees.
         TurnedPattern turnedRows, turnedColumns;
+        double down = 0.0, right = 0.0;
+        if (rows.empty() || columns.empty())
+            SquaredSteps(rowsOf, w, h, &down, &right);
         if (rows.empty())
-            turnedRows = FindTurnedPattern(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
+            turnedRows =
+                FindTurnedPattern(h, w, down, right, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         if (columns.empty())
-            turnedColumns = FindTurnedPattern(w, h, column);
+            turnedColumns = FindTurnedPattern(w, h, right, down, column);
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
