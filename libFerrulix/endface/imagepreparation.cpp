@@ -4,12 +4,17 @@
 #include "geometry/decompositions.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace inspect;
 
@@ -618,31 +623,56 @@ struct TurnedPattern
     }
 };
 
-// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: counted first in bins of
-// one level about 0 (the steps between lines are small), then only the bin that holds that rank
-// selected; where it lies in an end bin (which takes all beyond), the whole is selected. `inBin`
-// holds at least n + 1 values, `binOf` n. v holds no NaN.
-const int32_t kMiddleBins = 64;
-double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, double *inBin, uint8_t *binOf)
+// The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
+// bin above all).
+const int32_t kMiddleBins = 127;
+const size_t kBinBlock = 16;
+const uint8_t kBinPad = 127;
+
+// How many of bin[0 .. n) (padded) are at most b.
+size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
+{
+    const size_t blocks = (n + kBinBlock - 1) / kBinBlock;
+#if defined(__SSE2__)
+    // each byte's comparison adds one to its lane, summed across every 255 blocks at most
+    const __m128i above = _mm_set1_epi8(char(b + 1)), zero = _mm_setzero_si128();
+    __m128i total = zero;
+    for (size_t from = 0; from < blocks; from += 255) {
+        __m128i lanes = zero;
+        for (size_t c = from; c < std::min(blocks, from + 255); ++c)
+            lanes = _mm_sub_epi8(lanes, _mm_cmpgt_epi8(above, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bin + kBinBlock * c))));
+        total = _mm_add_epi64(total, _mm_sad_epu8(lanes, zero));
+    }
+    return size_t(_mm_cvtsi128_si32(total)) + size_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+#else
+    size_t count = 0;
+    for (size_t k = 0; k < blocks * kBinBlock; ++k)
+        count += size_t(int32_t(bin[k]) <= b);
+    return count;
+#endif
+}
+
+// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: the bin that holds that
+// rank found first (the least bin of more than rank values at most it, by halving the bins),
+// then only that bin's values selected; where it is an end bin (which takes all beyond), the
+// whole is selected. `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value
+// give the same), padded; `inBin` holds at least n + 1 values. v holds no NaN.
+double MiddleValue(double *v, size_t n, const uint8_t *binOf, double *inBin)
 {
     const size_t rank = n / 2;
-    const double half = kMiddleBins / 2;
-    bins->fill(0);
-    for (size_t k = 0; k < n; ++k) {
-        // floor(x) + half held within the bins: below -half the first, from half on the last
-        const double x = v[k];
-        const int32_t b = x < -half ? 0 : (x >= half ? kMiddleBins - 1 : FloorToInt(x) + kMiddleBins / 2);
-        binOf[k] = uint8_t(b);
-        ++(*bins)[size_t(b)];
+    int32_t b = 0, top = kMiddleBins - 1;
+    while (b < top) {
+        const int32_t mid = (b + top) / 2;
+        if (CountAtMost(binOf, n, mid) > rank)
+            top = mid;
+        else
+            b = mid + 1;
     }
-    size_t below = 0;
-    int32_t b = 0;
-    while (below + size_t((*bins)[size_t(b)]) <= rank)
-        below += size_t((*bins)[size_t(b++)]);
     if (b == 0 || b == kMiddleBins - 1) {
         std::nth_element(v, v + rank, v + n);
         return v[rank];
     }
+    const size_t below = CountAtMost(binOf, n, b - 1);
     // the bin's values in their order, each written and kept only where it is of the bin
     size_t m = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -653,44 +683,132 @@ double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, 
     return inBin[rank - below];
 }
 
+// The bin of x (|x| < 2^29): of a quarter of a level, the truncation of 4 x, from -63 / 4 to 63 / 4
+// about 0 (the steps between lines are small), held within the bins (the end bins take all
+// beyond).
+FX_INLINE int32_t MiddleBin(double x)
+{
+    const int32_t b = int32_t(4.0 * x) + kMiddleBins / 2;
+    return b < 0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : b);
+}
+
+typedef double StepQuad __attribute__((vector_size(32)));
+typedef int32_t StepQuadInt __attribute__((vector_size(16)));
+typedef uint8_t StepQuadBytes __attribute__((vector_size(4)));
+
+// The steps of line l along the samples [from, to) of a turn (see TurnedStepSpread), each
+// between the two frame lines about it, into e, their bins into binOf; four samples at a time,
+// the same steps lane by lane as one at a time. Every sample's lines lie in the frame (below the
+// first none): the floor of its place the truncation. `pixel[k]`: where the sample's steps start
+// in `plane`, pixel by pixel.
+template <int>
+FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
+                                   size_t from, size_t to, double *e, uint8_t *binOf)
+{
+    size_t k = from, n = 0;
+    const double line = l;
+    const StepQuad lines = {line, line, line, line}, one = {1.0, 1.0, 1.0, 1.0}, quarters = {4.0, 4.0, 4.0, 4.0};
+    const StepQuadInt middle = {kMiddleBins / 2, kMiddleBins / 2, kMiddleBins / 2, kMiddleBins / 2};
+    const StepQuadInt zero = {0, 0, 0, 0};
+    const StepQuadInt last = {kMiddleBins - 1, kMiddleBins - 1, kMiddleBins - 1, kMiddleBins - 1};
+    // the steps of a sample's two lines, side by side
+    auto pair = [&](size_t s, int32_t y0, int32_t *below) {
+        int16_t two[2];
+        std::memcpy(two, plane + pixel[s] + size_t(y0), sizeof two);
+        *below = two[1];
+        return int32_t(two[0]);
+    };
+    for (; k + 4 <= to; k += 4, n += 4) {
+        StepQuad d;
+        std::memcpy(&d, drift + k, sizeof d);
+        const StepQuad y = lines + d;
+        const StepQuadInt y0 = __builtin_convertvector(y, StepQuadInt);
+        const StepQuad f = y - __builtin_convertvector(y0, StepQuad);
+        int32_t b0, b1, b2, b3;
+        const int32_t a0 = pair(k, y0[0], &b0), a1 = pair(k + 1, y0[1], &b1);
+        const int32_t a2 = pair(k + 2, y0[2], &b2), a3 = pair(k + 3, y0[3], &b3);
+        const StepQuadInt ai = {a0, a1, a2, a3}, bi = {b0, b1, b2, b3};
+        const StepQuad v = __builtin_convertvector(ai, StepQuad) * (one - f) + __builtin_convertvector(bi, StepQuad) * f;
+        std::memcpy(e + n, &v, sizeof v);
+        StepQuadInt bin = __builtin_convertvector(v * quarters, StepQuadInt) + middle;
+        bin = bin < zero ? zero : bin;
+        bin = bin > last ? last : bin;
+        const StepQuadBytes bytes = __builtin_convertvector(bin, StepQuadBytes);
+        std::memcpy(binOf + n, &bytes, sizeof bytes);
+    }
+    for (; k < to; ++k, ++n) {
+        const double y = line + drift[k];
+        const int32_t y0 = int32_t(y);
+        const double f = y - y0;
+        int32_t b = 0;
+        const int32_t a = pair(k, y0, &b);
+        e[n] = a * (1.0 - f) + b * f;
+        binOf[n] = uint8_t(MiddleBin(e[n]));
+    }
+}
+
+void TurnedLineStepsPlain(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift, size_t from,
+                          size_t to, double *e, uint8_t *binOf)
+{
+    TurnedLineStepsBody<0>(plane, l, pixel, drift, from, to, e, binOf);
+}
+
+FX_AVX2 void TurnedLineStepsAvx2(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
+                                 size_t from, size_t to, double *e, uint8_t *binOf)
+{
+    TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e, binOf);
+}
+
+} // namespace
+
+namespace inspect {
+
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
 // `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
 // pattern's.
-// `steps` holds, line by line (`length` pixels each), every pixel's step against the line before
-// it (the first line's 0), read once for every turn tried.
+// `steps` holds, pixel by pixel along the lines (`lines` steps each), every pixel's step against
+// the line before it (the first line's 0), read once for every turn tried: a sample's two lines'
+// steps lie side by side. A line's samples whose lines leave the
+// frame are left out: the drift grows with the sample, so those in the frame are one run of them.
 double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
                         int32_t stride)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
-    std::vector<int32_t> column;
+    std::vector<size_t> pixel;
     std::vector<double> drift;
     for (int32_t i = from; i < to; i += stride) {
-        column.push_back(i);
+        pixel.push_back(size_t(i) * size_t(lines));
         drift.push_back((i - length / 2) * turn);
     }
-    const size_t samples = column.size();
+    const size_t samples = pixel.size();
     std::vector<double> medians, e(samples + 1), inBin(samples + 1);
-    std::vector<uint8_t> binOf(samples + 1);
-    std::array<int32_t, kMiddleBins> bins;
+    std::vector<uint8_t> binOf((samples + kBinBlock) / kBinBlock * kBinBlock, kBinPad);
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
+    const bool avx2 = filters::Avx2Active();
     for (int32_t l = 1; l < lines; l += 2) {
-        size_t n = 0;
-        for (size_t k = 0; k < samples; ++k) {
-            const double y = l + drift[k];
-            const int32_t y0 = FloorToInt(y);
-            if (y0 < 1 || y0 + 1 >= lines)
-                continue;
-            const double f = y - y0;
-            const int16_t *at = plane + size_t(y0) * size_t(length) + size_t(column[k]);
-            e[n++] = at[0] * (1.0 - f) + at[length] * f;
-        }
+        auto inFrame = [&](size_t k) {
+            const int32_t y0 = FloorToInt(l + drift[k]);
+            return y0 >= 1 && y0 + 1 < lines;
+        };
+        // the run of samples in the frame: its ends from either side
+        size_t first = 0, end = samples;
+        while (first < end && !inFrame(first))
+            ++first;
+        while (end > first && !inFrame(end - 1))
+            --end;
+        const size_t n = end - first;
         if (int32_t(n) < kLeastLinePixels)
             continue;
-        medians.push_back(MiddleValue(e.data(), n, &bins, inBin.data(), binOf.data()));
+        if (avx2)
+            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data(), binOf.data());
+        else
+            TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data(), binOf.data());
+        std::fill(binOf.begin() + std::ptrdiff_t(n), binOf.end(), kBinPad);
+        medians.push_back(MiddleValue(e.data(), n, binOf.data(), inBin.data()));
     }
     if (medians.size() < 8)
         return 0.0;
@@ -704,6 +822,10 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     }
     return std::sqrt(sum / double(medians.size()));
 }
+
+} // namespace inspect
+
+namespace {
 
 // The sums of the squared steps of the frame's pixels of odd row and odd column (each held within
 // kTurnedStepClip levels) against the pixel above (`down`) and the one to the left (`right`):
@@ -743,12 +865,12 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     TurnedPattern none;
     if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
         return none;
-    // every pixel's step against the line before it, line by line: the turns below read them
-    // many times over (and the frame's columns, read across, lie far apart in memory)
+    // every pixel's step against the line before it, pixel by pixel along the lines: the turns
+    // below read them many times over, the two lines about a turned line's pixel side by side
     std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
-    for (int32_t l = 1; l < lines; ++l)
-        for (int32_t i = 0; i < length; ++i)
-            steps[size_t(l) * size_t(length) + size_t(i)] = int16_t(at(l, i) - at(l - 1, i));
+    for (int32_t i = 0; i < length; ++i)
+        for (int32_t l = 1; l < lines; ++l)
+            steps[size_t(i) * size_t(lines) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
