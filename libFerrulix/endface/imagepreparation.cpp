@@ -603,6 +603,20 @@ inline int32_t FloorToInt(double x)
     return t - int32_t(x < double(t));
 }
 
+// four values at a time, lane by lane as one at a time
+typedef double StepQuad __attribute__((vector_size(32)));
+typedef int32_t StepQuadInt __attribute__((vector_size(16)));
+typedef uint8_t StepQuadBytes __attribute__((vector_size(4)));
+typedef int64_t StepQuadMask __attribute__((vector_size(32)));
+
+// FloorToInt of four values
+FX_INLINE StepQuadInt FloorQuad(StepQuad x)
+{
+    const StepQuadInt t = __builtin_convertvector(x, StepQuadInt);
+    const StepQuadMask below = x < __builtin_convertvector(t, StepQuad);
+    return t + __builtin_convertvector(below, StepQuadInt); // -1 where below
+}
+
 // A pattern along lines turned off an axis: line u of it passes through pixel i of the frame's
 // line u + i * turn; `offsets[u - first]` is its offset, between two lines interpolated. Empty
 // when there is none.
@@ -622,6 +636,56 @@ struct TurnedPattern
         return offsets[size_t(k)] * (1.0 - f) + offsets[size_t(k) + 1] * f;
     }
 };
+
+// out[j] = p.At(l0 + j * dl, i0 + j * di) for j in [0, n), p's offsets not empty; four at a time.
+template <int>
+FX_INLINE void TurnedOffsetsBody(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
+                                 double *out)
+{
+    const double *offsets = p.offsets.data();
+    const double t = p.turn, f0 = p.first;
+    const StepQuad turn = {t, t, t, t}, first = {f0, f0, f0, f0}, one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
+    const int32_t top = int32_t(p.offsets.size()) - 2;
+    const StepQuadInt least = {0, 0, 0, 0}, most = {top, top, top, top}, lanes = {0, 1, 2, 3};
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const StepQuadInt js = lanes + j;
+        const StepQuad l = __builtin_convertvector(js * dl + l0, StepQuad);
+        const StepQuad i = __builtin_convertvector(js * di + i0, StepQuad);
+        const StepQuad u = l - i * turn - first;
+        StepQuadInt k = FloorQuad(u);
+        k = k > most ? most : k;
+        k = k < least ? least : k;
+        StepQuad f = u - __builtin_convertvector(k, StepQuad);
+        f = f < one ? f : one;
+        f = zero < f ? f : zero;
+        const StepQuad a = {offsets[k[0]], offsets[k[1]], offsets[k[2]], offsets[k[3]]};
+        const StepQuad b = {offsets[k[0] + 1], offsets[k[1] + 1], offsets[k[2] + 1], offsets[k[3] + 1]};
+        const StepQuad v = a * (one - f) + b * f;
+        std::memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < n; ++j)
+        out[j] = p.At(l0 + j * dl, i0 + j * di);
+}
+
+void TurnedOffsetsPlain(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n, double *out)
+{
+    TurnedOffsetsBody<0>(p, l0, dl, i0, di, n, out);
+}
+
+FX_AVX2 void TurnedOffsetsAvx2(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
+                               double *out)
+{
+    TurnedOffsetsBody<1>(p, l0, dl, i0, di, n, out);
+}
+
+void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n, double *out)
+{
+    if (filters::Avx2Active())
+        TurnedOffsetsAvx2(p, l0, dl, i0, di, n, out);
+    else
+        TurnedOffsetsPlain(p, l0, dl, i0, di, n, out);
+}
 
 // The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
 // bin above all).
@@ -692,9 +756,6 @@ FX_INLINE int32_t MiddleBin(double x)
     return b < 0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : b);
 }
 
-typedef double StepQuad __attribute__((vector_size(32)));
-typedef int32_t StepQuadInt __attribute__((vector_size(16)));
-typedef uint8_t StepQuadBytes __attribute__((vector_size(4)));
 
 // The steps of line l along the samples [from, to) of a turn (see TurnedStepSpread), each
 // between the two frame lines about it, into e, their bins into binOf; four samples at a time,
@@ -968,21 +1029,25 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         // Each pixel less the offsets of its lines, in this order; an offset not found is not
         // taken (less 0.0 is the same value). Within 0 to 255 the value plus a half is positive:
         // its floor the truncation.
-        const bool turned = !turnedRows.offsets.empty() || !turnedColumns.offsets.empty();
+        // The turned lines' offsets of a row read first, four at a time.
+        const bool alongRows = !turnedRows.offsets.empty(), alongColumns = !turnedColumns.offsets.empty();
+        std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
         for (int32_t y = 0; y < h; ++y) {
             const unsigned char *in = rowsOf[size_t(y)];
             unsigned char *row = o.GetRowPtr(y);
             const double rowOffset = rows.empty() ? 0.0 : rows[size_t(y)];
+            if (alongRows)
+                TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
+            if (alongColumns)
+                TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
             for (int32_t x = 0; x < w; ++x) {
                 double v = in[x] - rowOffset;
                 if (!columns.empty())
                     v -= columns[size_t(x)];
-                if (turned) {
-                    if (!turnedRows.offsets.empty())
-                        v -= turnedRows.At(y, x);
-                    if (!turnedColumns.offsets.empty())
-                        v -= turnedColumns.At(x, y);
-                }
+                if (alongRows)
+                    v -= rowTurned[size_t(x)];
+                if (alongColumns)
+                    v -= columnTurned[size_t(x)];
                 o.PutPixel(x, row, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5))));
             }
         }
