@@ -501,38 +501,50 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
     // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
     // the quartiles).
     std::vector<double> step, error;
+    // the counts all 0 between lines: each line clears the bins from its least to its largest
     std::array<int32_t, 256> counts;
+    counts.fill(0);
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
         for (int32_t l = 1; l < lines; l += skip) {
-            counts.fill(0);
             int32_t n = 0;
+            size_t least = counts.size(), largest = 0;
             for (int32_t i = 0; i < length; i += stride) {
                 const int32_t a = at(l, i), b = at(l - 1, i);
                 if (a < 0 || b < 0)
                     continue; // off the frame (a turned line)
-                ++counts[size_t(std::min(127, std::max(-128, a - b)) + 128)];
+                const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
+                ++counts[bin];
+                least = std::min(least, bin);
+                largest = std::max(largest, bin);
                 ++n;
             }
+            auto clear = [&]() {
+                if (least <= largest)
+                    std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
+            };
             if (n < kLeastLinePixels) {
                 // a turned line's end in the frame's corner: no step read
+                clear();
                 step.push_back(0.0);
                 error.push_back(1e9);
                 continue;
             }
-            // the grouped steps' quartiles (bins of one level), in one walk
+            // the grouped steps' quartiles (bins of one level), in one walk (from the least bin
+            // counted: the empty bins below it move nothing)
             const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
             double q[3] = {0.0, 0.0, 0.0}, seen = 0;
             int32_t next = 0;
-            for (size_t k = 0; k < counts.size() && next < 3; ++k) {
+            for (size_t k = least; k < counts.size() && next < 3; ++k) {
                 while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
                     q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
                     ++next;
                 }
                 seen += counts[k];
             }
+            clear();
             step.push_back(q[1]);
             error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
         }
