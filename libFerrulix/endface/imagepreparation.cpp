@@ -911,8 +911,28 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
     int64_t across = 0, along = 0;
     for (int32_t y = 1; y < h; y += 2) {
         const unsigned char *row = rowsOf[size_t(y)], *above = rowsOf[size_t(y - 1)];
-        int32_t a = 0, b = 0;
-        for (int32_t x = 1; x < w; x += 2) {
+        int32_t a = 0, b = 0, x = 1;
+#if defined(__SSE2__)
+        // sixteen pixels at a time: the odd ones' steps (the high bytes of pairs) as 16-bit lanes
+        const __m128i low = _mm_set1_epi16(0x00ff), most = _mm_set1_epi16(int16_t(clip)),
+                      least = _mm_set1_epi16(int16_t(-clip));
+        __m128i downs = _mm_setzero_si128(), rights = _mm_setzero_si128();
+        for (; x + 15 <= w; x += 16) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x - 1));
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x - 1));
+            const __m128i odd = _mm_srli_epi16(r, 8);
+            const __m128i d = _mm_max_epi16(least, _mm_min_epi16(most, _mm_sub_epi16(odd, _mm_srli_epi16(u, 8))));
+            const __m128i e = _mm_max_epi16(least, _mm_min_epi16(most, _mm_sub_epi16(odd, _mm_and_si128(r, low))));
+            downs = _mm_add_epi32(downs, _mm_madd_epi16(d, d));
+            rights = _mm_add_epi32(rights, _mm_madd_epi16(e, e));
+        }
+        int32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), downs);
+        a += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), rights);
+        b += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+        for (; x < w; x += 2) {
             const int32_t d = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(above[x])));
             const int32_t e = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(row[x - 1])));
             a += d * d;
