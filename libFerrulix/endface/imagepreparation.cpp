@@ -618,7 +618,6 @@ inline int32_t FloorToInt(double x)
 // four values at a time, lane by lane as one at a time
 typedef double StepQuad __attribute__((vector_size(32)));
 typedef int32_t StepQuadInt __attribute__((vector_size(16)));
-typedef uint8_t StepQuadBytes __attribute__((vector_size(4)));
 typedef int64_t StepQuadMask __attribute__((vector_size(32)));
 
 // FloorToInt of four values
@@ -706,7 +705,7 @@ const size_t kBinBlock = 16;
 const uint8_t kBinPad = 127;
 
 // How many of bin[0 .. n) (padded) are at most b.
-size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
+FX_INLINE size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
 {
     const size_t blocks = (n + kBinBlock - 1) / kBinBlock;
 #if defined(__SSE2__)
@@ -749,12 +748,24 @@ double MiddleValue(double *v, size_t n, const uint8_t *binOf, double *inBin)
         return v[rank];
     }
     const size_t below = CountAtMost(binOf, n, b - 1);
-    // the bin's values in their order, each written and kept only where it is of the bin
+    // the bin's values in their order
     size_t m = 0;
+#if defined(__SSE2__)
+    // the bytes of the bin, sixteen at a time, and the values of those found (the padding is of
+    // no bin)
+    const __m128i bin = _mm_set1_epi8(char(b));
+    for (size_t k = 0; k < n; k += kBinBlock) {
+        uint32_t found = uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bin, _mm_loadu_si128(reinterpret_cast<const __m128i *>(binOf + k)))));
+        for (; found != 0; found &= found - 1)
+            inBin[m++] = v[k + size_t(__builtin_ctz(found))];
+    }
+#else
     for (size_t k = 0; k < n; ++k) {
         inBin[m] = v[k];
         m += size_t(binOf[k] == uint8_t(b));
     }
+#endif
     std::nth_element(inBin, inBin + std::ptrdiff_t(rank - below), inBin + m);
     return inBin[rank - below];
 }
@@ -770,20 +781,17 @@ FX_INLINE int32_t MiddleBin(double x)
 
 
 // The steps of line l along the samples [from, to) of a turn (see TurnedStepSpread), each
-// between the two frame lines about it, into e, their bins into binOf; four samples at a time,
+// between the two frame lines about it, into e; four samples at a time,
 // the same steps lane by lane as one at a time. Every sample's lines lie in the frame (below the
 // first none): the floor of its place the truncation. `pixel[k]`: where the sample's steps start
 // in `plane`, pixel by pixel.
 template <int>
 FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
-                                   size_t from, size_t to, double *e, uint8_t *binOf)
+                                   size_t from, size_t to, double *e)
 {
     size_t k = from, n = 0;
     const double line = l;
-    const StepQuad lines = {line, line, line, line}, one = {1.0, 1.0, 1.0, 1.0}, quarters = {4.0, 4.0, 4.0, 4.0};
-    const StepQuadInt middle = {kMiddleBins / 2, kMiddleBins / 2, kMiddleBins / 2, kMiddleBins / 2};
-    const StepQuadInt zero = {0, 0, 0, 0};
-    const StepQuadInt last = {kMiddleBins - 1, kMiddleBins - 1, kMiddleBins - 1, kMiddleBins - 1};
+    const StepQuad lines = {line, line, line, line}, one = {1.0, 1.0, 1.0, 1.0};
     // the steps of a sample's two lines, side by side
     auto pair = [&](size_t s, int32_t y0, int32_t *below) {
         int16_t two[2];
@@ -803,11 +811,6 @@ FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t
         const StepQuadInt ai = {a0, a1, a2, a3}, bi = {b0, b1, b2, b3};
         const StepQuad v = __builtin_convertvector(ai, StepQuad) * (one - f) + __builtin_convertvector(bi, StepQuad) * f;
         std::memcpy(e + n, &v, sizeof v);
-        StepQuadInt bin = __builtin_convertvector(v * quarters, StepQuadInt) + middle;
-        bin = bin < zero ? zero : bin;
-        bin = bin > last ? last : bin;
-        const StepQuadBytes bytes = __builtin_convertvector(bin, StepQuadBytes);
-        std::memcpy(binOf + n, &bytes, sizeof bytes);
     }
     for (; k < to; ++k, ++n) {
         const double y = line + drift[k];
@@ -816,20 +819,45 @@ FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t
         int32_t b = 0;
         const int32_t a = pair(k, y0, &b);
         e[n] = a * (1.0 - f) + b * f;
-        binOf[n] = uint8_t(MiddleBin(e[n]));
     }
 }
 
-void TurnedLineStepsPlain(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift, size_t from,
-                          size_t to, double *e, uint8_t *binOf)
+// binOf[k] = MiddleBin(e[k]) for k in [0, n), sixteen at a time: bin[0 .. n) rounded up to whole
+// blocks written, e read as far.
+void MiddleBins(const double *e, size_t n, uint8_t *binOf)
 {
-    TurnedLineStepsBody<0>(plane, l, pixel, drift, from, to, e, binOf);
+#if defined(__SSE2__)
+    const __m128d quarters = _mm_set1_pd(4.0);
+    const __m128i middle = _mm_set1_epi32(kMiddleBins / 2), last = _mm_set1_epi16(kMiddleBins - 1);
+    auto four = [&](const double *p) {
+        // the truncations of two pairs, side by side
+        const __m128i a = _mm_cvttpd_epi32(_mm_mul_pd(_mm_loadu_pd(p), quarters));
+        const __m128i b = _mm_cvttpd_epi32(_mm_mul_pd(_mm_loadu_pd(p + 2), quarters));
+        return _mm_add_epi32(_mm_unpacklo_epi64(a, b), middle);
+    };
+    for (size_t k = 0; k < n; k += kBinBlock) {
+        // held within the bins: above the last by the 16-bit minimum, below 0 by the unsigned
+        // packing to bytes
+        const __m128i low = _mm_min_epi16(_mm_packs_epi32(four(e + k), four(e + k + 4)), last);
+        const __m128i high = _mm_min_epi16(_mm_packs_epi32(four(e + k + 8), four(e + k + 12)), last);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(binOf + k), _mm_packus_epi16(low, high));
+    }
+#else
+    for (size_t k = 0; k < n; ++k)
+        binOf[k] = uint8_t(MiddleBin(e[k]));
+#endif
+}
+
+void TurnedLineStepsPlain(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift, size_t from,
+                          size_t to, double *e)
+{
+    TurnedLineStepsBody<0>(plane, l, pixel, drift, from, to, e);
 }
 
 FX_AVX2 void TurnedLineStepsAvx2(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
-                                 size_t from, size_t to, double *e, uint8_t *binOf)
+                                 size_t from, size_t to, double *e)
 {
-    TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e, binOf);
+    TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e);
 }
 
 } // namespace
@@ -857,8 +885,9 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         drift.push_back((i - length / 2) * turn);
     }
     const size_t samples = pixel.size();
-    std::vector<double> medians, e(samples + 1), inBin(samples + 1);
-    std::vector<uint8_t> binOf((samples + kBinBlock) / kBinBlock * kBinBlock, kBinPad);
+    const size_t blocks = (samples + kBinBlock) / kBinBlock * kBinBlock;
+    std::vector<double> medians, e(blocks), inBin(samples + 1);
+    std::vector<uint8_t> binOf(blocks, kBinPad);
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
     const bool avx2 = filters::Avx2Active();
@@ -877,9 +906,10 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         if (int32_t(n) < kLeastLinePixels)
             continue;
         if (avx2)
-            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data(), binOf.data());
+            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
         else
-            TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data(), binOf.data());
+            TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data());
+        MiddleBins(e.data(), n, binOf.data());
         std::fill(binOf.begin() + std::ptrdiff_t(n), binOf.end(), kBinPad);
         medians.push_back(MiddleValue(e.data(), n, binOf.data(), inBin.data()));
     }

@@ -114,8 +114,8 @@ private slots:
         QTest::addColumn<int>("spike");
         // a turned pattern under noise: the search's frame
         QTest::newRow("turned pattern") << 480 << 640 << std::tan(2.3 * M_PI / 180) << 1.0 << 0 << 0 << 0;
-        // no noise, no pattern: every step 0, one bin, all values tied
-        QTest::newRow("flat") << 96 << 130 << 0.05 << 0.0 << 0 << 0 << 0;
+        // no noise: the steps along the pattern's lines whole numbers, many values tied
+        QTest::newRow("no noise") << 96 << 130 << 0.05 << 0.0 << 0 << 0 << 0;
         // wide steps; lines' medians beyond the bins either way (the end bins: the whole line
         // selected) and on the last bins inside
         QTest::newRow("wide steps") << 120 << 203 << -0.07 << 30.0 << 0 << 0 << 0;
