@@ -1094,6 +1094,11 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         // The turned lines' offsets of a row read first, four at a time.
         const bool alongRows = !turnedRows.offsets.empty(), alongColumns = !turnedColumns.offsets.empty();
         std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
+        // a row's pixels, written at once where the copy's pixels lie side by side
+        std::vector<unsigned char> done(static_cast<size_t>(w));
+        bool sideBySide = true;
+        for (int32_t x = 0; x < w; ++x)
+            sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x;
         for (int32_t y = 0; y < h; ++y) {
             const unsigned char *in = rowsOf[size_t(y)];
             unsigned char *row = o.GetRowPtr(y);
@@ -1110,8 +1115,13 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                     v -= rowTurned[size_t(x)];
                 if (alongColumns)
                     v -= columnTurned[size_t(x)];
-                o.PutPixel(x, row, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5))));
+                done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
             }
+            if (sideBySide)
+                std::memcpy(row, done.data(), size_t(w));
+            else
+                for (int32_t x = 0; x < w; ++x)
+                    o.PutPixel(x, row, done[size_t(x)]);
         }
         m_image = outVpa;
         m_removed = true;
