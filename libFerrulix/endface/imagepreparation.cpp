@@ -779,12 +779,10 @@ FX_INLINE int32_t MiddleBin(double x)
     return b < 0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : b);
 }
 
-
 // The steps of line l along the samples [from, to) of a turn (see TurnedStepSpread), each
-// between the two frame lines about it, into e; four samples at a time,
-// the same steps lane by lane as one at a time. Every sample's lines lie in the frame (below the
-// first none): the floor of its place the truncation. `pixel[k]`: where the sample's steps start
-// in `plane`, pixel by pixel.
+// between the two frame lines about it, into e; four samples at a time, the same steps lane by
+// lane as one at a time. Every sample's lines lie in the frame (its place at least 1): the floor
+// of its place is the truncation. `pixel[k]`: where the sample's pixel's steps start in `plane`.
 template <int>
 FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
                                    size_t from, size_t to, double *e)
