@@ -4,12 +4,17 @@
 #include "geometry/decompositions.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace inspect;
 
@@ -496,38 +501,50 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
     // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
     // the quartiles).
     std::vector<double> step, error;
+    // the counts all 0 between lines: each line clears the bins from its least to its largest
     std::array<int32_t, 256> counts;
+    counts.fill(0);
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
         for (int32_t l = 1; l < lines; l += skip) {
-            counts.fill(0);
             int32_t n = 0;
+            size_t least = counts.size(), largest = 0;
             for (int32_t i = 0; i < length; i += stride) {
                 const int32_t a = at(l, i), b = at(l - 1, i);
                 if (a < 0 || b < 0)
                     continue; // off the frame (a turned line)
-                ++counts[size_t(std::min(127, std::max(-128, a - b)) + 128)];
+                const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
+                ++counts[bin];
+                least = std::min(least, bin);
+                largest = std::max(largest, bin);
                 ++n;
             }
+            auto clear = [&]() {
+                if (least <= largest)
+                    std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
+            };
             if (n < kLeastLinePixels) {
                 // a turned line's end in the frame's corner: no step read
+                clear();
                 step.push_back(0.0);
                 error.push_back(1e9);
                 continue;
             }
-            // the grouped steps' quartiles (bins of one level), in one walk
+            // the grouped steps' quartiles (bins of one level), in one walk (from the least bin
+            // counted: the empty bins below it move nothing)
             const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
             double q[3] = {0.0, 0.0, 0.0}, seen = 0;
             int32_t next = 0;
-            for (size_t k = 0; k < counts.size() && next < 3; ++k) {
+            for (size_t k = least; k < counts.size() && next < 3; ++k) {
                 while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
                     q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
                     ++next;
                 }
                 seen += counts[k];
             }
+            clear();
             step.push_back(q[1]);
             error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
         }
@@ -590,6 +607,27 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
 }
 
 
+// floor(x) as an integer, for |x| < 2^31 (the truncation, one less below zero where x is no
+// whole number): the same as int32_t(std::floor(x)), without the library's rounding
+inline int32_t FloorToInt(double x)
+{
+    const int32_t t = int32_t(x);
+    return t - int32_t(x < double(t));
+}
+
+// four values at a time, lane by lane as one at a time
+typedef double StepQuad __attribute__((vector_size(32)));
+typedef int32_t StepQuadInt __attribute__((vector_size(16)));
+typedef int64_t StepQuadMask __attribute__((vector_size(32)));
+
+// FloorToInt of four values
+FX_INLINE StepQuadInt FloorQuad(StepQuad x)
+{
+    const StepQuadInt t = __builtin_convertvector(x, StepQuadInt);
+    const StepQuadMask below = x < __builtin_convertvector(t, StepQuad);
+    return t + __builtin_convertvector(below, StepQuadInt); // -1 where below
+}
+
 // A pattern along lines turned off an axis: line u of it passes through pixel i of the frame's
 // line u + i * turn; `offsets[u - first]` is its offset, between two lines interpolated. Empty
 // when there is none.
@@ -604,78 +642,274 @@ struct TurnedPattern
         if (offsets.empty())
             return 0.0;
         const double u = l - i * turn - first;
-        const int32_t k = std::max(0, std::min(int32_t(offsets.size()) - 2, int32_t(std::floor(u))));
+        const int32_t k = std::max(0, std::min(int32_t(offsets.size()) - 2, FloorToInt(u)));
         const double f = std::max(0.0, std::min(1.0, u - k));
         return offsets[size_t(k)] * (1.0 - f) + offsets[size_t(k) + 1] * f;
     }
 };
 
-// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: counted first in bins of
-// one level about 0 (the steps between lines are small), then only the bin that holds that rank
-// selected; where it lies in an end bin (which takes all beyond), the whole is selected.
-const int32_t kMiddleBins = 64;
-double MiddleValue(double *v, size_t n, std::array<int32_t, kMiddleBins> *bins, std::vector<double> *inBin)
+// out[j] = p.At(l0 + j * dl, i0 + j * di) for j in [0, n), p's offsets not empty; four at a time.
+template <int>
+FX_INLINE void TurnedOffsetsBody(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
+                                 double *out)
+{
+    const double *offsets = p.offsets.data();
+    const double t = p.turn, f0 = p.first;
+    const StepQuad turn = {t, t, t, t}, first = {f0, f0, f0, f0}, one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
+    const int32_t top = int32_t(p.offsets.size()) - 2;
+    const StepQuadInt least = {0, 0, 0, 0}, most = {top, top, top, top}, lanes = {0, 1, 2, 3};
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const StepQuadInt js = lanes + j;
+        const StepQuad l = __builtin_convertvector(js * dl + l0, StepQuad);
+        const StepQuad i = __builtin_convertvector(js * di + i0, StepQuad);
+        const StepQuad u = l - i * turn - first;
+        StepQuadInt k = FloorQuad(u);
+        k = k > most ? most : k;
+        k = k < least ? least : k;
+        StepQuad f = u - __builtin_convertvector(k, StepQuad);
+        f = f < one ? f : one;
+        f = zero < f ? f : zero;
+        const StepQuad a = {offsets[k[0]], offsets[k[1]], offsets[k[2]], offsets[k[3]]};
+        const StepQuad b = {offsets[k[0] + 1], offsets[k[1] + 1], offsets[k[2] + 1], offsets[k[3] + 1]};
+        const StepQuad v = a * (one - f) + b * f;
+        std::memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < n; ++j)
+        out[j] = p.At(l0 + j * dl, i0 + j * di);
+}
+
+void TurnedOffsetsPlain(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n, double *out)
+{
+    TurnedOffsetsBody<0>(p, l0, dl, i0, di, n, out);
+}
+
+FX_AVX2 void TurnedOffsetsAvx2(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
+                               double *out)
+{
+    TurnedOffsetsBody<1>(p, l0, dl, i0, di, n, out);
+}
+
+void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n, double *out)
+{
+    if (filters::Avx2Active())
+        TurnedOffsetsAvx2(p, l0, dl, i0, di, n, out);
+    else
+        TurnedOffsetsPlain(p, l0, dl, i0, di, n, out);
+}
+
+// The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
+// bin above all).
+const int32_t kMiddleBins = 127;
+const size_t kBinBlock = 16;
+const uint8_t kBinPad = 127;
+
+// How many of bin[0 .. n) (padded) are at most b.
+FX_INLINE size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
+{
+    const size_t blocks = (n + kBinBlock - 1) / kBinBlock;
+#if defined(__SSE2__)
+    // each byte's comparison adds one to its lane, summed across every 255 blocks at most
+    const __m128i above = _mm_set1_epi8(char(b + 1)), zero = _mm_setzero_si128();
+    __m128i total = zero;
+    for (size_t from = 0; from < blocks; from += 255) {
+        __m128i lanes = zero;
+        for (size_t c = from; c < std::min(blocks, from + 255); ++c)
+            lanes = _mm_sub_epi8(lanes, _mm_cmpgt_epi8(above, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bin + kBinBlock * c))));
+        total = _mm_add_epi64(total, _mm_sad_epu8(lanes, zero));
+    }
+    return size_t(_mm_cvtsi128_si32(total)) + size_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+#else
+    size_t count = 0;
+    for (size_t k = 0; k < blocks * kBinBlock; ++k)
+        count += size_t(int32_t(bin[k]) <= b);
+    return count;
+#endif
+}
+
+// The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: the bin that holds that
+// rank found first (the least bin of more than rank values at most it, by halving the bins),
+// then only that bin's values selected; where it is an end bin (which takes all beyond), the
+// whole is selected. `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value
+// give the same), padded; `inBin` holds at least n + 1 values. v holds no NaN.
+double MiddleValue(double *v, size_t n, const uint8_t *binOf, double *inBin)
 {
     const size_t rank = n / 2;
-    auto binOf = [](double x) {
-        const double b = std::floor(x) + kMiddleBins / 2;
-        return b < 0.0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : int32_t(b));
-    };
-    bins->fill(0);
-    for (size_t k = 0; k < n; ++k)
-        ++(*bins)[size_t(binOf(v[k]))];
-    size_t below = 0;
-    int32_t b = 0;
-    while (below + size_t((*bins)[size_t(b)]) <= rank)
-        below += size_t((*bins)[size_t(b++)]);
+    int32_t b = 0, top = kMiddleBins - 1;
+    while (b < top) {
+        const int32_t mid = (b + top) / 2;
+        if (CountAtMost(binOf, n, mid) > rank)
+            top = mid;
+        else
+            b = mid + 1;
+    }
     if (b == 0 || b == kMiddleBins - 1) {
         std::nth_element(v, v + rank, v + n);
         return v[rank];
     }
-    inBin->clear();
-    for (size_t k = 0; k < n; ++k)
-        if (binOf(v[k]) == b)
-            inBin->push_back(v[k]);
-    std::nth_element(inBin->begin(), inBin->begin() + std::ptrdiff_t(rank - below), inBin->end());
-    return (*inBin)[rank - below];
+    const size_t below = CountAtMost(binOf, n, b - 1);
+    // the bin's values in their order
+    size_t m = 0;
+#if defined(__SSE2__)
+    // the bytes of the bin, sixteen at a time, and the values of those found (the padding is of
+    // no bin)
+    const __m128i bin = _mm_set1_epi8(char(b));
+    for (size_t k = 0; k < n; k += kBinBlock) {
+        uint32_t found = uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bin, _mm_loadu_si128(reinterpret_cast<const __m128i *>(binOf + k)))));
+        for (; found != 0; found &= found - 1)
+            inBin[m++] = v[k + size_t(__builtin_ctz(found))];
+    }
+#else
+    for (size_t k = 0; k < n; ++k) {
+        inBin[m] = v[k];
+        m += size_t(binOf[k] == uint8_t(b));
+    }
+#endif
+    std::nth_element(inBin, inBin + std::ptrdiff_t(rank - below), inBin + m);
+    return inBin[rank - below];
 }
+
+// The bin of x (|x| < 2^29): of a quarter of a level, the truncation of 4 x, from -63 / 4 to 63 / 4
+// about 0 (the steps between lines are small), held within the bins (the end bins take all
+// beyond).
+FX_INLINE int32_t MiddleBin(double x)
+{
+    const int32_t b = int32_t(4.0 * x) + kMiddleBins / 2;
+    return b < 0 ? 0 : (b > kMiddleBins - 1 ? kMiddleBins - 1 : b);
+}
+
+// The steps of line l along the samples [from, to) of a turn (see TurnedStepSpread), each
+// between the two frame lines about it, into e; four samples at a time, the same steps lane by
+// lane as one at a time. Every sample's lines lie in the frame (its place at least 1): the floor
+// of its place is the truncation. `pixel[k]`: where the sample's pixel's steps start in `plane`.
+template <int>
+FX_INLINE void TurnedLineStepsBody(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
+                                   size_t from, size_t to, double *e)
+{
+    size_t k = from, n = 0;
+    const double line = l;
+    const StepQuad lines = {line, line, line, line}, one = {1.0, 1.0, 1.0, 1.0};
+    // the steps of a sample's two lines, side by side
+    auto pair = [&](size_t s, int32_t y0, int32_t *below) {
+        int16_t two[2];
+        std::memcpy(two, plane + pixel[s] + size_t(y0), sizeof two);
+        *below = two[1];
+        return int32_t(two[0]);
+    };
+    for (; k + 4 <= to; k += 4, n += 4) {
+        StepQuad d;
+        std::memcpy(&d, drift + k, sizeof d);
+        const StepQuad y = lines + d;
+        const StepQuadInt y0 = __builtin_convertvector(y, StepQuadInt);
+        const StepQuad f = y - __builtin_convertvector(y0, StepQuad);
+        int32_t b0, b1, b2, b3;
+        const int32_t a0 = pair(k, y0[0], &b0), a1 = pair(k + 1, y0[1], &b1);
+        const int32_t a2 = pair(k + 2, y0[2], &b2), a3 = pair(k + 3, y0[3], &b3);
+        const StepQuadInt ai = {a0, a1, a2, a3}, bi = {b0, b1, b2, b3};
+        const StepQuad v = __builtin_convertvector(ai, StepQuad) * (one - f) + __builtin_convertvector(bi, StepQuad) * f;
+        std::memcpy(e + n, &v, sizeof v);
+    }
+    for (; k < to; ++k, ++n) {
+        const double y = line + drift[k];
+        const int32_t y0 = int32_t(y);
+        const double f = y - y0;
+        int32_t b = 0;
+        const int32_t a = pair(k, y0, &b);
+        e[n] = a * (1.0 - f) + b * f;
+    }
+}
+
+// binOf[k] = MiddleBin(e[k]) for k in [0, n), sixteen at a time: bin[0 .. n) rounded up to whole
+// blocks written, e read as far.
+void MiddleBins(const double *e, size_t n, uint8_t *binOf)
+{
+#if defined(__SSE2__)
+    const __m128d quarters = _mm_set1_pd(4.0);
+    const __m128i middle = _mm_set1_epi32(kMiddleBins / 2), last = _mm_set1_epi16(kMiddleBins - 1);
+    auto four = [&](const double *p) {
+        // the truncations of two pairs, side by side
+        const __m128i a = _mm_cvttpd_epi32(_mm_mul_pd(_mm_loadu_pd(p), quarters));
+        const __m128i b = _mm_cvttpd_epi32(_mm_mul_pd(_mm_loadu_pd(p + 2), quarters));
+        return _mm_add_epi32(_mm_unpacklo_epi64(a, b), middle);
+    };
+    for (size_t k = 0; k < n; k += kBinBlock) {
+        // held within the bins: above the last by the 16-bit minimum, below 0 by the unsigned
+        // packing to bytes
+        const __m128i low = _mm_min_epi16(_mm_packs_epi32(four(e + k), four(e + k + 4)), last);
+        const __m128i high = _mm_min_epi16(_mm_packs_epi32(four(e + k + 8), four(e + k + 12)), last);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(binOf + k), _mm_packus_epi16(low, high));
+    }
+#else
+    for (size_t k = 0; k < n; ++k)
+        binOf[k] = uint8_t(MiddleBin(e[k]));
+#endif
+}
+
+void TurnedLineStepsPlain(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift, size_t from,
+                          size_t to, double *e)
+{
+    TurnedLineStepsBody<0>(plane, l, pixel, drift, from, to, e);
+}
+
+FX_AVX2 void TurnedLineStepsAvx2(const int16_t *plane, int32_t l, const size_t *pixel, const double *drift,
+                                 size_t from, size_t to, double *e)
+{
+    TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e);
+}
+
+} // namespace
+
+namespace inspect {
 
 // The spread of the steps between neighbouring turned lines of slope `turn`, each the median over
 // `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
 // pattern's.
-// `steps` holds, line by line (`length` pixels each), every pixel's step against the line before
-// it (the first line's 0), read once for every turn tried.
+// `steps` holds, pixel by pixel along the lines (`lines` steps each), every pixel's step against
+// the line before it (the first line's 0), read once for every turn tried: a sample's two lines'
+// steps lie side by side. A line's samples whose lines leave the
+// frame are left out: the drift grows with the sample, so those in the frame are one run of them.
 double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
                         int32_t stride)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
-    std::vector<int32_t> column;
+    std::vector<size_t> pixel;
     std::vector<double> drift;
     for (int32_t i = from; i < to; i += stride) {
-        column.push_back(i);
+        pixel.push_back(size_t(i) * size_t(lines));
         drift.push_back((i - length / 2) * turn);
     }
-    std::vector<double> medians, e(column.size()), inBin;
-    std::array<int32_t, kMiddleBins> bins;
+    const size_t samples = pixel.size();
+    const size_t blocks = (samples + kBinBlock) / kBinBlock * kBinBlock;
+    std::vector<double> medians, e(blocks), inBin(samples + 1);
+    std::vector<uint8_t> binOf(blocks, kBinPad);
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
+    const bool avx2 = filters::Avx2Active();
     for (int32_t l = 1; l < lines; l += 2) {
-        size_t n = 0;
-        for (size_t k = 0; k < column.size(); ++k) {
-            const double y = l + drift[k];
-            const int32_t y0 = int32_t(std::floor(y));
-            if (y0 < 1 || y0 + 1 >= lines)
-                continue;
-            const double f = y - y0;
-            const int16_t *at = plane + size_t(y0) * size_t(length) + size_t(column[k]);
-            e[n++] = at[0] * (1.0 - f) + at[length] * f;
-        }
+        auto inFrame = [&](size_t k) {
+            const int32_t y0 = FloorToInt(l + drift[k]);
+            return y0 >= 1 && y0 + 1 < lines;
+        };
+        // the run of samples in the frame: its ends from either side
+        size_t first = 0, end = samples;
+        while (first < end && !inFrame(first))
+            ++first;
+        while (end > first && !inFrame(end - 1))
+            --end;
+        const size_t n = end - first;
         if (int32_t(n) < kLeastLinePixels)
             continue;
-        medians.push_back(MiddleValue(e.data(), n, &bins, &inBin));
+        if (avx2)
+            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
+        else
+            TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data());
+        MiddleBins(e.data(), n, binOf.data());
+        std::fill(binOf.begin() + std::ptrdiff_t(n), binOf.end(), kBinPad);
+        medians.push_back(MiddleValue(e.data(), n, binOf.data(), inBin.data()));
     }
     if (medians.size() < 8)
         return 0.0;
@@ -690,40 +924,74 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     return std::sqrt(sum / double(medians.size()));
 }
 
+} // namespace inspect
+
+namespace {
+
+// The sums of the squared steps of the frame's pixels of odd row and odd column (each held within
+// kTurnedStepClip levels) against the pixel above (`down`) and the one to the left (`right`):
+// whole numbers, so that their sum in any order is the same. Lines of a pattern, turned or not,
+// make the steps across them larger than the steps along them (noise and the picture step alike
+// both ways): `down` is the rows' steps across, the columns' along.
+void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, int32_t h, double *down, double *right)
+{
+    const int32_t clip = int32_t(CRemoveSensorPattern::kTurnedStepClip);
+    int64_t across = 0, along = 0;
+    for (int32_t y = 1; y < h; y += 2) {
+        const unsigned char *row = rowsOf[size_t(y)], *above = rowsOf[size_t(y - 1)];
+        int32_t a = 0, b = 0, x = 1;
+#if defined(__SSE2__)
+        // sixteen pixels at a time: the odd ones' steps (the high bytes of pairs) as 16-bit lanes
+        const __m128i low = _mm_set1_epi16(0x00ff), most = _mm_set1_epi16(int16_t(clip)),
+                      least = _mm_set1_epi16(int16_t(-clip));
+        __m128i downs = _mm_setzero_si128(), rights = _mm_setzero_si128();
+        for (; x + 15 <= w; x += 16) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x - 1));
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x - 1));
+            const __m128i odd = _mm_srli_epi16(r, 8);
+            const __m128i d = _mm_max_epi16(least, _mm_min_epi16(most, _mm_sub_epi16(odd, _mm_srli_epi16(u, 8))));
+            const __m128i e = _mm_max_epi16(least, _mm_min_epi16(most, _mm_sub_epi16(odd, _mm_and_si128(r, low))));
+            downs = _mm_add_epi32(downs, _mm_madd_epi16(d, d));
+            rights = _mm_add_epi32(rights, _mm_madd_epi16(e, e));
+        }
+        int32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), downs);
+        a += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), rights);
+        b += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+        for (; x < w; x += 2) {
+            const int32_t d = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(above[x])));
+            const int32_t e = std::max(-clip, std::min(clip, int32_t(row[x]) - int32_t(row[x - 1])));
+            a += d * d;
+            b += e * e;
+        }
+        across += a;
+        along += b;
+    }
+    *down = double(across);
+    *right = double(along);
+}
+
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
-// `length` pixels, looked for where the steps across the lines are larger than along them (their
-// mean squares, each step held within kTurnedStepClip, kAcrossShare times): the turn whose lines' steps spread most (over a short middle span at a coarse
-// grid of turns, then over the whole line, every fourth pixel, at a fine one about the best),
-// taken when it spreads clearly more than the lines of most turns (which follow no pattern), and
-// its lines then read as on the axis (the pixels between two frame lines interpolated); empty
-// when there is none.
+// `length` pixels, looked for where the steps across the lines are larger than along them (the
+// sums `across`, `along` of SquaredSteps, kAcrossShare times): the turn whose lines' steps spread
+// most (over a short middle span at a coarse grid of turns, then over the whole line, every fourth
+// pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
+// turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
+// frame lines interpolated); empty when there is none.
 template <class At>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at)
 {
     TurnedPattern none;
-    if (lines < 64 || length < 64)
+    if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
         return none;
-    // Lines of a pattern, turned or not, make the steps across them larger than the steps along
-    // them (noise and the picture step alike both ways): without that the search is not made.
-    {
-        const double clip = CRemoveSensorPattern::kTurnedStepClip;
-        double across = 0.0, along = 0.0;
-        for (int32_t l = 1; l < lines; l += 2)
-            for (int32_t i = 1; i < length; i += 2) {
-                const double a = std::max(-clip, std::min(clip, double(at(l, i) - at(l - 1, i))));
-                const double b = std::max(-clip, std::min(clip, double(at(l, i) - at(l, i - 1))));
-                across += a * a;
-                along += b * b;
-            }
-        if (!(across > CRemoveSensorPattern::kAcrossShare * along))
-            return none;
-    }
-    // every pixel's step against the line before it, line by line: the turns below read them
-    // many times over (and the frame's columns, read across, lie far apart in memory)
+    // every pixel's step against the line before it, pixel by pixel along the lines: the turns
+    // below read them many times over, the two lines about a turned line's pixel side by side
     std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
-    for (int32_t l = 1; l < lines; ++l)
-        for (int32_t i = 0; i < length; ++i)
-            steps[size_t(l) * size_t(length) + size_t(i)] = int16_t(at(l, i) - at(l - 1, i));
+    for (int32_t i = 0; i < length; ++i)
+        for (int32_t l = 1; l < lines; ++l)
+            steps[size_t(i) * size_t(lines) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
@@ -761,11 +1029,12 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, At at)
     for (int32_t u = 0; u < count; ++u)
         for (int32_t i = 0; i < length; ++i) {
             const double y = u + p.first + i * p.turn;
-            const int32_t y0 = int32_t(std::floor(y));
+            const int32_t y0 = FloorToInt(y);
+            // the value is at least 0.5: its floor the truncation
             turned[size_t(u) * size_t(length) + size_t(i)] =
                 y0 < 0 || y0 + 1 >= lines
                     ? int16_t(-1)
-                    : int16_t(std::floor(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+                    : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
         }
     p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
         return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]);
@@ -804,22 +1073,54 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
         // lines turned a few degrees.
         TurnedPattern turnedRows, turnedColumns;
+        double down = 0.0, right = 0.0;
+        if (rows.empty() || columns.empty())
+            SquaredSteps(rowsOf, w, h, &down, &right);
         if (rows.empty())
-            turnedRows = FindTurnedPattern(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
+            turnedRows =
+                FindTurnedPattern(h, w, down, right, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
         if (columns.empty())
-            turnedColumns = FindTurnedPattern(w, h, column);
+            turnedColumns = FindTurnedPattern(w, h, right, down, column);
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        for (int32_t y = 0; y < h; ++y)
+        // Each pixel less the offsets of its lines, in this order; an offset not found is not
+        // taken (less 0.0 is the same value). Within 0 to 255 the value plus a half is positive:
+        // its floor the truncation.
+        // The turned lines' offsets of a row read first, four at a time.
+        const bool alongRows = !turnedRows.offsets.empty(), alongColumns = !turnedColumns.offsets.empty();
+        std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
+        // a row's pixels, written at once where the copy's pixels lie side by side
+        std::vector<unsigned char> done(static_cast<size_t>(w));
+        bool sideBySide = true;
+        for (int32_t x = 0; x < w; ++x)
+            sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x;
+        for (int32_t y = 0; y < h; ++y) {
+            const unsigned char *in = rowsOf[size_t(y)];
+            unsigned char *row = o.GetRowPtr(y);
+            const double rowOffset = rows.empty() ? 0.0 : rows[size_t(y)];
+            if (alongRows)
+                TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
+            if (alongColumns)
+                TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
             for (int32_t x = 0; x < w; ++x) {
-                const double v = rowsOf[size_t(y)][x] - (rows.empty() ? 0.0 : rows[size_t(y)]) -
-                                 (columns.empty() ? 0.0 : columns[size_t(x)]) - turnedRows.At(y, x) -
-                                 turnedColumns.At(x, y);
-                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+                double v = in[x] - rowOffset;
+                if (!columns.empty())
+                    v -= columns[size_t(x)];
+                if (alongRows)
+                    v -= rowTurned[size_t(x)];
+                if (alongColumns)
+                    v -= columnTurned[size_t(x)];
+                done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
             }
+            if (sideBySide)
+                std::memcpy(row, done.data(), size_t(w));
+            else
+                for (int32_t x = 0; x < w; ++x)
+                    o.PutPixel(x, row, done[size_t(x)]);
+        }
         m_image = outVpa;
         m_removed = true;
     } catch (int32_t) {

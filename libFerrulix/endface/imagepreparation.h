@@ -8,6 +8,9 @@
 
 #include "ferrulix_export.h"
 
+#include <cstdint>
+#include <vector>
+
 class FERRULIX_EXPORT CAverageToEightBit
 {
 public:
@@ -54,6 +57,16 @@ public:
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };
+namespace inspect {
+// The spread of the steps between neighbouring lines turned by the slope `turn` off the axis of
+// `lines` lines of `length` pixels (`steps`, pixel by pixel along the lines, `lines` steps each:
+// every pixel's step against the line before it, the first line's 0): each line's median step over `span` pixels about the middle (every `stride`th),
+// read on every other line, and the root mean square of their deviations from their median, each
+// held within kTurnedStepClip levels. Part of CRemoveSensorPattern's search for turned lines.
+FERRULIX_EXPORT double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn,
+                                        int32_t span, int32_t stride);
+} // namespace inspect
+
 // The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by
 // side, more than kStep levels brighter than every other neighbour (darker) has the shape of no
 // spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics

@@ -22,5 +22,6 @@ instr_add_test(tst_edgeblur SOURCES ${ferrulix_tests}/tst_edgeblur.cpp LIBS inst
 instr_add_test(tst_balllensengine SOURCES ${ferrulix_tests}/tst_balllensengine.cpp LIBS instr::ferrulix NO_BUS)
 instr_test_definitions(tst_fiberengine DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
 instr_test_definitions(tst_fiberengine SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+instr_add_test(tst_sensorpattern SOURCES ${ferrulix_tests}/tst_sensorpattern.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_balllensresult SOURCES ${ferrulix_tests}/tst_balllensresult.cpp LIBS instr::ferrulix NO_BUS)
 instr_test_definitions(tst_balllensengine SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

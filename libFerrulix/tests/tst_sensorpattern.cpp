@@ -1,0 +1,221 @@
+// The turned sensor pattern's search against its plain form: the spread of the steps between
+// turned lines (read four at a time, each line's median found by bins) the same bits as each
+// line's steps interpolated one by one and their median taken by std::nth_element, at every SIMD
+// level the processor has; and the removal of a turned pattern the same image at every level.
+// The steps are whole numbers (16-bit), so no NaN can reach the search.
+#include "endface/imagepreparation.h"
+#include "filters/simd.h"
+#include "tests/imagetestutil.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using filters::SimdLevel;
+
+// The spread as its definition reads: every other line's samples, those whose two lines lie in
+// the frame, interpolated; the median of a line of at least 16; the clipped root mean square of
+// the medians' deviations from their median, of at least 8 medians.
+double PlainSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
+                   int32_t stride)
+{
+    const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
+    std::vector<double> medians;
+    for (int32_t l = 1; l < lines; l += 2) {
+        std::vector<double> e;
+        for (int32_t i = from; i < to; i += stride) {
+            const double y = l + (i - length / 2) * turn;
+            const int32_t y0 = int32_t(std::floor(y));
+            if (y0 < 1 || y0 + 1 >= lines)
+                continue;
+            const double f = y - y0;
+            const int16_t *at = steps.data() + size_t(i) * size_t(lines) + size_t(y0);
+            e.push_back(at[0] * (1.0 - f) + at[1] * f);
+        }
+        if (e.size() < 16)
+            continue;
+        std::nth_element(e.begin(), e.begin() + std::ptrdiff_t(e.size() / 2), e.end());
+        medians.push_back(e[e.size() / 2]);
+    }
+    if (medians.size() < 8)
+        return 0.0;
+    std::vector<double> sorted = medians;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double centre = sorted[sorted.size() / 2], clip = CRemoveSensorPattern::kTurnedStepClip;
+    double sum = 0.0;
+    for (double v : medians) {
+        const double d = std::max(-clip, std::min(clip, v - centre));
+        sum += d * d;
+    }
+    return std::sqrt(sum / double(medians.size()));
+}
+
+// A frame of `lines` lines of `length` pixels: a pattern of line offsets of sigma `pattern` along
+// lines of slope `slope`, noise of sigma `noise`, a ramp of `ramp` levels a line, every
+// `spikeEvery`th pixel `spike` levels off (0: none); its steps pixel by pixel along the lines.
+std::vector<int16_t> Steps(int32_t lines, int32_t length, double slope, double pattern, double noise, int32_t ramp,
+                           int32_t spikeEvery, int32_t spike, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<double> offsets(size_t(lines + length) + 8);
+    for (double &o : offsets)
+        o = pattern * gauss(gen);
+    std::vector<int32_t> v(size_t(lines) * size_t(length));
+    for (int32_t l = 0; l < lines; ++l)
+        for (int32_t i = 0; i < length; ++i) {
+            const double u = l - i * slope + std::fabs(slope) * length + 1;
+            int32_t p = int32_t(std::lround(128 + offsets[size_t(u)] + noise * gauss(gen))) + ramp * l;
+            if (spikeEvery > 0 && (l * length + i) % spikeEvery == 0)
+                p += spike;
+            v[size_t(l) * size_t(length) + size_t(i)] = p;
+        }
+    std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
+    for (int32_t i = 0; i < length; ++i)
+        for (int32_t l = 1; l < lines; ++l)
+            steps[size_t(i) * size_t(lines) + size_t(l)] =
+                int16_t(v[size_t(l) * size_t(length) + size_t(i)] - v[size_t(l - 1) * size_t(length) + size_t(i)]);
+    return steps;
+}
+
+std::vector<SimdLevel> Levels()
+{
+    std::vector<SimdLevel> levels;
+    for (SimdLevel level : {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Avx2})
+        if (filters::ForceSimdLevel(level) == level)
+            levels.push_back(level);
+    filters::ResetSimdLevel();
+    return levels;
+}
+
+} // namespace
+
+class tst_SensorPattern : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { filters::ResetSimdLevel(); }
+
+    void spreadIsThePlainForm_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<int>("ramp");
+        QTest::addColumn<int>("spikeEvery");
+        QTest::addColumn<int>("spike");
+        // a turned pattern under noise: the search's frame
+        QTest::newRow("turned pattern") << 480 << 640 << std::tan(2.3 * M_PI / 180) << 1.0 << 0 << 0 << 0;
+        // no noise: the steps along the pattern's lines whole numbers, many values tied
+        QTest::newRow("no noise") << 96 << 130 << 0.05 << 0.0 << 0 << 0 << 0;
+        // wide steps; lines' medians beyond the bins either way (the end bins: the whole line
+        // selected) and on the last bins inside
+        QTest::newRow("wide steps") << 120 << 203 << -0.07 << 30.0 << 0 << 0 << 0;
+        QTest::newRow("medians above the bins") << 100 << 160 << 0.03 << 2.0 << 20 << 0 << 0;
+        QTest::newRow("medians below the bins") << 100 << 160 << -0.03 << 2.0 << -25 << 0 << 0;
+        QTest::newRow("medians at the bins' ends") << 100 << 160 << 0.03 << 1.0 << 15 << 0 << 0;
+        // spikes of the glass's edge size: a few values far out, the median still near 0
+        QTest::newRow("spikes") << 150 << 257 << 0.02 << 2.0 << 0 << 7 << 90;
+        // lines whose ends leave the frame (the steepest turn on few lines): short lines dropped
+        QTest::newRow("steep, few lines") << 64 << 401 << std::tan(6 * M_PI / 180) << 3.0 << 0 << 0 << 0;
+        // fewer than eight lines read: no spread
+        QTest::newRow("too few lines") << 15 << 300 << 0.01 << 3.0 << 0 << 0 << 0;
+    }
+    void spreadIsThePlainForm()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, length);
+        QFETCH(double, slope);
+        QFETCH(double, noise);
+        QFETCH(int, ramp);
+        QFETCH(int, spikeEvery);
+        QFETCH(int, spike);
+        const std::vector<int16_t> steps = Steps(lines, length, slope, 3.0, noise, ramp, spikeEvery, spike, 11u);
+        // turns either way and none; spans of the coarse and the fine search, of 0, 1 and a few
+        // samples (no line read), odd spans and strides (the last samples one at a time)
+        const double turns[] = {0.0, slope, -slope, 0.5 * slope, 0.105, -0.0021};
+        const int spans[][2] = {{91, 2}, {length, 4}, {length, 1}, {37, 3}, {0, 1}, {1, 1}, {20, 1}};
+        for (SimdLevel level : Levels()) {
+            filters::ForceSimdLevel(level);
+            for (double turn : turns)
+                for (const auto &s : spans) {
+                    const double want = PlainSpread(lines, length, steps, turn, s[0], s[1]);
+                    const double got = inspect::TurnedStepSpread(lines, length, steps, turn, s[0], s[1]);
+                    if (std::memcmp(&want, &got, sizeof want) != 0)
+                        QFAIL(qPrintable(QString("level %1, turn %2, span %3 / %4: %5, not %6")
+                                             .arg(filters::SimdLevelName(level))
+                                             .arg(turn)
+                                             .arg(s[0])
+                                             .arg(s[1])
+                                             .arg(got, 0, 'g', 17)
+                                             .arg(want, 0, 'g', 17)));
+                }
+        }
+        // the frame with a pattern does show it: the search has something to find
+        if (QByteArray(QTest::currentDataTag()) == "turned pattern")
+            QVERIFY(inspect::TurnedStepSpread(lines, length, steps, slope, length, 4) >
+                    2 * inspect::TurnedStepSpread(lines, length, steps, -slope, length, 4));
+    }
+
+    // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
+    // last pixels one at a time): the same image at every level, the pattern taken out.
+    void removalIsTheSameAtEveryLevel_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<bool>("columns");
+        QTest::newRow("rows, 2.5 degrees") << 203 << 157 << 2.5 << false;
+        QTest::newRow("rows, -4 degrees") << 322 << 241 << -4.0 << false;
+        QTest::newRow("columns, 1.5 degrees") << 179 << 213 << 1.5 << true;
+    }
+    void removalIsTheSameAtEveryLevel()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(double, degrees);
+        QFETCH(bool, columns);
+        const double turn = std::tan(degrees * M_PI / 180);
+        std::mt19937 gen(7u);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        std::vector<double> offsets(size_t(w + h) * 2);
+        for (double &o : offsets)
+            o = 4.0 * gauss(gen);
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(w, h, 1, 8, 1), 0);
+        const int32_t length = columns ? h : w;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t l = columns ? x : y, i = columns ? y : x;
+                const double u = l - i * turn + std::fabs(turn) * length + 1;
+                const double v = 120 + offsets[size_t(u)] + 1.5 * gauss(gen);
+                setPixel<unsigned char>(VpaPtr(frame), 0, x, y, static_cast<unsigned char>(std::lround(v)));
+            }
+        std::vector<unsigned char> first;
+        for (SimdLevel level : Levels()) {
+            filters::ForceSimdLevel(level);
+            const VpaPtr input(frame);
+            CRemoveSensorPattern removal(input);
+            QVERIFY2(removal.m_removed, filters::SimdLevelName(level));
+            std::vector<unsigned char> pixels;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    pixels.push_back(pixelAt<unsigned char>(removal.m_image, 0, x, y));
+            if (first.empty())
+                first = pixels;
+            else
+                QVERIFY2(pixels == first, filters::SimdLevelName(level));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_SensorPattern)
+#include "tst_sensorpattern.moc"
