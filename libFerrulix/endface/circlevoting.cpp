@@ -6,6 +6,7 @@
 #include "image/imagevpa.h"
 #include "geometry/linecaliper.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -259,6 +260,63 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
     } catch (int32_t) {
         return E_FAIL;
     }
+}
+
+namespace {
+
+// The angle weight of GetEdgeImportance at a cosine c, the same arithmetic.
+double AngleWeight(double c)
+{
+    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
+    const double angle = std::acos(c) * 180.0 / 3.14159;
+    return std::exp(-0.5 * angle * angle / 400.0);
+}
+
+// Angle weights by steps of sqrt(1 + c), c the cosine: fine near c = -1, where the weight
+// changes fastest. Step i holds the weight two steps above its upper end, raised by 2^-40: the
+// weight rises with c, an index made with rounding lies at most a step off, and acos and exp
+// lie within an ulp or so of the true values (a relative error far below 2^-40 at these
+// angles).
+constexpr int32_t kAngleSteps = 4096;
+constexpr int32_t kAngleTable = 5800; // above sqrt(2) kAngleSteps
+
+const double *AngleWeightCeilings()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(static_cast<size_t>(kAngleTable));
+        for (int32_t i = 0; i < kAngleTable; ++i) {
+            const double s = double(i + 2) / kAngleSteps;
+            t[size_t(i)] = AngleWeight(std::min(s * s - 1.0, 1.0)) * (1.0 + 0x1p-40);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+} // namespace
+
+double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
+{
+    const double *angles = AngleWeightCeilings();
+    const double *distances = DistanceWeightCeilings();
+    double sum = 0.0;
+    for (int32_t i = 0; i < points.size(); ++i) {
+        const CCircleImportancePoint &p = points[i];
+        // a negative weight would turn a higher ceiling into a lower term
+        if (!(p.magnitudeWeight >= 0.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        const double dx = p.x - x, dy = p.y - y;
+        const double D = p.centreDistance;
+        double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
+        c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
+        if (c != c)
+            c = 1.0;
+        const double angle = angles[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
+        // Accumulate keeps distances in [0, 1.5) only
+        const double distance = distances[int32_t(p.distance * kDistanceSteps)];
+        sum += angle * distance * p.magnitudeWeight;
+    }
+    return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
 }
 
 } // namespace BIN

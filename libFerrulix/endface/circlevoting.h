@@ -126,6 +126,10 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
         points.resize(0);
         Create(x1, y1, x2, y2, x3, y3);
     }
+    // A value GetEdgeImportance(sign) never exceeds for the supporting points as they are: the
+    // angle and distance weights taken from tables of their ceilings, without acos or exp. Not a
+    // number for a magnitude weight below 0 or not a number.
+    double GetEdgeImportanceCeiling(int32_t sign) const;
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

@@ -684,9 +684,16 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     for (size_t i = k; i < k + count; ++i)
                         accumulate(columns[i], row, terms[i]);
                 });
-                double importance = 0.0;
-                Check(candidate.GetEdgeImportance(&importance, s));
-                score = importance * q1 * q2;
+                // A circle whose supporting points' angles hold it at or below the best one
+                // skips their exact weights.
+                const double ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
+                if (!(ceiling <= bestScore)) {
+                    double importance = 0.0;
+                    Check(candidate.GetEdgeImportance(&importance, s));
+                    score = importance * q1 * q2;
+                } else {
+                    score = ceiling;
+                }
             }
             if (score > bestScore) {
                 bestX = candidate.x;

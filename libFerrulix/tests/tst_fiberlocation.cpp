@@ -91,6 +91,8 @@ private slots:
     void circleThroughThreePoints();
     void accumulateAndEdgeImportance();
     void edgeImportanceBound();
+    void edgeImportanceCeiling_data();
+    void edgeImportanceCeiling();
     void edgeImportanceBoundOverSpans();
     void exponentialDraws();
     void spiralSearch();
@@ -354,6 +356,60 @@ void TestInspectionLocation::edgeImportanceBound()
     QCOMPARE(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, 100.0)), 1.0 + 0x1p-40);
     QCOMPARE(c.AccumulateBound(10, 22, BIN::CEdgePixelTerms::Of(90.0, 100.0)), 0.0); // 2 off
     QVERIFY(std::isnan(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, -1.0))));
+}
+
+void TestInspectionLocation::edgeImportanceCeiling_data()
+{
+    // the gradients' turn from pointing away from the centre (degrees), its random spread and the
+    // supporting points
+    QTest::addColumn<double>("turn");
+    QTest::addColumn<double>("spread");
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << 0.0 << 0.0 << 0;
+    QTest::newRow("one") << 0.0 << 0.0 << 1;
+    QTest::newRow("outward") << 0.0 << 0.0 << 300;
+    QTest::newRow("inward") << 180.0 << 0.0 << 300;
+    QTest::newRow("nearly inward") << 180.0 << 4.0 << 300;
+    QTest::newRow("across") << 90.0 << 10.0 << 300;
+    QTest::newRow("any") << 0.0 << 360.0 << 300;
+}
+
+void TestInspectionLocation::edgeImportanceCeiling()
+{
+    // The ceiling by which the hole search skips a circle's exact weights: at or above the
+    // importance of either sign, and within a few per cent of it (gradients pointing inward make
+    // weights near exp(-40), where a coarse table would be of no use).
+    QFETCH(double, turn);
+    QFETCH(double, spread);
+    QFETCH(int, count);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 50; ++round) {
+        BIN::SImportanceCircle c(0, 40, 40, 0, 80, 40);
+        c.x += unit(random);
+        c.y += unit(random);
+        c.r += 3.0 * unit(random);
+        for (int k = 0; k < count; ++k) {
+            const double a = 2.0 * M_PI * unit(random), d = 2.8 * unit(random) - 1.4;
+            const int32_t px = int32_t(std::lround(c.x + (c.r + d) * std::cos(a)));
+            const int32_t py = int32_t(std::lround(c.y + (c.r + d) * std::sin(a)));
+            const double radial = std::atan2(py - c.y, px - c.x) * 180.0 / M_PI;
+            c.Accumulate(px, py, radial + turn + spread * (unit(random) - 0.5), 1.0 + 50.0 * unit(random));
+        }
+        for (const int32_t sign : {1, -1}) {
+            double importance = -1.0;
+            const double ceiling = c.GetEdgeImportanceCeiling(sign);
+            QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
+            QVERIFY2(importance <= ceiling && ceiling <= importance * 1.05,
+                     qPrintable(QString("%1 against %2").arg(importance, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
+        }
+    }
+    // a weight below 0 or not a number gives no ceiling
+    for (const double magnitude : {-1.0, std::nan("")}) {
+        BIN::SImportanceCircle c(0, 10, 10, 0, 20, 10);
+        c.Accumulate(10, 0, 270.0, magnitude);
+        QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1)));
+    }
 }
 
 void TestInspectionLocation::edgeImportanceBoundOverSpans()
