@@ -236,6 +236,31 @@ void SImportanceCircle::AccumulateBounds(int32_t row, const int32_t *columns, co
         BoundsPlain(x, y, r, row, columns, terms, n, bound);
 }
 
+namespace {
+
+// The cosine between a point's gradient (turned by sign) and its direction from the centre,
+// within [-1, 1]; 1 where it is not a number.
+FX_INLINE double PointCosine(const CCircleImportancePoint &p, double x, double y, int32_t sign)
+{
+    const double dx = p.x - x, dy = p.y - y;
+    const double D = p.centreDistance;
+    double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
+    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
+    if (c != c)
+        c = 1.0;
+    return c;
+}
+
+// A point's angle weight at a cosine c.
+FX_INLINE double AngleWeight(double c)
+{
+    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
+    const double angle = std::acos(c) * 180.0 / 3.14159;
+    return std::exp(-0.5 * angle * angle / 400.0);
+}
+
+} // namespace
+
 int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
 {
     try {
@@ -243,14 +268,7 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
         double sum = 0.0;
         for (int32_t i = 0; i < points.size(); ++i) {
             CCircleImportancePoint &p = points[i];
-            const double dx = p.x - x, dy = p.y - y;
-            const double D = p.centreDistance;
-            double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
-            c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
-            if (c != c)
-                c = 1.0;
-            const double angle = std::acos(c) * 180.0 / 3.14159;
-            p.angleWeight = std::exp(-0.5 * angle * angle / 400.0);
+            p.angleWeight = AngleWeight(PointCosine(p, x, y, sign));
             p.distanceWeight = std::exp(-0.5 * p.distance * p.distance);
             p.importance = p.angleWeight * p.distanceWeight * p.magnitudeWeight;
             sum += p.importance;
@@ -263,14 +281,6 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
 }
 
 namespace {
-
-// The angle weight of GetEdgeImportance at a cosine c, the same arithmetic.
-double AngleWeight(double c)
-{
-    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
-    const double angle = std::acos(c) * 180.0 / 3.14159;
-    return std::exp(-0.5 * angle * angle / 400.0);
-}
 
 // Angle weights by steps of sqrt(1 + c), c the cosine: fine near c = -1, where the weight
 // changes fastest. Step i holds the weight two steps above its upper end, raised by 2^-40: the
@@ -305,12 +315,7 @@ double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
         // a negative weight would turn a higher ceiling into a lower term
         if (!(p.magnitudeWeight >= 0.0))
             return std::numeric_limits<double>::quiet_NaN();
-        const double dx = p.x - x, dy = p.y - y;
-        const double D = p.centreDistance;
-        double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
-        c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
-        if (c != c)
-            c = 1.0;
+        const double c = PointCosine(p, x, y, sign);
         const double angle = angles[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
         // Accumulate keeps distances in [0, 1.5) only
         const double distance = distances[int32_t(p.distance * kDistanceSteps)];
