@@ -54,6 +54,7 @@ private:
 
 struct Link
 {
+    FuzzTempFolder temp;
     QTemporaryDir root;
     PtyPair pty;
     FiberCommInterface *link = nullptr;

@@ -21,6 +21,7 @@
 
 struct FiberProgramLine
 {
+    FuzzTempFolder temp;
     QTemporaryDir root;
     PtyPair pty;
     FiberCommInterface *link = nullptr;

@@ -21,6 +21,7 @@
 
 struct McuPty
 {
+    FuzzTempFolder temp;
     QTemporaryDir root;
     PtyPair pty;
 

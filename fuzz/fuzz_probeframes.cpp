@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QTemporaryDir>
+#include "fuzz_tempfolder.h"
 #include <QtGlobal>
 
 #include <cstdint>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!std::freopen("/dev/null", "w", stdout))
             std::perror("freopen");
         // The probe settings file is looked up below an empty instrument root.
+        fuzzTempFolderMake();
         root = new QTemporaryDir;
         qputenv("INSTR_ROOT", root->path().toLocal8Bit());
     }

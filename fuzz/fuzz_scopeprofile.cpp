@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include "fuzz_tempfolder.h"
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir *root = nullptr;
     if (!root) {
         quietStdout();
+        fuzzTempFolderMake();
         root = new QTemporaryDir;
         qputenv("INSTR_ROOT", root->path().toLocal8Bit());
     }

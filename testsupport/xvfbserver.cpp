@@ -3,6 +3,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+void XvfbServer::ServerProcess::setupChildProcess()
+{
+    // (in the child, between fork and exec; the test may already have gone)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner)
+        _exit(1);
+}
+
 XvfbServer::~XvfbServer()
 {
     stop();
@@ -18,6 +30,7 @@ bool XvfbServer::start(const QString &screen, int timeoutMs)
     // No shared-memory images (as the idle bench's server): with them Qt's xcb backing store
     // waits for a round trip to the server before it paints a region it flushed last frame.
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.owner = getpid();
     process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),

@@ -21,7 +21,16 @@ public:
     QString display() const { return displayName; }
 
 private:
-    QProcess process;
+    // The server's process, which ends with the test's: it is told to end when its parent
+    // does, so a test that crashes, is killed or exits without its destructors leaves none.
+    class ServerProcess : public QProcess
+    {
+    public:
+        qint64 owner = 0; // the test's process id
+    protected:
+        void setupChildProcess() override;
+    };
+    ServerProcess process;
     QString displayName;
     QByteArray previousDisplay;
     bool hadDisplay = false;

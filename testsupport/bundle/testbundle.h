@@ -9,8 +9,6 @@
 // The unit defines INSTR_TEST_NAME (the test's name as a string) and INSTR_TEST_ID (the same
 // as an identifier) around each test file it includes.
 
-#include <QTest>
-
 #define INSTR_TEST_BUNDLED 1
 
 namespace instr {
@@ -33,32 +31,6 @@ bool add(const char *name, Entry entry);
         instr::testbundle::add(INSTR_TEST_NAME,                                             \
                                &INSTR_TEST_BUNDLE_CAT(instrBundledTest_, INSTR_TEST_ID));
 
-// QTest's three main() macros, with the same bodies as QTest's own.
-#undef QTEST_MAIN
-#define QTEST_MAIN(TestObject) \
-    INSTR_TEST_MAIN_FUNCTION { QTEST_MAIN_IMPL(TestObject) } INSTR_TEST_MAIN_END
-
-#undef QTEST_GUILESS_MAIN
-#define QTEST_GUILESS_MAIN(TestObject)                                             \
-    INSTR_TEST_MAIN_FUNCTION                                                       \
-    {                                                                              \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();         \
-        QCoreApplication app(argc, argv);                                          \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                   \
-        TestObject tc;                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                 \
-        return QTest::qExec(&tc, argc, argv);                                      \
-    }                                                                              \
-    INSTR_TEST_MAIN_END
-
-#undef QTEST_APPLESS_MAIN
-#define QTEST_APPLESS_MAIN(TestObject)             \
-    INSTR_TEST_MAIN_FUNCTION                       \
-    {                                              \
-        TestObject tc;                             \
-        QTEST_SET_MAIN_SOURCE_PATH                 \
-        return QTest::qExec(&tc, argc, argv);      \
-    }                                              \
-    INSTR_TEST_MAIN_END
+#include "testmain.h"
 
 #endif
