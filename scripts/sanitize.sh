@@ -9,7 +9,8 @@
 # report is in the test's output (ctest --output-on-failure prints it).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-. "$top/scripts/usage.sh" "*" "$@"
+. "$top/scripts/ctest-options.sh"
+. "$top/scripts/usage.sh" "$(ctest_option_patterns)" "$@"
 build="${INSTR_SAN_BUILD_DIR:-$top/build-san}"
 jobs="${INSTR_JOBS:-3}"
 if [ ! -f "$build/build.ninja" ]; then

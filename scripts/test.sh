@@ -3,7 +3,8 @@
 # ctest's summary is the last thing printed; the exit status is ctest's.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-. "$top/scripts/usage.sh" "*" "$@"
+. "$top/scripts/ctest-options.sh"
+. "$top/scripts/usage.sh" "$(ctest_option_patterns)" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"

@@ -3,7 +3,8 @@
 #   . "$(dirname "$0")/usage.sh" "<options>" "$@"
 # "--help" (or "-h") prints the script's leading comment block, its usage, and ends the script;
 # an argument that starts with "-" and matches none of <options> (glob patterns separated by
-# blanks; "*" where the arguments go on to ctest or ninja, which judge them) is refused with the
+# blanks; "*" where the arguments go on to ninja, which judges them; scripts/ctest-options.sh has
+# ctest's, since ctest ignores an option it does not know) is refused with the
 # usage on standard error and the exit status 2, so that a mistyped option never becomes a name.
 script_usage() { sed -n '2,/^[^#]/{/^#/{s/^# \{0,1\}//;p}}' "$0"; }
 # The patterns are split on blanks only: never expanded against the files of the current folder.

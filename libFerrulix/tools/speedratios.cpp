@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using endfacefixtures::Face;
@@ -89,6 +91,27 @@ unsigned long Fnv(const char* s, unsigned long h)
 
 } // namespace
 
+// The profiles' folder is removed when the tool is stopped (Ctrl-C, kill) as when it ends.
+static char g_profileFiles[3][4096];
+
+static void RemoveProfilesAndEnd(int signal)
+{
+    unlink(g_profileFiles[1]);
+    unlink(g_profileFiles[2]);
+    rmdir(g_profileFiles[0]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+static void RemoveOnSignal(const std::string& folder)
+{
+    const std::string paths[3] = {folder, folder + "/sm.pro", folder + "/mm.pro"};
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(g_profileFiles[i], sizeof g_profileFiles[i], "%s", paths[i].c_str());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, RemoveProfilesAndEnd);
+}
+
 int main(int argc, char** argv)
 {
     const char* usage =
@@ -98,8 +121,21 @@ int main(int argc, char** argv)
         "over-exposed faces with particles, each ROUNDS times (default 5), in turn, and prints each class's\n"
         "time as a ratio to the median face. --digest prints a checksum of each face's results;\n"
         "--only times the classes named; --wide times the classes named over the seeds of --wide-seeds.\n";
-    if (const int end = ToolUsage::check(argc, argv, usage, {"--digest", "--only ", "--wide ", "--wide-seeds "}); end != ToolUsage::GoOn)
+    if (const int end = ToolUsage::check(argc, argv, usage, {"--digest", "--only ", "--wide ", "--wide-seeds "}, 2); end != ToolUsage::GoOn)
         return end;
+    // A count or a range of seeds, each a whole word: anything else is refused with the usage.
+    auto refuse = [usage](const char* word) {
+        std::fprintf(stderr, "ferrulix_speedratios: \"%s\" is no count of rounds nor seeds FIRST-LAST\n%s", word, usage);
+        return 2;
+    };
+    auto range = [](const char* word, int& from, int& to) {
+        int a = 0, b = 0, end = 0;
+        if (std::sscanf(word, "%d-%d%n", &a, &b, &end) != 2 || word[end] != '\0' || a < 0 || a > b)
+            return false;
+        from = a;
+        to = b;
+        return true;
+    };
     int rounds = 5, first = 1, last = 3;
     bool digest = false;
     std::vector<std::string> only, wide;
@@ -121,14 +157,23 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--wide") && i + 1 < argc) {
             wide = names(argv[++i]);
         } else if (!std::strcmp(argv[i], "--wide-seeds") && i + 1 < argc) {
-            std::sscanf(argv[++i], "%d-%d", &wideFirst, &wideLast);
+            if (!range(argv[++i], wideFirst, wideLast))
+                return refuse(argv[i]);
         } else if (std::strchr(argv[i], '-')) {
-            std::sscanf(argv[i], "%d-%d", &first, &last);
+            if (!range(argv[i], first, last))
+                return refuse(argv[i]);
         } else {
-            rounds = std::max(1, std::atoi(argv[i]));
+            char* end = nullptr;
+            const long n = std::strtol(argv[i], &end, 10);
+            if (end == argv[i] || *end != '\0' || n < 1 || n > 1000)
+                return refuse(argv[i]);
+            rounds = int(n);
         }
     }
     QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    RemoveOnSignal(dir.path().toStdString());
     const std::string sm = dir.filePath("sm.pro").toStdString(), mm = dir.filePath("mm.pro").toStdString();
     for (const auto& p : {std::make_pair(sm, iecprofiles::SmUpc()), std::make_pair(mm, iecprofiles::Mm())}) {
         QFile file(QString::fromStdString(p.first));

@@ -155,6 +155,25 @@ hands_on "test.sh -j12" scripts/test.sh "ctest --output-on-failure -j $(nproc) -
 hands_on "test.sh -R tst_measloss" scripts/test.sh "-R tst_measloss" -R tst_measloss
 hands_on "sanitize.sh -R tst_setup" scripts/sanitize.sh "-E ^readme_examples\$ -R tst_setup" -R tst_setup
 hands_on "sanitize.sh -j 5" scripts/sanitize.sh "-E ^readme_examples\$ -j 5" -j 5
+hands_on "test.sh --repeat until-fail:3 -VV" scripts/test.sh "--repeat until-fail:3 -VV" --repeat until-fail:3 -VV
+hands_on "sanitize.sh --output-on-failure --timeout=9" scripts/sanitize.sh "-E ^readme_examples\$ --output-on-failure --timeout=9" \
+  --output-on-failure --timeout=9
+# An option ctest does not know (ctest would ignore it and run every test) is refused with the
+# usage and 2, before anything is installed or built.
+for refused in "scripts/test.sh --bogus" "scripts/test.sh -R x --no-such=1" "scripts/sanitize.sh -Z" \
+               "scripts/test.sh -jx"; do
+  read -r script option more <<<"$refused"
+  fresh_cwd
+  : >"$work/stub.log"
+  rc=0
+  (cd "$cwd" && STUB_LOG="$work/stub.log" PATH="$stubs:$PATH" INSTR_BUILD_DIR="$work/fake-build" \
+     INSTR_SAN_BUILD_DIR="$work/fake-san" timeout 60 bash "$top/$script" $option $more >/dev/null 2>"$work/err") || rc=$?
+  if [ "$rc" != 2 ] || [ -s "$work/stub.log" ] || ! grep -q "unknown option" "$work/err"; then
+    fail "$refused: status $rc, ran: $(head -n 1 "$work/stub.log")"
+  else
+    echo "PASS: $refused refused before the build"
+  fi
+done
 for script in scripts/build.sh scripts/test.sh scripts/sanitize.sh; do
   fresh_cwd
   rc=0
