@@ -1244,11 +1244,19 @@ double Bilinear(const CImageVPA<T> &pixels, double x, double y)
     return (1.0 - ay) * top + ay * bottom;
 }
 
-// The glass a scratch's width is read in: its centre and radius in pixels (0: not known).
+} // namespace
+
+// The glass a scratch's width is read in: its centre and radius in pixels (0: not known). (Not in
+// the file's unnamed namespace: the width's measures of the scratch templates capture it.)
+namespace scratchwidth {
 struct SGlass
 {
     double x = 0.0, y = 0.0, r = 0.0;
 };
+} // namespace scratchwidth
+
+namespace {
+using scratchwidth::SGlass;
 
 // How far from (px, py) along (nx, ny) the line stays inside the glass, less the margin
 // (0 when the point lies beyond it; a large number when the glass is not known).

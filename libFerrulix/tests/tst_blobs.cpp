@@ -28,6 +28,26 @@ SBinaryMeasurements blob(CBITMAP *b, int i)
     return m;
 }
 
+// The first field in which two blobs' measurements differ, empty when none does. Fields one by
+// one, never the whole structure: its padding after Touches holds whatever the stack held. The
+// real values bit for bit (a NaN equals itself; 0 and -0 differ).
+QString differingField(const SBinaryMeasurements &a, const SBinaryMeasurements &b)
+{
+#define INSTR_BLOB_FIELD(name)                                  \
+    if (std::memcmp(&a.name, &b.name, sizeof a.name) != 0)      \
+        return QStringLiteral(#name);
+    INSTR_BLOB_FIELD(size) INSTR_BLOB_FIELD(PixelCount) INSTR_BLOB_FIELD(Left) INSTR_BLOB_FIELD(Top)
+    INSTR_BLOB_FIELD(Right) INSTR_BLOB_FIELD(Bottom) INSTR_BLOB_FIELD(LeftFirstRow) INSTR_BLOB_FIELD(LeftLastRow)
+    INSTR_BLOB_FIELD(RightFirstRow) INSTR_BLOB_FIELD(RightLastRow) INSTR_BLOB_FIELD(TopFirstColumn)
+    INSTR_BLOB_FIELD(TopLastColumn) INSTR_BLOB_FIELD(BottomFirstColumn) INSTR_BLOB_FIELD(BottomLastColumn)
+    INSTR_BLOB_FIELD(Touches) INSTR_BLOB_FIELD(XCentroid) INSTR_BLOB_FIELD(YCentroid)
+    INSTR_BLOB_FIELD(PixelCountEquivalentRadius) INSTR_BLOB_FIELD(XXMoment) INSTR_BLOB_FIELD(YYMoment)
+    INSTR_BLOB_FIELD(XYMoment) INSTR_BLOB_FIELD(AxisA) INSTR_BLOB_FIELD(AxisB) INSTR_BLOB_FIELD(AxisC)
+    INSTR_BLOB_FIELD(AxisMoment) INSTR_BLOB_FIELD(Length) INSTR_BLOB_FIELD(Width) INSTR_BLOB_FIELD(Orientation)
+#undef INSTR_BLOB_FIELD
+    return QString();
+}
+
 SBinaryMeasurements measureRun(int32_t row, int32_t start, int32_t end)
 {
     measure::CBinaryMeasurements acc;
@@ -229,7 +249,8 @@ void TestBlobs::measureBinaryAgain()
     QCOMPARE(b->MeasureBinary(0, 1000, BinaryExtractAll), S_OK);
     for (int i = 0; i < n; ++i) {
         const SBinaryMeasurements again = blob(b.b, i);
-        QVERIFY(std::memcmp(&before[size_t(i)], &again, sizeof(SBinaryMeasurements)) == 0);
+        const QString field = differingField(before[size_t(i)], again);
+        QVERIFY2(field.isEmpty(), qPrintable(field));
     }
     QCOMPARE(b->MeasureBinary(2, 1, BinaryExtractAll), S_OK);
     // a changed row no longer belongs to its blob
@@ -648,7 +669,8 @@ void TestBlobs::measurementsOfTheLabelling()
         });
         for (int i = 0; i < n; ++i) {
             const SBinaryMeasurements m = blob(b.b, i);
-            QVERIFY(std::memcmp(&m, &expected[size_t(order[size_t(i)])], sizeof m) == 0);
+            const QString field = differingField(m, expected[size_t(order[size_t(i)])]);
+            QVERIFY2(field.isEmpty(), qPrintable(QString("blob %1: %2").arg(i).arg(field)));
             int32_t count = -1;
             b->get_PixelCount(i, &count);
             QCOMPARE(count, m.PixelCount);
@@ -660,7 +682,8 @@ void TestBlobs::measurementsOfTheLabelling()
     QCOMPARE(after, n);
     for (int i = n - 1; i >= 0; --i) {
         const SBinaryMeasurements m = blob(b.b, i);
-        QVERIFY2(std::memcmp(&m, &expected[size_t(i)], sizeof m) == 0, qPrintable(QString("blob %1").arg(i)));
+        const QString field = differingField(m, expected[size_t(i)]);
+        QVERIFY2(field.isEmpty(), qPrintable(QString("blob %1: %2").arg(i).arg(field)));
     }
 }
 

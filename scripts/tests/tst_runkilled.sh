@@ -20,10 +20,10 @@ trap cleanup EXIT
 
 # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds (on the clock)
 wait_for() {
-  local what="$1" deadline=$((SECONDS + $2))
+  local what="$1" seconds="$2" deadline=$((SECONDS + $2))
   shift 2
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what within $2 s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds s"
     sleep 0.2
   done
 }
