@@ -166,7 +166,7 @@ stop_all() {
   for pid in $(jobs -p); do
     case " ${pids[*]} ${watcher_pid:-} " in *" $pid "*) continue ;; esac
     stat=""
-    read -r stat <"/proc/$pid/stat" 2>/dev/null || true
+    { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || true
     stat="${stat##*) }"; stat="${stat#* }"
     if [ "${stat%% *}" = "$$" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
   done
@@ -316,9 +316,13 @@ switch_off_requested=0
 trap 'switch_off_requested=1' USR2
 # The watcher: stops the run's programs (stop_run_of) once this command is gone without having
 # stopped them (SIGKILL). It waits, without waking, on a pipe whose only writer is a process the
-# kernel ends as this command ends (setpriv's parent-death signal).
+# kernel ends as this command ends (setpriv's parent-death signal). It runs in a process group
+# of its own (job control on for its start), so that a SIGKILL of this command's whole group
+# (kill -9 -PGID, a terminal's or a supervisor's kill) does not take it along. It is no job of
+# this shell's: the stop kills it, and bash says nothing of that.
 exec {run_gone_fd}< <(exec setpriv --pdeathsig KILL sleep infinity)
 run_gone_pid=$!
+set -m
 (
   trap - EXIT INT TERM HUP USR1 USR2
   read -r -u "$run_gone_fd" _ || true
@@ -326,6 +330,8 @@ run_gone_pid=$!
   stop_run_of "$INSTR_RUN_PID"
 ) &
 watcher_pid=$!
+set +m
+disown "$watcher_pid"
 echo "$$ $watcher_pid" >"$INSTR_ROOT/.instrument-root"
 
 # Private session bus of the instrument, its socket below the root.

@@ -15,7 +15,9 @@ start_run_command() {
   # gets to run, and until then the log of the run before would be read as this one's (its
   # "running" line, its bus that is gone).
   : >"$work/run.log"
-  env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
+  # (with RUN_OWN_GROUP=1 in a process group of its own, as a terminal starts it: setsid runs it in
+  # place, so the pid stays the command's)
+  ${RUN_OWN_GROUP:+setsid} env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
     INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >>"$work/run.log" 2>&1 &
   run_pid=$!
   # The deadline is on the clock: a round of the loop takes no fixed time.

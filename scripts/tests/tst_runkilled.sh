@@ -86,6 +86,19 @@ if [ -n "$left" ]; then
 fi
 echo "PASS: the programs of a run whose command was killed ended; its segment is gone"
 
+# Killed with its whole process group (kill -9 -PGID, as a terminal or a supervisor kills a job):
+# the watcher, in a group of its own, stops the programs all the same.
+RUN_OWN_GROUP=1 run_up
+[ "$(ps -o pgid= -p "$run_pid" | tr -d ' ')" = "$run_pid" ] || fail "the run command leads no process group of its own"
+kill -KILL -- "-$run_pid"
+wait "$run_pid" 2>/dev/null || true
+run_pid=""
+wait_for "processes of the run killed with its group still ran" 20 none_alive $pids
+wait_for "its segment 0x$key stayed" 10 segment_gone "$key"
+wait_for "the watcher of the run killed with its group did not end" 20 none_alive "$watcher"
+[ -z "$(instrument_pids)" ] || fail "processes of the run killed with its group ran on: $(instrument_pids)"
+echo "PASS: the programs of a run killed with its process group ended"
+
 # The next start on that root starts.
 run_up
 echo "PASS: a start on the root of the killed run started"

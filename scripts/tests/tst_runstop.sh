@@ -61,5 +61,9 @@ fi
 echo "$before processes ended $elapsed_ms ms after SIGTERM"
 [ "$elapsed_ms" -le 2000 ] || fail "stopping took $elapsed_ms ms (more than 2000)"
 grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+# A clean stop says nothing but its own lines: no word of a helper it ended, no failed look.
+if grep -v '^instrument: ' "$work/run.log" | grep -E 'Killed|No such file|run-instrument\.sh: line'; then
+  fail "the stop printed what it did not mean to"
+fi
 run_pid=""
 echo "PASS"
