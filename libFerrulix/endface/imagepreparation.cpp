@@ -28,10 +28,74 @@ namespace {
 // the two levels (each the most frequent grey), in the band of b pixels either side of the edge
 // by the median of each half-pixel ring, read between the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
 // core step (dirt on it): the image is returned unchanged, as it is when the core is too small
-// to measure.
-VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur)
+// to measure. A core darker than that, down to kDarkStepLimit, is the core's when its step lies
+// at its edge: the cladding just outside the edge at the cladding's level and the core just
+// inside it at the core's (a dark smudge over the core has its edge elsewhere). The core's centre
+// is the glass's unless the core shows off it (the concentricity a fiber may have): then the disc
+// is levelled about the centre found (CoreCentre), when `search`.
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search = true);
+
+// The centre of a core whose level `core` differs from the cladding's `level`, within `reach`
+// pixels of (gx, gy): the disc of radius rc (its edge shared out over a pixel) placed where it
+// holds the most of the core's step, each pixel's difference from the cladding held within that
+// step (a defect on the core pulls it no more than a core pixel): on a grid of whole pixels, then
+// of quarter pixels about the best. Only the pixels that the discs do not all share are read.
+void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
+                double core, double reach, double *cx, double *cy)
 {
-    const double kCoreStepLimit = CLevelCore::kStepLimit;
+    *cx = gx;
+    *cy = gy;
+    const double step = core - level, sign = step > 0.0 ? 1.0 : -1.0, most = std::fabs(step);
+    const double from = std::max(0.0, rc - reach - 1.0), to = rc + reach + 1.0;
+    struct Pix { double x, y, f; };
+    std::vector<Pix> pixels;
+    const int32_t top = std::max(0, int32_t(std::floor(gy - to))), bottom = std::min(h - 1, int32_t(std::ceil(gy + to)));
+    const int32_t left = std::max(0, int32_t(std::floor(gx - to))), right = std::min(w - 1, int32_t(std::ceil(gx + to)));
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            const double d = std::hypot(x - gx, y - gy);
+            if (d < from || d > to)
+                continue;
+            const double f = std::max(-most, std::min(most, sign * (in.GetPixel(x, y) - level)));
+            pixels.push_back({x - gx, y - gy, f});
+        }
+    if (pixels.size() < 16)
+        return;
+    auto score = [&](double dx, double dy) {
+        double sum = 0.0;
+        for (const Pix &p : pixels) {
+            const double weight = std::max(0.0, std::min(1.0, rc + 0.5 - std::hypot(p.x - dx, p.y - dy)));
+            sum += weight * p.f;
+        }
+        return sum;
+    };
+    double bx = 0.0, by = 0.0, best = score(0.0, 0.0);
+    const int32_t n = int32_t(std::floor(reach));
+    for (int32_t j = -n; j <= n; ++j)
+        for (int32_t i = -n; i <= n; ++i) {
+            if ((i == 0 && j == 0) || i * i + j * j > reach * reach)
+                continue;
+            const double v = score(i, j);
+            if (v > best)
+                best = v, bx = i, by = j;
+        }
+    const double ox = bx, oy = by;
+    for (int32_t j = -3; j <= 3; ++j)
+        for (int32_t i = -3; i <= 3; ++i) {
+            const double dx = ox + 0.25 * i, dy = oy + 0.25 * j;
+            if ((i == 0 && j == 0) || dx * dx + dy * dy > reach * reach)
+                continue;
+            const double v = score(dx, dy);
+            if (v > best)
+                best = v, bx = dx, by = dy;
+        }
+    *cx = gx + bx;
+    *cy = gy + by;
+}
+
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
+{
+    const double kCoreStepLimit = CLevelCore::kStepLimit, kDarkLimit = CLevelCore::kDarkStepLimit;
     VpaPtr same(image);
     if (!(rc >= 3.0))
         return same;
@@ -92,7 +156,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
             if (d < rc - 1.0) {
                 ++discPixels;
                 const unsigned char v = in.GetPixel(x, y);
-                if (std::fabs(v - level) <= kCoreStepLimit) {
+                if (v - level <= kCoreStepLimit && level - v <= kDarkLimit) {
                     disc.push_back(v);
                     if (d >= inner)
                         outer.push_back(v);
@@ -102,6 +166,34 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
     const double core = mode(outer.size() >= 8 ? outer : disc);
+    if (level - core > kCoreStepLimit) {
+        // a core darker than the step limit: its step must lie at its edge, the ring just outside
+        // it (beyond the blur) at the cladding's level, the ring just inside at the core's
+        const double margin = std::max(1.5, 2.0 * blur), tolerance = std::max(4.0, (level - core) / 4.0);
+        std::vector<unsigned char> outside, inside;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x) {
+                const double d = std::hypot(x - gx, y - gy);
+                if (d >= rc + margin && d < rc + margin + 3.0)
+                    outside.push_back(in.GetPixel(x, y));
+                else if (d <= rc - margin && d > std::max(0.0, rc - margin - 3.0))
+                    inside.push_back(in.GetPixel(x, y));
+            }
+        auto median = [](std::vector<unsigned char> &v) {
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+            return double(v[v.size() / 2]);
+        };
+        if (outside.size() < 8 || inside.size() < 8 || std::fabs(median(outside) - level) > tolerance ||
+            std::fabs(median(inside) - core) > tolerance)
+            return same;
+    }
+    if (search && std::fabs(core - level) >= 6.0) {
+        // the core off the glass's centre: levelled about its own
+        double cx = gx, cy = gy;
+        CoreCentre(in, w, h, gx, gy, rc, level, core, std::max(2.5, 0.08 * rc), &cx, &cy);
+        if (std::hypot(cx - gx, cy - gy) >= 0.5)
+            return LevelledCore(image, cx, cy, rc, blur, false);
+    }
     // each ring's median of the pixels between the two levels (with room for the noise): what
     // lies far outside them is a defect, not the core's edge
     const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;
@@ -115,7 +207,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
                 kept.push_back(v);
         if (kept.size() >= 3) {
             std::nth_element(kept.begin(), kept.begin() + kept.size() / 2, kept.end());
-            last = std::max(-kCoreStepLimit, std::min(kCoreStepLimit, level - kept[kept.size() / 2]));
+            last = std::max(-kCoreStepLimit, std::min(kDarkLimit, level - kept[kept.size() / 2]));
         }
         shift[size_t(k)] = last;
     }
