@@ -36,61 +36,122 @@ namespace {
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search = true);
 
 // The centre of a core whose level `core` differs from the cladding's `level`, within `reach`
-// pixels of (gx, gy): the disc of radius rc (its edge shared out over a pixel) placed where it
-// holds the most of the core's step, each pixel's difference from the cladding held within that
-// step (a defect on the core pulls it no more than a core pixel): on a grid of whole pixels, then
-// of quarter pixels about the best. Only the pixels that the discs do not all share are read.
+// pixels of (gx, gy): where the step between the two levels lies along kCoreRays rays from
+// (gx, gy) (each the mean of three rays 3 degrees apart, read every quarter pixel from rc - reach
+// - 2 to rc + reach + 2: the last point at which it passes half the step from the core's side to
+// the cladding's, so that a scratch of the cladding's side across the core is passed over), the
+// centre of the circle of radius rc that fits those points best (least squares of the radii's
+// first harmonic of the angle), fitted again without the rays more than 3 robust deviations and
+// a pixel off the first fit (a scratch or a speck across the core's edge). (gx, gy) when fewer
+// than three quarters of the rays show the step where that fit has it.
+const int32_t kCoreRays = 32;
 void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
                 double core, double reach, double *cx, double *cy)
 {
     *cx = gx;
     *cy = gy;
-    const double step = core - level, sign = step > 0.0 ? 1.0 : -1.0, most = std::fabs(step);
-    const double from = std::max(0.0, rc - reach - 1.0), to = rc + reach + 1.0;
-    struct Pix { double x, y, f; };
-    std::vector<Pix> pixels;
-    const int32_t top = std::max(0, int32_t(std::floor(gy - to))), bottom = std::min(h - 1, int32_t(std::ceil(gy + to)));
-    const int32_t left = std::max(0, int32_t(std::floor(gx - to))), right = std::min(w - 1, int32_t(std::ceil(gx + to)));
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x) {
-            const double d = std::hypot(x - gx, y - gy);
-            if (d < from || d > to)
-                continue;
-            const double f = std::max(-most, std::min(most, sign * (in.GetPixel(x, y) - level)));
-            pixels.push_back({x - gx, y - gy, f});
-        }
-    if (pixels.size() < 16)
-        return;
-    auto score = [&](double dx, double dy) {
-        double sum = 0.0;
-        for (const Pix &p : pixels) {
-            const double weight = std::max(0.0, std::min(1.0, rc + 0.5 - std::hypot(p.x - dx, p.y - dy)));
-            sum += weight * p.f;
-        }
-        return sum;
+    const double half = 0.5 * (level + core), from = std::max(0.0, rc - reach - 2.0), to = rc + reach + 2.0;
+    const bool darkCore = core < level;
+    auto at = [&](double x, double y) {
+        const int32_t x0 = int32_t(std::floor(x)), y0 = int32_t(std::floor(y));
+        if (x0 < 0 || y0 < 0 || x0 + 1 >= w || y0 + 1 >= h)
+            return -1.0;
+        const double fx = x - x0, fy = y - y0;
+        return (in.GetPixel(x0, y0) * (1 - fx) + in.GetPixel(x0 + 1, y0) * fx) * (1 - fy) +
+               (in.GetPixel(x0, y0 + 1) * (1 - fx) + in.GetPixel(x0 + 1, y0 + 1) * fx) * fy;
     };
-    double bx = 0.0, by = 0.0, best = score(0.0, 0.0);
-    const int32_t n = int32_t(std::floor(reach));
-    for (int32_t j = -n; j <= n; ++j)
-        for (int32_t i = -n; i <= n; ++i) {
-            if ((i == 0 && j == 0) || i * i + j * j > reach * reach)
-                continue;
-            const double v = score(i, j);
-            if (v > best)
-                best = v, bx = i, by = j;
+    std::vector<double> angle, radius;
+    for (int32_t k = 0; k < kCoreRays; ++k) {
+        const double a = 2.0 * M_PI * k / kCoreRays;
+        double previous = 0.0, previousR = 0.0, edge = -1.0;
+        bool inside = false;
+        for (double r = from; r <= to; r += 0.25) {
+            double sum = 0.0;
+            int32_t n = 0;
+            for (int32_t d = -1; d <= 1; ++d) {
+                const double b = a + d * 3.0 * M_PI / 180.0, v = at(gx + r * std::cos(b), gy + r * std::sin(b));
+                if (v >= 0.0)
+                    sum += v, ++n;
+            }
+            if (n == 0)
+                break;
+            const double v = sum / n;
+            const bool coreSide = darkCore ? v < half : v > half;
+            if (inside && !coreSide) {
+                // between the last point on the core's side and this one
+                const double t = (previous - half) / (previous - v);
+                edge = previousR + 0.25 * std::max(0.0, std::min(1.0, t));
+            }
+            inside = coreSide;
+            previous = v;
+            previousR = r;
         }
-    const double ox = bx, oy = by;
-    for (int32_t j = -3; j <= 3; ++j)
-        for (int32_t i = -3; i <= 3; ++i) {
-            const double dx = ox + 0.25 * i, dy = oy + 0.25 * j;
-            if ((i == 0 && j == 0) || dx * dx + dy * dy > reach * reach)
-                continue;
-            const double v = score(dx, dy);
-            if (v > best)
-                best = v, bx = dx, by = dy;
+        if (edge >= 0.0) {
+            radius.push_back(edge);
+            angle.push_back(a);
         }
-    *cx = gx + bx;
-    *cy = gy + by;
+    }
+    if (int32_t(radius.size()) * 2 < kCoreRays)
+        return;
+    std::vector<bool> used(radius.size(), true);
+    double dx = 0.0, dy = 0.0;
+    auto fit = [&]() {
+        // r = rc + dx cos + dy sin + e: least squares of (r - rc) over cos, sin and a constant
+        double m[3][4] = {{0.0}};
+        int32_t n = 0;
+        for (size_t j = 0; j < radius.size(); ++j) {
+            if (!used[j])
+                continue;
+            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
+            for (int32_t r = 0; r < 3; ++r) {
+                for (int32_t c = 0; c < 3; ++c)
+                    m[r][c] += f[r] * f[c];
+                m[r][3] += f[r] * (radius[j] - rc);
+            }
+            ++n;
+        }
+        if (2 * n < kCoreRays)
+            return false;
+        for (int32_t c = 0; c < 3; ++c) {
+            int32_t p = c;
+            for (int32_t r = c + 1; r < 3; ++r)
+                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                    p = r;
+            if (!(std::fabs(m[p][c]) > 1e-9))
+                return false;
+            for (int32_t k = 0; k < 4; ++k)
+                std::swap(m[c][k], m[p][k]);
+            for (int32_t r = 0; r < 3; ++r) {
+                if (r == c)
+                    continue;
+                const double q = m[r][c] / m[c][c];
+                for (int32_t k = c; k < 4; ++k)
+                    m[r][k] -= q * m[c][k];
+            }
+        }
+        const double d0 = m[0][3] / m[0][0];
+        dx = m[1][3] / m[1][1];
+        dy = m[2][3] / m[2][2];
+        std::vector<double> residual;
+        for (size_t j = 0; j < radius.size(); ++j)
+            residual.push_back(std::fabs(radius[j] - rc - d0 - dx * std::cos(angle[j]) - dy * std::sin(angle[j])));
+        std::vector<double> sorted = residual;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(1.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool dropped = false;
+        for (size_t j = 0; j < radius.size(); ++j)
+            if (used[j] && residual[j] > limit)
+                used[j] = false, dropped = true;
+        return dropped;
+    };
+    // (a first fit, then one without the rays far off it)
+    if (fit())
+        fit();
+    // (a core edge seen all round: a defect hiding a part of it leaves the centre where it was)
+    if (4 * std::count(used.begin(), used.end(), true) < 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
+        return;
+    *cx = gx + dx;
+    *cy = gy + dy;
 }
 
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
