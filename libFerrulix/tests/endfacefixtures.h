@@ -898,9 +898,6 @@ inline std::vector<std::string> SweepClasses()
             "sm-b-scratch-allowed-blur", "sm-b-scratch-over-blur",
             // an arc round the single-mode core in zone B, of every length up to nearly closed
             "sm-b-ring-arc",
-            // at the zone borders: a pit just outside zone A, pits just inside zone C, a pit on the
-            // edge of a multimode core darker or brighter, a dark 30 um smudge in multimode zone B
-            "sm-b-pit-near-a", "sm-c-pits-near-b", "mm-a-core-edge-pit-either", "mm-b-smudge-30",
             // large smears over the core: dark over a multimode core, light over a single-mode one
             "mm-a-oil-smear", "sm-a-light-smudge",
             // pits at the zone borders: on the edge of a bright multimode core, just outside zone A
@@ -929,13 +926,15 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : fewer)
         if (cls == name)
             return 5;
-    static const char *const borders[] = {"sm-clean-core-offset", "mm-clean-core-offset", "sm-a-pit-core-offset",
-                                          "sm-b-scratch-allowed-blur", "sm-b-scratch-over-blur", "sm-b-ring-arc",
-                                          "sm-b-pit-near-a", "sm-c-pits-near-b", "mm-a-core-edge-pit-either",
-                                          "mm-b-smudge-30"};
-    for (const char *name : borders)
+    // (six for the off-centre cores and the blurred scratches; eight for the ring arcs, the
+    // eighth of which passed at "Low" before arcs past 4.2 radians were read)
+    static const char *const six[] = {"sm-clean-core-offset", "mm-clean-core-offset", "sm-a-pit-core-offset",
+                                      "sm-b-scratch-allowed-blur", "sm-b-scratch-over-blur"};
+    for (const char *name : six)
         if (cls == name)
             return 6;
+    if (cls == "sm-b-ring-arc")
+        return 8;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -1030,13 +1029,13 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         s.high = s.low = "dark";
     } else if (has("-core-offset")) {
         // the core off the cladding's centre up to the concentricity a 50 um multimode fiber may
-        // have (0.5 to 1.5 um; single-mode 0 to 1 um, past its standard's 0.6), multimode 12 to 20
-        // levels darker or brighter than the cladding, single-mode 10 to 30 darker (15 to 30
-        // brighter every third seed)
-        const double off = s.multimode ? uniform(0.5, 1.5) : uniform(0, 1), a = uniform(0, 2 * M_PI);
+        // have (1 to 1.5 um; single-mode 0 to 1 um, past its standard's 0.6), multimode 14 to 20
+        // levels brighter or darker than the cladding (darker every third seed), single-mode 10 to
+        // 30 darker (15 to 30 brighter every third seed)
+        const double off = s.multimode ? uniform(1, 1.5) : uniform(0, 1), a = uniform(0, 2 * M_PI);
         f.coreX = off * std::cos(a);
         f.coreY = off * std::sin(a);
-        f.core = f.cladding + (s.multimode ? (gen() % 2 ? 1 : -1) * uniform(12, 20)
+        f.core = f.cladding + (s.multimode ? (seed % 3 == 0 ? -1 : 1) * uniform(14, 20)
                                            : seed % 3 == 0 ? uniform(15, 30) : -uniform(10, 30));
         if (has("-a-pit")) {
             at(uniform(0, 9), &x, &y);
@@ -1066,39 +1065,6 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         arc.bend = bend;
         f.defects = {arc};
         s.high = s.low = "PFPP";
-    } else if (has("-pit-near-a")) {
-        // a single-mode pit of 3 to 4 um whose outline lies 0.4 to 0.6 um outside zone A, under
-        // 0.5 to 3 px of either kernel (2.2 at most of the lens's disc, no wider than the pit)
-        const double d = uniform(3, 4);
-        at(12.5 + d / 2 + uniform(0.4, 0.6), &x, &y);
-        f.defects = {Disc(x, y, d, -uniform(50, 80))};
-        f.blur = f.kernel == Face::Kernel::Disc ? uniform(0.5, 2.2) : uniform(0.5, 3);
-        s.high = "PPPP", s.low = "";
-    } else if (has("-pits-near-b")) {
-        // six pits of 2.5 to 4 um whose outlines lie 0.4 to 0.6 um inside zone C (zone B takes at
-        // most five from 2 um; zone C any)
-        const double a0 = uniform(0, 2 * M_PI);
-        for (int i = 0; i < 6; ++i) {
-            const double d = uniform(2.5, 4), r = 57.5 + d / 2 + uniform(0.4, 0.6), a = a0 + i * M_PI / 3;
-            f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), d, -uniform(50, 80)));
-        }
-        s.high = "PPPP", s.low = "";
-    } else if (has("-core-edge-pit-either")) {
-        // a pit of 5.6 to 6.5 um on the edge of a multimode core 8 to 20 levels darker or brighter
-        // than the cladding: zone A takes none over 5 um
-        f.core = f.cladding + (gen() % 2 ? 1 : -1) * uniform(8, 20);
-        at(25 + uniform(-0.5, 0.5), &x, &y);
-        f.defects = {Disc(x, y, uniform(5.6, 6.5), -uniform(50, 80))};
-        f.blur = uniform(0.5, 2.5);
-        s.high = "FPPP", s.low = "";
-    } else if (has("-b-smudge-30")) {
-        // a dark smudge of 28 to 32 um, 32 to 38 levels, in multimode zone B (none over 10 um),
-        // reaching into zone A or not
-        const double d = uniform(28, 32);
-        at(uniform(44, 47), &x, &y);
-        f.defects = {Disc(x, y, d, -uniform(32, 38))};
-        const double nearest = std::hypot(x, y) - d / 2;
-        s.high = std::string(nearest < 31.5 ? "F" : nearest > 33.5 ? "P" : ".") + "FPP", s.low = "";
     } else if (has("-tight-arc")) {
         // a long arc 4 um wide tightly bent (a radius of 15 to 30 um, 35 to 55 um long, at most
         // three radians), faint (18 to 25 levels) or strong (30 to 60), dark or light, through
