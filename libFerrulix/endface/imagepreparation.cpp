@@ -20,6 +20,50 @@ using namespace inspect;
 
 namespace {
 
+// The least squares of d + a cos + b sin of the angles through the values (those `used`):
+// false when fewer than half of `of` are used or the system is singular.
+bool FirstHarmonic(const std::vector<double> &angle, const std::vector<double> &value, const std::vector<bool> &used,
+                   int32_t of, double *d, double *a, double *b)
+{
+    double m[3][4] = {{0.0}};
+    int32_t n = 0;
+    for (size_t j = 0; j < value.size(); ++j) {
+        if (!used[j])
+            continue;
+        const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
+        for (int32_t r = 0; r < 3; ++r) {
+            for (int32_t c = 0; c < 3; ++c)
+                m[r][c] += f[r] * f[c];
+            m[r][3] += f[r] * value[j];
+        }
+        ++n;
+    }
+    if (2 * n < of)
+        return false;
+    // Gauss-Jordan with partial pivoting
+    for (int32_t c = 0; c < 3; ++c) {
+        int32_t p = c;
+        for (int32_t r = c + 1; r < 3; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                p = r;
+        if (!(std::fabs(m[p][c]) > 1e-9))
+            return false;
+        for (int32_t k = 0; k < 4; ++k)
+            std::swap(m[c][k], m[p][k]);
+        for (int32_t r = 0; r < 3; ++r) {
+            if (r == c)
+                continue;
+            const double q = m[r][c] / m[c][c];
+            for (int32_t k = c; k < 4; ++k)
+                m[r][k] -= q * m[c][k];
+        }
+    }
+    *d = m[0][3] / m[0][0];
+    *a = m[1][3] / m[1][1];
+    *b = m[2][3] / m[2][2];
+    return true;
+}
+
 // The core's own level, a few grey levels off the cladding's, is no dirt: with the detection
 // contrasts near that step (and sensor noise on top) the whole core, or the noise inside a wide
 // one, would be found as particles. Returns a copy of the image in which the core disc of radius
@@ -95,43 +139,14 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
         return;
     std::vector<bool> used(radius.size(), true);
     double dx = 0.0, dy = 0.0;
+    std::vector<double> off(radius.size());
+    for (size_t j = 0; j < radius.size(); ++j)
+        off[j] = radius[j] - rc;
     auto fit = [&]() {
-        // r = rc + dx cos + dy sin + e: least squares of (r - rc) over cos, sin and a constant
-        double m[3][4] = {{0.0}};
-        int32_t n = 0;
-        for (size_t j = 0; j < radius.size(); ++j) {
-            if (!used[j])
-                continue;
-            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
-            for (int32_t r = 0; r < 3; ++r) {
-                for (int32_t c = 0; c < 3; ++c)
-                    m[r][c] += f[r] * f[c];
-                m[r][3] += f[r] * (radius[j] - rc);
-            }
-            ++n;
-        }
-        if (2 * n < kCoreRays)
+        // r - rc = d0 + dx cos + dy sin
+        double d0 = 0.0;
+        if (!FirstHarmonic(angle, off, used, kCoreRays, &d0, &dx, &dy))
             return false;
-        for (int32_t c = 0; c < 3; ++c) {
-            int32_t p = c;
-            for (int32_t r = c + 1; r < 3; ++r)
-                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
-                    p = r;
-            if (!(std::fabs(m[p][c]) > 1e-9))
-                return false;
-            for (int32_t k = 0; k < 4; ++k)
-                std::swap(m[c][k], m[p][k]);
-            for (int32_t r = 0; r < 3; ++r) {
-                if (r == c)
-                    continue;
-                const double q = m[r][c] / m[c][c];
-                for (int32_t k = c; k < 4; ++k)
-                    m[r][k] -= q * m[c][k];
-            }
-        }
-        const double d0 = m[0][3] / m[0][0];
-        dx = m[1][3] / m[1][1];
-        dy = m[2][3] / m[2][2];
         std::vector<double> residual;
         for (size_t j = 0; j < radius.size(); ++j)
             residual.push_back(std::fabs(radius[j] - rc - d0 - dx * std::cos(angle[j]) - dy * std::sin(angle[j])));
@@ -578,45 +593,7 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     }
     std::vector<bool> used(value.size(), true);
     // least squares of d + a cos + b sin over the sectors used
-    auto fit = [&](double *d, double *a, double *b) {
-        double m[3][4] = {{0.0}};
-        int32_t n = 0;
-        for (size_t j = 0; j < value.size(); ++j) {
-            if (!used[j])
-                continue;
-            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
-            for (int32_t r = 0; r < 3; ++r) {
-                for (int32_t c = 0; c < 3; ++c)
-                    m[r][c] += f[r] * f[c];
-                m[r][3] += f[r] * value[j];
-            }
-            ++n;
-        }
-        if (2 * n < sectors)
-            return false;
-        // Gauss-Jordan with partial pivoting
-        for (int32_t c = 0; c < 3; ++c) {
-            int32_t p = c;
-            for (int32_t r = c + 1; r < 3; ++r)
-                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
-                    p = r;
-            if (!(std::fabs(m[p][c]) > 1e-9))
-                return false;
-            for (int32_t k = 0; k < 4; ++k)
-                std::swap(m[c][k], m[p][k]);
-            for (int32_t r = 0; r < 3; ++r) {
-                if (r == c)
-                    continue;
-                const double q = m[r][c] / m[c][c];
-                for (int32_t k = c; k < 4; ++k)
-                    m[r][k] -= q * m[c][k];
-            }
-        }
-        *d = m[0][3] / m[0][0];
-        *a = m[1][3] / m[1][1];
-        *b = m[2][3] / m[2][2];
-        return true;
-    };
+    auto fit = [&](double *d, double *a, double *b) { return FirstHarmonic(angle, value, used, sectors, d, a, b); };
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
         return;
