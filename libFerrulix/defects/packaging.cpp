@@ -938,32 +938,50 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
 
 namespace {
 
-// The full width at half height of a trough of width w blurred by a Gaussian of spread s.
-double BlurredTroughWidth(double w, double s)
+// The full width at half height of a scratch whose cross-section is a bell of full width at
+// half height w, blurred by a Gaussian of spread s, or (lens > 0) by the disc of a defocused lens
+// of that radius, whose share across the scratch is a half ellipse (pixels).
+double BlurredScratchWidth(double w, double s, double lens)
 {
-    const double r = 1.0 / (s * std::sqrt(2.0));
-    auto profile = [&](double x) { return 0.5 * (std::erf((x + w / 2) * r) - std::erf((x - w / 2) * r)); };
+    if (!(lens > 0.0))
+        return std::sqrt(w * w + 5.545177444479562 * s * s);
+    const double sw = w / 2.3548200450309493;
+    const int32_t n = 96;
+    auto profile = [&](double x) {
+        double sum = 0.0;
+        for (int32_t i = 0; i < n; ++i) {
+            const double u = -lens + (i + 0.5) * 2.0 * lens / n, k = std::sqrt(std::max(0.0, lens * lens - u * u));
+            sum += k * (sw > 0.0 ? std::exp(-0.5 * (x - u) * (x - u) / (sw * sw)) : 0.0);
+        }
+        return sum;
+    };
+    if (!(sw > 0.0))
+        return 2.0 * lens * std::sqrt(0.75);
     const double half = profile(0.0) / 2.0;
-    double lo = 0.0, hi = w / 2 + 6.0 * s;
-    for (int i = 0; i < 50; ++i) {
+    double lo = 0.0, hi = lens + 4.0 * sw;
+    for (int32_t i = 0; i < 40; ++i) {
         const double mid = 0.5 * (lo + hi);
         (profile(mid) > half ? lo : hi) = mid;
     }
     return 2.0 * lo;
 }
 
-// The width of the trough that, blurred by a Gaussian of spread s, shows the full width at half
-// height `read` (pixels): the width read when s is 0, 0 when the blur alone is as wide.
-double TroughWidth(double read, double s)
+// The width of the scratch that, so blurred, shows the full width at half height `read`
+// (pixels): the width read when there is no blur. A width read within the blur's own (noise, a
+// blur read a little wide) is no scratch of no width: the width is never less than
+// kLeastWidthShare of the width read.
+const double kLeastWidthShare = 0.44;
+double ScratchWidth(double read, double s, double lens)
 {
-    if (!(s > 0.0) || !(read > 0.0))
+    if (!(read > 0.0) || (!(s > 0.0) && !(lens > 0.0)))
         return read;
-    if (read <= BlurredTroughWidth(0.0, s))
-        return 0.0;
-    double lo = 0.0, hi = read;
-    for (int i = 0; i < 50; ++i) {
+    const double least = kLeastWidthShare * read;
+    if (read <= BlurredScratchWidth(least, s, lens))
+        return least;
+    double lo = least, hi = read;
+    for (int32_t i = 0; i < 40; ++i) {
         const double mid = 0.5 * (lo + hi);
-        (BlurredTroughWidth(mid, s) < read ? lo : hi) = mid;
+        (BlurredScratchWidth(mid, s, lens) < read ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
 }
@@ -971,7 +989,7 @@ double TroughWidth(double read, double s)
 } // namespace
 
 CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double gy, double hx, double hy,
-                                     double coreDiameterUM, double k, double blur)
+                                     double coreDiameterUM, double k, double blur, double lens)
 {
     try {
         if (!finder)
@@ -996,7 +1014,7 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            record->put_WidthUM(TroughWidth(width, blur) * k);
+            record->put_WidthUM(ScratchWidth(width, blur, lens) * k);
             double minRadius = 0;
             if (s.bendRadius > 0) {
                 // a bent scratch's nearest and farthest points along its arc

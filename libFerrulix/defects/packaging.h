@@ -61,8 +61,10 @@ class FERRULIX_EXPORT CPackageScratches : public VECTOR<InterfacePtr<CScratch, &
 {
 public:
     // Core diameter in micrometres; an error ends the packaging with the records made so far.
-    // `blur`: the spread (pixels) of the blur of the frame the widths were read on; a scratch's
-    // width is that of the trough which, so blurred, shows the width read (0: the width read).
+    // `blur`: the spread (pixels) of the blur of the frame the widths were read on, `lens` the
+    // radius of a defocused lens's disc when the blur is that kernel (0: Gaussian); a scratch's
+    // width is that of the bell-shaped cross-section which, so blurred, shows the width read
+    // (0: the width read).
     CPackageScratches(CFindScratches *finder, double gx, double gy, double hx, double hy, double coreDiameterUM,
-                      double umPerPixel, double blur = 0.0);
+                      double umPerPixel, double blur = 0.0, double lens = 0.0);
 };

@@ -765,19 +765,44 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     if (!FitCircle(blob, mx, my, &ox, &oy, &radius))
         return false;
     const double area = double(blob.size());
-    const double middle = std::atan2(my - oy, mx - ox);
+    double middle = std::atan2(my - oy, mx - ox);
     double across = 0, from = 0, to = 0;
+    auto turn = [&]() {
+        from = to = 0;
+        for (const tagPOINT &p : blob) {
+            const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
+            from = std::min(from, phi);
+            to = std::max(to, phi);
+        }
+    };
     for (const tagPOINT &p : blob) {
         const double n = std::hypot(p.x - ox, p.y - oy) - radius;
         across += n * n;
-        const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
-        from = std::min(from, phi);
-        to = std::max(to, phi);
+    }
+    turn();
+    const double spread = std::sqrt(12.0 * across / area);
+    if (to - from > kBentMostTurn) {
+        // An arc bent further (nearly closed round its centre): the blob's centroid lies near the
+        // circle's centre and says little of the arc's middle. The arc is what the largest gap
+        // between its pixels' angles leaves of the circle, its middle the middle of that; a gap
+        // shorter than kBentLeastGap and two of its widths is a closed ring, no scratch.
+        std::vector<double> angles;
+        angles.reserve(blob.size());
+        for (const tagPOINT &p : blob)
+            angles.push_back(std::atan2(p.y - oy, p.x - ox));
+        std::sort(angles.begin(), angles.end());
+        double gap = angles.front() + 2 * 3.141592653589793 - angles.back(), gapEnd = angles.front();
+        for (size_t i = 1; i < angles.size(); ++i)
+            if (angles[i] - angles[i - 1] > gap)
+                gap = angles[i] - angles[i - 1], gapEnd = angles[i];
+        const double arcWidth = area / ((2 * 3.141592653589793 - gap) * radius + 1.0);
+        if (gap < kBentLeastGap || gap * radius < 2.0 * arcWidth)
+            return false;
+        middle = gapEnd + 0.5 * (2 * 3.141592653589793 - gap);
+        turn();
     }
     const double length = (to - from) * radius + 1.0, width = area / length;
-    const double spread = std::sqrt(12.0 * across / area);
-    if (width < kBentScratchWidth || length < 4.0 * width || spread > 1.5 * width || to - from > kBentMostTurn ||
-        radius < 1.5 * width)
+    if (width < kBentScratchWidth || length < 4.0 * width || spread > 1.5 * width || radius < 1.5 * width)
         return false;
     std::vector<int32_t> along;
     along.reserve(blob.size());

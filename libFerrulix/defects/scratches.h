@@ -119,11 +119,15 @@ public:
     // A blob bent too much for the line trials is a scratch along its arc (the circle fitted to
     // its pixels) when it is long (five times its mean width along the arc), thin across the arc
     // (its spread no more than that of a band half again as wide as its mean width), at least
-    // kBentScratchWidth pixels wide, its radius over one and a half times that width and bent
-    // through no more than kBentMostTurn radians; its width is read across the arc (a blob along
-    // which the image shows no profile is none). A blob taken as a straight band is not bent.
+    // kBentScratchWidth pixels wide and its radius over one and a half times that width; its
+    // width is read across the arc (a blob along which the image shows no profile is none). A
+    // blob taken as a straight band is not bent. An arc bent through more than kBentMostTurn
+    // radians is read from the largest gap between its pixels' angles round the circle (its
+    // centroid lies near the circle's centre): one whose gap is less than kBentLeastGap radians
+    // or two of its widths is a closed ring, none.
     static constexpr double kBentScratchWidth = 3.0;
     static constexpr double kBentMostTurn = 4.2;
+    static constexpr double kBentLeastGap = 0.25;
     // The least median contrast, grey levels, of a bent scratch's middle line against the image
     // a width and 3 pixels beside it (8-bit images): a blob bent along no line of the image is
     // no scratch.

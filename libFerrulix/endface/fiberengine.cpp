@@ -935,7 +935,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                     edge.m_disc ? 2.0 * edge.m_spread : 0.0);
         // (the widths read on the frame, under the blur read at the glass's edge)
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,
-                                         edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma);
+                                         edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma,
+                                         edge.m_disc ? 2.0 * edge.m_spread : 0.0);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
         const double holeDiameterUM = 2.0 * hr * m_umPerPixel;
         const ScratchSensitivityType scratchStep = ScratchSensitivityType(m_scratchSensitivity * 9.0);

@@ -20,6 +20,50 @@ using namespace inspect;
 
 namespace {
 
+// The least squares of d + a cos + b sin of the angles through the values (those `used`):
+// false when fewer than half of `of` are used or the system is singular.
+bool FirstHarmonic(const std::vector<double> &angle, const std::vector<double> &value, const std::vector<bool> &used,
+                   int32_t of, double *d, double *a, double *b)
+{
+    double m[3][4] = {{0.0}};
+    int32_t n = 0;
+    for (size_t j = 0; j < value.size(); ++j) {
+        if (!used[j])
+            continue;
+        const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
+        for (int32_t r = 0; r < 3; ++r) {
+            for (int32_t c = 0; c < 3; ++c)
+                m[r][c] += f[r] * f[c];
+            m[r][3] += f[r] * value[j];
+        }
+        ++n;
+    }
+    if (2 * n < of)
+        return false;
+    // Gauss-Jordan with partial pivoting
+    for (int32_t c = 0; c < 3; ++c) {
+        int32_t p = c;
+        for (int32_t r = c + 1; r < 3; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                p = r;
+        if (!(std::fabs(m[p][c]) > 1e-9))
+            return false;
+        for (int32_t k = 0; k < 4; ++k)
+            std::swap(m[c][k], m[p][k]);
+        for (int32_t r = 0; r < 3; ++r) {
+            if (r == c)
+                continue;
+            const double q = m[r][c] / m[c][c];
+            for (int32_t k = c; k < 4; ++k)
+                m[r][k] -= q * m[c][k];
+        }
+    }
+    *d = m[0][3] / m[0][0];
+    *a = m[1][3] / m[1][1];
+    *b = m[2][3] / m[2][2];
+    return true;
+}
+
 // The core's own level, a few grey levels off the cladding's, is no dirt: with the detection
 // contrasts near that step (and sensor noise on top) the whole core, or the noise inside a wide
 // one, would be found as particles. Returns a copy of the image in which the core disc of radius
@@ -28,10 +72,106 @@ namespace {
 // the two levels (each the most frequent grey), in the band of b pixels either side of the edge
 // by the median of each half-pixel ring, read between the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
 // core step (dirt on it): the image is returned unchanged, as it is when the core is too small
-// to measure.
-VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur)
+// to measure. A core darker than that, down to kDarkStepLimit, is the core's when its step lies
+// at its edge: the cladding just outside the edge at the cladding's level and the core just
+// inside it at the core's (a dark smudge over the core has its edge elsewhere). The core's centre
+// is the glass's unless the core shows off it (the concentricity a fiber may have): then the disc
+// is levelled about the centre found (CoreCentre), when `search`.
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search = true);
+
+// The centre of a core whose level `core` differs from the cladding's `level`, within `reach`
+// pixels of (gx, gy): where the step between the two levels lies along kCoreRays rays from
+// (gx, gy) (each the mean of three rays 3 degrees apart, read every quarter pixel from rc - reach
+// - 2 to rc + reach + 2: the last point at which it passes half the step from the core's side to
+// the cladding's, so that a scratch of the cladding's side across the core is passed over), the
+// centre of the circle of radius rc that fits those points best (least squares of the radii's
+// first harmonic of the angle), fitted again without the rays more than 3 robust deviations and
+// a pixel off the first fit (a scratch or a speck across the core's edge). (gx, gy) when fewer
+// than three quarters of the rays show the step where that fit has it.
+const int32_t kCoreRays = 32;
+void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
+                double core, double reach, double *cx, double *cy)
 {
-    const double kCoreStepLimit = CLevelCore::kStepLimit;
+    *cx = gx;
+    *cy = gy;
+    const double half = 0.5 * (level + core), from = std::max(0.0, rc - reach - 2.0), to = rc + reach + 2.0;
+    const bool darkCore = core < level;
+    auto at = [&](double x, double y) {
+        const int32_t x0 = int32_t(std::floor(x)), y0 = int32_t(std::floor(y));
+        if (x0 < 0 || y0 < 0 || x0 + 1 >= w || y0 + 1 >= h)
+            return -1.0;
+        const double fx = x - x0, fy = y - y0;
+        return (in.GetPixel(x0, y0) * (1 - fx) + in.GetPixel(x0 + 1, y0) * fx) * (1 - fy) +
+               (in.GetPixel(x0, y0 + 1) * (1 - fx) + in.GetPixel(x0 + 1, y0 + 1) * fx) * fy;
+    };
+    std::vector<double> angle, radius;
+    for (int32_t k = 0; k < kCoreRays; ++k) {
+        const double a = 2.0 * M_PI * k / kCoreRays;
+        double previous = 0.0, previousR = 0.0, edge = -1.0;
+        bool inside = false;
+        for (double r = from; r <= to; r += 0.25) {
+            double sum = 0.0;
+            int32_t n = 0;
+            for (int32_t d = -1; d <= 1; ++d) {
+                const double b = a + d * 3.0 * M_PI / 180.0, v = at(gx + r * std::cos(b), gy + r * std::sin(b));
+                if (v >= 0.0)
+                    sum += v, ++n;
+            }
+            if (n == 0)
+                break;
+            const double v = sum / n;
+            const bool coreSide = darkCore ? v < half : v > half;
+            if (inside && !coreSide) {
+                // between the last point on the core's side and this one
+                const double t = (previous - half) / (previous - v);
+                edge = previousR + 0.25 * std::max(0.0, std::min(1.0, t));
+            }
+            inside = coreSide;
+            previous = v;
+            previousR = r;
+        }
+        if (edge >= 0.0) {
+            radius.push_back(edge);
+            angle.push_back(a);
+        }
+    }
+    if (int32_t(radius.size()) * 2 < kCoreRays)
+        return;
+    std::vector<bool> used(radius.size(), true);
+    double dx = 0.0, dy = 0.0;
+    std::vector<double> off(radius.size());
+    for (size_t j = 0; j < radius.size(); ++j)
+        off[j] = radius[j] - rc;
+    auto fit = [&]() {
+        // r - rc = d0 + dx cos + dy sin
+        double d0 = 0.0;
+        if (!FirstHarmonic(angle, off, used, kCoreRays, &d0, &dx, &dy))
+            return false;
+        std::vector<double> residual;
+        for (size_t j = 0; j < radius.size(); ++j)
+            residual.push_back(std::fabs(radius[j] - rc - d0 - dx * std::cos(angle[j]) - dy * std::sin(angle[j])));
+        std::vector<double> sorted = residual;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(1.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool dropped = false;
+        for (size_t j = 0; j < radius.size(); ++j)
+            if (used[j] && residual[j] > limit)
+                used[j] = false, dropped = true;
+        return dropped;
+    };
+    // (a first fit, then one without the rays far off it)
+    if (fit())
+        fit();
+    // (a core edge seen all round: a defect hiding a part of it leaves the centre where it was)
+    if (4 * std::count(used.begin(), used.end(), true) < 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
+        return;
+    *cx = gx + dx;
+    *cy = gy + dy;
+}
+
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
+{
+    const double kCoreStepLimit = CLevelCore::kStepLimit, kDarkLimit = CLevelCore::kDarkStepLimit;
     VpaPtr same(image);
     if (!(rc >= 3.0))
         return same;
@@ -92,7 +232,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
             if (d < rc - 1.0) {
                 ++discPixels;
                 const unsigned char v = in.GetPixel(x, y);
-                if (std::fabs(v - level) <= kCoreStepLimit) {
+                if (v - level <= kCoreStepLimit && level - v <= kDarkLimit) {
                     disc.push_back(v);
                     if (d >= inner)
                         outer.push_back(v);
@@ -102,6 +242,34 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
     const double core = mode(outer.size() >= 8 ? outer : disc);
+    if (level - core > kCoreStepLimit) {
+        // a core darker than the step limit: its step must lie at its edge, the ring just outside
+        // it (beyond the blur) at the cladding's level, the ring just inside at the core's
+        const double margin = std::max(1.5, 2.0 * blur), tolerance = std::max(4.0, (level - core) / 4.0);
+        std::vector<unsigned char> outside, inside;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x) {
+                const double d = std::hypot(x - gx, y - gy);
+                if (d >= rc + margin && d < rc + margin + 3.0)
+                    outside.push_back(in.GetPixel(x, y));
+                else if (d <= rc - margin && d > std::max(0.0, rc - margin - 3.0))
+                    inside.push_back(in.GetPixel(x, y));
+            }
+        auto median = [](std::vector<unsigned char> &v) {
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+            return double(v[v.size() / 2]);
+        };
+        if (outside.size() < 8 || inside.size() < 8 || std::fabs(median(outside) - level) > tolerance ||
+            std::fabs(median(inside) - core) > tolerance)
+            return same;
+    }
+    if (search && std::fabs(core - level) >= 6.0) {
+        // the core off the glass's centre: levelled about its own
+        double cx = gx, cy = gy;
+        CoreCentre(in, w, h, gx, gy, rc, level, core, std::max(2.5, 0.08 * rc), &cx, &cy);
+        if (std::hypot(cx - gx, cy - gy) >= 0.5)
+            return LevelledCore(image, cx, cy, rc, blur, false);
+    }
     // each ring's median of the pixels between the two levels (with room for the noise): what
     // lies far outside them is a defect, not the core's edge
     const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;
@@ -115,7 +283,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
                 kept.push_back(v);
         if (kept.size() >= 3) {
             std::nth_element(kept.begin(), kept.begin() + kept.size() / 2, kept.end());
-            last = std::max(-kCoreStepLimit, std::min(kCoreStepLimit, level - kept[kept.size() / 2]));
+            last = std::max(-kCoreStepLimit, std::min(kDarkLimit, level - kept[kept.size() / 2]));
         }
         shift[size_t(k)] = last;
     }
@@ -425,45 +593,7 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     }
     std::vector<bool> used(value.size(), true);
     // least squares of d + a cos + b sin over the sectors used
-    auto fit = [&](double *d, double *a, double *b) {
-        double m[3][4] = {{0.0}};
-        int32_t n = 0;
-        for (size_t j = 0; j < value.size(); ++j) {
-            if (!used[j])
-                continue;
-            const double f[3] = {1.0, std::cos(angle[j]), std::sin(angle[j])};
-            for (int32_t r = 0; r < 3; ++r) {
-                for (int32_t c = 0; c < 3; ++c)
-                    m[r][c] += f[r] * f[c];
-                m[r][3] += f[r] * value[j];
-            }
-            ++n;
-        }
-        if (2 * n < sectors)
-            return false;
-        // Gauss-Jordan with partial pivoting
-        for (int32_t c = 0; c < 3; ++c) {
-            int32_t p = c;
-            for (int32_t r = c + 1; r < 3; ++r)
-                if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
-                    p = r;
-            if (!(std::fabs(m[p][c]) > 1e-9))
-                return false;
-            for (int32_t k = 0; k < 4; ++k)
-                std::swap(m[c][k], m[p][k]);
-            for (int32_t r = 0; r < 3; ++r) {
-                if (r == c)
-                    continue;
-                const double q = m[r][c] / m[c][c];
-                for (int32_t k = c; k < 4; ++k)
-                    m[r][k] -= q * m[c][k];
-            }
-        }
-        *d = m[0][3] / m[0][0];
-        *a = m[1][3] / m[1][1];
-        *b = m[2][3] / m[2][2];
-        return true;
-    };
+    auto fit = [&](double *d, double *a, double *b) { return FirstHarmonic(angle, value, used, sectors, d, a, b); };
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
         return;

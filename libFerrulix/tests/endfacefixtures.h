@@ -100,6 +100,9 @@ struct Face
     // The bore's centre off the fiber's, micrometres (y upward): a fiber lying off centre in its
     // bore, the epoxy ring wider on one side.
     double boreX = 0, boreY = 0;
+    // The core's centre off the cladding's, micrometres (y upward): the core-cladding
+    // concentricity error a fiber may have.
+    double coreX = 0, coreY = 0;
     // The way the picture was taken, drawn a second way where a real probe differs: the blur's
     // kernel (Gaussian of sigma `blur`, or the disc of a defocused lens of radius 2 x `blur`, of
     // about the same spread), the noise (Gaussian, or shot noise whose sigma `noise` holds at grey
@@ -125,7 +128,7 @@ struct Face
             for (int x = 0; x < width; ++x) {
                 const double d = Radius(x, y);
                 const bool edge = std::fabs(d - glass) < 2 || std::fabs(BoreRadius(x, y) - bore) < 2 ||
-                                  std::fabs(d - coreR) < 2 || NearShape(x, y);
+                                  std::fabs(CoreRadius(x, y) - coreR) < 2 || NearShape(x, y);
                 double sum = 0;
                 if (edge) {
                     for (int j = 0; j < 4; ++j)
@@ -281,6 +284,10 @@ struct Face
         std::snprintf(line, sizeof line, "face %s centre %.3f %.3f um/px %.3f cladding %.2f core %.2f epoxy %.0f\n",
                       name.c_str(), cx, cy, umPerPixel, claddingUM, coreUM, epoxyContrast);
         text += line;
+        if (coreX != 0 || coreY != 0 || core != cladding) {
+            std::snprintf(line, sizeof line, "core x %.2f y %.2f grey %.1f (cladding %.1f)\n", coreX, coreY, core, cladding);
+            text += line;
+        }
         for (const Defect &d : defects) {
             static const char *const kinds[] = {"disc", "streak", "scratch"};
             const Extent e = ExtentOf(d);
@@ -314,6 +321,12 @@ private:
         return boreX == 0 && boreY == 0 ? Radius(x, y) : Radius(x - boreX / umPerPixel, y + boreY / umPerPixel);
     }
 
+    // The distance of a point from the core's centre, pixels.
+    double CoreRadius(double x, double y) const
+    {
+        return coreX == 0 && coreY == 0 ? Radius(x, y) : Radius(x - coreX / umPerPixel, y + coreY / umPerPixel);
+    }
+
     double Sample(double x, double y) const
     {
         const double glass = claddingUM / 2 / umPerPixel, bore = glass + epoxyUM / umPerPixel;
@@ -327,7 +340,7 @@ private:
             return value;
         }
         if (d < glass)
-            value = d < coreUM / 2 / umPerPixel ? core : cladding;
+            value = CoreRadius(x, y) < coreUM / 2 / umPerPixel ? core : cladding;
         if (halo != 0 && (d < glass || haloOutside)) {
             const double sigma = haloUM / umPerPixel / 2.3548, from = glass - haloInset * sigma - d;
             double height = halo;
@@ -877,6 +890,14 @@ inline std::vector<std::string> SweepClasses()
             "sm-half-dark", "mm-half-dark",
             // curved scratches: through the multimode core zone, anywhere to zone B, long and tight
             "mm-a-curved-scratch", "mm-curved-scratch-wide", "mm-a-tight-arc",
+            // the core off the cladding's centre up to the fiber standard's concentricity, darker
+            // or brighter than the cladding: clean, and with a pit in zone A
+            "sm-clean-core-offset", "mm-clean-core-offset", "sm-a-pit-core-offset",
+            // scratches across zone B under 2.2 to 3 px of either kernel's blur and noise: allowed,
+            // and over the limit
+            "sm-b-scratch-allowed-blur", "sm-b-scratch-over-blur",
+            // an arc round the single-mode core in zone B, of every length up to nearly closed
+            "sm-b-ring-arc",
             // large smears over the core: dark over a multimode core, light over a single-mode one
             "mm-a-oil-smear", "sm-a-light-smudge",
             // pits at the zone borders: on the edge of a bright multimode core, just outside zone A
@@ -905,6 +926,15 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : fewer)
         if (cls == name)
             return 5;
+    // (six for the off-centre cores and the blurred scratches; eight for the ring arcs, the
+    // eighth of which passed at "Low" before arcs past 4.2 radians were read)
+    static const char *const six[] = {"sm-clean-core-offset", "mm-clean-core-offset", "sm-a-pit-core-offset",
+                                      "sm-b-scratch-allowed-blur", "sm-b-scratch-over-blur"};
+    for (const char *name : six)
+        if (cls == name)
+            return 6;
+    if (cls == "sm-b-ring-arc")
+        return 8;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -997,6 +1027,44 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.shadeAtUM = uniform(-25, 20);
         f.shadeUM = uniform(4, 20);
         s.high = s.low = "dark";
+    } else if (has("-core-offset")) {
+        // the core off the cladding's centre up to the concentricity a 50 um multimode fiber may
+        // have (1 to 1.5 um; single-mode 0 to 1 um, past its standard's 0.6), multimode 14 to 20
+        // levels brighter or darker than the cladding (darker every third seed), single-mode 10 to
+        // 30 darker (15 to 30 brighter every third seed)
+        const double off = s.multimode ? uniform(1, 1.5) : uniform(0, 1), a = uniform(0, 2 * M_PI);
+        f.coreX = off * std::cos(a);
+        f.coreY = off * std::sin(a);
+        f.core = f.cladding + (s.multimode ? (seed % 3 == 0 ? -1 : 1) * uniform(14, 20)
+                                           : seed % 3 == 0 ? uniform(15, 30) : -uniform(10, 30));
+        if (has("-a-pit")) {
+            at(uniform(0, 9), &x, &y);
+            f.defects = {Disc(x, y, uniform(2.5, 3.5), -uniform(45, 80))};
+            s.high = "FPPP", s.low = "";
+        }
+    } else if (has("-scratch-allowed-blur") || has("-scratch-over-blur")) {
+        // a scratch across zone B under 2.2 to 3 px of blur (the lens's disc in odd seeds) and noise
+        // of sigma 1.5 to 6: 2 to 2.7 um wide (zone B takes 3 um) or 3.8 to 5 um (it fails)
+        const bool over = has("-over-");
+        const double r = uniform(35, 40), a = uniform(0, 2 * M_PI);
+        f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(30, 40), over ? uniform(3.8, 5) : uniform(2, 2.7),
+                                 a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * uniform(30, 70))};
+        f.blur = uniform(2.2, 3);
+        f.noise = uniform(1.5, 6);
+        s.high = s.low = over ? "PFPP" : "PPPP";
+    } else if (has("-ring-arc")) {
+        // an arc 3.8 to 5 um wide round the single-mode core, bent about a point within 3 um of the
+        // fiber's centre to a radius of 32.5 to 40 um, turning 40 to 340 degrees (270 to 330 in odd
+        // seeds), faint (18 to 25 levels) or strong (30 to 60), dark or light: zone B takes no
+        // scratch over 3 um
+        const double bend = uniform(32.5, 40), turn = (seed % 2 ? uniform(270, 330) : uniform(40, 340)) * M_PI / 180;
+        const double ox = uniform(-3, 3), oy = uniform(-3, 3), mid = uniform(0, 2 * M_PI);
+        const double contrast = gen() % 2 ? uniform(18, 25) : uniform(30, 60);
+        Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, uniform(3.8, 5),
+                                 mid * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast);
+        arc.bend = bend;
+        f.defects = {arc};
+        s.high = s.low = "PFPP";
     } else if (has("-tight-arc")) {
         // a long arc 4 um wide tightly bent (a radius of 15 to 30 um, 35 to 55 um long, at most
         // three radians), faint (18 to 25 levels) or strong (30 to 60), dark or light, through

@@ -344,6 +344,51 @@ private slots:
         QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
 
+    // A scratch's width under a defocus of 3 px, of the Gaussian kernel or of the lens's disc, with
+    // and without noise: its full width at half contrast within 0.5 um under the Gaussian, 0.9 um
+    // under the disc (its radius, 3 um, read at the edge within about a tenth), never none (the
+    // Gaussian's width was taken for the disc's wider one: 2 and 3 um read 3.2 to 4.4 um, and a
+    // width read within the blur's own read none).
+    void scratchWidthsUnderBlur_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("disc");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<int>("seed");
+        for (double width : {2.0, 2.5, 3.0, 4.0, 5.0})
+            for (bool disc : {false, true})
+                for (double noise : {0.0, 3.0})
+                    for (int seed : {1, 2, 3})
+                        QTest::newRow(QStringLiteral("%1 um, %2, noise %3, seed %4")
+                                          .arg(width)
+                                          .arg(disc ? "disc" : "Gaussian")
+                                          .arg(noise)
+                                          .arg(seed)
+                                          .toLatin1())
+                            << width << disc << noise << seed;
+    }
+    void scratchWidthsUnderBlur()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, disc);
+        QFETCH(double, noise);
+        QFETCH(int, seed);
+        const double a = seed * 2.1, r = 37;
+        Face face = endfacefixtures::SmFace("scratch", {endfacefixtures::ScratchLine(
+                                                           r * std::cos(a), r * std::sin(a), 35, width,
+                                                           a * 180 / M_PI + 90, seed % 2 ? -50 : 45)});
+        face.blur = 3;
+        face.kernel = disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+        face.noise = noise;
+        face.seed = uint32_t(seed);
+        const Outcome o = Inspect(m_sm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw;
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.scratches.size() == 1, report);
+        QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= (disc ? 0.9 : 0.5),
+                 qPrintable(QString::number(o.scratches.value(0).width) + report));
+    }
+
     // Faces without noise, every grey exact and the glass flat at one level: pits at places in
     // zone B drawn from the seed, several to a face, under 3 px of blur. Each pit measured within
     // 0.5 um (the pre-filter's sums rounded down stood half a level below the flat glass round a
