@@ -1250,6 +1250,8 @@ void RunConfigurationsTest::workflow_storesBookedToTheirProjectLabelAndEndFace()
              QString());
     QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:WR"), {taskText(251, away, QStringLiteral("Kill cable"), {"X1", "X2"}, 2510)}),
              QString());
+    // the other task worked on before: its project has its cable set selected
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("251")}), QString());
     QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("250")}), QString());
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), home);
 

@@ -1427,6 +1427,30 @@ void tst_PlwkBus::namesReadBackAfterARestart()
     const QJsonObject record = readRecord(name, &answer);
     QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact))));
     QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool());
+
+    // A setup file written before (no field in the second form) reads as it did: its "%20%" a
+    // comma, its other '%' as they stand.
+    QCOMPARE(command(":SAVE:CFG"), QString());
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QByteArray text = root.readFile(setupFile);
+    const int at = text.indexOf("\n/PROJ_LIST\n");
+    QVERIFY(at >= 0);
+    const int lineStart = at + int(strlen("\n/PROJ_LIST\n"));
+    const int lineEnd = text.indexOf('\n', lineStart);
+    QByteArray line = text.mid(lineStart, lineEnd - lineStart);
+    const int count = line.left(line.indexOf(',')).toInt();
+    QVERIFY(count > 0);
+    if (!line.endsWith(','))
+        line += ',';
+    line = QByteArray::number(count + 1) + line.mid(line.indexOf(',')) + "Old%20%One,2,description,100% %25,10,idPrefix,F%20%,10,";
+    text.replace(lineStart, lineEnd - lineStart, line);
+    QVERIFY(root.writeFile(setupFile, text));
+    startSystem();
+    QCOMPARE(value("/PROJ_LIST", {"Old,One", "idPrefix"}).toString(), QString("F,"));
+    QCOMPARE(value("/PROJ_LIST", {"Old,One", "description"}).toString(), QString("100% %25"));
+    QCOMPARE(value("/PROJ_LIST", {"S%20%T", "idPrefix"}).toString(), QString("F%20%"));
 }
 
 // An acknowledged test's key stays out of the list only while its file is there: a later test
