@@ -1053,6 +1053,24 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
 // on disk, timed on the file (under the task's labels and under other names); started again by
 // hand, the system process lists every one of them for the service, its entry as the store's
 // announcement makes it, and an acknowledged one stays gone.
+namespace {
+// The microscope shown, a still picture to store (again after each start of the system process):
+// the capture has ended and given a result to store.
+bool microscopeReadyToStore(const InstrumentRun &run)
+{
+    const QString app = QStringLiteral("razedu");
+    return run.setValue(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
+           && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
+           && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
+           && InstrumentRun::waitFor([&] {
+                  return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
+                             == QLatin1String("Snapshot")
+                         && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
+                         && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+              }, 30000);
+}
+} // namespace
+
 void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem()
 {
     InstrumentRun run(QStringLiteral(SOURCE_DIR), QStringLiteral(BUILD_DIR));
@@ -1088,19 +1106,7 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     const QString project = QStringLiteral("Site Kill");
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
     const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
-    // the microscope shown, a still picture to store (again after each start of the system process):
-    // the capture has ended and given a result to store
-    auto readyToStore = [&] {
-        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
-               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
-               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
-               && InstrumentRun::waitFor([&] {
-                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
-                                 == QLatin1String("Snapshot")
-                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
-                             && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-                  }, 30000);
-    };
+    auto readyToStore = [&] { return microscopeReadyToStore(run); };
 
     const QString folder = run.root() + QStringLiteral("/norv/datafs/external/storage/") + project;
     const QString service = QStringLiteral("com.norv.wyx.app.") + system;
@@ -1256,17 +1262,7 @@ void RunConfigurationsTest::workflow_storesBookedToTheirProjectLabelAndEndFace()
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), home);
 
     const QString service = QStringLiteral("com.norv.wyx.app.") + system;
-    auto readyToStore = [&] {
-        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
-               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
-               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
-               && InstrumentRun::waitFor([&] {
-                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
-                                 == QLatin1String("Snapshot")
-                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
-                             && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-                  }, 30000);
-    };
+    auto readyToStore = [&] { return microscopeReadyToStore(run); };
     auto folderOf = [&](const QString &project) { return run.root() + QStringLiteral("/norv/datafs/external/storage/") + project; };
     // Stores `label` in `project` by command; with killAtMs >= 0 the system process is killed
     // that long after the file is on disk, and started again. The file's name, empty on failure.
