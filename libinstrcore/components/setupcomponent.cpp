@@ -104,18 +104,45 @@ double SetupComponent::roundTwoDecimals(double value)
     return std::ceil(y - 0.5) / 100;
 }
 
+// A field without '%' is written as it always was: ',' as "%20%", '"' as "%40%". A field that
+// holds '%' could be taken for one of these sequences when read ("R%20%Site" came back as
+// "R,Site"): it is written in the form that begins with '"' (which no field of the first form
+// holds), in which '%' itself is "%25%", so every '%' of the field begins one of three sequences.
 QString SetupComponent::escapeField(QString text)
 {
+    const bool marked = text.contains(QLatin1Char('%'));
+    if (marked)
+        text.replace(QLatin1Char('%'), QLatin1String("%25%"));
     text.replace(QLatin1Char(','), QLatin1String("%20%"));
     text.replace(QLatin1Char('"'), QLatin1String("%40%"));
+    if (marked)
+        text.prepend(QLatin1Char('"'));
     return text;
 }
 
 QString SetupComponent::unescapeField(QString text)
 {
-    text.replace(QLatin1String("%20%"), QLatin1String(","));
-    text.replace(QLatin1String("%40%"), QLatin1String("\""));
-    return text;
+    if (!text.startsWith(QLatin1Char('"'))) {
+        // the first form, also of every file written before the second one
+        text.replace(QLatin1String("%20%"), QLatin1String(","));
+        text.replace(QLatin1String("%40%"), QLatin1String("\""));
+        return text;
+    }
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && i + 3 < text.size() && text.at(i + 3) == QLatin1Char('%')) {
+            const QStringRef code = text.midRef(i + 1, 2);
+            if (code == QLatin1String("25") || code == QLatin1String("20") || code == QLatin1String("40")) {
+                plain += code == QLatin1String("25") ? QLatin1Char('%') : code == QLatin1String("20") ? QLatin1Char(',') : QLatin1Char('"');
+                i += 3;
+                continue;
+            }
+        }
+        plain += c;
+    }
+    return plain;
 }
 
 void SetupComponent::appendFieldGroup(QString &line, const QString &key, const SettingsMap &group, bool lastGroup)

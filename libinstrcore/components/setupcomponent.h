@@ -79,7 +79,8 @@ protected:
     // The two debug lines every observer writes.
     void logSlotUpdate(SetupComponent *source);
     // A field of a map kind's setup-file line: ',' and '"' inside a key or a value are written as
-    // "%20%" and "%40%".
+    // "%20%" and "%40%"; a field holding '%' is written after a '"', with '%' as "%25%", so that
+    // it reads back as written (a field without the '"' is read as every earlier file is).
     static QString escapeField(QString text);
     static QString unescapeField(QString text);
     // Appends one group of a map kind's setup-file line: its escaped key, its size and, for every

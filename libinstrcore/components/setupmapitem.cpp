@@ -171,19 +171,27 @@ void SetupMapItem::store(QTextStream &stream)
         return;
     const int typeCode = map.isEmpty() ? 0 : int(map.first().type());
     bool compressed = false;
+    // A compressed text is Latin-1 (code + 512), as it always was; one holding a character that
+    // Latin-1 has not (a label in Greek or Chinese) is UTF-8 (code + 1024), so that it reads back
+    // as written.
+    bool utf8 = false;
     for (const QVariant &v : qAsConst(map)) {
-        if (v.toString().contains(QLatin1Char(','))) {
+        const QString text = v.toString();
+        if (text.contains(QLatin1Char(',')))
             compressed = true;
-            break;
-        }
+        for (const QChar c : text)
+            utf8 = utf8 || c.unicode() > 0xff;
     }
-    QString line = QString::number(compressed ? typeCode + 512 : typeCode) + QLatin1Char(',')
+    utf8 = compressed && utf8;
+    QString line = QString::number(utf8 ? typeCode + 1024 : compressed ? typeCode + 512 : typeCode) + QLatin1Char(',')
                    + QString::number(map.size()) + QLatin1Char(',');
     if (typeCode != 0) {
         QStringList parts;
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             parts << it.key();
-            if (compressed)
+            if (utf8)
+                parts << QString::fromLatin1(qCompress(it.value().toString().toUtf8()).toBase64());
+            else if (compressed)
                 parts << QString::fromLatin1(qCompress(it.value().toString().toLatin1()).toBase64());
             else
                 parts << it.value().toString();
@@ -194,11 +202,11 @@ void SetupMapItem::store(QTextStream &stream)
     stream << line << Qt::endl;
 }
 
-void SetupMapItem::decode(QString &text)
+void SetupMapItem::decode(QString &text, bool utf8)
 {
     const QByteArray raw = qUncompress(QByteArray::fromBase64(text.toLatin1()));
     const int nul = raw.indexOf('\0');
-    text = QString::fromLatin1(nul >= 0 ? raw.left(nul) : raw);
+    text = utf8 ? QString::fromUtf8(nul >= 0 ? raw.left(nul) : raw) : QString::fromLatin1(nul >= 0 ? raw.left(nul) : raw);
 }
 
 void SetupMapItem::restore(QString &valueStr)
@@ -210,8 +218,11 @@ void SetupMapItem::restore(QString &valueStr)
     int count = 0;
     if (!readLineHead(parts, "SetupMapItem", "SetupMapItem::restore() unable to convert size!", code, count))
         return;
+    const bool utf8 = code > 1024;
     const bool compressed = code > 512;
-    if (compressed)
+    if (utf8)
+        code -= 1024;
+    else if (compressed)
         code -= 512;
     map.clear();
     bool conversionError = false;
@@ -220,7 +231,7 @@ void SetupMapItem::restore(QString &valueStr)
         const QString key = parts.at(2 + 2 * i);
         QString text = parts.at(3 + 2 * i);
         if (compressed && code == QVariant::String)
-            decode(text);
+            decode(text, utf8);
         bool converted = true;
         // Booleans are written as "true"/"false" and read like an integer.
         const QVariant entry = entryFromText(code, text, BOOL_AS_INT, converted);

@@ -32,7 +32,7 @@ public:
 
     bool evaluateKey(const QString &key) const;
     // Turns an encoded value of the setup file back into its text.
-    void decode(QString &text);
+    void decode(QString &text, bool utf8 = false);
 
 public slots:
     virtual bool setValue(QString key, QVariant value);

@@ -195,6 +195,10 @@ void tst_SetupMapItem::store_data()
     QTest::newRow("comma compressed")
         << QVariantMap{{"k", QString("a,b")}}
         << QString("522,1,k,") + QString::fromLatin1(qCompress(QByteArray("a,b")).toBase64());
+    // a character Latin-1 has not: compressed as UTF-8
+    QTest::newRow("comma and CJK compressed as UTF-8")
+        << QVariantMap{{"k", QString::fromUtf8("\xe5\x85\x89,\xc3\x9c")}}
+        << QString("1034,1,k,") + QString::fromLatin1(qCompress(QByteArray("\xe5\x85\x89,\xc3\x9c")).toBase64());
 }
 
 void tst_SetupMapItem::store()
@@ -214,7 +218,10 @@ void tst_SetupMapItem::storeRestoreRoundTrip()
     ComponentFixture f;
     const QVariantMap texts{{"a", QString("x")}, {"b", QString("y,z")}};
     const QVariantMap doubles{{"a", 0.5}, {"b", 1.25}};
-    for (const QVariantMap &entries : {texts, doubles, QVariantMap()}) {
+    // every text as written: Latin-1 letters, letters beyond it (a task text with such a label)
+    const QVariantMap letters{{"a", QString::fromUtf8("Stra\xc3\x9f" "e, \xc3\xbc")},
+                              {"b", QString::fromUtf8("{\"label\": \"\xe5\x85\x89 \xce\xa9\"}, %20% %40%")}};
+    for (const QVariantMap &entries : {texts, doubles, letters, QVariantMap()}) {
         QVariantMap copy = entries;
         SetupMapItem *m = new SetupMapItem("/MAP", copy, QVariant(0), true, true);
         QString text;

@@ -30,6 +30,7 @@ private slots:
     void parseMapString();
     void storeRestore_data();
     void storeRestore();
+    void restoreFileOfTheFirstForm();
     void restoreMalformed_data();
     void restoreMalformed();
     void bus();
@@ -299,6 +300,30 @@ void tst_SetupMapMapItem::storeRestore_data()
                             << "1,P%40%1,1,k,say %40%hi%40%,10"
                             << SettingsMapMap{{"P\"1", {{"k", QString("say \"hi\"")}}}};
     QTest::newRow("empty") << SettingsMapMap() << "0," << SettingsMapMap();
+    // Texts that hold '%' are written after a '"' with '%' as "%25%": the escapes themselves, and
+    // what only looks like them, read back as written.
+    const SettingsMapMap percent{{"R%20%Site", {{"idPrefix", QString("F%20%")}, {"note", QString("X%40%1 100%, \"%25%\"")}}},
+                                 {"%", {{"%%", QString("%20")}}}};
+    QTest::newRow("escapes in the texts")
+        << percent
+        << "2,\"%25%,1,\"%25%%25%,\"%25%20,10,\"R%25%20%25%Site,2,idPrefix,\"F%25%20%25%,10,"
+           "note,\"X%25%40%25%1 100%25%%20% %40%%25%25%25%%40%,10,"
+        << percent;
+    QTest::newRow("a text beginning with a quotation mark")
+        << SettingsMapMap{{"\"P", {{"k", QString("\"")}}}} << "1,%40%P,1,k,%40%,10"
+        << SettingsMapMap{{"\"P", {{"k", QString("\"")}}}};
+}
+
+// A line of a file written before the second form (no field begins with '"') reads as it did:
+// "%20%" and "%40%" as ',' and '"', every other '%' as it stands.
+void tst_SetupMapMapItem::restoreFileOfTheFirstForm()
+{
+    ComponentFixture f;
+    SetupMapMapItem *m = new SetupMapMapItem("/M", true, true);
+    QString line = "2,R%20%Site,1,idPrefix,F%20%,10,Q%40%R,1,note,100% %25 %2C,10,";
+    m->restore(line);
+    const SettingsMapMap expected{{"R,Site", {{"idPrefix", QString("F,")}}}, {"Q\"R", {{"note", QString("100% %25 %2C")}}}};
+    QCOMPARE(m->getValue(), expected);
 }
 
 void tst_SetupMapMapItem::storeRestore()

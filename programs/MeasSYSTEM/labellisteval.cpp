@@ -146,9 +146,12 @@ void ProjectManagement::syncLabelListEval(bool syncAll, QString syncLabel)
             QStringList keys = app.keys();
             keys.removeAll(kTestIds);
             // A test stored without a test id (over the bus, or from the application's own
-            // screen rather than from a test of the list) is a test of the label all the same:
-            // it stands for the first expected test that has no result of its own.
-            const bool untagged = !expected.contains(QString())
+            // screen rather than from a test of the list) is a test of the label all the same
+            // where it cannot be taken for another one: where the label expects one test of the
+            // application, it stands for that test when it has no result of its own. Where it
+            // expects several (the end faces of an inspection), nobody can tell which one was
+            // tested: the test stays in the index and counts for none.
+            const bool untagged = expected.size() == 1 && !expected.contains(QString())
                                   && (onboardApp.contains(QString()) || partnerApp.contains(QString()));
             if (untagged)
                 keys << QString();

@@ -1,6 +1,7 @@
 // LEDs, GPIO lines, buzzer slots and the coordination of the applications (*RST, the visible
 // application, storing all setups).
 #include "meassystem.h"
+#include "projectmanagement.h"
 
 #include "hwdriverinterfacesystem.h"
 #include "meassystem_p.h"
@@ -365,6 +366,8 @@ void MeasSystem::resetMeasApplication()
 void MeasSystem::visibleAppChanged(QString appId)
 {
     broadcast(QStringLiteral("visibleAppChanged"), {appId});
+    if (m_projectManagement)
+        m_projectManagement->visibleAppChanged(appId);
     if (!m_startComplete)
         return;
     m_appIdCurrent->setValue(appId);

@@ -125,7 +125,7 @@ void MeasSystem::rebuildStoredResultIndexAfterReset()
 void MeasSystem::callNewResultsSaved(QString appId, QStringList storedFiles, QString project)
 {
     if (m_plwk)
-        m_plwk->newResultsSaved(appId, storedFiles);
+        m_plwk->newResultsSaved(appId, storedFiles, project);
     m_storage->newResultsSaved(appId, storedFiles, project);
 }
 

@@ -46,6 +46,10 @@ void answerStored(const QString &text)
     answerWhileRunning(text);
 }
 
+// What a settled list that cannot be read loses: the keys it kept out of the result list.
+const char *const lostWithTheList = " - acknowledged results may be listed again, and so may the tests stored before their "
+                                    "task was imported or under a cable set of no task";
+
 QString stars()
 {
     return QString(32, QLatin1Char('*'));
@@ -181,6 +185,10 @@ void PlwkWrapper::projectListChanged(QString primaryKey, QString secondaryKey, Q
 {
     if (secondaryKey.isEmpty() && (primaryKey.isEmpty() || removed))
         deleteObsoleteTaskAssignments();
+    // The cable set a task's project has selected decides whose a store there is, also for the
+    // entries made from the files after an end of the process: kept on disk at once, not 3 s later.
+    if (secondaryKey == QLatin1String("cableSet") && m_cableSetToTask->isKeyAvailable(primaryKey))
+        storeSettingsNow();
 }
 
 void PlwkWrapper::deleteObsoleteTaskAssignments()
@@ -256,13 +264,29 @@ QString PlwkWrapper::setPlwkTaskActive(qulonglong taskId)
     return QString();
 }
 
-void PlwkWrapper::newResultsSaved(QString appId, QStringList storedFiles)
+QString PlwkWrapper::selectedCableSet(const QString &project) const
 {
-    qDebug().noquote() << "(DEV) virtual void PlwkWrapper::newResultsSaved(QString, QStringList) : appID" << appId
-                       << "storedFiles" << storedFiles;
-    const QString project = m_projectName ? m_projectName->getValue() : QString();
-    const QString cableSet = m_cableSetName ? m_cableSetName->getValue() : QString();
-    if (cableSet.isEmpty() || m_cableSetToTask->getValue(project, cableSet).toString().isEmpty()) {
+    return m_projectList ? m_projectList->getValue(project, QStringLiteral("cableSet")).toString() : QString();
+}
+
+QString PlwkWrapper::taskOfStore(const QString &project) const
+{
+    const QString cableSet = selectedCableSet(project);
+    if (project.isEmpty() || cableSet.isEmpty())
+        return QString();
+    const QString id = m_cableSetToTask->getValue(project, cableSet).toString();
+    return m_taskList->isKeyAvailable(id) ? id : QString();
+}
+
+void PlwkWrapper::newResultsSaved(QString appId, QStringList storedFiles, QString storedIn)
+{
+    qDebug().noquote() << "(DEV) virtual void PlwkWrapper::newResultsSaved(QString, QStringList, QString) : appID" << appId
+                       << "storedFiles" << storedFiles << "project" << storedIn;
+    // The files are the project's they were stored in; an announcement without the project (of
+    // an older program) means the active one.
+    const QString project = !storedIn.isEmpty() ? storedIn : m_projectName ? m_projectName->getValue() : QString();
+    const QString cableSet = selectedCableSet(project);
+    if (taskOfStore(project).isEmpty()) {
         // A store in a task's project under a cable set of no task is no result of a task, also
         // when the entries are made again from the files.
         if (!project.isEmpty() && m_cableSetToTask->isKeyAvailable(project)) {
@@ -332,7 +356,7 @@ void PlwkWrapper::loadSettled()
     // What is lost with a damaged list comes back as entries the service collects again: said.
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "(ERR)" << sig << ": cannot read" << settledPath() << file.errorString()
-                             << "- acknowledged results may be listed again";
+                             << QLatin1String(lostWithTheList + 1);
         return;
     }
     QJsonParseError error{};
@@ -340,7 +364,7 @@ void PlwkWrapper::loadSettled()
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         qWarning().noquote() << "(ERR)" << sig << ":" << settledPath() << "is damaged ("
                                  + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no list"))
-                                 + QStringLiteral(") - acknowledged results may be listed again");
+                                 + QLatin1Char(')') + QLatin1String(lostWithTheList);
         return;
     }
     int damaged = 0;
@@ -354,7 +378,7 @@ void PlwkWrapper::loadSettled()
     }
     if (damaged != 0)
         qWarning().noquote() << "(ERR)" << sig << ":" << settledPath() << "is damaged (" + QString::number(damaged)
-                                 + QStringLiteral(" entries are no project and file) - acknowledged results may be listed again");
+                                 + QStringLiteral(" entries are no project and file)") + QLatin1String(lostWithTheList);
 }
 
 // Written whole under a temporary name and renamed into place: an end of the process at any
@@ -418,40 +442,29 @@ void PlwkWrapper::rebuildResultList()
             changed = true;
         }
     }
-    // The active task first: a label that two tasks of one project share was most likely
-    // tested for it.
-    QStringList ids = m_taskInfo->getAllKeys();
-    const QString active = m_taskActive->getValue();
-    if (ids.removeOne(active))
-        ids.prepend(active);
-    // per project: its stored tests, and the labels of all its tasks
-    QHash<QString, QList<StoredTestFiles>> stored;
-    QHash<QString, QSet<QString>> labelsOfProject;
-    for (const QString &id : qAsConst(ids))
-        labelsOfProject[m_taskInfo->getValue(id, QStringLiteral("project")).toString()] += labelNames(taskLabels(id));
-    for (const QString &id : qAsConst(ids)) {
-        const QString project = m_taskInfo->getValue(id, QStringLiteral("project")).toString();
-        const QString cableSet = m_taskInfo->getValue(id, QStringLiteral("cableSet")).toString();
-        if (!m_taskList->isKeyAvailable(id) || cableSet.isEmpty()
-            || m_cableSetToTask->getValue(project, cableSet).toString() != id)
-            continue;
-        const QSet<QString> labels = labelNames(taskLabels(id));
-        // A test under a label of no task of the project is the task's whose cable set the
-        // project has selected, as its announcement would have made it; only for a task whose
-        // folder was settled when it came (the tests there before it are no results of it).
-        const bool takesOtherLabels = m_taskInfo->getValue(id, QStringLiteral("folderSettled")).toBool() && m_projectList
-                                      && m_projectList->getValue(project, QStringLiteral("cableSet")).toString() == cableSet;
-        if (labels.isEmpty() && !takesOtherLabels)
-            continue;
-        if (!stored.contains(project))
-            stored.insert(project, storedTestsOf(project));
-        for (const StoredTestFiles &test : stored.value(project)) {
-            if (!labels.contains(test.label) && (!takesOtherLabels || labelsOfProject.value(project).contains(test.label)))
-                continue;
+    // Each task's project by the rule of the announcement: a stored test without an entry is the
+    // task's whose cable set the project has selected (under a label of the task, or under
+    // another name with labelId -1), and no task's when the selected cable set is no task's.
+    bool settledMore = false;
+    for (const QString &project : m_cableSetToTask->getAllKeys()) {
+        const QString id = taskOfStore(project);
+        const QSet<QString> labels = id.isEmpty() ? QSet<QString>() : labelNames(taskLabels(id));
+        // Under a name the task does not list only for a task whose folder was settled when it
+        // came (the tests there before it are no results of it).
+        const bool takesOtherLabels = !id.isEmpty() && m_taskInfo->getValue(id, QStringLiteral("folderSettled")).toBool();
+        for (const StoredTestFiles &test : storedTestsOf(project)) {
             const QString key = project + QLatin1Char('_') + test.files.first();
             if (m_resultList->isKeyAvailable(key) || m_settled.contains(key))
                 continue;
-            const QVariantMap entry = resultEntry(test.appId, test.files, project, cableSet);
+            if (id.isEmpty()) {
+                qDebug().noquote() << "(DEV)" << sig << ": stored under a cable set of no task, no entry:" << ('"' + key + '"');
+                settle(project, test.files.first());
+                settledMore = true;
+                continue;
+            }
+            if (!labels.contains(test.label) && !takesOtherLabels)
+                continue;
+            const QVariantMap entry = resultEntry(test.appId, test.files, project, selectedCableSet(project));
             if (!entry.contains(QStringLiteral("taskId")))
                 continue;
             qDebug().noquote() << "(DEV)" << sig << ": entry of task" << id << "made from the stored files:" << ('"' + key + '"');
@@ -459,6 +472,8 @@ void PlwkWrapper::rebuildResultList()
             changed = true;
         }
     }
+    if (settledMore)
+        saveSettled();
     if (changed)
         storeSettingsNow();
     // Keys of files that are gone are not kept.

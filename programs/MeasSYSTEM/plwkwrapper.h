@@ -98,7 +98,9 @@ public slots:
     virtual void projectListChanged(QString primaryKey, QString secondaryKey, QVariant value, bool removed);
     virtual void projectNameChanged(QString);
     virtual void cableSetNameChanged(QString);
-    virtual void newResultsSaved(QString appId, QStringList storedFiles);
+    // A result was stored in `project` (empty: the active one, an announcement of an older
+    // program): an entry when the project's selected cable set is a task's.
+    virtual void newResultsSaved(QString appId, QStringList storedFiles, QString project);
 
 private:
     struct TaskImport;
@@ -138,6 +140,10 @@ private:
     bool branchEndFace(QVariantMap &record, const QMap<QString, QString> &items, QVariantList &tests,
                        bool &modified);
     QString setupText(const char *name);
+    // The cable set the project has selected, and the task a store in the project is booked for
+    // (empty: none), the same for an announcement and for the entries made from the files.
+    QString selectedCableSet(const QString &project) const;
+    QString taskOfStore(const QString &project) const;
     // Result-list keys that are never made again from the files: acknowledged by the service, or
     // stored before their task was imported. Kept in a file of the workflow's own.
     static QString settledPath();

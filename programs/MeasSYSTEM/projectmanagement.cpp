@@ -34,6 +34,7 @@ ProjectManagement::ProjectManagement()
     m_labelLists = setting<SetupMapMapItem>("/LBL_LISTS");
     m_testProfileList = setting<SetupMapMapItem>("/TEST_PRF_LIST");
     m_testId = setting<SetupString>("/TEST_ID");
+    connect(m_testId, SIGNAL(setupChanged(QString)), this, SLOT(testIdChanged(QString)));
     m_projectName = setting<SetupString>("/PROJ_NAME");
     m_labelProject = setting<SetupString>("/LBL_PROJ");
     m_cableSetNameProject = setting<SetupString>("/CBL_SET_NAME_PROJ");
@@ -188,6 +189,36 @@ void ProjectManagement::deleteObsoleteProjectComponents()
 void ProjectManagement::clearTestId()
 {
     m_testId->forceSetValue(QString());
+}
+
+namespace {
+// The home screen, from which the workflow list starts a test.
+bool isHomeScreen(const QString &appId)
+{
+    return appId.isEmpty() || appId.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+void ProjectManagement::testIdChanged(QString testId)
+{
+    m_testIdApp = testId.isEmpty() || isHomeScreen(m_visibleApp) ? QString() : m_visibleApp;
+}
+
+void ProjectManagement::visibleAppChanged(QString appId)
+{
+    const QString left = m_visibleApp;
+    m_visibleApp = appId;
+    if (m_testId->getValue().isEmpty() || appId.compare(left, Qt::CaseInsensitive) == 0)
+        return;
+    if (m_testIdApp.isEmpty() && !isHomeScreen(appId)) {
+        m_testIdApp = appId;
+        return;
+    }
+    if (appId.compare(m_testIdApp, Qt::CaseInsensitive) != 0) {
+        qDebug() << "(DEV)" << "void ProjectManagement::visibleAppChanged(QString)" << ":" << "test id" << m_testId->getValue()
+                 << "of" << m_testIdApp << "ends, shown now:" << appId;
+        clearTestId();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,11 @@ public slots:
     void labelListProjectChanged(QString primaryKey, QString secondaryKey, QVariant newValue, bool deleted);
     void testConfigListProjectChanged(QString primaryKey, QString secondaryKey, QVariant newValue, bool deleted);
     void clearTestId();
+    // The test id the workflow list hands out belongs to the application it was chosen for: set
+    // while the home screen is shown, it is the application's shown next; it ends when the
+    // application it belongs to is left (any other application shown, the home screen too).
+    void testIdChanged(QString testId);
+    void visibleAppChanged(QString appId);
     void syncCableSetList(QString interface);
     void syncLabelLists(QString interface);
     void syncCableSetName(QString interface, bool forceSetupChanged);
@@ -97,6 +102,9 @@ private:
     SetupMapMapItem *m_labelLists = nullptr;
     SetupMapMapItem *m_testProfileList = nullptr;
     SetupString *m_testId = nullptr;
+    // the visible application and the one the test id belongs to (empty: the next one shown)
+    QString m_visibleApp;
+    QString m_testIdApp;
     SetupString *m_projectName = nullptr;
     SetupString *m_labelProject = nullptr;
     SetupString *m_cableSetNameProject = nullptr;

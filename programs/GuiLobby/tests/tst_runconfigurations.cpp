@@ -253,6 +253,7 @@ private slots:
     void everyProgram_busHardwareBranchAndStop_data();
     void everyProgram_busHardwareBranchAndStop();
     void workflow_testStoredForATaskOutlivesAKillOfTheSystem();
+    void workflow_storesBookedToTheirProjectLabelAndEndFace();
     void dataImport_answeredAtOnceBesideTheLinkPrograms_data();
     void dataImport_answeredAtOnceBesideTheLinkPrograms();
     void singleFiberOptics_lightOfAKilledHolderGoesOut_data();
@@ -1052,6 +1053,24 @@ void RunConfigurationsTest::everyProgram_busHardwareBranchAndStop()
 // on disk, timed on the file (under the task's labels and under other names); started again by
 // hand, the system process lists every one of them for the service, its entry as the store's
 // announcement makes it, and an acknowledged one stays gone.
+namespace {
+// The microscope shown, a still picture to store (again after each start of the system process):
+// the capture has ended and given a result to store.
+bool microscopeReadyToStore(const InstrumentRun &run)
+{
+    const QString app = QStringLiteral("razedu");
+    return run.setValue(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
+           && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
+           && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
+           && InstrumentRun::waitFor([&] {
+                  return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
+                             == QLatin1String("Snapshot")
+                         && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
+                         && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+              }, 30000);
+}
+} // namespace
+
 void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem()
 {
     InstrumentRun run(QStringLiteral(SOURCE_DIR), QStringLiteral(BUILD_DIR));
@@ -1087,19 +1106,7 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     const QString project = QStringLiteral("Site Kill");
     QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), project);
     const auto mode = [&] { return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(); };
-    // the microscope shown, a still picture to store (again after each start of the system process):
-    // the capture has ended and given a result to store
-    auto readyToStore = [&] {
-        return run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU"))
-               && InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000)
-               && run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Snapshot"))
-               && InstrumentRun::waitFor([&] {
-                      return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString()
-                                 == QLatin1String("Snapshot")
-                             && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool()
-                             && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-                  }, 30000);
-    };
+    auto readyToStore = [&] { return microscopeReadyToStore(run); };
 
     const QString folder = run.root() + QStringLiteral("/norv/datafs/external/storage/") + project;
     const QString service = QStringLiteral("com.norv.wyx.app.") + system;
@@ -1207,6 +1214,208 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     QVERIFY2(ticked, qPrintable(QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact))));
     QCOMPARE(detail.value(QStringLiteral("testCount")).toInt(), 1);
     QVERIFY(detail.value(QStringLiteral("testResult")).toString() != QLatin1String("INVALID"));
+}
+
+// The microscope of the run command stores by command; the system process books each store by
+// one rule whether it hears the announcement or, killed right after the file, makes the entry
+// from the files at its next start: the task whose cable set the project the file went to has
+// selected, none under a cable set of no task. The test id a task hands out is the microscope's
+// while it is shown and ends when it is left, and a test stored without it ticks no end face of
+// a label that expects two.
+void RunConfigurationsTest::workflow_storesBookedToTheirProjectLabelAndEndFace()
+{
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), QStringLiteral(BUILD_DIR));
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), QStringLiteral("CONFIG_KTV")},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mcu")}}),
+             qPrintable(run.error()));
+    const QString app = QStringLiteral("razedu");
+    const QString system = QStringLiteral("system");
+    auto status = [&](const QString &a) {
+        return run.call(a, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString();
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] { return status(app) == QLatin1String("Running") && status(system) == QLatin1String("Running"); },
+                                    120000),
+             qPrintable(run.logTail(QStringLiteral("MeasScope"))));
+    // two tasks of end-face tests of two end faces, one active
+    auto taskText = [](int id, const QString &site, const QString &name, const QStringList &labelNames, int firstLabelId) {
+        QJsonArray labels;
+        for (const QString &l : labelNames)
+            labels.append(QJsonObject{{"label", l}, {"workflowId", firstLabelId++}});
+        const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", "SM APC IEC 61300-3-35"}, {"tip", "SM APC"},
+                                  {"endFaces", QJsonArray{"A-end", "B-end"}}};
+        const QJsonObject profile{{"name", name + " profile"}, {"description", "from the service"}, {"testsInfo", QJsonArray{endFace}},
+                                  {"cableInfo", QJsonObject()}, {"connectorInfo", QJsonObject()}};
+        const QJsonObject info{{"projectId", id}, {"site", QJsonObject{{"name", site}}}, {"labels", labels}, {"testProfile", profile}};
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"workflowId", id}, {"name", name}, {"type", "task"}, {"info", info}})
+                                     .toJson(QJsonDocument::Compact));
+    };
+    const QString home = QStringLiteral("Tick Site");
+    const QString away = QStringLiteral("Kill Site");
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:WR"),
+                        {taskText(250, home, QStringLiteral("Tick cable"), {"K1", "K2", "K3", "F002"}, 2500)}),
+             QString());
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:WR"), {taskText(251, away, QStringLiteral("Kill cable"), {"X1", "X2"}, 2510)}),
+             QString());
+    // the other task worked on before: its project has its cable set selected
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("251")}), QString());
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("250")}), QString());
+    QCOMPARE(run.value(system, QStringLiteral("/PROJ_NAME")).toString(), home);
+
+    const QString service = QStringLiteral("com.norv.wyx.app.") + system;
+    auto readyToStore = [&] { return microscopeReadyToStore(run); };
+    auto folderOf = [&](const QString &project) { return run.root() + QStringLiteral("/norv/datafs/external/storage/") + project; };
+    // Stores `label` in `project` by command; with killAtMs >= 0 the system process is killed
+    // that long after the file is on disk, and started again. The file's name, empty on failure.
+    QString failure;
+    auto store = [&](const QString &project, const QString &label, int killAtMs) -> QString {
+        const QStringList before = QDir(folderOf(project)).entryList({label + QStringLiteral(".*.razedu")}, QDir::Files);
+        const QDBusReply<uint> pid = run.bus().interface()->servicePid(service);
+        if (!pid.isValid() || pid.value() == 0) {
+            failure = QStringLiteral("no system process");
+            return QString();
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app, QStringLiteral("/MEAS_APPL_OBJ"),
+                                                           QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                           QStringLiteral("executeRemoteCommand"));
+        call.setArguments({QStringLiteral(":STOR:WR"), project, label, QString(), QString()});
+        QDBusPendingCall answer = run.bus().asyncCall(call, 60000);
+        QString file;
+        QElapsedTimer waited;
+        waited.start();
+        while (file.isEmpty() && waited.elapsed() < 30000) {
+            QStringList found = QDir(folderOf(project)).entryList({label + QStringLiteral(".*.razedu")}, QDir::Files);
+            for (const QString &f : before)
+                found.removeAll(f);
+            if (!found.isEmpty())
+                file = found.first();
+            else if (answer.isFinished() && !answer.reply().arguments().value(0).toString().isEmpty()) {
+                failure = answer.reply().arguments().value(0).toString();
+                return QString();
+            } else
+                QThread::usleep(200);
+        }
+        if (file.isEmpty()) {
+            failure = label + QStringLiteral(" never stored");
+            return QString();
+        }
+        if (killAtMs < 0) {
+            answer.waitForFinished();
+            return file;
+        }
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < killAtMs)
+            QThread::usleep(100);
+        ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
+        answer.waitForFinished();
+        if (!InstrumentRun::waitFor([&] { return !run.bus().interface()->isServiceRegistered(service).value(); }, 10000)
+            || !run.startAgain(QStringLiteral("MeasSYSTEM"))
+            || !InstrumentRun::waitFor([&] { return status(system) == QLatin1String("Running"); }, 60000)) {
+            failure = QStringLiteral("the system process did not start again");
+            return QString();
+        }
+        return file;
+    };
+    auto listed = [&](const QString &name) {
+        return run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("isKeyAvailable"), {name}).value(0).toBool();
+    };
+    auto member = [&](const QString &name, const char *key) {
+        return run.call(system, QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getValue"), {name, QString::fromLatin1(key)})
+            .value(0)
+            .toString();
+    };
+
+    // 1. into the other task's project while this task is active: that task's entry, heard or
+    // made from the files, read from the file where it is
+    for (const int killAtMs : {-1, 0}) {
+        const QString label = killAtMs < 0 ? QStringLiteral("X1") : QStringLiteral("X2");
+        QVERIFY(readyToStore());
+        const QString file = store(away, label, killAtMs);
+        QVERIFY2(!file.isEmpty(), qPrintable(failure));
+        const QString name = away + QLatin1Char('_') + file;
+        QVERIFY2(InstrumentRun::waitFor([&] { return listed(name); }, 10000),
+                 qPrintable(name + QStringLiteral(" not listed, killed ") + QString::number(killAtMs)));
+        QCOMPARE(member(name, "taskId"), QStringLiteral("251"));
+        QCOMPARE(member(name, "labelId"), QString::number(killAtMs < 0 ? 2510 : 2511));
+        QCOMPARE(member(name, "project"), away);
+        QCOMPARE(member(name, "cableSet"), QStringLiteral("Kill cable"));
+        QVERIFY(!listed(home + QLatin1Char('_') + file));
+        const QJsonObject read = QJsonDocument::fromJson(run.remote(system, QStringLiteral(":PLWK:STOR:RD?"), {name}).toUtf8()).object();
+        QVERIFY2(!read.value(QStringLiteral("contents")).toString().isEmpty(), qPrintable(name));
+        QVERIFY(listed(name));
+    }
+
+    // 3. under a cable set of no task, a label of the task: no entry, heard or after a kill, nor
+    // once the task's cable set is selected again and the process started anew
+    QVERIFY(run.call(system, QStringLiteral("/CBL_SET_LISTS"), QStringLiteral("setValue"),
+                     {home, QStringLiteral("Plain Set"), QStringLiteral("{\"labelList\": \"Tick cable\"}")})
+                .value(0).toBool());
+    QVERIFY(run.call(system, QStringLiteral("/PROJ_LIST"), QStringLiteral("setValue"),
+                     {home, QStringLiteral("cableSet"), QVariant::fromValue(QDBusVariant(QStringLiteral("Plain Set")))})
+                .value(0).toBool());
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/PLWK_WRPR_TASK_ACT")).toString().isEmpty(); }, 10000));
+    QStringList plain;
+    for (const int killAtMs : {-1, 0}) {
+        const QString label = killAtMs < 0 ? QStringLiteral("K1") : QStringLiteral("K2");
+        QVERIFY(readyToStore());
+        const QString file = store(home, label, killAtMs);
+        QVERIFY2(!file.isEmpty(), qPrintable(failure));
+        // booked by the index: the system process has handled the store (or started again)
+        QVERIFY(InstrumentRun::waitFor([&] {
+            return run.call(system, QStringLiteral("/STOR_TEST_RSLT_INFO"), QStringLiteral("getValue"), {home, label})
+                .value(0).toString().contains(QLatin1String("RAZEDU"));
+        }, 20000));
+        plain << home + QLatin1Char('_') + file;
+        QVERIFY2(!listed(plain.last()), qPrintable(plain.last() + QStringLiteral(", killed ") + QString::number(killAtMs)));
+    }
+    QCOMPARE(run.remote(system, QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("250")}), QString());
+    QVERIFY(run.killProcess(system));
+    QVERIFY(run.startAgain(QStringLiteral("MeasSYSTEM")));
+    QVERIFY(InstrumentRun::waitFor([&] { return status(system) == QLatin1String("Running"); }, 60000));
+    for (const QString &name : qAsConst(plain))
+        QVERIFY2(!listed(name), qPrintable(name + QStringLiteral(" listed after a start under the task's cable set")));
+
+    // 2. the test id the list hands out (set on the home screen, then the microscope shown) ends
+    // when the microscope is left: a later store there is untagged
+    const auto testIdOf = [&](const QString &file) {
+        QFile f(folderOf(home) + QLatin1Char('/') + file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("(unreadable)");
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        const int at = lines.indexOf("/TEST_ID");
+        return at < 0 ? QStringLiteral("(none)") : QString::fromUtf8(lines.value(at + 1));
+    };
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY(run.setValue(system, QStringLiteral("/TEST_ID"), QStringLiteral("A-end")));
+    QVERIFY(readyToStore());
+    QCOMPARE(run.value(system, QStringLiteral("/TEST_ID")).toString(), QStringLiteral("A-end"));
+    const QString tagged = store(home, QStringLiteral("K3"), -1);
+    QVERIFY2(!tagged.isEmpty(), qPrintable(failure));
+    QCOMPARE(testIdOf(tagged), QStringLiteral("A-end"));
+    QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("SYSTEM")));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(system, QStringLiteral("/TEST_ID")).toString().isEmpty(); }, 10000));
+    // shown again from the home screen's tile
+    QVERIFY(readyToStore());
+    const QString untagged = store(home, QStringLiteral("K3"), -1);
+    QVERIFY2(!untagged.isEmpty(), qPrintable(failure));
+    QCOMPARE(testIdOf(untagged), QString());
+
+    // 4. the label expects two end faces: the untagged test ticks neither the B-end nor anything
+    // else, the A-end keeps its tagged test
+    QJsonObject detail;
+    const bool evaluated = InstrumentRun::waitFor([&] {
+        detail = QJsonDocument::fromJson(run.call(system, QStringLiteral("/LBL_LIST_PROJ_EVAL"), QStringLiteral("getValue"),
+                                                  {QStringLiteral("K3"), QStringLiteral("labelDetailMap")})
+                                             .value(0).toString().toUtf8())
+                     .object();
+        return detail.value(QStringLiteral("RAZEDU")).toObject().value(QStringLiteral("A-end")).toObject()
+                   .value(QStringLiteral("fileName")).toString() == tagged;
+    }, 20000);
+    QVERIFY2(evaluated, qPrintable(QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact))));
+    QVERIFY2(detail.value(QStringLiteral("RAZEDU")).toObject().value(QStringLiteral("B-end")).toObject()
+                 .value(QStringLiteral("fileName")).toString().isEmpty(),
+             qPrintable(QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact))));
+    QCOMPARE(detail.value(QStringLiteral("testCountTarget")).toInt(), 2);
 }
 
 void RunConfigurationsTest::dataImport_answeredAtOnceBesideTheLinkPrograms_data()

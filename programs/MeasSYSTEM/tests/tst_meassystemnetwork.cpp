@@ -511,6 +511,11 @@ void tst_MeasSystemNetwork::adhocCommandCreatesThenConnects()
 void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
 {
     QVERIFY(set("/WIFI_MODE", 0));
+    // names that hold the setup file's own escapes read back as written ("Lab%20%Net" came back
+    // as "Lab,Net", a network nobody saved)
+    const QStringList escaped{"Lab%20%Net", "Q%40%R", "50%,\"x\" %25%"};
+    for (const QString &ssid : escaped)
+        QCOMPARE(command(":WIFI:ADD", ssid), QString("wifiAdd ausgefuehrt"));
     call("/MEAS_APPL_OBJ", "terminateMeasApplication");
     QVERIFY(system.waitForFinished(10000));
     // NetworkManager's own copy of a saved network is dropped and made again from the saved list.
@@ -524,6 +529,13 @@ void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
     QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
     QCOMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(),
              QString("gui-typed-key"));
+    const QStringList saved = BusReply::value(call("/WIFI_PRF_LIST", "getAllKeys")).toStringList();
+    for (const QString &ssid : escaped) {
+        QVERIFY2(saved.contains(ssid), qPrintable(ssid + " | " + saved.join(" | ")));
+        QTRY_COMPARE(sim.connectionsWithId(ssid).size(), 1);
+        QCOMPARE(command(":WIFI:DEL", ssid), QString("wifiDel ausgefuehrt"));
+    }
+    QVERIFY2(!saved.contains("Lab,Net") && !saved.contains("Q\"R"), qPrintable(saved.join(" | ")));
     QVERIFY(sim.connectionsWithId("Hidden").isEmpty());
     // No key in any file of the root but the key file.
     QDirIterator files(root.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

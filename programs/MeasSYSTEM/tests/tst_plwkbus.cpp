@@ -2,6 +2,7 @@
 #include "systembus.h"
 #include "jsonformatter.h"
 #include "measapp.h"
+#include "remotecommandparser.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -60,6 +61,13 @@ public:
         m << appId << files;
         m_connection.send(m);
     }
+    // as every program of today announces it: with the project the files were stored in
+    void stored(const QString &appId, const QStringList &files, const QString &project)
+    {
+        QDBusMessage m = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, "measResultsStored");
+        m << appId << files << project;
+        m_connection.send(m);
+    }
     void deleted(const QString &project, const QString &appId, const QStringList &files)
     {
         QDBusMessage m = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, "measResultsDeleted");
@@ -82,7 +90,10 @@ public slots:
         if (header != ":STOR:RD?")
             return "Parser Error: -113";
         readBack();
-        const QStringList found = QDir(m_storage + "/" + project).entryList({label + "." + internalId + ".*"}, QDir::Files);
+        // the label as the application names its files
+        QString fileLabel = label;
+        RemoteCommandParser::createEncodedFileName(fileLabel);
+        const QStringList found = QDir(m_storage + "/" + project).entryList({fileLabel + "." + internalId + ".*"}, QDir::Files);
         QString path = m_storage + "/" + project + "/" + found.value(0, "missing");
         return MeasApp::readResultFile(path);
     }
@@ -168,6 +179,9 @@ private slots:
     void resultsStoredAroundAKill_data();
     void resultsStoredAroundAKill();
     void resultsOfTheLabelsBeforeTheTaskStayOut();
+    void storesBookedByTheAnnouncementsRule_data();
+    void namesReadBackAfterARestart();
+    void storesBookedByTheAnnouncementsRule();
     void settledKeysGoWithTheirFiles();
     void applicationsReadingBackAreAnswered_data();
     void applicationsReadingBackAreAnswered();
@@ -1230,6 +1244,215 @@ void tst_PlwkBus::resultsOfTheLabelsBeforeTheTaskStayOut()
     QCOMPARE(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {project + "_Q2.000001.ins"})), QVariant(false));
 }
 
+void tst_PlwkBus::storesBookedByTheAnnouncementsRule_data()
+{
+    // Where the test is stored: "away", the project of another task than the active one (whose
+    // cable set that project has selected); "plain", the active task's project under a cable set
+    // of no task, under a label of the task. When the system process is killed after the files
+    // (-1: not killed, the announcement handled).
+    QTest::addColumn<QString>("into");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<int>("killAtMs");
+    for (const char *app : {"razedu", "revo1", "revo1mfr", "bbpow", "mpopow"}) {
+        QTest::newRow(qPrintable(QString("another project, %1, announced").arg(app))) << "away" << app << -1;
+        QTest::newRow(qPrintable(QString("another project, %1, killed 0 ms after").arg(app))) << "away" << app << 0;
+    }
+    QTest::newRow("cable set of no task, razedu, announced") << "plain" << "razedu" << -1;
+    QTest::newRow("cable set of no task, razedu, killed 0 ms after") << "plain" << "razedu" << 0;
+    QTest::newRow("cable set of no task, revo1, killed 0 ms after") << "plain" << "revo1" << 0;
+    QTest::newRow("cable set of no task, bbpow, killed 0 ms after") << "plain" << "bbpow" << 0;
+}
+
+// A store is booked by one rule, whether the announcement is handled or the entries are made
+// again from the files after a kill: the task whose cable set the project the files went to
+// has selected, none under a cable set of no task.
+void tst_PlwkBus::storesBookedByTheAnnouncementsRule()
+{
+    QFETCH(QString, into);
+    QFETCH(QString, appId);
+    QFETCH(int, killAtMs);
+    static int row = 0;
+    ++row;
+    const QString home = "Tick Site";
+    const QString away = "Kill Site";
+    const QStringList keys = BusReply::value(call("/PLWK_WRPR_TASK_LIST", "getAllKeys")).toStringList();
+    QStringList names;
+    for (int i = 1; i <= 30; ++i)
+        names << QString("X%1").arg(i);
+    if (!keys.contains("250")) {
+        const QJsonObject info{{"projectId", 25}, {"site", QJsonObject{{"name", home}}}, {"labels", labels(names, 2500)},
+                               {"testProfile", profile("ProfTick", {endFaceTest()})}};
+        QCOMPARE(command(":PLWK:TASK:WR", {taskText(250, "Tick", info)}), QString());
+        const QJsonObject other{{"projectId", 26}, {"site", QJsonObject{{"name", away}}}, {"labels", labels(names, 2600)},
+                                {"testProfile", profile("ProfKill", {endFaceTest()})}};
+        QCOMPARE(command(":PLWK:TASK:WR", {taskText(251, "Kill", other)}), QString());
+        QVERIFY(BusReply::value(call("/CBL_SET_LISTS", "setValue", {home, "Plain Set", "{\"labelList\": \"Tick\"}"})).toBool());
+    }
+    activate(250);
+    // the other project has its task's cable set selected
+    QVERIFY(BusReply::value(call("/PROJ_LIST", "setValue", {away, "cableSet", QVariant::fromValue(QDBusVariant("Kill"))})).toBool());
+    if (into == "plain") {
+        QVERIFY(BusReply::value(call("/PROJ_LIST", "setValue", {home, "cableSet", QVariant::fromValue(QDBusVariant("Plain Set"))})).toBool());
+        QTRY_COMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("Plain Set"));
+        QTRY_COMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
+    }
+    const QString project = into == "away" ? away : home;
+    AppStandIn app(appId, root.path(storeDir));
+    const QString label = names.at(row - 1);
+    const bool tier1 = appId == "revo1";
+    const QString suffix = tier1 ? "t1ktv" : appId == "revo1mfr" ? "t1mfr" : appId == "razedu" ? "razedu"
+                                                                                : appId == "bbpow" ? "pow" : "mppow";
+    const QStringList files = tier1 ? QStringList{label + ".000001.t1ktv", label + ".000002.t1ktv"}
+                                    : QStringList{label + ".000001." + suffix};
+    for (const QString &f : files)
+        writeResult(project, f, {{"APPNAME", appId.toUpper()}, {"TIMESTAMP", "2026-03-09T10:00:00"}, {"/TEST_ID", ""}});
+    app.stored(appId, files, project);
+    const QString name = project + "_" + files.first();
+    auto listed = [&](const QString &key) { return BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {key})).toBool(); };
+    if (killAtMs >= 0) {
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < killAtMs)
+            QThread::usleep(200);
+        killAndRestart();
+    } else if (into == "away") {
+        QTRY_VERIFY_WITH_TIMEOUT(listed(name), 10000);
+    } else {
+        // the announcement handled: the index has booked the files
+        QTRY_VERIFY_WITH_TIMEOUT(value("/STOR_TEST_RSLT_INFO", {project, label}).toString().contains(appId.toUpper()), 10000);
+    }
+    // never the active task's under the active project's name
+    QVERIFY(!listed(home + "_" + files.first()) || into == "plain");
+    if (into == "plain") {
+        QVERIFY2(!listed(name), qPrintable(name));
+        // nor once the task's cable set is selected again and the process started anew
+        activate(250);
+        killAndRestart();
+        QVERIFY2(!listed(name), qPrintable(name + " after a start under the task's cable set"));
+        return;
+    }
+    QVERIFY2(listed(name), qPrintable(name));
+    const QVariantMap expected{{"appId", appId}, {"taskId", "251"}, {"projectId", 26}, {"labelId", 2600 + row - 1},
+                               {"project", away}, {"cableSet", "Kill"}, {"label", label}, {"internalId", "000001"}, {"suffix", suffix}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, it.key()}).toString(), it.value().toString());
+    // the record is read from the files where they are (the service's records are of the end
+    // face, Tier 1 and MPO tests), and the entry stays
+    QJsonObject answer;
+    const QJsonObject record = readRecord(name, &answer);
+    if (appId == "razedu")
+        QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact))));
+    QVERIFY(listed(name));
+}
+
+// Every setting that holds a name reads back as written after a restart (:RBT, then the power
+// goes): names that hold the setup file's own escapes ("%20%", "%40%"), '%', commas, quotation
+// marks and letters beyond Latin-1; the task, its activation, its label list and its stored test
+// stay the service's.
+void tst_PlwkBus::namesReadBackAfterARestart()
+{
+    const QString site = "R%20%Site";
+    const QStringList names{"X%40%1", "Y%25%2", QString::fromUtf8("\xe5\x85\x89%20%,3"), "100%"};
+    const QJsonObject info{{"projectId", 27}, {"site", QJsonObject{{"name", site}}}, {"labels", labels(names, 2700)},
+                           {"testProfile", profile("Prof%40%", {endFaceTest()})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(260, "Cable%20%A", info)}), QString());
+    activate(260);
+    for (const QString &project : {"S%20%T", "Q%40%R", "P%25%x", "%"})
+        QCOMPARE(command(":PROJ:CREA", {project}), QString());
+    auto set = [&](const QString &path, const QString &key, const QString &field, const QString &text) {
+        QVERIFY2(BusReply::value(call(path, "setValue", {key, field, QVariant::fromValue(QDBusVariant(text))})).toBool(),
+                 qPrintable(path + " " + key + " " + field));
+    };
+    set("/PROJ_LIST", "S%20%T", "idPrefix", "F%20%");
+    set("/PROJ_LIST", "S%20%T", "description", "note %40% \"a,b\" 100%");
+    set("/PROJ_LIST", "Q%40%R", "idPrefix", "%40%");
+    set("/LBL_LISTS", "S%20%T", "L%20%1", "{\"L%40%x\": 0, \"%25%\": 1}");
+    set("/CBL_SET_LISTS", "S%20%T", "C%20%1", "{\"labelList\": \"L%20%1\", \"label\": \"L%40%x\"}");
+    // a test stored for the task under its first label
+    AppStandIn razedu("razedu", root.path(storeDir));
+    QString file = names.first();
+    RemoteCommandParser::createEncodedFileName(file);
+    file += ".000001.ins";
+    writeResult(site, file, {{"APPNAME", "RAZEDU"}, {"TIMESTAMP", "2026-03-10T10:00:00"}, {"/TEST_ID", ""}});
+    razedu.stored("razedu", {file}, site);
+    const QString name = site + "_" + file;
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool(), 10000);
+    // booked in the index too
+    QTRY_VERIFY_WITH_TIMEOUT(BusReply::value(call("/STOR_TEST_RSLT_INFO", "getAllKeys", {site})).toStringList().size() == 1, 10000);
+
+    // every setting that holds a name, whole, and the task texts
+    const QStringList paths{"/PROJ_LIST", "/LBL_LISTS", "/CBL_SET_LISTS", "/LBL_LIST_PROJ", "/PLWK_WRPR_TASK_INFO",
+                            "/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", "/PLWK_WRPR_RSLT_LIST", "/STOR_TEST_RSLT_INFO"};
+    auto snapshot = [&] {
+        QMap<QString, QString> texts;
+        // (a boolean of a two-level map comes back as its text, as it always has)
+        for (const QString &path : paths)
+            texts.insert(path, BusReply::value(call(path, "getString")).toString().replace(",true}", ",\"true\"}").replace(",false}", ",\"false\"}"));
+        for (const QString &path : {"/PROJ_NAME", "/PLWK_WRPR_TASK_ACT", "/CBL_SET_NAME_PROJ"})
+            texts.insert(path, value(path).toString());
+        texts.insert("/PLWK_WRPR_TASK_LIST 260", value("/PLWK_WRPR_TASK_LIST", {"260"}).toString());
+        return texts;
+    };
+    const QMap<QString, QString> before = snapshot();
+    QVERIFY(before.value("/PROJ_LIST").contains("S%20%T"));
+    QVERIFY(before.value("/PLWK_WRPR_TASK_LIST 260").contains(names.at(2)));
+    // (the process may power off before it answers)
+    command(":RBT");
+    killAndRestart();
+    const QMap<QString, QString> after = snapshot();
+    QStringList differ;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            differ << it.key() + ": " + it.value().left(300) + " -> " + after.value(it.key()).left(300);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join("\n")));
+    QStringList projects = BusReply::value(call("/PROJ_LIST", "getAllKeys")).toStringList();
+    for (const QString &project : {site, QString("S%20%T"), QString("Q%40%R"), QString("P%25%x"), QString("%")})
+        QVERIFY2(projects.removeAll(project) == 1, qPrintable(project));
+    QVERIFY2(!projects.contains("R,Site") && !projects.contains("S,T") && !projects.contains("Q\"R"), qPrintable(projects.join(" | ")));
+    QVERIFY(!QFileInfo::exists(root.path(QString(storeDir) + "/R,Site")));
+    QCOMPARE(value("/PROJ_LIST", {"S%20%T", "idPrefix"}).toString(), QString("F%20%"));
+    QCOMPARE(value("/PROJ_LIST", {"S%20%T", "description"}).toString(), QString("note %40% \"a,b\" 100%"));
+    QCOMPARE(value("/PROJ_LIST", {"Q%40%R", "idPrefix"}).toString(), QString("%40%"));
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("260"));
+    QCOMPARE(value("/PROJ_NAME").toString(), site);
+    QStringList labelList = BusReply::value(call("/LBL_LIST_PROJ", "getAllKeys")).toStringList();
+    labelList.sort();
+    QStringList expectedLabels = names;
+    expectedLabels.sort();
+    QCOMPARE(labelList, expectedLabels);
+    // the stored test is still the service's, read from its file
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 2700);
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "label"}).toString(), names.first());
+    QJsonObject answer;
+    const QJsonObject record = readRecord(name, &answer);
+    QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact))));
+    QVERIFY(BusReply::value(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name})).toBool());
+
+    // A setup file written before (no field in the second form) reads as it did: its "%20%" a
+    // comma, its other '%' as they stand.
+    QCOMPARE(command(":SAVE:CFG"), QString());
+    system.kill();
+    QVERIFY(system.waitForFinished(5000));
+    const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QByteArray text = root.readFile(setupFile);
+    const int at = text.indexOf("\n/PROJ_LIST\n");
+    QVERIFY(at >= 0);
+    const int lineStart = at + int(strlen("\n/PROJ_LIST\n"));
+    const int lineEnd = text.indexOf('\n', lineStart);
+    QByteArray line = text.mid(lineStart, lineEnd - lineStart);
+    const int count = line.left(line.indexOf(',')).toInt();
+    QVERIFY(count > 0);
+    if (!line.endsWith(','))
+        line += ',';
+    line = QByteArray::number(count + 1) + line.mid(line.indexOf(',')) + "Old%20%One,2,description,100% %25,10,idPrefix,F%20%,10,";
+    text.replace(lineStart, lineEnd - lineStart, line);
+    QVERIFY(root.writeFile(setupFile, text));
+    startSystem();
+    QCOMPARE(value("/PROJ_LIST", {"Old,One", "idPrefix"}).toString(), QString("F,"));
+    QCOMPARE(value("/PROJ_LIST", {"Old,One", "description"}).toString(), QString("100% %25"));
+    QCOMPARE(value("/PROJ_LIST", {"S%20%T", "idPrefix"}).toString(), QString("F%20%"));
+}
+
 // An acknowledged test's key stays out of the list only while its file is there: a later test
 // stored under the same file name (the first one deleted) is the service's again, whether the
 // deletion was announced or happened while the system process was not running. A damaged list of
@@ -1299,7 +1522,10 @@ void tst_PlwkBus::settledKeysGoWithTheirFiles()
     log.seek(before);
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY2(text.contains("(ERR) void PlwkWrapper::loadSettled() : " + settled + " is damaged ("), qPrintable(text.right(3000)));
-    QVERIFY(text.contains("acknowledged results may be listed again"));
+    // both kinds of key the list kept out are named: the acknowledged results and the tests
+    // stored before the task came
+    QVERIFY(text.contains(" - acknowledged results may be listed again, and so may the tests stored before their task was "
+                          "imported or under a cable set of no task"));
 }
 
 void tst_PlwkBus::applicationsReadingBackAreAnswered_data()

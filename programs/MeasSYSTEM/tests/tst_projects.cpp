@@ -618,41 +618,53 @@ void tst_Projects::evaluationCountsExpectedTests()
 }
 
 // A test stored without a test id (over the bus, or not started from the list) is a test of its
-// label: it stands for the first expected test that has no result of its own, and only for one.
+// label where it cannot be taken for another one: it stands for the test of an application of
+// which the label expects one. Of an application with several (the end faces), nobody can tell
+// which was tested: it counts for none.
 void tst_Projects::evaluationCountsATestStoredWithoutItsId()
 {
     QVERIFY(projects->setValue("P", SettingsMap{{"type", "WORKFLOW"}, {"cableSet", "C"}}));
-    QVERIFY(mm("/LBL_LISTS")->setValue("P", "L", json({{"F1", 0}, {"F2", 1}, {"F3", 2}})));
+    QVERIFY(mm("/LBL_LISTS")->setValue("P", "L", json({{"F1", 0}, {"F2", 1}, {"F3", 2}, {"F4", 3}})));
     QVERIFY(mm("/CBL_SET_LISTS")->setValue("P", "C", json({{"labelList", "L"}, {"label", "F1"},
-                                                           {"testIds", json({{"EXMP", QStringList{"A-end", "B-end"}}})}})));
+                                                           {"testIds", json({{"EXMP", QStringList{"A-end", "B-end"}},
+                                                                             {"EXMQ", QStringList{"A-end"}}})}})));
     QVERIFY(writeResult("P", "F1.000001.exm", "EXMP", "2026-01-01T10:00:00", "1,PASS,1,t", ""));
     QVERIFY(writeResult("P", "F2.000001.exm", "EXMP", "2026-01-01T10:00:00", "1,FAIL,1,t", "A-end"));
     QVERIFY(writeResult("P", "F2.000002.exm", "EXMP", "2026-01-01T11:00:00", "1,PASS,1,t", ""));
     QVERIFY(writeResult("P", "F3.000001.exm", "EXMP", "2026-01-01T10:00:00", "1,PASS,1,t", "A-end"));
     QVERIFY(writeResult("P", "F3.000002.exm", "EXMP", "2026-01-01T10:00:00", "1,PASS,1,t", "B-end"));
     QVERIFY(writeResult("P", "F3.000003.exm", "EXMP", "2026-01-01T12:00:00", "1,FAIL,1,t", ""));
+    QVERIFY(writeResult("P", "F4.000001.exq", "EXMQ", "2026-01-01T10:00:00", "1,PASS,1,t", ""));
+    QVERIFY(writeResult("P", "F4.000002.exm", "EXMP", "2026-01-01T10:30:00", "1,PASS,1,t", ""));
     QSignalSpy done(pm, SIGNAL(labelListEvalDone()));
     QVERIFY(str("/PROJ_NAME")->setValue("P"));
     QVERIFY(done.wait(5000));
     auto detail = [&](const char *label) { return parsed(mm("/LBL_LIST_PROJ_EVAL")->getValue(label, "labelDetailMap")); };
+    // of two end faces: neither is ticked by a test without an id
     const QVariantMap f1 = detail("F1");
-    QCOMPARE(f1.value("testCount").toInt(), 1);
-    QCOMPARE(f1.value("testCompletion").toInt(), 50);
-    QCOMPARE(f1.value("testResult").toString(), QString("PASS"));
-    QCOMPARE(f1.value("EXMP").toMap().value("A-end").toMap().value("fileName").toString(), QString("F1.000001.exm"));
+    QCOMPARE(f1.value("testCountTarget").toInt(), 3);
+    QCOMPARE(f1.value("testCount").toInt(), 0);
+    QCOMPARE(f1.value("testCompletion").toInt(), 0);
+    QCOMPARE(f1.value("testResult").toString(), QString("INVALID"));
+    QCOMPARE(f1.value("EXMP").toMap().value("A-end").toMap().value("timeStamp").toString(), QString("0"));
     QCOMPARE(f1.value("EXMP").toMap().value("B-end").toMap().value("timeStamp").toString(), QString("0"));
-    // the tests of its own ids first; the one without an id takes the one left
+    // after a tagged A-end test, one without an id does not tick the B-end nobody inspected
+    // (it did before: 2 of 2 end faces)
     const QVariantMap f2 = detail("F2");
-    QCOMPARE(f2.value("testCount").toInt(), 2);
-    QCOMPARE(f2.value("testCompletion").toInt(), 100);
+    QCOMPARE(f2.value("testCount").toInt(), 1);
     QCOMPARE(f2.value("EXMP").toMap().value("A-end").toMap().value("fileName").toString(), QString("F2.000001.exm"));
-    QCOMPARE(f2.value("EXMP").toMap().value("B-end").toMap().value("fileName").toString(), QString("F2.000002.exm"));
+    QCOMPARE(f2.value("EXMP").toMap().value("B-end").toMap().value("timeStamp").toString(), QString("0"));
     QCOMPARE(f2.value("testResult").toString(), QString("FAIL"));
     // every test done: the one without an id counts for nothing more
     const QVariantMap f3 = detail("F3");
     QCOMPARE(f3.value("testCount").toInt(), 2);
-    QCOMPARE(f3.value("testCompletion").toInt(), 100);
     QCOMPARE(f3.value("testResult").toString(), QString("PASS"));
+    // the one test of an application: it is that test
+    const QVariantMap f4 = detail("F4");
+    QCOMPARE(f4.value("testCount").toInt(), 1);
+    QCOMPARE(f4.value("testCompletion").toInt(), 33);
+    QCOMPARE(f4.value("EXMQ").toMap().value("A-end").toMap().value("fileName").toString(), QString("F4.000001.exq"));
+    QCOMPARE(f4.value("EXMP").toMap().value("A-end").toMap().value("timeStamp").toString(), QString("0"));
 }
 
 void tst_Projects::evaluationPrefersTheNewerResult_data()
