@@ -1,0 +1,60 @@
+#include "macaddressfiles.h"
+
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cctype>
+
+namespace {
+const char *const ethAddrKey = "eth0.ethaddr=";
+// An address line: the address and white space around it.
+constexpr qint64 maxAddressLine = 64;
+} // namespace
+
+namespace MacAddressFiles {
+
+bool isMacAddress(const QString &address)
+{
+    static const QRegularExpression form(QStringLiteral("\\A[0-9A-F]{2}:([0-9A-F]{2}:){4}[0-9A-F]{2}\\z"));
+    return form.match(address).hasMatch();
+}
+
+QString savedAddress(QIODevice *file)
+{
+    const QByteArray line = file->readLine(maxAddressLine + 1);
+    if (line.size() > maxAddressLine || (!line.endsWith('\n') && !file->atEnd()))
+        return QString();
+    return QString::fromLatin1(line).trimmed().toUpper();
+}
+
+QByteArray withAddress(const QByteArray &environment, const QString &address)
+{
+    if (!isMacAddress(address) || environment.size() > maxEnvironmentBytes)
+        return QByteArray();
+    const int key = environment.indexOf(ethAddrKey);
+    if (key < 0)
+        return QByteArray();
+    const int at = key + int(qstrlen(ethAddrKey));
+    int end = at;
+    while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
+        ++end;
+    const QByteArray text = environment.left(at) + address.toLatin1() + environment.mid(end);
+    return text.size() <= maxEnvironmentBytes ? text : QByteArray();
+}
+
+QString environmentAddress(const QByteArray &environment)
+{
+    if (environment.size() > maxEnvironmentBytes)
+        return QString();
+    const int key = environment.indexOf(ethAddrKey);
+    if (key < 0)
+        return QString();
+    const int at = key + int(qstrlen(ethAddrKey));
+    int end = at;
+    while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
+        ++end;
+    const QString address = QString::fromLatin1(environment.mid(at, end - at)).toUpper();
+    return isMacAddress(address) ? address : QString();
+}
+
+} // namespace MacAddressFiles
