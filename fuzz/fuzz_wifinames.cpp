@@ -43,6 +43,9 @@ struct Name
 {
     QString text;
     bool taken = false;
+    // Bytes from the air: refused ones reach no list (NetworkManagement lists no network of
+    // them), taken ones reach the lists as the name they read as.
+    bool fromTheAir = false;
 };
 
 Name readName(const QByteArray &bytes)
@@ -52,6 +55,7 @@ Name readName(const QByteArray &bytes)
         const QByteArray raw = bytes.mid(bytes.isEmpty() ? 0 : 1);
         name.text = QString::fromUtf8(raw);
         name.taken = !WifiNetworkName::fault(raw);
+        name.fromTheAir = true;
         // (bytes taken are the UTF-8 of the name they show as: no other bytes show so)
         if (name.taken && (name.text.toUtf8() != raw || WifiNetworkName::fault(name.text)))
             __builtin_trap();
@@ -151,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString logged = WifiNetworkName::logged(name.text);
         if (logged.contains(QLatin1Char('\n')) || logged.contains(QLatin1Char('\r')))
             __builtin_trap();
-        checkWaysIn(list, *ownName, name);
+        if (name.taken || !name.fromTheAir)
+            checkWaysIn(list, *ownName, name);
     }
     if (first.taken && second.taken && first.text != second.text && shown(first.text) == shown(second.text))
         __builtin_trap();

@@ -879,9 +879,11 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
     const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
     QTRY_VERIFY2_WITH_TIMEOUT(root.readFile(setupFile).contains("Bus Net"),
                               root.readFile(setupFile).left(300).constData(), 20000);
+    // (the own access point's name is asked while the process runs)
+    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!ownAp.isEmpty());
     ::kill(pid_t(system.processId()), SIGKILL);
     QVERIFY(system.waitForFinished(10000));
-    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
     QByteArray text = root.readFile(setupFile);
     const QByteArray line = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
     QByteArray entries = line.left(line.indexOf('\n'));
@@ -930,7 +932,8 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
         if (row.saved) {
             if (entry("/WIFI_PRF_LIST", row.name).isEmpty())
                 wrong << QStringLiteral("%1: dropped").arg(row.tag);
-            QTRY_COMPARE(sim.connectionsWithId(row.name).size(), 1);
+            QTRY_VERIFY2(sim.connectionsWithId(row.name).size() == 1,
+                         qPrintable(QStringLiteral("%1: %2 profiles").arg(row.tag).arg(sim.connectionsWithId(row.name).size())));
         } else {
             if (!entry("/WIFI_PRF_LIST", row.name).isEmpty())
                 wrong << QStringLiteral("%1: kept").arg(row.tag);
