@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     const QString address = MacAddressFiles::savedAddress(&file);
     const int end = saved.indexOf('\n');
-    if (address.size() > 64 || (!address.isEmpty() && !(end < 0 ? saved : saved.left(end)).toUpper().contains(address.toLatin1())))
+    const QByteArray line = end < 0 ? saved : saved.left(end);
+    if (address.size() > 64 || (!address.isEmpty() && address != QString::fromLatin1(line.constData(), line.size()).trimmed().toUpper()))
         __builtin_trap();
 
     const QString given = MacAddressFiles::isMacAddress(address) ? address : QStringLiteral("00:1A:2B:3C:4D:5E");

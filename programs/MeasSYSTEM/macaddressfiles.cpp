@@ -6,7 +6,7 @@
 #include <cctype>
 
 namespace {
-const char *const ethAddrKey = "eth0.ethaddr=";
+const char *const environmentKey = "eth0.ethaddr=";
 // An address line: the address and white space around it.
 constexpr qint64 maxAddressLine = 64;
 } // namespace
@@ -24,17 +24,18 @@ QString savedAddress(QIODevice *file)
     const QByteArray line = file->readLine(maxAddressLine + 1);
     if (line.size() > maxAddressLine || (!line.endsWith('\n') && !file->atEnd()))
         return QString();
-    return QString::fromLatin1(line).trimmed().toUpper();
+    // (all of the line: a zero byte in it ends no text here)
+    return QString::fromLatin1(line.constData(), line.size()).trimmed().toUpper();
 }
 
 QByteArray withAddress(const QByteArray &environment, const QString &address)
 {
     if (!isMacAddress(address) || environment.size() > maxEnvironmentBytes)
         return QByteArray();
-    const int key = environment.indexOf(ethAddrKey);
+    const int key = environment.indexOf(environmentKey);
     if (key < 0)
         return QByteArray();
-    const int at = key + int(qstrlen(ethAddrKey));
+    const int at = key + int(qstrlen(environmentKey));
     int end = at;
     while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
         ++end;
@@ -46,14 +47,15 @@ QString environmentAddress(const QByteArray &environment)
 {
     if (environment.size() > maxEnvironmentBytes)
         return QString();
-    const int key = environment.indexOf(ethAddrKey);
+    const int key = environment.indexOf(environmentKey);
     if (key < 0)
         return QString();
-    const int at = key + int(qstrlen(ethAddrKey));
+    const int at = key + int(qstrlen(environmentKey));
     int end = at;
     while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
         ++end;
-    const QString address = QString::fromLatin1(environment.mid(at, end - at)).toUpper();
+    const QByteArray value = environment.mid(at, end - at);
+    const QString address = QString::fromLatin1(value.constData(), value.size()).toUpper();
     return isMacAddress(address) ? address : QString();
 }
 
