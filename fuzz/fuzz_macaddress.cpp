@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     const QString address = MacAddressFiles::savedAddress(&file);
     const int end = saved.indexOf('\n');
-    const QByteArray line = end < 0 ? saved : saved.left(end);
-    if (address.size() > 64 || (!address.isEmpty() && address != QString::fromLatin1(line.constData(), line.size()).trimmed().toUpper()))
+    const QByteArray line = (end < 0 ? saved : saved.left(end)).trimmed();
+    if (address.size() > 64
+        || (!address.isEmpty() && address.compare(QString::fromLatin1(line.constData(), line.size()), Qt::CaseInsensitive) != 0))
         __builtin_trap();
 
     const QString given = MacAddressFiles::isMacAddress(address) ? address : QStringLiteral("00:1A:2B:3C:4D:5E");

@@ -24,8 +24,10 @@ QString savedAddress(QIODevice *file)
     const QByteArray line = file->readLine(maxAddressLine + 1);
     if (line.size() > maxAddressLine || (!line.endsWith('\n') && !file->atEnd()))
         return QString();
-    // (all of the line: a zero byte in it ends no text here)
-    return QString::fromLatin1(line.constData(), line.size()).trimmed().toUpper();
+    // (all of the line: a zero byte in it ends no text here; an address is ASCII, so the case is
+    // changed byte by byte, and the text is no longer than the line)
+    const QByteArray text = line.trimmed().toUpper();
+    return QString::fromLatin1(text.constData(), text.size());
 }
 
 QByteArray withAddress(const QByteArray &environment, const QString &address)
