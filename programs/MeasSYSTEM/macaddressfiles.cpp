@@ -9,6 +9,21 @@ namespace {
 const char *const environmentKey = "eth0.ethaddr=";
 // An address line: the address and white space around it.
 constexpr qint64 maxAddressLine = 64;
+// Where the value of the first "eth0.ethaddr=" lies in the environment file's text: from `at`
+// to the end of its word (`end`); false without the key or in a text longer than the file is.
+bool findValue(const QByteArray &environment, int &at, int &end)
+{
+    if (environment.size() > MacAddressFiles::maxEnvironmentBytes)
+        return false;
+    const int key = environment.indexOf(environmentKey);
+    if (key < 0)
+        return false;
+    at = key + int(qstrlen(environmentKey));
+    end = at;
+    while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
+        ++end;
+    return true;
+}
 } // namespace
 
 namespace MacAddressFiles {
@@ -32,30 +47,18 @@ QString savedAddress(QIODevice *file)
 
 QByteArray withAddress(const QByteArray &environment, const QString &address)
 {
-    if (!isMacAddress(address) || environment.size() > maxEnvironmentBytes)
+    int at = 0, end = 0;
+    if (!isMacAddress(address) || !findValue(environment, at, end))
         return QByteArray();
-    const int key = environment.indexOf(environmentKey);
-    if (key < 0)
-        return QByteArray();
-    const int at = key + int(qstrlen(environmentKey));
-    int end = at;
-    while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
-        ++end;
     const QByteArray text = environment.left(at) + address.toLatin1() + environment.mid(end);
     return text.size() <= maxEnvironmentBytes ? text : QByteArray();
 }
 
 QString environmentAddress(const QByteArray &environment)
 {
-    if (environment.size() > maxEnvironmentBytes)
+    int at = 0, end = 0;
+    if (!findValue(environment, at, end))
         return QString();
-    const int key = environment.indexOf(environmentKey);
-    if (key < 0)
-        return QString();
-    const int at = key + int(qstrlen(environmentKey));
-    int end = at;
-    while (end < environment.size() && !std::isspace(uchar(environment.at(end))))
-        ++end;
     const QByteArray value = environment.mid(at, end - at);
     const QString address = QString::fromLatin1(value.constData(), value.size()).toUpper();
     return isMacAddress(address) ? address : QString();
