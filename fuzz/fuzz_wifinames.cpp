@@ -24,15 +24,18 @@ namespace {
 
 int longestLogLine = 0;
 
-// What a name shows as: its composed form without format characters other than the joiners
-// (which shape the characters beside them) and with the replacement character for anything
-// that is not UTF-8.
+// What a name shows as: its composed form without the format characters, which show nothing,
+// but for the joiners that shape what is beside them (Latin-1 characters never join: a joiner
+// between two of them shows nothing either).
 QString shown(const QString &name)
 {
-    QString form = name.normalized(QString::NormalizationForm_C);
+    const QVector<uint> chars = name.normalized(QString::NormalizationForm_C).toUcs4();
     QString out;
-    for (const uint c : form.toUcs4()) {
-        if (QChar::category(c) == QChar::Other_Format && c != 0x200c && c != 0x200d)
+    for (int i = 0; i < chars.size(); ++i) {
+        const uint c = chars.at(i);
+        const bool joiner = c == 0x200c || c == 0x200d;
+        const bool joins = joiner && i > 0 && i + 1 < chars.size() && (chars.at(i - 1) > 0xff || chars.at(i + 1) > 0xff);
+        if (QChar::category(c) == QChar::Other_Format && !joins)
             continue;
         out += QString::fromUcs4(&c, 1);
     }

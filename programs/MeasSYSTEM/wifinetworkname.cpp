@@ -68,6 +68,10 @@ const char *fault(const QString &ssid)
                 return "an invisible or a direction character";
             if (i == 0 || i == chars.size() - 1)
                 return "a joiner at its start or end";
+            // (Latin-1 characters never join: between two of them a joiner shows nothing, and
+            // "Lab<ZWJ>Net" would show as "LabNet")
+            if (chars.at(i - 1) <= 0xff && chars.at(i + 1) <= 0xff)
+                return "a joiner between characters that do not join";
             break;
         default:
             break;

@@ -24,7 +24,7 @@ namespace WifiNetworkName {
 // a name not in Unicode's composed form NFC ("e" and a combining accent shows as "\u00e9");
 // "default-wired", the wired connection's profile. Kept: the joiners U+200C and U+200D between
 // two characters (an emoji sequence, a Persian or an Indic name), marks and variation selectors
-// after a character.
+// after a character; a joiner between two Latin-1 characters, which join nothing, is refused.
 const char *fault(const QString &ssid);
 
 // The same for a name as bytes (an SSID from the air, a line of a file), before any conversion:

@@ -112,6 +112,7 @@ QList<NameRow> nameTable()
         {"byte order mark inside", QString("Lab") + QChar(0xfeff) + "Net", false, false},
         {"a joiner alone", QString(QChar(0x200d)), false, false},
         {"a joiner at the end", QString("Lab") + QChar(0x200d), false, false},
+        {"a joiner between Latin letters (shows as LabNet)", QString("Lab") + QChar(0x200d) + "Net", false, false},
         {"the replacement character (how FF or FE shows)", QString(QChar(0xfffd)) + "Air", false, false},
         {"an accent as a mark after the letter (not composed)", QString("Cafe") + QChar(0x301), false, false},
         {"the same accent composed", QString("Caf") + QChar(0xe9), true, true},
