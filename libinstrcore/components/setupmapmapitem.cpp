@@ -388,7 +388,8 @@ void SetupMapMapItem::forceClearMap(bool notifyNow)
 
 void SetupMapMapItem::setToDefault()
 {
-    qDebug() << "Default Map: " << defaultMap;
+    // (by its size: a default map written over the bus may hold any number of entries)
+    qDebug() << "Default Map:" << name << "of" << defaultMap.size() << "entries";
     if (!changeable || inhibitDefault)
         return;
     value = defaultMap;

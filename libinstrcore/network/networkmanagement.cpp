@@ -23,6 +23,25 @@ const QString DefaultWiredId = QStringLiteral("default-wired");
 
 // An SSID as a log line shows it: by its length when it is longer than any network's (32 bytes),
 // so that a name of 100,000 characters makes no log line of that size.
+// The access point of a network whose SSID bytes are the network's name as UTF-8 (the
+// reference one when it is such, else the strongest such); null when none is. NetworkManagerQt
+// names a network by its SSID read as UTF-8, so bytes that are not UTF-8 (FF "Air" and FE "Air"
+// both read as U+FFFD "Air") or a byte order mark at the start (dropped by the reading) give a
+// name that is not the SSID: such an access point is no network of that name.
+AccessPoint::Ptr exactAccessPoint(const WirelessNetwork::Ptr &network)
+{
+    const QByteArray bytes = network->ssid().toUtf8();
+    AccessPoint::Ptr best = network->referenceAccessPoint();
+    if (best && best->rawSsid() == bytes)
+        return best;
+    best.clear();
+    for (const AccessPoint::Ptr &ap : network->accessPoints()) {
+        if (ap && ap->rawSsid() == bytes && (!best || ap->signalStrength() > best->signalStrength()))
+            best = ap;
+    }
+    return best;
+}
+
 QString loggedSsid(const QString &ssid)
 {
     if (ssid.size() <= 32)
@@ -581,8 +600,13 @@ QStringList NetworkManagement::wifiNetworkList()
     WirelessDevice::Ptr wifi = getWifiDevice();
     if (!wifi)
         return list;
-    for (const WirelessNetwork::Ptr &network : wifi->networks())
-        list << network->ssid();
+    for (const WirelessNetwork::Ptr &network : wifi->networks()) {
+        if (exactAccessPoint(network))
+            list << network->ssid();
+        else
+            qDebug() << "NetworkManagement::wifiNetworkList(): not listed: an SSID that is not UTF-8 (shown as a name of"
+                     << network->ssid().size() << "characters)";
+    }
     return list;
 }
 
@@ -592,8 +616,10 @@ QMap<QString, QString> NetworkManagement::wifiNetworkStrengthMap()
     WirelessDevice::Ptr wifi = getWifiDevice();
     if (!wifi)
         return map;
-    for (const WirelessNetwork::Ptr &network : wifi->networks())
-        map.insert(network->ssid(), QString::number(network->signalStrength(), 10));
+    for (const WirelessNetwork::Ptr &network : wifi->networks()) {
+        if (const AccessPoint::Ptr ap = exactAccessPoint(network))
+            map.insert(network->ssid(), QString::number(ap->signalStrength(), 10));
+    }
     return map;
 }
 
@@ -604,7 +630,7 @@ QMap<QString, QString> NetworkManagement::wifiStatus(QString ssid)
     if (!wifi)
         return map;
     WirelessNetwork::Ptr network = wifi->findNetwork(ssid);
-    AccessPoint::Ptr ap = network ? network->referenceAccessPoint() : AccessPoint::Ptr();
+    AccessPoint::Ptr ap = network ? exactAccessPoint(network) : AccessPoint::Ptr();
     if (!ap)
         return map;
     map.insert(QStringLiteral("Strength"), QString::number(ap->signalStrength()));
@@ -982,7 +1008,7 @@ bool NetworkManagement::connectWifiWithAp(QString ssid)
     QString specificObject = QStringLiteral("/");
     QString apUni;
     WirelessNetwork::Ptr network = wifi->findNetwork(ssid);
-    AccessPoint::Ptr ap = network ? network->referenceAccessPoint() : AccessPoint::Ptr();
+    AccessPoint::Ptr ap = network ? exactAccessPoint(network) : AccessPoint::Ptr();
     if (ap)
         apUni = ap->uni();
     qDebug() << "NetworkManagement::connectWifiWithAp uni : " << apUni;

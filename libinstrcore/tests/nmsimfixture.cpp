@@ -108,6 +108,16 @@ QString NmSim::addAccessPoint(const QString &device, const QString &ssid, int st
     return path;
 }
 
+QString NmSim::addAccessPointBytes(const QString &device, const QByteArray &ssid, int strength, uint security, uint mode)
+{
+    const QString name = QStringLiteral("ap") + QString::number(m_counter++);
+    const QString bssid = QStringLiteral("00:11:22:33:44:%1").arg(m_counter % 256, 2, 16, QLatin1Char('0'));
+    return call(MainObj, MockIface, QStringLiteral("AddAccessPointBytes"),
+                {device, name, ssid, bssid, mode, uint(2412), uint(54000), QVariant::fromValue(uchar(strength)),
+                 security & 0xffff})
+        .toString();
+}
+
 void NmSim::removeDevice(const QString &device)
 {
     call(MainObj, MockIface, QStringLiteral("RemoveDevice"), {device});

@@ -38,6 +38,9 @@ public:
     QString addWifi(const QString &iface = QStringLiteral("wlan"));
     QString addAccessPoint(const QString &device, const QString &ssid, int strength, uint security = Open,
                            uint mode = Infra);
+    // The same with the SSID as the bytes an access point sends (any bytes, UTF-8 or not).
+    QString addAccessPointBytes(const QString &device, const QByteArray &ssid, int strength, uint security = Open,
+                                uint mode = Infra);
     void removeDevice(const QString &device);
     void setDeviceIp4(const QString &device, const QString &address, uint prefix, const QString &gateway);
     void setDeviceActive(const QString &device, const QString &activeConnection);

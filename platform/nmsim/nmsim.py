@@ -278,6 +278,35 @@ SET_FAILURE_AFTER_TEARDOWN = """
 objects['/org/freedesktop/NetworkManager'].failure_after_teardown = bool(args[0])
 """
 
+# AddAccessPointBytes(device, name, ssid, hw_address, mode, frequency, rate, strength, security):
+# the template's AddAccessPoint with the SSID as bytes, as they come from the air: any 0-32 bytes,
+# UTF-8 or not (the template's takes a text and sends its UTF-8).
+ADD_ACCESS_POINT_BYTES = """
+wireless = 'org.freedesktop.NetworkManager.Device.Wireless'
+dev_obj = objects[str(args[0])]
+ap_path = '/org/freedesktop/NetworkManager/AccessPoint/' + str(args[1])
+security = dbus.UInt32(args[8])
+self.AddObject(ap_path, 'org.freedesktop.NetworkManager.AccessPoint',
+               {'Ssid': dbus.ByteArray(bytes(bytearray(args[2]))),
+                'HwAddress': dbus.String(args[3]),
+                'Flags': dbus.UInt32(0 if int(security) == 0 else 1),
+                'LastSeen': dbus.Int32(1),
+                'Frequency': dbus.UInt32(args[5]),
+                'MaxBitrate': dbus.UInt32(args[6]),
+                'Mode': dbus.UInt32(args[4]),
+                'RsnFlags': security,
+                'WpaFlags': security,
+                'Strength': dbus.Byte(args[7])},
+               [])
+self.object_manager_emit_added(ap_path)
+dev_obj.access_points.append(ap_path)
+aps = dev_obj.Get(wireless, 'AccessPoints')
+aps.append(ap_path)
+dev_obj.Set(wireless, 'AccessPoints', aps)
+dev_obj.EmitSignal(wireless, 'AccessPointAdded', 'o', [ap_path])
+ret = ap_path
+"""
+
 ADD_CONNECTION = REPLACING_UPDATE + """
 settings = args[0]
 autoconnect = settings['connection'].pop('autoconnect', None) if 'connection' in settings else None
@@ -300,6 +329,7 @@ def extend_template(bus):
     main.AddMethod(MOCK_IFACE, 'SetObjectProperty', 'sssv', '', SET_OBJECT_PROPERTY)
     main.AddMethod(MOCK_IFACE, 'SetWifiKey', 'ss', '', SET_WIFI_KEY)
     main.AddMethod(MOCK_IFACE, 'SetFailureAfterTeardown', 'b', '', SET_FAILURE_AFTER_TEARDOWN)
+    main.AddMethod(MOCK_IFACE, 'AddAccessPointBytes', 'ssaysuuuyu', 'o', ADD_ACCESS_POINT_BYTES)
     settings = dbus.Interface(bus.get_object(NM_BUS, SETTINGS_OBJ), MOCK_IFACE)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnection', 'a{sa{sv}}', 'o', ADD_CONNECTION)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnectionUnsaved', 'a{sa{sv}}', 'o', ADD_CONNECTION)

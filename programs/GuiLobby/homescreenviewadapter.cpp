@@ -1,5 +1,6 @@
 #include "homescreenviewadapter.h"
 
+#include "bluetoothpinfile.h"
 #include "dbusconnector.h"
 #include "instrroot.h"
 #include "mapdatamodelitem.h"
@@ -193,9 +194,8 @@ QString HomeScreenViewAdapter::bluetoothPairingPin() const
 {
     QFile file(InstrumentRoot::path(QString::fromLatin1(bluetoothPinFile)));
     if (file.open(QIODevice::ReadOnly)) {
-        const QString pin = QString::fromLatin1(file.readLine(64)).trimmed();
-        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-        if (fourDigits.match(pin).hasMatch())
+        const QString pin = BluetoothPinFile::pin(&file);
+        if (!pin.isEmpty())
             return pin;
         qDebug() << "(WRN) Bluetooth pairing PIN in" << bluetoothPinFile << "is not four digits, using the default";
     }

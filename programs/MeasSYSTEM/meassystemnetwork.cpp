@@ -412,7 +412,7 @@ void SystemNetworkControl::restoreWifiProfiles()
         m_list->setValue(ssid, entry);
         entry.insert(QStringLiteral("Ssid"), ssid);
         const QMap<QString, QString> map = profileMap(entry, true);
-        qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): " << ssid << withoutKey(map);
+        qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): " << loggedName(ssid) << withoutKey(map);
         createProfile(ssid, map);
     }
 }
@@ -826,7 +826,10 @@ void SystemNetworkControl::updateWifiState(int newState, int oldState, int reaso
         QStringList inRange;
         for (const QString &ssid : m_nm->wifiNetworkList())
             inRange << loggedName(ssid);
-        qDebug().noquote() << "Wifi Net List: " << inRange.join(QStringLiteral(", "));
+        // (by their number when many are in range)
+        const QString names = inRange.join(QStringLiteral(", "));
+        qDebug().noquote() << "Wifi Net List: "
+                           << (names.size() <= 400 ? names : QStringLiteral("%1 networks").arg(inRange.size()));
         qDebug().noquote() << "Wifi Active Connection Settings: " << withoutKey(active);
         break;
     }
@@ -964,6 +967,9 @@ void SystemNetworkControl::startOwnNetwork(const OwnNetwork &own, bool on)
     dev(own.starter, QStringLiteral("Enter SLOT:"));
     if (!on) {
         dev(own.starter, QString::fromLatin1(own.disabledText));
+    } else if (const char *fault = WifiNetworkName::fault(text(own.ssidSetup))) {
+        // (the own name is set at the start, and its setting takes only a network's name)
+        dev(own.starter, QStringLiteral("no own network %1: %2").arg(loggedName(text(own.ssidSetup)), QLatin1String(fault)));
     } else {
         const QString ssid = text(own.ssidSetup);
         if (profilePresent(ssid)) {
@@ -985,7 +991,7 @@ void SystemNetworkControl::startOwnNetwork(const OwnNetwork &own, bool on)
                 map.insert(it.key(), it.value().toString());
             map[QStringLiteral("Security")] = WirelessSecurity;
             map[QStringLiteral("Psk")] = storedKey(ssid);
-            dev(own.starter, QStringLiteral("calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid));
+            dev(own.starter, QStringLiteral("calling createWifiConnectionProfile(...):  ssid = %1").arg(loggedName(ssid)));
             dev(own.starter, QStringLiteral("   profileEntry = ") + withoutKey(map));
             createProfile(ssid, map);
             ++counter;
@@ -1089,7 +1095,7 @@ void SystemNetworkControl::wifiIbssUp()
                     map.insert(it.key(), it.value().toString());
                 map[QStringLiteral("Security")] = WirelessSecurity;
                 map[QStringLiteral("Psk")] = self->storedKey(ssid);
-                qDebug().noquote() << QStringLiteral("MeasSystem::wifiIbssUp(): calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid)
+                qDebug().noquote() << QStringLiteral("MeasSystem::wifiIbssUp(): calling createWifiConnectionProfile(...):  ssid = %1").arg(loggedName(ssid))
                                    << withoutKey(map);
                 self->createProfile(ssid, map);
             }

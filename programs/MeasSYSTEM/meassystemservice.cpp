@@ -3,6 +3,7 @@
 
 #include "commandrunner.h"
 #include "instrroot.h"
+#include "macaddressfiles.h"
 #include "setupstring.h"
 
 #include <QDebug>
@@ -18,7 +19,6 @@ const char *const envPartition = "/dev/mtd1";
 const char *const envDir = "/var/tmp/bareboxenv-dir";
 const char *const envImage = "/var/tmp/bareboxenv.img";
 const char *const macFile = "/norv/calibfs/macAddr.cfg";
-const char *const ethAddrKey = "eth0.ethaddr=";
 const char *const calModeFile = "zelCalMode.tmp";
 const char *const accessSettingsFile = "/norv/datafs/settings/remote_access.conf";
 
@@ -80,31 +80,25 @@ bool MeasSystem::setMacAddress(QString address, bool restore)
         QFile saved(rooted(macFile));
         if (saved.open(QIODevice::ReadOnly | QIODevice::Text)) {
             qDebug() << "Restore MAC address from file " << QString::fromLatin1(macFile);
-            address = QString::fromUtf8(saved.readLine()).trimmed();
+            address = MacAddressFiles::savedAddress(&saved);
         }
     }
     address = address.toUpper();
-    qDebug() << "Write MAC address " << address;
+    // (by its length when it is no address: the text comes from a command or a file)
+    const QString shown = MacAddressFiles::isMacAddress(address) ? address
+                                                                  : QStringLiteral("(a text of %1 characters)").arg(address.size());
+    qDebug() << "Write MAC address " << shown;
 
-    static const QRegularExpression form(QStringLiteral("\\A[0-9A-F]{2}:([0-9A-F]{2}:){4}[0-9A-F]{2}\\z"));
     bool failed = false;
-    if (!form.match(address).hasMatch()) {
-        qWarning() << "Invalid MAC address: " << address;
+    if (!MacAddressFiles::isMacAddress(address)) {
+        qWarning() << "Invalid MAC address: " << shown;
         failed = true;
     } else {
         QFile config(rooted(envDir) + QStringLiteral("/config"));
         if (config.open(QIODevice::ReadWrite)) {
-            const QByteArray key(ethAddrKey);
-            int matched = 0;
-            char c;
-            while (matched < key.size() && config.getChar(&c))
-                matched = c == key.at(matched) ? matched + 1 : 0;
-            if (matched < key.size()) {
-                failed = true;
-            } else {
-                const QByteArray bytes = address.toLatin1();
-                failed = config.write(bytes) < bytes.size();
-            }
+            // The address replaces the old value whole: the lines after it stay as they were.
+            const QByteArray text = MacAddressFiles::withAddress(config.read(MacAddressFiles::maxEnvironmentBytes + 1), address);
+            failed = text.isNull() || !config.seek(0) || !config.resize(0) || config.write(text) != text.size();
             config.close();
             if (!failed)
                 failed = writeBareboxEnv();
@@ -113,7 +107,7 @@ bool MeasSystem::setMacAddress(QString address, bool restore)
         }
     }
     if (failed) {
-        qWarning() << "Failed to set MAC-Address: " << address;
+        qWarning() << "Failed to set MAC-Address: " << shown;
         return false;
     }
     if (restore)
@@ -121,15 +115,9 @@ bool MeasSystem::setMacAddress(QString address, bool restore)
 
     QFile config(rooted(envDir) + QStringLiteral("/config"));
     if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&config);
-        while (!in.atEnd()) {
-            QString word;
-            in >> word;
-            if (word.contains(QLatin1String(ethAddrKey))) {
-                m_ethMacAddress->forceSetValue(word.remove(QLatin1String(ethAddrKey)));
-                break;
-            }
-        }
+        const QString inEnvironment = MacAddressFiles::environmentAddress(config.read(MacAddressFiles::maxEnvironmentBytes + 1));
+        if (!inEnvironment.isEmpty())
+            m_ethMacAddress->forceSetValue(inEnvironment);
         config.close();
     }
     qDebug() << "Save MAC address.";

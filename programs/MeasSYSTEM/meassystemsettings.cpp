@@ -332,9 +332,14 @@ void MeasSystem::createSetupComponents()
     m_dongle1Mounted = false;
     m_dongle2Mounted = false;
 
+    // (the settings that name a network take only a network's name; the own networks' names
+    // are empty only until the start sets them)
     m_wifiIbssSsid = new SetupString(QStringLiteral("/WIFI_IBSS_UNIQ_SSID"), QString(), true, false);
+    m_wifiIbssSsid->validator = new WifiNetworkNameValidator(QStringLiteral("/WIFI_IBSS_UNIQ_SSID"), false);
     m_wifiApSsid = new SetupString(QStringLiteral("/WIFI_AP_UNIQ_SSID"), QString(), true, false);
-    new SetupString(QStringLiteral("/WIFI_CLNT_AP_SSID"), QString(), true, false);
+    m_wifiApSsid->validator = new WifiNetworkNameValidator(QStringLiteral("/WIFI_AP_UNIQ_SSID"), false);
+    auto *clientSsid = new SetupString(QStringLiteral("/WIFI_CLNT_AP_SSID"), QString(), true, false);
+    clientSsid->validator = new WifiNetworkNameValidator(QStringLiteral("/WIFI_CLNT_AP_SSID"), true);
     new SetupString(QStringLiteral("/WIFI_MAC_ADDR"), QString(), true, false);
     m_wifiEnabled = new SetupBool(QStringLiteral("/WIFI_ENAB"), true, true, true);
     m_wifiMode = new SetupEnum(QStringLiteral("/WIFI_MODE"), 1, wifiModeTable, rows(wifiModeTable), true, true);

@@ -52,11 +52,11 @@ const char *fault(const QString &ssid)
     if (ssid == QLatin1String("default-wired"))
         return "the wired connection's name";
     const QVector<uint> chars = ssid.toUcs4();
-    if (isBlank(chars.constFirst()) || isBlank(chars.constLast()))
-        return "a blank at its start or end";
     bool anyShown = false;
     for (int i = 0; i < chars.size(); ++i) {
         const uint c = chars.at(i);
+        if (c == 0xfffd)
+            return "the replacement character (bytes that are not UTF-8)";
         switch (QChar::category(c)) {
         case QChar::Other_Control:
         case QChar::Other_Surrogate:
@@ -68,6 +68,10 @@ const char *fault(const QString &ssid)
                 return "an invisible or a direction character";
             if (i == 0 || i == chars.size() - 1)
                 return "a joiner at its start or end";
+            // (Latin-1 characters never join: between two of them a joiner shows nothing, and
+            // "Lab<ZWJ>Net" would show as "LabNet")
+            if (chars.at(i - 1) <= 0xff && chars.at(i + 1) <= 0xff)
+                return "a joiner between characters that do not join";
             break;
         default:
             break;
@@ -76,9 +80,23 @@ const char *fault(const QString &ssid)
     }
     if (!anyShown)
         return "a name in which nothing shows";
+    if (ssid.normalized(QString::NormalizationForm_C) != ssid)
+        return "not in its composed form (it shows as the composed name)";
     if (QString::fromUtf8(ssid.toUtf8()) != ssid)
         return "a half of a UTF-16 pair";
     return nullptr;
+}
+
+const char *fault(const QByteArray &ssid)
+{
+    if (ssid.size() > 32)
+        return "longer than 32 bytes";
+    // (the conversion replaces what is not UTF-8 and drops a byte order mark at the start: the
+    // bytes are a name's only when the name's UTF-8 is the same bytes)
+    const QString name = QString::fromUtf8(ssid);
+    if (name.toUtf8() != ssid)
+        return ssid.startsWith("\xef\xbb\xbf") ? "a byte order mark at its start" : "bytes that are not UTF-8";
+    return fault(name);
 }
 
 QString logged(const QString &ssid)
@@ -90,9 +108,17 @@ QString logged(const QString &ssid)
 
 } // namespace WifiNetworkName
 
-bool WifiNetworkList::admitsEntry(const QString &ssid, SettingsMap &)
+bool WifiNetworkList::admitsEntry(const QString &ssid, SettingsMap &entry)
 {
     const char *fault = WifiNetworkName::fault(ssid);
+    if (!fault && entry.size() > WifiNetworkName::maxFields)
+        fault = "more fields than an entry has";
+    for (auto it = entry.constBegin(); !fault && it != entry.constEnd(); ++it) {
+        if (it.key().size() > WifiNetworkName::maxFieldName)
+            fault = "a field name longer than 32 characters";
+        else if (it.value().toString().size() > WifiNetworkName::maxFieldText)
+            fault = "a field value longer than 64 characters";
+    }
     if (fault)
         qDebug().noquote() << getName() << "keeps no network" << WifiNetworkName::logged(ssid) << ":" << fault;
     return !fault;
@@ -107,4 +133,14 @@ void WifiNetworkList::forceSetMap(SettingsMapMap &newMap)
             it = newMap.erase(it);
     }
     SetupMapMapItem::forceSetMap(newMap);
+}
+
+bool WifiNetworkNameValidator::isValid(const QString &text)
+{
+    if (text.isEmpty() && m_emptyAllowed)
+        return true;
+    const char *fault = WifiNetworkName::fault(text);
+    if (fault)
+        qDebug().noquote() << m_setting << "names no network" << WifiNetworkName::logged(text) << ":" << fault;
+    return !fault;
 }

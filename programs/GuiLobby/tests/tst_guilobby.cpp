@@ -1123,6 +1123,9 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting_data()
     QTest::newRow("instrument's PIN") << QByteArray("4711\n") << "4711";
     QTest::newRow("not four digits") << QByteArray("12a4\n") << "0000";
     QTest::newRow("too long") << QByteArray("123456\n") << "0000";
+    QTest::newRow("blanks around it") << QByteArray(" 4711 \r\n") << "4711";
+    // (a line longer than any PIN line is none, also where its first 64 bytes end in four digits)
+    QTest::newRow("a long line cut after four digits") << QByteArray(59, ' ') + "12345\n" << "0000";
 }
 
 void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()

@@ -665,6 +665,11 @@ void tst_MeasSystem::macAddressIsSavedAndWritten()
     const QString tools = QString::fromUtf8(root.readFile("/var/log/systemtools.log"));
     QVERIFY(tools.contains("flash_erase " + root.path("/dev/mtd1") + " 0 0"));
     QVERIFY(tools.contains("nandwrite -p " + root.path("/dev/mtd1") + " " + root.path("/var/tmp/bareboxenv.img")));
+    // An environment whose value is empty: the address takes its place, the lines after it stay.
+    QVERIFY(root.writeFile("/var/tmp/bareboxenv-dir/config", "eth0.ethaddr=\nglobal.hostname=unit\n"));
+    QCOMPARE(command(":MAC:ADDR", {"00:1a:2b:3c:4d:5f"}), QString());
+    QCOMPARE(root.readFile("/var/tmp/bareboxenv-dir/config"), QByteArray("eth0.ethaddr=00:1A:2B:3C:4D:5F\nglobal.hostname=unit\n"));
+    QCOMPARE(value("/ETH_MAC_ADDR").toString(), QString("00:1A:2B:3C:4D:5F"));
 }
 
 void tst_MeasSystem::logDirectoryIsTrimmed()

@@ -46,6 +46,9 @@ private slots:
     void savedListOverTheBusTakesWhatAddTakes();
     void oneNameRuleOnEveryWayIn_data();
     void oneNameRuleOnEveryWayIn();
+    void namesFromTheAirAreCheckedOnTheirBytes();
+    void ownNetworkNamesAreNetworkNames();
+    void listEntryFieldsAndLogsAreBounded();
     void ownNetworkIsNotDeletedWhileItRuns();
     void killedSystemRestoresOnlyNetworks();
     void commandsWithoutNetworkManagerChangeNothing();
@@ -71,6 +74,10 @@ private:
 
 namespace {
 
+// The longest log line any value from outside may make (names and values are logged by
+// their length beyond a few dozen characters).
+const int maxLogLine = 1000;
+
 struct NameRow
 {
     const char *tag;
@@ -91,8 +98,9 @@ QList<NameRow> nameTable()
         {"34 bytes in 17 characters", e.repeated(17), false, false},
         {"empty", QString(), false, false},
         {"a single blank", " ", false, false},
-        {"blank before", " Lab", false, false},
-        {"no-break space after", QString("Lab") + QChar(0xa0), false, false},
+        {"blank before", " Lab", true, true},
+        {"a blank after", "Cafe ", true, true},
+        {"no-break space after", QString("Lab") + QChar(0xa0), true, true},
         {"Hangul filler alone", QString(QChar(0x3164)), false, false},
         {"line feed", "Lab\nNet", false, false},
         {"escape", "Lab\x1b[2J", false, false},
@@ -104,7 +112,11 @@ QList<NameRow> nameTable()
         {"byte order mark inside", QString("Lab") + QChar(0xfeff) + "Net", false, false},
         {"a joiner alone", QString(QChar(0x200d)), false, false},
         {"a joiner at the end", QString("Lab") + QChar(0x200d), false, false},
-        {"the own access point, a blank after it", "<own AP> ", false, false},
+        {"a joiner between Latin letters (shows as LabNet)", QString("Lab") + QChar(0x200d) + "Net", false, false},
+        {"the replacement character (how FF or FE shows)", QString(QChar(0xfffd)) + "Air", false, false},
+        {"an accent as a mark after the letter (not composed)", QString("Cafe") + QChar(0x301), false, false},
+        {"the same accent composed", QString("Caf") + QChar(0xe9), true, true},
+        {"the own access point, a blank after it", "<own AP> ", true, true},
         {"the own access point as a client network", "<own AP>", false, true},
         {"32 bytes", QString(32, 'n'), true, true},
         {"a family emoji (joiners, 18 bytes)", family, true, true},
@@ -304,10 +316,12 @@ void tst_MeasSystemNetwork::addRefusesWhatCannotBeANetwork_data()
     QTest::newRow("line separator") << QString("Lab") + QChar(0x2028) + "Net" << true << illegal;
     QTest::newRow("the wired profile's name") << "default-wired" << true << illegal;
     QTest::newRow("the own access point") << "<own AP>" << true << conflict;
-    QTest::newRow("the own access point, a blank after it") << "<own AP> " << true << illegal;
+    QTest::newRow("the own access point, a blank after it") << "<own AP> " << true << done;
     QTest::newRow("a single blank") << " " << true << illegal;
-    QTest::newRow("blank before") << " Lab" << true << illegal;
-    QTest::newRow("no-break space after") << QString("Lab") + QChar(0xa0) << true << illegal;
+    QTest::newRow("blank before") << " Lab" << true << done;
+    QTest::newRow("a blank after") << "Cafe " << true << done;
+    QTest::newRow("no-break space after") << QString("Lab") + QChar(0xa0) << true << done;
+    QTest::newRow("the replacement character") << QString(QChar(0xfffd)) + "Air" << true << illegal;
     QTest::newRow("right-to-left override") << QString("Lab") + QChar(0x202e) + "teN" << true << illegal;
     QTest::newRow("zero-width space") << QString("Lab") + QChar(0x200b) << true << illegal;
     QTest::newRow("byte order mark") << QString("Lab") + QChar(0xfeff) << true << illegal;
@@ -574,7 +588,7 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes_data()
     QTest::newRow("empty") << QString() << "Infrastructure" << false;
     QTest::newRow("the wired profile's name") << "default-wired" << "Infrastructure" << false;
     QTest::newRow("the own access point as a client network") << "<own AP>" << "Infrastructure" << false;
-    QTest::newRow("the own access point, a blank after it") << "<own AP> " << "Ap" << false;
+    QTest::newRow("a blank after a name") << "Bus Net " << "Infrastructure" << true;
     QTest::newRow("a single blank") << " " << "Infrastructure" << false;
     QTest::newRow("right-to-left override") << QString("Lab") + QChar(0x202e) << "Infrastructure" << false;
     QTest::newRow("a network") << "Bus Net" << "Infrastructure" << true;
@@ -600,6 +614,9 @@ void tst_MeasSystemNetwork::savedListOverTheBusTakesWhatAddTakes()
     QCOMPARE(BusReply::value(part), QVariant(taken));
     if (taken) {
         QCOMPARE(entry("/WIFI_PRF_LIST", ssid).value("Saved").toString(), QString("true"));
+        // ("Bus Net" stays for the tests after this one)
+        if (ssid != "Bus Net")
+            call("/WIFI_PRF_LIST", "removeItem", {ssid});
         return;
     }
     QCOMPARE(entry("/WIFI_PRF_LIST", ssid), before);
@@ -696,6 +713,18 @@ void tst_MeasSystemNetwork::oneNameRuleOnEveryWayIn()
     if (!ownBefore.isEmpty())
         QVERIFY(set("/WIFI_MODE", 0) && BusReply::value(call("/WIFI_PRF_LIST", "setValue", {ssid, ownBefore})).toBool());
 
+    // the settings that name a network (the own ad-hoc network and access point, the client
+    // network of the home screen): they take what the lists take
+    for (const char *path : {"/WIFI_IBSS_UNIQ_SSID", "/WIFI_AP_UNIQ_SSID", "/WIFI_CLNT_AP_SSID"}) {
+        const QVariant before = value(path);
+        const bool got = BusReply::value(call(path, "setValue", {ssid})).toBool();
+        const bool none = ssid.isEmpty() && QLatin1String(path) == QLatin1String("/WIFI_CLNT_AP_SSID");
+        expect(QString(path) + " setValue", got && value(path).toString() == ssid, listed || none);
+        if (!got)
+            QCOMPARE(value(path), before);
+        QVERIFY(BusReply::value(call(path, "setValue", {before})).toBool());
+    }
+
     // an access point in range
     sim.addAccessPoint(wlan, ssid, 40, NmSim::Open);
     if (listed) {
@@ -713,11 +742,125 @@ void tst_MeasSystemNetwork::oneNameRuleOnEveryWayIn()
             expect("the profile NetworkManager got", !sim.connectionsWithId(ssid).isEmpty(), false);
     }
     // No log line of the name's size.
+    int longest = 0;
     for (const QByteArray &l : root.readFile("/var/log/MeasSYSTEM.log").mid(logStart).split('\n')) {
-        if (l.size() >= 2000)
+        longest = qMax(longest, l.size());
+        if (l.size() > maxLogLine)
             wrong << "a log line of " + QString::number(l.size()) + " characters: " + QString::fromUtf8(l.left(80));
     }
+    qInfo("%s: longest log line %d bytes", QTest::currentDataTag(), longest);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+// An SSID is bytes: those that are not a name's UTF-8 make no network of the name they would
+// show as (FF "Air" and FE "Air" are not one U+FFFD "Air", an SSID that starts with a byte order
+// mark is not the name without it). Such access points are not listed, cannot be joined and
+// reach NetworkManager in no profile; the network of the name itself is joined through its own
+// access point.
+void tst_MeasSystemNetwork::namesFromTheAirAreCheckedOnTheirBytes()
+{
+    const QString replaced = QString(QChar(0xfffd)) + "Air";
+    sim.addAccessPointBytes(wlan, "\xff" "Air", 60);
+    sim.addAccessPointBytes(wlan, "\xfe" "Air", 61);
+    sim.addAccessPointBytes(wlan, "\xef\xbb\xbf" "Bom", 62);
+    sim.addAccessPointBytes(wlan, "Sur\xed\xa0\x80", 63);
+    sim.addAccessPointBytes(wlan, "Byte Net", 40);
+    QTRY_VERIFY_WITH_TIMEOUT(!entry("/WIFI_NET_LIST", "Byte Net").isEmpty(), 10000);
+    QStringList shown = BusReply::value(call("/WIFI_NET_LIST", "getAllKeys")).toStringList();
+    shown += BusReply::value(call("/WIFI_LIST", "getAllKeys")).toStringList();
+    for (const QString &name : shown)
+        QVERIFY2(!name.contains(QChar(0xfffd)) && name != "Bom" && !name.startsWith("Sur"), qPrintable(name));
+    for (const QString &name : {replaced, QString("Bom")}) {
+        QCOMPARE(command(":WIFI:CNCT:UP", name), QString("Parser Error: -224"));
+        QCOMPARE(command(":WIFI:IBSS:UP", name), name == replaced ? QString("Parser Error: -224") : QString("wifiAdhoc ausgefuehrt"));
+    }
+    QTest::qWait(300);
+    QVERIFY(sim.connectionsWithId(replaced).isEmpty());
+    // (":WIFI:IBSS:UP Bom" makes an ad-hoc network of that name, with the bytes of that name)
+    QTRY_COMPARE(sim.connectionsWithId("Bom").size(), 1);
+    QCOMPARE(sim.onlyConnectionSettings("Bom").value("802-11-wireless").value("ssid").toByteArray(), QByteArray("Bom"));
+    QCOMPARE(command(":WIFI:DEL", "Bom"), QString("wifiDel ausgefuehrt"));
+    QTRY_VERIFY(sim.connectionsWithId("Bom").isEmpty());
+    // A network "Air" in range beside the access point whose SSID starts with a byte order mark:
+    // joined through its own access point, with its own bytes.
+    sim.addAccessPointBytes(wlan, "\xef\xbb\xbf" "Air", 90);
+    sim.addAccessPointBytes(wlan, "Air", 30);
+    QTRY_VERIFY_WITH_TIMEOUT(!entry("/WIFI_NET_LIST", "Air").isEmpty(), 10000);
+    QCOMPARE(entry("/WIFI_NET_LIST", "Air").value("Strength").toString(), QString("30"));
+    QCOMPARE(command(":WIFI:CNCT:UP", "Air"), QString("wifiCnctUp ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("Air").size(), 1);
+    QCOMPARE(sim.onlyConnectionSettings("Air").value("802-11-wireless").value("ssid").toByteArray(), QByteArray("Air"));
+    QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
+}
+
+// The own networks' names take what a network's name is, every way in; a legal name with a
+// blank at its end becomes the access point's profile as it is.
+void tst_MeasSystemNetwork::ownNetworkNamesAreNetworkNames()
+{
+    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
+    const QString ownAdhoc = value("/WIFI_IBSS_UNIQ_SSID").toString();
+    auto restore = qScopeGuard([&] {
+        set("/WIFI_MODE", 0);
+        call("/WIFI_AP_UNIQ_SSID", "setValue", {ownAp});
+        call("/WIFI_IBSS_UNIQ_SSID", "setValue", {ownAdhoc});
+    });
+    const int logStart = root.readFile("/var/log/MeasSYSTEM.log").size();
+    for (const QString &name : {QString("Evil") + QChar(0x202e) + "Net", QString(102400, 'x'), QString(33, 'x'), QString()}) {
+        for (const char *path : {"/WIFI_AP_UNIQ_SSID", "/WIFI_IBSS_UNIQ_SSID"}) {
+            QCOMPARE(BusReply::value(call(path, "setValue", {name})), QVariant(false));
+        }
+    }
+    QCOMPARE(value("/WIFI_AP_UNIQ_SSID").toString(), ownAp);
+    QCOMPARE(value("/WIFI_IBSS_UNIQ_SSID").toString(), ownAdhoc);
+    const QString field = "Field AP ";
+    QCOMPARE(BusReply::value(call("/WIFI_AP_UNIQ_SSID", "setValue", {field})), QVariant(true));
+    QVERIFY(set("/WIFI_MODE", 2));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.connectionsWithId(field).size(), 1, 10000);
+    QCOMPARE(sim.onlyConnectionSettings(field).value("802-11-wireless").value("ssid").toByteArray(), field.toUtf8());
+    QCOMPARE(entry("/WIFI_PRF_LIST", field).value("Mode").toString(), QString("Ap"));
+    for (const QByteArray &l : root.readFile("/var/log/MeasSYSTEM.log").mid(logStart).split('\n'))
+        QVERIFY2(l.size() <= maxLogLine, l.left(200).constData());
+    QVERIFY(set("/WIFI_MODE", 0));
+    QCOMPARE(command(":WIFI:DEL", field), QString("wifiDel ausgefuehrt"));
+    QTRY_VERIFY(sim.connectionsWithId(field).isEmpty());
+}
+
+// The fields of a list entry are bounded, name and value, every way in; a default map of
+// hundreds of networks makes no log line of its size.
+void tst_MeasSystemNetwork::listEntryFieldsAndLogsAreBounded()
+{
+    const int logStart = root.readFile("/var/log/MeasSYSTEM.log").size();
+    const QString big(102400, 'v');
+    for (const QString &list : {QString("/WIFI_PRF_LIST"), QString("/WIFI_LIST"), QString("/WIFI_NET_LIST")}) {
+        const QVariantMap longValue{{"Saved", "true"}, {"Method", big}};
+        const QVariantMap longName{{"Saved", "true"}, {big, "1"}};
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", longValue})), QVariant(false));
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", longName})), QVariant(false));
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", "Method", QVariant::fromValue(QDBusVariant(big))})), QVariant(false));
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", big, QVariant::fromValue(QDBusVariant("1"))})), QVariant(false));
+        QCOMPARE(BusReply::value(call(list, "setDefaultMap", {"Field Net", longValue})), QVariant(false));
+        QVariantMap many;
+        for (int i = 0; i < 40; ++i)
+            many.insert(QString("F%1").arg(i), "1");
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", many})), QVariant(false));
+        QVERIFY(!BusReply::value(call(list, "isKeyAvailable", {"Field Net"})).toBool());
+        // (the longest a field may be)
+        const QVariantMap longest{{"Saved", "true"}, {QString(32, 'f'), QString(64, 'v')}};
+        QCOMPARE(BusReply::value(call(list, "setValue", {"Field Net", longest})), QVariant(true));
+        call(list, "removeItem", {"Field Net"});
+    }
+    // 300 networks as the in-range list's default, then the list reset to it
+    QVariantMap thousands;
+    for (int i = 0; i < 300; ++i)
+        thousands.insert(QString("Net %1").arg(i, 4, 10, QChar('0')), "{\"Visible\":\"true\",\"Strength\":\"40\"}");
+    QCOMPARE(BusReply::value(call("/WIFI_NET_LIST", "setDefaultMap", {thousands})), QVariant(true));
+    QCOMPARE(call("/WIFI_NET_LIST", "setToDefault").type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(root.readFile("/var/log/MeasSYSTEM.log").mid(logStart).contains("Default Map:"));
+    QVERIFY(BusReply::value(call("/WIFI_NET_LIST", "setDefaultMap", {QVariantMap()})).toBool());
+    for (const QByteArray &l : root.readFile("/var/log/MeasSYSTEM.log").mid(logStart).split('\n'))
+        QVERIFY2(l.size() <= maxLogLine, qPrintable(QString("%1 bytes: %2").arg(l.size()).arg(QString::fromUtf8(l.left(100)))));
+    // (the list in range comes back from NetworkManager)
+    QCOMPARE(command(":WIFI:SCAN"), QString("wifiScan ausgefuehrt"));
 }
 
 // The own ad-hoc network is not deleted while it runs; in client mode it is.
@@ -749,9 +892,11 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
     const QString setupFile = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
     QTRY_VERIFY2_WITH_TIMEOUT(root.readFile(setupFile).contains("Bus Net"),
                               root.readFile(setupFile).left(300).constData(), 20000);
+    // (the own access point's name is asked while the process runs)
+    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!ownAp.isEmpty());
     ::kill(pid_t(system.processId()), SIGKILL);
     QVERIFY(system.waitForFinished(10000));
-    const QString ownAp = value("/WIFI_AP_UNIQ_SSID").toString();
     QByteArray text = root.readFile(setupFile);
     const QByteArray line = text.mid(text.indexOf("\n", text.indexOf("/WIFI_PRF_LIST")) + 1);
     QByteArray entries = line.left(line.indexOf('\n'));
@@ -781,7 +926,14 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
         g.replace(0, 7, row.name.toUtf8().replace(",", "%20%").replace("\"", "%40%"));
         added += g + ',';
     }
-    const QByteArray newEntries = QByteArray::number(count + rows.size()) + entries.mid(entries.indexOf(',')) + added;
+    // names in bytes that are not UTF-8 (a UTF-8 surrogate, FF)
+    const QList<QByteArray> notUtf8{"Sur\xed\xa0\x80", "\xff" "Bad"};
+    for (const QByteArray &name : notUtf8) {
+        QByteArray g = group;
+        g.replace(0, 7, name);
+        added += g + ',';
+    }
+    const QByteArray newEntries = QByteArray::number(count + rows.size() + notUtf8.size()) + entries.mid(entries.indexOf(',')) + added;
     text.replace(entries, newEntries);
     QVERIFY(root.writeFile(setupFile, text));
     startSystem();
@@ -793,13 +945,22 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
         if (row.saved) {
             if (entry("/WIFI_PRF_LIST", row.name).isEmpty())
                 wrong << QStringLiteral("%1: dropped").arg(row.tag);
-            QTRY_COMPARE(sim.connectionsWithId(row.name).size(), 1);
+            QTRY_VERIFY2(sim.connectionsWithId(row.name).size() == 1,
+                         qPrintable(QStringLiteral("%1: %2 profiles").arg(row.tag).arg(sim.connectionsWithId(row.name).size())));
         } else {
             if (!entry("/WIFI_PRF_LIST", row.name).isEmpty())
                 wrong << QStringLiteral("%1: kept").arg(row.tag);
             if (!row.name.isEmpty() && row.name != "default-wired" && !sim.connectionsWithId(row.name).isEmpty())
                 wrong << QStringLiteral("%1: made a profile").arg(row.tag);
         }
+    }
+    for (const QString &name : BusReply::value(call("/WIFI_PRF_LIST", "getAllKeys")).toStringList()) {
+        if (name.contains(QChar(0xfffd)))
+            wrong << "kept a name that is not UTF-8";
+    }
+    for (const QByteArray &name : notUtf8) {
+        if (!sim.connectionsWithId(QString::fromUtf8(name)).isEmpty())
+            wrong << "made a profile of a name that is not UTF-8";
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QCOMPARE(entry("/WIFI_PRF_LIST", ownAp).value("Mode").toString() == "Infrastructure", false);
@@ -811,7 +972,7 @@ void tst_MeasSystemNetwork::killedSystemRestoresOnlyNetworks()
     QVERIFY(entry("/WIFI_PRF_LIST", held).isEmpty());
     const QList<QByteArray> lines = root.readFile("/var/log/MeasSYSTEM.log").split('\n');
     for (const QByteArray &l : lines)
-        QVERIFY2(l.size() < 2000, l.left(200).constData());
+        QVERIFY2(l.size() <= maxLogLine, l.left(200).constData());
 }
 
 // With NetworkManager gone (its process killed: a bus without the service) a Wi-Fi command

@@ -157,6 +157,16 @@ void tst_MeasSystemStart::newEnvironmentWithoutSavedMacStartsNormally()
     QVERIFY(!tools.contains("flash_erase"));
     QVERIFY(!tools.contains("reboot"));
     QVERIFY(log().contains("Restoring of stored MAC address failed!"));
+    stop();
+    // A saved copy whose first line is no address line (102,400 bytes, an address at its end):
+    // nothing restored, nothing flashed, no log line of its size.
+    QVERIFY(root->writeFile("/var/tmp/bareboxenv-dir/newenv", ""));
+    QVERIFY(root->writeFile("/norv/calibfs/macAddr.cfg", QByteArray(102400, ' ') + "00:1A:2B:3C:4D:5E\n"));
+    QVERIFY(start());
+    QVERIFY(!QString::fromUtf8(root->readFile("/var/log/systemtools.log")).contains("flash_erase"));
+    QVERIFY(root->readFile("/var/tmp/bareboxenv-dir/config").contains("eth0.ethaddr=00:1E:C0:00:00:01\n"));
+    for (const QString &line : log().split('\n'))
+        QVERIFY2(line.size() < 1000, qPrintable(line.left(100)));
 }
 
 void tst_MeasSystemStart::firstStartAfterUpdateAsksForFirmware()
