@@ -165,7 +165,7 @@ void tst_MeasSystemStart::newEnvironmentWithoutSavedMacStartsNormally()
     QVERIFY(start());
     QVERIFY(!QString::fromUtf8(root->readFile("/var/log/systemtools.log")).contains("flash_erase"));
     QVERIFY(root->readFile("/var/tmp/bareboxenv-dir/config").contains("eth0.ethaddr=00:1E:C0:00:00:01\n"));
-    for (const QString &line : log().split('\n'))
+    for (const QByteArray &line : log().split('\n'))
         QVERIFY2(line.size() < 1000, qPrintable(line.left(100)));
 }
 

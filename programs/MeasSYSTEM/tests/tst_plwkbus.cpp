@@ -1357,7 +1357,7 @@ void tst_PlwkBus::namesReadBackAfterARestart()
                            {"testProfile", profile("Prof%40%", {endFaceTest()})}};
     QCOMPARE(command(":PLWK:TASK:WR", {taskText(260, "Cable%20%A", info)}), QString());
     activate(260);
-    for (const QString &project : {"S%20%T", "Q%40%R", "P%25%x", "%"})
+    for (const char *project : {"S%20%T", "Q%40%R", "P%25%x", "%"})
         QCOMPARE(command(":PROJ:CREA", {project}), QString());
     auto set = [&](const QString &path, const QString &key, const QString &field, const QString &text) {
         QVERIFY2(BusReply::value(call(path, "setValue", {key, field, QVariant::fromValue(QDBusVariant(text))})).toBool(),
@@ -1388,7 +1388,7 @@ void tst_PlwkBus::namesReadBackAfterARestart()
         // (a boolean of a two-level map comes back as its text, as it always has)
         for (const QString &path : paths)
             texts.insert(path, BusReply::value(call(path, "getString")).toString().replace(",true}", ",\"true\"}").replace(",false}", ",\"false\"}"));
-        for (const QString &path : {"/PROJ_NAME", "/PLWK_WRPR_TASK_ACT", "/CBL_SET_NAME_PROJ"})
+        for (const char *path : {"/PROJ_NAME", "/PLWK_WRPR_TASK_ACT", "/CBL_SET_NAME_PROJ"})
             texts.insert(path, value(path).toString());
         texts.insert("/PLWK_WRPR_TASK_LIST 260", value("/PLWK_WRPR_TASK_LIST", {"260"}).toString());
         return texts;
