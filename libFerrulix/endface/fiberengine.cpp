@@ -192,24 +192,43 @@ std::vector<int32_t> SectorMedians(IImageVPA *image, double gx, double gy, doubl
 }
 
 // True when a part of the glass lies out of the light (a probe tilted against the face): the
-// median grey of the darkest of kLitSectors sectors of the cladding, from 4 pixels beyond the
-// core's edge to 0.9 of its radius, below kLeastLitShare of the brightest one's. A ramp across the
-// frame, vignetting and a halo leave every sector well above that share; a sector the frame cuts
-// to fewer than a quarter of its pixels is not read.
-bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
+// median grey of a sector of the cladding (of kLitSectors, from 4 pixels beyond the core's edge to
+// 0.9 of its radius) below kLeastLitShare of the brightest one's, and the ferrule beyond it (the
+// ring of kLitFerruleFrom to kLitFerruleTo of the glass's radius past the hole) below that share
+// of the brightest sector of the ferrule too: a shadow falls across the frame, a dark chip or a
+// stain lies on the glass alone and is judged as a defect. A ramp across the frame, vignetting
+// and a halo leave every sector well above that share; a sector the frame cuts to fewer than a
+// quarter of its pixels is not read (a dark sector of the cladding whose ferrule is not read
+// counts as out of the light).
+bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r, double hr)
 {
     const double inner = r + 4.0, outer = 0.9 * R;
     if (!(outer > inner))
         return false;
+    const int32_t n = CInspectFiber2::kLitSectors;
+    const std::vector<int32_t> glass = SectorMedians(image, gx, gy, inner, outer, n);
     double darkest = 256.0, brightest = -1.0;
-    for (int32_t v : SectorMedians(image, gx, gy, inner, outer, CInspectFiber2::kLitSectors)) {
+    for (int32_t v : glass) {
         if (v < 0)
             continue;
         darkest = std::min(darkest, double(v));
         brightest = std::max(brightest, double(v));
     }
-    return brightest > 0.0 && darkest < CInspectFiber2::kLeastLitShare * brightest;
+    if (!(brightest > 0.0 && darkest < CInspectFiber2::kLeastLitShare * brightest))
+        return false;
+    const double from = std::max(hr, R) + CInspectFiber2::kLitFerruleFrom * R;
+    const std::vector<int32_t> ferrule = SectorMedians(image, gx, gy, from, from + CInspectFiber2::kLitFerruleTo * R, n);
+    const int32_t lit = *std::max_element(ferrule.begin(), ferrule.end());
+    for (int32_t k = 0; k < n; ++k)
+        if (glass[size_t(k)] >= 0 && glass[size_t(k)] < CInspectFiber2::kLeastLitShare * brightest &&
+            (ferrule[size_t(k)] < 0 || ferrule[size_t(k)] < CInspectFiber2::kLeastLitShare * lit))
+            return true;
+    return false;
 }
+
+// The fits of the cladding's level round the ring at most, each without the sectors far off the
+// one before.
+const int kSmearLevelPasses = 6;
 
 // Smears too large for the area closing and opening (which fill regions up to `area` pixels):
 // the glass inside 0.9 of its radius against the cladding's own level, read on the ring from
@@ -243,8 +262,25 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
         return;
     // level + bx cos + by sin, least squares over the sectors kept
     std::vector<bool> keep(m.size(), true);
+    {
+        // first without the sectors far off the ring's median (a large chip at the rim pulls a
+        // fit over all of them so far that none lies far off it; a ramp's cosine alone keeps
+        // every sector within about 1.4 times its median distance from the median)
+        std::vector<double> off = m;
+        std::nth_element(off.begin(), off.begin() + std::ptrdiff_t(off.size() / 2), off.end());
+        const double middle = off[off.size() / 2];
+        for (size_t i = 0; i < m.size(); ++i)
+            off[i] = std::fabs(m[i] - middle);
+        std::vector<double> sorted = off;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(3.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        for (size_t i = 0; i < m.size(); ++i)
+            keep[i] = off[i] <= limit;
+    }
     double level = 0.0, bx = 0.0, by = 0.0;
-    for (int pass = 0; pass < 2; ++pass) {
+    // (fitted again without the sectors far off the fit before, until the sectors kept stay: a
+    // large chip at the rim pulls the first fit so far that it keeps a part of its sectors)
+    for (int pass = 0; pass < kSmearLevelPasses; ++pass) {
         double n = 0, sm = 0, sc = 0, ss = 0, scc = 0, sss = 0, scs = 0, smc = 0, sms = 0;
         for (size_t i = 0; i < m.size(); ++i) {
             if (!keep[i])
@@ -278,8 +314,13 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
         std::vector<double> sorted = off;
         std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
         const double limit = std::max(3.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool changed = false;
         for (size_t i = 0; i < m.size(); ++i)
-            keep[i] = off[i] <= limit;
+            if (keep[i] != (off[i] <= limit))
+                keep[i] = off[i] <= limit, changed = true;
+        // (the first fit's far sectors are left out of a second one in every case)
+        if (!changed && pass > 0)
+            break;
     }
     // the blocks inside 0.9 of the radius: their mean against the level (the harmonic grown with
     // the radius: a ramp)
@@ -753,7 +794,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // A glass partly out of the light shows no defect there, and its shadow's edge is none:
         // no result, before its edge or any defect is read (the glass's circle as found is near
         // enough for the sectors' medians).
-        if (PartlyUnlit(eight.m_image, gx, gy, R, r))
+        if (PartlyUnlit(eight.m_image, gx, gy, R, r, hr))
             return kPartlyUnlit;
         // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur

@@ -128,8 +128,13 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             *r = sr = edge;
             result = found = S_OK;
         }
-        if (found == S_OK)
-            return LitGlass(image, sx, sy, sr) || CoreSeen(base, sx, sy, sr, m_coreRadius) ? S_OK : S_FALSE;
+        if (found == S_OK) {
+            // a fiber's glass shows its core, or the ring between it and the ferrule; a glass far
+            // darker than that ring, its core
+            return (LitGlass(image, sx, sy, sr) && BoreRingSeen(base, sx, sy, sr)) || CoreSeen(base, sx, sy, sr, m_coreRadius)
+                       ? S_OK
+                       : S_FALSE;
+        }
     }
     return result;
 }
@@ -321,6 +326,40 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         return step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step;
     } catch (int32_t) {
         return false;
+    }
+}
+
+bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr)
+{
+    if (!(gr > 20.0))
+        return false;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        const double glass = RingMean(o, w, h, gx, gy, 0.6 * gr, 0.9 * gr);
+        const double ferrule = RingMean(o, w, h, gx, gy, kBoreRingReach * gr, kFerruleReach * gr);
+        if (glass < 0.0 || ferrule < 0.0)
+            return true; // nothing to compare with: the smooth region decides
+        // the rings of a pixel, their sums in one pass
+        const double from = gr - 4.0, to = kBoreRingReach * gr;
+        const int32_t rings = int32_t(std::ceil(to - from));
+        std::vector<double> sum(static_cast<size_t>(rings), 0.0);
+        std::vector<long> count(static_cast<size_t>(rings), 0);
+        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
+            const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
+            sum[k] += o.GetPixel(col, row);
+            ++count[k];
+        });
+        double darkest = 256.0;
+        for (size_t k = 0; k < sum.size(); ++k)
+            if (count[k] > 0)
+                darkest = std::min(darkest, sum[k] / count[k]);
+        return std::min(glass, ferrule) - darkest >= kBoreRingLevels;
+    } catch (int32_t) {
+        return true;
     }
 }
 

@@ -53,6 +53,16 @@ public:
     // bore of its own size, no epoxy ring in sight, is glass by its core.
     static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
     static constexpr double kCoreContrast = 5.0;
+    // True when a ring darker than both the glass and the ferrule follows the glass circle (an
+    // epoxy ring, or the bore's gap): the darkest ring of a pixel from 4 pixels inside the circle
+    // to kBoreRingReach of its radius beyond it, its mean at least kBoreRingLevels below the
+    // glass's (0.6 to 0.9 of the radius) and below the ferrule's (kBoreRingReach to
+    // kFerruleReach of the radius). A lit glass is a fiber's by its core or by such a ring: an
+    // empty bore lit from behind is a bright disc with neither, and so is a dust cap's turned
+    // surface, whose marks are rings of a few levels.
+    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr);
+    static constexpr double kBoreRingLevels = 15.0;
+    static constexpr double kBoreRingReach = 1.15, kFerruleReach = 1.3;
     // A glass below this share of that ring's mean grey is no glass.
     static constexpr double kDarkGlassRatio = 0.6;
     // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.

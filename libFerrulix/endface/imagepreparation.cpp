@@ -406,6 +406,9 @@ bool EightBitOfSize(IImageVPA *image, int32_t least, int32_t *w, int32_t *h)
     return type == 8 && *w >= least && *h >= least;
 }
 
+// The fits of a ring's swing at most, each without the sectors far off the one before.
+const int32_t kRimSwingPasses = 6;
+
 // The swing round the rim of one ring of the glass's edge: from the medians of its `sectors`
 // sectors of angle (counts of grey levels, the first from the angle -pi), less the ring's own
 // median `ringMedian`, the first harmonic of the angle by least squares (cosine, sine: the
@@ -464,21 +467,44 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
         *b = m[2][3] / m[2][2];
         return true;
     };
+    // First without the sectors far off the ring's median: a chip of two sectors, 100 levels
+    // down, pulls a fit over all of them so far that no sector lies far off it. A swing alone
+    // (a cosine) keeps every sector within about 1.4 times its median distance from the median.
+    if (value.empty())
+        return;
+    {
+        std::vector<double> sorted = value;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double middle = sorted[sorted.size() / 2];
+        for (size_t j = 0; j < value.size(); ++j)
+            sorted[j] = std::fabs(value[j] - middle);
+        std::vector<double> spread = sorted;
+        std::nth_element(spread.begin(), spread.begin() + std::ptrdiff_t(spread.size() / 2), spread.end());
+        const double limit = std::max(2.0, 3.0 * 1.4826 * spread[spread.size() / 2]);
+        for (size_t j = 0; j < value.size(); ++j)
+            used[j] = sorted[j] <= limit;
+    }
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
         return;
-    std::vector<double> residual(value.size());
-    for (size_t j = 0; j < value.size(); ++j)
-        residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
-    std::vector<double> sorted = residual;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
-    bool dropped = false;
-    for (size_t j = 0; j < value.size(); ++j)
-        if (residual[j] > limit)
-            used[j] = false, dropped = true;
-    if (dropped && !fit(&d, &a, &b))
-        return;
+    // (again, each fit's far sectors against the one before, until the sectors used stay: a
+    // large chip pulls the first fit so far that it keeps a part of its sectors)
+    for (int32_t pass = 0; pass < kRimSwingPasses; ++pass) {
+        std::vector<double> residual(value.size());
+        for (size_t j = 0; j < value.size(); ++j)
+            residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
+        std::vector<double> sorted = residual;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool changed = false;
+        for (size_t j = 0; j < value.size(); ++j)
+            if ((residual[j] <= limit) != used[j])
+                used[j] = residual[j] <= limit, changed = true;
+        if (!changed)
+            break;
+        if (!fit(&d, &a, &b))
+            return;
+    }
     *swingX = a;
     *swingY = b;
 }
