@@ -39,13 +39,24 @@ constexpr double kNoiseMargin = 5.0;
 
 // Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
 // side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
-// that reaches further in or out keeps every pixel.
-void DropRimArcs(IBitmap *light, double gx, double gy, double R)
+// that reaches further in or out keeps every pixel. An edge out of round (its radius's second
+// harmonic with the angle, pixels) is followed.
+void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos = 0.0, double ovalSin = 0.0)
 {
     int32_t w = 0, h = 0;
     light->get_Width(&w);
     light->get_Height(&h);
-    const double inner = R - 2.5, outer = R + 2.5;
+    // (an edge out of round: a pixel's distance from the edge, its radius less the edge's second
+    // harmonic at its angle)
+    const double oval = std::hypot(ovalCos, ovalSin);
+    auto radius = [&](int32_t x, int32_t y) {
+        const double d = FastHypot(x - gx, y - gy);
+        if (oval == 0.0 || !(d > 0.0))
+            return d;
+        const double dx = x - gx, dy = y - gy;
+        return d - (ovalCos * (dx * dx - dy * dy) + ovalSin * 2.0 * dx * dy) / (d * d);
+    };
+    const double inner = R - 2.5, outer = R + 2.5 + oval;
     const int32_t top = std::max(0, int32_t(gy - outer) - 1), bottom = std::min(h - 1, int32_t(gy + outer) + 1);
     const int32_t left = std::max(0, int32_t(gx - outer) - 1), right = std::min(w - 1, int32_t(gx + outer) + 1);
     if (top > bottom || left > right)
@@ -67,8 +78,8 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
             }
             if (!(row[x >> 3] & (0x80 >> (x & 7))) || seen[size_t(y - top) * bw + (x - left)])
                 continue;
-            const double d0 = FastHypot(x - gx, y - gy);
-            if (d0 < inner || d0 > outer)
+            const double d0 = radius(x, y);
+            if (d0 < inner || d0 > R + 2.5)
                 continue; // a particle off the rim: left to the search
             // the 8-connected particle, followed as far as it goes
             blob.clear();
@@ -79,8 +90,8 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
                 const std::pair<int32_t, int32_t> p = stack.back();
                 stack.pop_back();
                 blob.push_back(p);
-                const double d = FastHypot(p.first - gx, p.second - gy);
-                if (d < inner || d > outer)
+                const double d = radius(p.first, p.second);
+                if (d < inner || d > R + 2.5)
                     rimOnly = false;
                 for (int32_t j = -1; j <= 1; ++j)
                     for (int32_t i = -1; i <= 1; ++i) {
@@ -809,10 +820,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CMeasureEdgeBlur edge(eight.m_image, gx, gy, R, !readAgain);
         if (!edge.m_seen && readAgain)
             edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
+        // (and an edge out of round: the rim's levelling and its arcs follow it)
+        double ovalCos = 0.0, ovalSin = 0.0;
         if (edge.m_seen) {
             gx = edge.m_x;
             gy = edge.m_y;
             hr = std::max(hr, FastHypot(gx - hx, gy - hy) + R);
+            ovalCos = edge.m_ovalCos;
+            ovalSin = edge.m_ovalSin;
         }
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
@@ -841,7 +856,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // Particles are found on the image with the core and the glass's rim at the cladding's
         // level, and measured on the image itself.
         CLevelCore levelled(P, gx, gy, r, blur);
-        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel);
+        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
         VpaPtr L = rim.m_image;
         Need(L);
         // A particle stands out of the image's own noise by a margin that holds over many faces,
@@ -862,7 +877,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
             DropSinglePixels(dark);
-            DropRimArcs(dark, gx, gy, R);
+            DropRimArcs(dark, gx, gy, R, ovalCos, ovalSin);
         }
         BitmapPtr light;
         // The area opening of the whole image serves the light particles and the light pieces of
@@ -873,7 +888,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
             if (light)
-                DropRimArcs(light, gx, gy, R);
+                DropRimArcs(light, gx, gy, R, ovalCos, ovalSin);
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
@@ -916,7 +931,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // too: a band that follows the edge all round (a halo) is no scratch, and its chords
         // would be found as scratches along it. (An 8-bit frame: the levelled copy is of its
         // type.)
-        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel);
+        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
         if (eightBit && scratchRim.m_image)
             frame = scratchRim.m_image;
         CMakeClutterMask clutter(WithoutElongated(dark), tuning.ClutterDilationSize,

@@ -329,6 +329,55 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
     }
 }
 
+namespace {
+
+// The median over `sectors` sectors of angle of the depth of each sector's darkest ring of a pixel
+// (from `from` to `to` pixels about (gx, gy)) below the brightest ring on either side of it, or the
+// height of its brightest ring over the darkest on either side, whichever is more (a profile that
+// only falls or only rises has neither); -1 when fewer than half the sectors can be read (the
+// frame cuts them).
+double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double gx, double gy, double from, double to,
+                 int32_t sectors)
+{
+    const int32_t rings = int32_t(std::ceil(to - from));
+    if (rings < 3)
+        return -1.0;
+    std::vector<double> sum(size_t(sectors) * size_t(rings), 0.0);
+    std::vector<int32_t> count(sum.size(), 0);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
+    ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
+        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
+        double a = std::atan2(row - gy, col - gx);
+        if (a < 0.0)
+            a += 2.0 * 3.141592653589793;
+        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
+        sum[j * size_t(rings) + k] += o.GetPixel(col, row);
+        ++count[j * size_t(rings) + k];
+    });
+    std::vector<double> depth, m;
+    for (int32_t j = 0; j < sectors; ++j) {
+        m.clear();
+        for (int32_t k = 0; k < rings; ++k)
+            if (count[size_t(j) * rings + k] >= 4)
+                m.push_back(sum[size_t(j) * rings + k] / count[size_t(j) * rings + k]);
+        if (m.size() < size_t(rings) * 3 / 4)
+            continue;
+        const size_t low = size_t(std::min_element(m.begin(), m.end()) - m.begin());
+        const size_t high = size_t(std::max_element(m.begin(), m.end()) - m.begin());
+        const double inside = *std::max_element(m.begin(), m.begin() + std::ptrdiff_t(low) + 1);
+        const double outside = *std::max_element(m.begin() + std::ptrdiff_t(low), m.end());
+        const double before = *std::min_element(m.begin(), m.begin() + std::ptrdiff_t(high) + 1);
+        const double after = *std::min_element(m.begin() + std::ptrdiff_t(high), m.end());
+        depth.push_back(std::max(std::min(inside, outside) - m[low], m[high] - std::max(before, after)));
+    }
+    if (2 * depth.size() < size_t(sectors))
+        return -1.0;
+    std::nth_element(depth.begin(), depth.begin() + std::ptrdiff_t(depth.size() / 2), depth.end());
+    return depth[depth.size() / 2];
+}
+
+} // namespace
+
 bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr)
 {
     if (!(gr > 20.0))
@@ -339,25 +388,18 @@ bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, doub
         int32_t w = 0, h = 0;
         ImageSize(vpa, &w, &h);
         CImageVPA<unsigned char> o(vpa, 0);
-        const double glass = RingMean(o, w, h, gx, gy, 0.6 * gr, 0.9 * gr);
-        const double ferrule = RingMean(o, w, h, gx, gy, kBoreRingReach * gr, kFerruleReach * gr);
-        if (glass < 0.0 || ferrule < 0.0)
-            return true; // nothing to compare with: the smooth region decides
-        // the rings of a pixel, their sums in one pass
-        const double from = gr - 4.0, to = kBoreRingReach * gr;
-        const int32_t rings = int32_t(std::ceil(to - from));
-        std::vector<double> sum(static_cast<size_t>(rings), 0.0);
-        std::vector<long> count(static_cast<size_t>(rings), 0);
-        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
-            const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
-            sum[k] += o.GetPixel(col, row);
-            ++count[k];
-        });
-        double darkest = 256.0;
-        for (size_t k = 0; k < sum.size(); ++k)
-            if (count[k] > 0)
-                darkest = std::min(darkest, sum[k] / count[k]);
-        return std::min(glass, ferrule) - darkest >= kBoreRingLevels;
+        // each sector's own profile: the circle found may lie pixels off the glass's, a sector
+        // sees the ring where it is
+        const double from = gr - kBoreRingInside, to = kBoreRingReach * gr;
+        const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors);
+        if (rim < 0.0)
+            return true; // too little to read: the smooth region decides
+        if (rim < kBoreRingLevels)
+            return false;
+        // and the glass inside is smooth: a turned surface's marks go on inside the circle
+        const double span = to - from, inner = kBoreRingInner * gr;
+        const double within = RingDepth(o, w, h, gx, gy, inner, std::min(inner + span, 0.9 * gr), kBoreRingSectors);
+        return !(within * kBoreRingOverInside > rim);
     } catch (int32_t) {
         return true;
     }

@@ -1312,7 +1312,8 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
     }
 }
 
-CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
+CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel, double ovalCos,
+                                 double ovalSin)
 {
     m_image = VpaPtr(image);
     try {
@@ -1343,19 +1344,38 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             const size_t s = ay < 0.5773502691896258 * ax ? 0 : (ay < 1.7320508075688772 * ax ? 1 : 2);
             return dy >= 0.0 ? (dx >= 0.0 ? 6 + s : 11 - s) : (dx >= 0.0 ? 5 - s : s);
         };
-        // the reference ring's pixels go to the last counts
-        ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
-            if (r2 < from2) {
+        // an edge out of round: a pixel's ring by its distance from the edge (the radius less the
+        // edge's second harmonic at its angle), the pixels visited that far beyond either way
+        const double oval = std::hypot(ovalCos, ovalSin);
+        auto along = [&](int32_t x, int32_t y, double r2) {
+            const double dx = x - gx, dy = y - gy;
+            return r2 > 0.0 ? std::sqrt(r2) - (ovalCos * (dx * dx - dy * dy) + ovalSin * 2.0 * dx * dy) / r2 : 0.0;
+        };
+        // (the reference ring's pixels go to the last counts)
+        if (oval > 0.0) {
+            ForEachRingPixel(w, h, gx, gy, std::max(0.0, reference - oval), reach + oval, [&](int32_t x, int32_t y, double r2) {
+                const double r = along(x, y, r2);
+                if (r < reference || r >= reach)
+                    return;
                 const unsigned char v = in.GetPixel(x, y);
-                ++counts[size_t(rings)][v];
-                ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
-                return;
-            }
-            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
-            const unsigned char v = in.GetPixel(x, y);
-            ++counts[k][v];
-            ++sectorCounts[k * sectors + sectorOf(x, y)][v];
-        });
+                const size_t k = r < from ? size_t(rings) : std::min(size_t(rings - 1), size_t((r - from) / step));
+                ++counts[k][v];
+                ++sectorCounts[k * sectors + sectorOf(x, y)][v];
+            });
+        } else {
+            ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
+                if (r2 < from2) {
+                    const unsigned char v = in.GetPixel(x, y);
+                    ++counts[size_t(rings)][v];
+                    ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
+                    return;
+                }
+                const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+                const unsigned char v = in.GetPixel(x, y);
+                ++counts[k][v];
+                ++sectorCounts[k * sectors + sectorOf(x, y)][v];
+            });
+        }
         auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
@@ -1390,9 +1410,11 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
-            const double r = std::sqrt(r2);
-            const size_t k = std::min(size_t(rings - 1), size_t((r - from) / step));
+        ForEachRingPixel(w, h, gx, gy, std::max(0.0, from - oval), reach + oval, [&](int32_t x, int32_t y, double r2) {
+            const double r = std::sqrt(r2), e = oval > 0.0 ? along(x, y, r2) : r;
+            if (oval > 0.0 && (e < from || e >= reach))
+                return;
+            const size_t k = std::min(size_t(rings - 1), size_t((e - from) / step));
             double off = shift[k];
             if (swingX[k] != 0.0 || swingY[k] != 0.0)
                 off += (swingX[k] * (x - gx) + swingY[k] * (y - gy)) / r;

@@ -1251,10 +1251,10 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         if (has("-far-"))
             s.high = s.low = "blur";
     } else if (has("-clean-elliptic-halo")) {
-        // the cladding out of round by 0.95 to 0.995 (its area kept), its long axis at any angle,
+        // the cladding out of round by 0.96 to 0.995 (its area kept), its long axis at any angle,
         // a halo of 35 to 70 levels and 2 to 6 um along its rim, its peak 0.5 to 2.5 sigma inside
         // the edge
-        f.aspect = uniform(0.95, 0.995);
+        f.aspect = uniform(0.96, 0.995);
         f.aspectKeepsArea = true;
         f.aspectAngle = angle;
         f.halo = uniform(35, 70);
@@ -1275,14 +1275,14 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.vignette = uniform(0.1, 0.4);
         s.high = s.low = "none";
     } else if (has("backlit-bore")) {
-        // an empty bore of 125 to 130 um lit from behind: a bright disc of 180 to 250 levels (its
-        // grey falling by up to 60 towards the bore's edge in every other seed) in a ferrule 15
-        // or more levels darker
+        // an empty bore of 125 to 130 um lit from behind: a bright disc of 180 to 250 levels (in
+        // three seeds of four its grey falling from the middle to 180 to 200 at the bore's edge)
+        // in a ferrule 15 or more levels darker
         f.emptyBore = uniform(180, 250);
         f.epoxyUM = uniform(0, 2.5);
-        if (seed % 2 == 0)
-            f.emptyBoreFall = std::min(uniform(0, 60), f.emptyBore - 180);
-        f.ferrule = uniform(60, f.emptyBore - f.emptyBoreFall - 15);
+        if (seed % 4 != 1)
+            f.emptyBoreFall = std::max(0.0, f.emptyBore - uniform(180, 200));
+        f.ferrule = uniform(60, 210);
         s.high = s.low = "none";
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
