@@ -892,7 +892,28 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
-            if (catastrophe.m_catastrophe) {
+            // One large defect (a chip of 40 um on the rim) is no very dirty face: the share is
+            // read again without the largest dark particle.
+            bool dirty = catastrophe.m_catastrophe;
+            if (dirty) {
+                BitmapProcessPtr rest(CLSID_FiberBitmap);
+                Check(Need(rest)->CreateFromBitmap(dark));
+                BlobPtr blobs(rest);
+                Check(Need(blobs)->Create());
+                int32_t count = 0, largest = -1, most = 0;
+                Check(blobs->get_NumberOfBlobs(&count));
+                for (int32_t i = 0; i < count; ++i) {
+                    int32_t pixels = 0;
+                    Check(blobs->get_PixelCount(i, &pixels));
+                    if (pixels > most)
+                        most = pixels, largest = i;
+                }
+                if (largest >= 0) {
+                    Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                    dirty = CDetectCatastrophe(L, masks[0], rest, light, m_display).m_catastrophe;
+                }
+            }
+            if (dirty) {
                 CFindDarkParticles more(L, masks[0], R / 5.0, m_display);
                 IBitmap *raw = nullptr;
                 Check(more.GetParticles(dirtContrast, masks[0], &raw));

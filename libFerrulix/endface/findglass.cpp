@@ -331,11 +331,10 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
 
 namespace {
 
-// The median over `sectors` sectors of angle of the depth of each sector's darkest ring of a pixel
-// (from `from` to `to` pixels about (gx, gy)) below the brightest ring on either side of it, or the
-// height of its brightest ring over the darkest on either side, whichever is more (a profile that
-// only falls or only rises has neither); -1 when fewer than half the sectors can be read (the
-// frame cuts them).
+// The median over `sectors` sectors of angle of each sector's deepest ring of a pixel (from `from`
+// to `to` pixels about (gx, gy)): its depth below the brightest ring on either side of it, or its
+// height over the darkest on either side (a profile that only falls or only rises has none); -1
+// when fewer than half the sectors can be read (the frame cuts them).
 double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double gx, double gy, double from, double to,
                  int32_t sectors)
 {
@@ -362,13 +361,22 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
                 m.push_back(sum[size_t(j) * rings + k] / count[size_t(j) * rings + k]);
         if (m.size() < size_t(rings) * 3 / 4)
             continue;
-        const size_t low = size_t(std::min_element(m.begin(), m.end()) - m.begin());
-        const size_t high = size_t(std::max_element(m.begin(), m.end()) - m.begin());
-        const double inside = *std::max_element(m.begin(), m.begin() + std::ptrdiff_t(low) + 1);
-        const double outside = *std::max_element(m.begin() + std::ptrdiff_t(low), m.end());
-        const double before = *std::min_element(m.begin(), m.begin() + std::ptrdiff_t(high) + 1);
-        const double after = *std::min_element(m.begin() + std::ptrdiff_t(high), m.end());
-        depth.push_back(std::max(std::min(inside, outside) - m[low], m[high] - std::max(before, after)));
+        // every ring's depth below the brightest on either side of it, and height over the
+        // darkest on either side: the deepest (highest) of them
+        const size_t n = m.size();
+        std::vector<double> maxBefore(n), minBefore(n), maxAfter(n), minAfter(n);
+        for (size_t k = 0; k < n; ++k) {
+            maxBefore[k] = k ? std::max(maxBefore[k - 1], m[k]) : m[k];
+            minBefore[k] = k ? std::min(minBefore[k - 1], m[k]) : m[k];
+        }
+        for (size_t k = n; k-- > 0;) {
+            maxAfter[k] = k + 1 < n ? std::max(maxAfter[k + 1], m[k]) : m[k];
+            minAfter[k] = k + 1 < n ? std::min(minAfter[k + 1], m[k]) : m[k];
+        }
+        double most = 0.0;
+        for (size_t k = 0; k < n; ++k)
+            most = std::max({most, std::min(maxBefore[k], maxAfter[k]) - m[k], m[k] - std::max(minBefore[k], minAfter[k])});
+        depth.push_back(most);
     }
     if (2 * depth.size() < size_t(sectors))
         return -1.0;
