@@ -56,9 +56,9 @@ public:
     // True when a ring darker than what lies either side of it follows the glass circle (an
     // epoxy ring, or the bore's gap), or a brighter one (a halo along the rim, spilt over the
     // epoxy ring): in each of kBoreRingSectors sectors of angle the profile of rings of a pixel
-    // from kBoreRingInside pixels inside the circle to kBoreRingReach of its radius, its darkest
-    // ring at least kBoreRingLevels below the brightest on either side of it (or its brightest
-    // that far over the darkest on either side), in the median sector, and at least
+    // from kBoreRingInside pixels inside the circle to kBoreRingReach of its radius has a ring at
+    // least kBoreRingLevels below the brightest on either side of it (or that far over the
+    // darkest on either side), in the median sector, and at least
     // kBoreRingOverInside times the same depth read inside the glass (from kBoreRingInner of its
     // radius, over as many rings). A lit glass is a fiber's by its core or by such a ring: an
     // empty bore lit from behind is a bright disc whose profile only falls (or rises) into the
