@@ -4,6 +4,7 @@
 #include "endface/edgeblur.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
+#include "endface/ringpixels.h"
 #include "image/imagemath.h"
 #include "endface/imagepreparation.h"
 #include "image/imagevpa.h"
@@ -271,23 +272,10 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
     }
     if (m.size() < size_t(sectors / 2))
         return;
-    // level + bx cos + by sin, least squares over the sectors kept
-    std::vector<bool> keep(m.size(), true);
-    {
-        // first without the sectors far off the ring's median (a large chip at the rim pulls a
-        // fit over all of them so far that none lies far off it; a ramp's cosine alone keeps
-        // every sector within about 1.4 times its median distance from the median)
-        std::vector<double> off = m;
-        std::nth_element(off.begin(), off.begin() + std::ptrdiff_t(off.size() / 2), off.end());
-        const double middle = off[off.size() / 2];
-        for (size_t i = 0; i < m.size(); ++i)
-            off[i] = std::fabs(m[i] - middle);
-        std::vector<double> sorted = off;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-        const double limit = std::max(3.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
-        for (size_t i = 0; i < m.size(); ++i)
-            keep[i] = off[i] <= limit;
-    }
+    // level + bx cos + by sin, least squares over the sectors kept: first without the sectors far
+    // off the ring's median (a large chip at the rim pulls a fit over all of them so far that none
+    // lies far off it)
+    std::vector<bool> keep = NearSectorMedian(m, 3.0);
     double level = 0.0, bx = 0.0, by = 0.0;
     // (fitted again without the sectors far off the fit before, until the sectors kept stay: a
     // large chip at the rim pulls the first fit so far that it keeps a part of its sectors)

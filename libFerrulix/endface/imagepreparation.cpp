@@ -472,18 +472,7 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     // (a cosine) keeps every sector within about 1.4 times its median distance from the median.
     if (value.empty())
         return;
-    {
-        std::vector<double> sorted = value;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-        const double middle = sorted[sorted.size() / 2];
-        for (size_t j = 0; j < value.size(); ++j)
-            sorted[j] = std::fabs(value[j] - middle);
-        std::vector<double> spread = sorted;
-        std::nth_element(spread.begin(), spread.begin() + std::ptrdiff_t(spread.size() / 2), spread.end());
-        const double limit = std::max(2.0, 3.0 * 1.4826 * spread[spread.size() / 2]);
-        for (size_t j = 0; j < value.size(); ++j)
-            used[j] = sorted[j] <= limit;
-    }
+    used = NearSectorMedian(value, 2.0);
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
         return;
