@@ -1322,6 +1322,48 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     kept.push_back(used[i]);
             used.swap(kept);
         }
+        // The edge out of round (an elliptic cladding): the second harmonic of the angle through
+        // the kept sectors' edges about the circle's fit (radius, centre offset and the harmonic
+        // by least squares, elimination with partial pivoting).
+        if (used.size() >= size_t(2 * sectors / 3)) {
+            double m[5][6] = {};
+            for (int32_t k : used) {
+                const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
+                const double f[5] = {1.0, std::cos(a), std::sin(a), std::cos(2.0 * a), std::sin(2.0 * a)};
+                for (int r = 0; r < 5; ++r) {
+                    m[r][5] += f[r] * radius[size_t(k)];
+                    for (int c = 0; c < 5; ++c)
+                        m[r][c] += f[r] * f[c];
+                }
+            }
+            bool solved = true;
+            for (int c = 0; c < 5 && solved; ++c) {
+                int p = c;
+                for (int r = c + 1; r < 5; ++r)
+                    if (std::fabs(m[r][c]) > std::fabs(m[p][c]))
+                        p = r;
+                if (!(std::fabs(m[p][c]) > 1e-9)) {
+                    solved = false;
+                    break;
+                }
+                for (int k = 0; k < 6; ++k)
+                    std::swap(m[c][k], m[p][k]);
+                for (int r = 0; r < 5; ++r) {
+                    if (r == c)
+                        continue;
+                    const double q = m[r][c] / m[c][c];
+                    for (int k = c; k < 6; ++k)
+                        m[r][k] -= q * m[c][k];
+                }
+            }
+            if (solved) {
+                const double c2 = m[3][5] / m[3][3], s2 = m[4][5] / m[4][4];
+                if (std::hypot(c2, s2) >= kLeastOval && std::hypot(c2, s2) <= kMostOval) {
+                    m_ovalCos = c2;
+                    m_ovalSin = s2;
+                }
+            }
+        }
         m_seen = true;
         if (moved && std::hypot(dx, dy) <= kMaximumShift) {
             m_x = gx + dx;

@@ -64,6 +64,13 @@ public:
     double m_x = 0.0, m_y = 0.0;
     // True once the edge was seen: (m_x, m_y) is the circle through the sectors' edges.
     bool m_seen = false;
+    // The edge out of round (a cladding slightly elliptic): the second harmonic of its radius
+    // with the angle about the centre (pixels more than the circle's, times the cosine and the
+    // sine of twice the angle from the frame's x axis, y downward), from the sectors' edges the
+    // circle kept; 0 when it is under kLeastOval (the circle holds the edge well enough) or over
+    // kMostOval (no cladding is that far out of round: a defect on the rim).
+    double m_ovalCos = 0.0, m_ovalSin = 0.0;
+    static constexpr double kLeastOval = 0.75, kMostOval = 6.0;
 
 private:
     void Measure(IImageVPA *image, double gx, double gy, double gr);

@@ -4,6 +4,7 @@
 #include "endface/edgeblur.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
+#include "endface/ringpixels.h"
 #include "image/imagemath.h"
 #include "endface/imagepreparation.h"
 #include "image/imagevpa.h"
@@ -39,13 +40,24 @@ constexpr double kNoiseMargin = 5.0;
 
 // Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
 // side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
-// that reaches further in or out keeps every pixel.
-void DropRimArcs(IBitmap *light, double gx, double gy, double R)
+// that reaches further in or out keeps every pixel. An edge out of round (its radius's second
+// harmonic with the angle, pixels) is followed.
+void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos = 0.0, double ovalSin = 0.0)
 {
     int32_t w = 0, h = 0;
     light->get_Width(&w);
     light->get_Height(&h);
-    const double inner = R - 2.5, outer = R + 2.5;
+    // (an edge out of round: a pixel's distance from the edge, its radius less the edge's second
+    // harmonic at its angle)
+    const double oval = std::hypot(ovalCos, ovalSin);
+    auto radius = [&](int32_t x, int32_t y) {
+        const double d = FastHypot(x - gx, y - gy);
+        if (oval == 0.0 || !(d > 0.0))
+            return d;
+        const double dx = x - gx, dy = y - gy;
+        return d - (ovalCos * (dx * dx - dy * dy) + ovalSin * 2.0 * dx * dy) / (d * d);
+    };
+    const double inner = R - 2.5, outer = R + 2.5 + oval;
     const int32_t top = std::max(0, int32_t(gy - outer) - 1), bottom = std::min(h - 1, int32_t(gy + outer) + 1);
     const int32_t left = std::max(0, int32_t(gx - outer) - 1), right = std::min(w - 1, int32_t(gx + outer) + 1);
     if (top > bottom || left > right)
@@ -67,8 +79,8 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
             }
             if (!(row[x >> 3] & (0x80 >> (x & 7))) || seen[size_t(y - top) * bw + (x - left)])
                 continue;
-            const double d0 = FastHypot(x - gx, y - gy);
-            if (d0 < inner || d0 > outer)
+            const double d0 = radius(x, y);
+            if (d0 < inner || d0 > R + 2.5)
                 continue; // a particle off the rim: left to the search
             // the 8-connected particle, followed as far as it goes
             blob.clear();
@@ -79,8 +91,8 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
                 const std::pair<int32_t, int32_t> p = stack.back();
                 stack.pop_back();
                 blob.push_back(p);
-                const double d = FastHypot(p.first - gx, p.second - gy);
-                if (d < inner || d > outer)
+                const double d = radius(p.first, p.second);
+                if (d < inner || d > R + 2.5)
                     rimOnly = false;
                 for (int32_t j = -1; j <= 1; ++j)
                     for (int32_t i = -1; i <= 1; ++i) {
@@ -192,24 +204,43 @@ std::vector<int32_t> SectorMedians(IImageVPA *image, double gx, double gy, doubl
 }
 
 // True when a part of the glass lies out of the light (a probe tilted against the face): the
-// median grey of the darkest of kLitSectors sectors of the cladding, from 4 pixels beyond the
-// core's edge to 0.9 of its radius, below kLeastLitShare of the brightest one's. A ramp across the
-// frame, vignetting and a halo leave every sector well above that share; a sector the frame cuts
-// to fewer than a quarter of its pixels is not read.
-bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r)
+// median grey of a sector of the cladding (of kLitSectors, from 4 pixels beyond the core's edge to
+// 0.9 of its radius) below kLeastLitShare of the brightest one's, and the ferrule beyond it (the
+// ring of kLitFerruleFrom to kLitFerruleTo of the glass's radius past the hole) below that share
+// of the brightest sector of the ferrule too: a shadow falls across the frame, a dark chip or a
+// stain lies on the glass alone and is judged as a defect. A ramp across the frame, vignetting
+// and a halo leave every sector well above that share; a sector the frame cuts to fewer than a
+// quarter of its pixels is not read (a dark sector of the cladding whose ferrule is not read
+// counts as out of the light).
+bool PartlyUnlit(IImageVPA *image, double gx, double gy, double R, double r, double hr)
 {
     const double inner = r + 4.0, outer = 0.9 * R;
     if (!(outer > inner))
         return false;
+    const int32_t n = CInspectFiber2::kLitSectors;
+    const std::vector<int32_t> glass = SectorMedians(image, gx, gy, inner, outer, n);
     double darkest = 256.0, brightest = -1.0;
-    for (int32_t v : SectorMedians(image, gx, gy, inner, outer, CInspectFiber2::kLitSectors)) {
+    for (int32_t v : glass) {
         if (v < 0)
             continue;
         darkest = std::min(darkest, double(v));
         brightest = std::max(brightest, double(v));
     }
-    return brightest > 0.0 && darkest < CInspectFiber2::kLeastLitShare * brightest;
+    if (!(brightest > 0.0 && darkest < CInspectFiber2::kLeastLitShare * brightest))
+        return false;
+    const double from = std::max(hr, R) + CInspectFiber2::kLitFerruleFrom * R;
+    const std::vector<int32_t> ferrule = SectorMedians(image, gx, gy, from, from + CInspectFiber2::kLitFerruleTo * R, n);
+    const int32_t lit = *std::max_element(ferrule.begin(), ferrule.end());
+    for (int32_t k = 0; k < n; ++k)
+        if (glass[size_t(k)] >= 0 && glass[size_t(k)] < CInspectFiber2::kLeastLitShare * brightest &&
+            (ferrule[size_t(k)] < 0 || ferrule[size_t(k)] < CInspectFiber2::kLeastLitShare * lit))
+            return true;
+    return false;
 }
+
+// The fits of the cladding's level round the ring at most, each without the sectors far off the
+// one before.
+const int kSmearLevelPasses = 6;
 
 // Smears too large for the area closing and opening (which fill regions up to `area` pixels):
 // the glass inside 0.9 of its radius against the cladding's own level, read on the ring from
@@ -241,10 +272,14 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
     }
     if (m.size() < size_t(sectors / 2))
         return;
-    // level + bx cos + by sin, least squares over the sectors kept
-    std::vector<bool> keep(m.size(), true);
+    // level + bx cos + by sin, least squares over the sectors kept: first without the sectors far
+    // off the ring's median (a large chip at the rim pulls a fit over all of them so far that none
+    // lies far off it)
+    std::vector<bool> keep = NearSectorMedian(m, 3.0);
     double level = 0.0, bx = 0.0, by = 0.0;
-    for (int pass = 0; pass < 2; ++pass) {
+    // (fitted again without the sectors far off the fit before, until the sectors kept stay: a
+    // large chip at the rim pulls the first fit so far that it keeps a part of its sectors)
+    for (int pass = 0; pass < kSmearLevelPasses; ++pass) {
         double n = 0, sm = 0, sc = 0, ss = 0, scc = 0, sss = 0, scs = 0, smc = 0, sms = 0;
         for (size_t i = 0; i < m.size(); ++i) {
             if (!keep[i])
@@ -278,8 +313,13 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
         std::vector<double> sorted = off;
         std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
         const double limit = std::max(3.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool changed = false;
         for (size_t i = 0; i < m.size(); ++i)
-            keep[i] = off[i] <= limit;
+            if (keep[i] != (off[i] <= limit))
+                keep[i] = off[i] <= limit, changed = true;
+        // (the first fit's far sectors are left out of a second one in every case)
+        if (!changed && pass > 0)
+            break;
     }
     // the blocks inside 0.9 of the radius: their mean against the level (the harmonic grown with
     // the radius: a ramp)
@@ -753,7 +793,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // A glass partly out of the light shows no defect there, and its shadow's edge is none:
         // no result, before its edge or any defect is read (the glass's circle as found is near
         // enough for the sectors' medians).
-        if (PartlyUnlit(eight.m_image, gx, gy, R, r))
+        if (PartlyUnlit(eight.m_image, gx, gy, R, r, hr))
             return kPartlyUnlit;
         // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
         // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
@@ -768,10 +808,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CMeasureEdgeBlur edge(eight.m_image, gx, gy, R, !readAgain);
         if (!edge.m_seen && readAgain)
             edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
+        // (and an edge out of round: the rim's levelling and its arcs follow it)
+        double ovalCos = 0.0, ovalSin = 0.0;
         if (edge.m_seen) {
             gx = edge.m_x;
             gy = edge.m_y;
             hr = std::max(hr, FastHypot(gx - hx, gy - hy) + R);
+            ovalCos = edge.m_ovalCos;
+            ovalSin = edge.m_ovalSin;
         }
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
@@ -800,7 +844,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // Particles are found on the image with the core and the glass's rim at the cladding's
         // level, and measured on the image itself.
         CLevelCore levelled(P, gx, gy, r, blur);
-        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel);
+        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
         VpaPtr L = rim.m_image;
         Need(L);
         // A particle stands out of the image's own noise by a margin that holds over many faces,
@@ -821,7 +865,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
             DropSinglePixels(dark);
-            DropRimArcs(dark, gx, gy, R);
+            DropRimArcs(dark, gx, gy, R, ovalCos, ovalSin);
         }
         BitmapPtr light;
         // The area opening of the whole image serves the light particles and the light pieces of
@@ -832,11 +876,32 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
             if (light)
-                DropRimArcs(light, gx, gy, R);
+                DropRimArcs(light, gx, gy, R, ovalCos, ovalSin);
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
-            if (catastrophe.m_catastrophe) {
+            // One large defect (a chip of 40 um on the rim) is no very dirty face: the share is
+            // read again without the largest dark particle.
+            bool dirty = catastrophe.m_catastrophe;
+            if (dirty) {
+                BitmapProcessPtr rest(CLSID_FiberBitmap);
+                Check(Need(rest)->CreateFromBitmap(dark));
+                BlobPtr blobs(rest);
+                Check(Need(blobs)->Create());
+                int32_t count = 0, largest = -1, most = 0;
+                Check(blobs->get_NumberOfBlobs(&count));
+                for (int32_t i = 0; i < count; ++i) {
+                    int32_t pixels = 0;
+                    Check(blobs->get_PixelCount(i, &pixels));
+                    if (pixels > most)
+                        most = pixels, largest = i;
+                }
+                if (largest >= 0) {
+                    Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                    dirty = CDetectCatastrophe(L, masks[0], rest, light, m_display).m_catastrophe;
+                }
+            }
+            if (dirty) {
                 CFindDarkParticles more(L, masks[0], R / 5.0, m_display);
                 IBitmap *raw = nullptr;
                 Check(more.GetParticles(dirtContrast, masks[0], &raw));
@@ -875,7 +940,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // too: a band that follows the edge all round (a halo) is no scratch, and its chords
         // would be found as scratches along it. (An 8-bit frame: the levelled copy is of its
         // type.)
-        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel);
+        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
         if (eightBit && scratchRim.m_image)
             frame = scratchRim.m_image;
         CMakeClutterMask clutter(WithoutElongated(dark), tuning.ClutterDilationSize,

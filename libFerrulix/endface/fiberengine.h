@@ -100,6 +100,9 @@ public:
     // grey lies partly out of the light (of this many sectors round it).
     static constexpr int32_t kLitSectors = 16;
     static constexpr double kLeastLitShare = 0.5;
+    // The ferrule beyond a dark sector, read from this share of the glass's radius past the hole
+    // to this share more: out of the light too when the frame is, lit beside a defect of the glass.
+    static constexpr double kLitFerruleFrom = 0.05, kLitFerruleTo = 0.15;
     // Smears too large for the area closing are read in blocks of this many pixels either way.
     static constexpr int32_t kSmearBlock = 4;
     // A frame whose blocks of this many pixels either way differ by less than kLeastFeature grey

@@ -128,8 +128,13 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             *r = sr = edge;
             result = found = S_OK;
         }
-        if (found == S_OK)
-            return LitGlass(image, sx, sy, sr) || CoreSeen(base, sx, sy, sr, m_coreRadius) ? S_OK : S_FALSE;
+        if (found == S_OK) {
+            // a fiber's glass shows its core, or the ring between it and the ferrule; a glass far
+            // darker than that ring, its core
+            return (LitGlass(image, sx, sy, sr) && BoreRingSeen(base, sx, sy, sr)) || CoreSeen(base, sx, sy, sr, m_coreRadius)
+                       ? S_OK
+                       : S_FALSE;
+        }
     }
     return result;
 }
@@ -321,6 +326,90 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         return step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step;
     } catch (int32_t) {
         return false;
+    }
+}
+
+namespace {
+
+// The median over `sectors` sectors of angle of each sector's deepest ring of a pixel (from `from`
+// to `to` pixels about (gx, gy)): its depth below the brightest ring on either side of it, or its
+// height over the darkest on either side (a profile that only falls or only rises has none); -1
+// when fewer than half the sectors can be read (the frame cuts them).
+double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double gx, double gy, double from, double to,
+                 int32_t sectors)
+{
+    const int32_t rings = int32_t(std::ceil(to - from));
+    if (rings < 3)
+        return -1.0;
+    std::vector<double> sum(size_t(sectors) * size_t(rings), 0.0);
+    std::vector<int32_t> count(sum.size(), 0);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
+    ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
+        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
+        double a = std::atan2(row - gy, col - gx);
+        if (a < 0.0)
+            a += 2.0 * 3.141592653589793;
+        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
+        sum[j * size_t(rings) + k] += o.GetPixel(col, row);
+        ++count[j * size_t(rings) + k];
+    });
+    std::vector<double> depth, m;
+    for (int32_t j = 0; j < sectors; ++j) {
+        m.clear();
+        for (int32_t k = 0; k < rings; ++k)
+            if (count[size_t(j) * rings + k] >= 4)
+                m.push_back(sum[size_t(j) * rings + k] / count[size_t(j) * rings + k]);
+        if (m.size() < size_t(rings) * 3 / 4)
+            continue;
+        // every ring's depth below the brightest on either side of it, and height over the
+        // darkest on either side: the deepest (highest) of them
+        const size_t n = m.size();
+        std::vector<double> maxBefore(n), minBefore(n), maxAfter(n), minAfter(n);
+        for (size_t k = 0; k < n; ++k) {
+            maxBefore[k] = k ? std::max(maxBefore[k - 1], m[k]) : m[k];
+            minBefore[k] = k ? std::min(minBefore[k - 1], m[k]) : m[k];
+        }
+        for (size_t k = n; k-- > 0;) {
+            maxAfter[k] = k + 1 < n ? std::max(maxAfter[k + 1], m[k]) : m[k];
+            minAfter[k] = k + 1 < n ? std::min(minAfter[k + 1], m[k]) : m[k];
+        }
+        double most = 0.0;
+        for (size_t k = 0; k < n; ++k)
+            most = std::max({most, std::min(maxBefore[k], maxAfter[k]) - m[k], m[k] - std::max(minBefore[k], minAfter[k])});
+        depth.push_back(most);
+    }
+    if (2 * depth.size() < size_t(sectors))
+        return -1.0;
+    std::nth_element(depth.begin(), depth.begin() + std::ptrdiff_t(depth.size() / 2), depth.end());
+    return depth[depth.size() / 2];
+}
+
+} // namespace
+
+bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr)
+{
+    if (!(gr > 20.0))
+        return false;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        // each sector's own profile: the circle found may lie pixels off the glass's, a sector
+        // sees the ring where it is
+        const double from = gr - kBoreRingInside, to = kBoreRingReach * gr;
+        const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors);
+        if (rim < 0.0)
+            return true; // too little to read: the smooth region decides
+        if (rim < kBoreRingLevels)
+            return false;
+        // and the glass inside is smooth: a turned surface's marks go on inside the circle
+        const double span = to - from, inner = kBoreRingInner * gr;
+        const double within = RingDepth(o, w, h, gx, gy, inner, std::min(inner + span, 0.9 * gr), kBoreRingSectors);
+        return !(within * kBoreRingOverInside > rim);
+    } catch (int32_t) {
+        return true;
     }
 }
 

@@ -53,6 +53,20 @@ public:
     // bore of its own size, no epoxy ring in sight, is glass by its core.
     static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
     static constexpr double kCoreContrast = 5.0;
+    // True when a ring darker than what lies either side of it follows the glass circle (an
+    // epoxy ring, or the bore's gap), or a brighter one (a halo along the rim, spilt over the
+    // epoxy ring): in each of kBoreRingSectors sectors of angle the profile of rings of a pixel
+    // from kBoreRingInside pixels inside the circle to kBoreRingReach of its radius has a ring at
+    // least kBoreRingLevels below the brightest on either side of it (or that far over the
+    // darkest on either side), in the median sector, and at least
+    // kBoreRingOverInside times the same depth read inside the glass (from kBoreRingInner of its
+    // radius, over as many rings). A lit glass is a fiber's by its core or by such a ring: an
+    // empty bore lit from behind is a bright disc whose profile only falls (or rises) into the
+    // ferrule, and a dust cap's turned surface shows its rings inside the circle as outside it.
+    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr);
+    static constexpr double kBoreRingLevels = 15.0, kBoreRingInside = 10.0, kBoreRingReach = 1.15;
+    static constexpr int32_t kBoreRingSectors = 16;
+    static constexpr double kBoreRingInner = 0.55, kBoreRingOverInside = 2.0;
     // A glass below this share of that ring's mean grey is no glass.
     static constexpr double kDarkGlassRatio = 0.6;
     // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.

@@ -574,6 +574,9 @@ bool EightBitOfSize(IImageVPA *image, int32_t least, int32_t *w, int32_t *h)
     return type == 8 && *w >= least && *h >= least;
 }
 
+// The fits of a ring's swing at most, each without the sectors far off the one before.
+const int32_t kRimSwingPasses = 6;
+
 // The swing round the rim of one ring of the glass's edge: from the medians of its `sectors`
 // sectors of angle (counts of grey levels, the first from the angle -pi), less the ring's own
 // median `ringMedian`, the first harmonic of the angle by least squares (cosine, sine: the
@@ -594,21 +597,33 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     std::vector<bool> used(value.size(), true);
     // least squares of d + a cos + b sin over the sectors used
     auto fit = [&](double *d, double *a, double *b) { return FirstHarmonic(angle, value, used, sectors, d, a, b); };
+    // First without the sectors far off the ring's median: a chip of two sectors, 100 levels
+    // down, pulls a fit over all of them so far that no sector lies far off it. A swing alone
+    // (a cosine) keeps every sector within about 1.4 times its median distance from the median.
+    if (value.empty())
+        return;
+    used = NearSectorMedian(value, 2.0);
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
         return;
-    std::vector<double> residual(value.size());
-    for (size_t j = 0; j < value.size(); ++j)
-        residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
-    std::vector<double> sorted = residual;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
-    bool dropped = false;
-    for (size_t j = 0; j < value.size(); ++j)
-        if (residual[j] > limit)
-            used[j] = false, dropped = true;
-    if (dropped && !fit(&d, &a, &b))
-        return;
+    // (again, each fit's far sectors against the one before, until the sectors used stay: a
+    // large chip pulls the first fit so far that it keeps a part of its sectors)
+    for (int32_t pass = 0; pass < kRimSwingPasses; ++pass) {
+        std::vector<double> residual(value.size());
+        for (size_t j = 0; j < value.size(); ++j)
+            residual[j] = std::fabs(value[j] - d - a * std::cos(angle[j]) - b * std::sin(angle[j]));
+        std::vector<double> sorted = residual;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double limit = std::max(2.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        bool changed = false;
+        for (size_t j = 0; j < value.size(); ++j)
+            if ((residual[j] <= limit) != used[j])
+                used[j] = residual[j] <= limit, changed = true;
+        if (!changed)
+            break;
+        if (!fit(&d, &a, &b))
+            return;
+    }
     *swingX = a;
     *swingY = b;
 }
@@ -1416,7 +1431,8 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
     }
 }
 
-CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
+CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel, double ovalCos,
+                                 double ovalSin)
 {
     m_image = VpaPtr(image);
     try {
@@ -1447,19 +1463,38 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             const size_t s = ay < 0.5773502691896258 * ax ? 0 : (ay < 1.7320508075688772 * ax ? 1 : 2);
             return dy >= 0.0 ? (dx >= 0.0 ? 6 + s : 11 - s) : (dx >= 0.0 ? 5 - s : s);
         };
-        // the reference ring's pixels go to the last counts
-        ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
-            if (r2 < from2) {
+        // an edge out of round: a pixel's ring by its distance from the edge (the radius less the
+        // edge's second harmonic at its angle), the pixels visited that far beyond either way
+        const double oval = std::hypot(ovalCos, ovalSin);
+        auto along = [&](int32_t x, int32_t y, double r2) {
+            const double dx = x - gx, dy = y - gy;
+            return r2 > 0.0 ? std::sqrt(r2) - (ovalCos * (dx * dx - dy * dy) + ovalSin * 2.0 * dx * dy) / r2 : 0.0;
+        };
+        // (the reference ring's pixels go to the last counts)
+        if (oval > 0.0) {
+            ForEachRingPixel(w, h, gx, gy, std::max(0.0, reference - oval), reach + oval, [&](int32_t x, int32_t y, double r2) {
+                const double r = along(x, y, r2);
+                if (r < reference || r >= reach)
+                    return;
                 const unsigned char v = in.GetPixel(x, y);
-                ++counts[size_t(rings)][v];
-                ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
-                return;
-            }
-            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
-            const unsigned char v = in.GetPixel(x, y);
-            ++counts[k][v];
-            ++sectorCounts[k * sectors + sectorOf(x, y)][v];
-        });
+                const size_t k = r < from ? size_t(rings) : std::min(size_t(rings - 1), size_t((r - from) / step));
+                ++counts[k][v];
+                ++sectorCounts[k * sectors + sectorOf(x, y)][v];
+            });
+        } else {
+            ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
+                if (r2 < from2) {
+                    const unsigned char v = in.GetPixel(x, y);
+                    ++counts[size_t(rings)][v];
+                    ++sectorCounts[size_t(rings) * sectors + sectorOf(x, y)][v];
+                    return;
+                }
+                const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+                const unsigned char v = in.GetPixel(x, y);
+                ++counts[k][v];
+                ++sectorCounts[k * sectors + sectorOf(x, y)][v];
+            });
+        }
         auto median = [](const std::array<int32_t, 256> &c, double *value) { return HistogramMedian(c, value); };
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
@@ -1494,9 +1529,11 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
-            const double r = std::sqrt(r2);
-            const size_t k = std::min(size_t(rings - 1), size_t((r - from) / step));
+        ForEachRingPixel(w, h, gx, gy, std::max(0.0, from - oval), reach + oval, [&](int32_t x, int32_t y, double r2) {
+            const double r = std::sqrt(r2), e = oval > 0.0 ? along(x, y, r2) : r;
+            if (oval > 0.0 && (e < from || e >= reach))
+                return;
+            const size_t k = std::min(size_t(rings - 1), size_t((e - from) / step));
             double off = shift[k];
             if (swingX[k] != 0.0 || swingY[k] != 0.0)
                 off += (swingX[k] * (x - gx) + swingY[k] * (y - gy)) / r;

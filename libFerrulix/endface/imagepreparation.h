@@ -124,11 +124,14 @@ public:
 // halo brighter on one side): the first harmonic of the angle through the medians of its
 // kSectors sectors, those far off it (a chip) left out, less that of the cladding inside the band
 // grown with the radius (a brightness ramp across the glass is no halo). The image itself when the cladding's
-// level cannot be read.
+// level cannot be read. An edge out of round (`ovalCos`, `ovalSin`: the second harmonic of its
+// radius with the angle, pixels, as CMeasureEdgeBlur reads it) is followed: the rings are those
+// of a pixel's distance from the edge, not from the centre.
 class FERRULIX_EXPORT CLevelGlassEdge
 {
 public:
-    CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel);
+    CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel,
+                    double ovalCos = 0.0, double ovalSin = 0.0);
     static constexpr double kRimUM = 12.5;
     static constexpr int32_t kSectors = 12;
 

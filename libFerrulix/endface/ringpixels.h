@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Calls visit(x, y, r2) for each pixel of the frame whose squared distance r2 from (cx, cy)
 // lies in [inner^2, outer^2).
@@ -54,4 +55,25 @@ inline bool HistogramMedian(const std::array<int32_t, 256> &counts, double *valu
         }
     }
     return false;
+}
+
+// Which of the values of the sectors round a ring lie within three robust deviations (1.4826 times
+// the median distance, at least `least`) of their median: a swing alone, a cosine, keeps every
+// sector within about 1.4 of them; a defect over a few sectors lies off.
+inline std::vector<bool> NearSectorMedian(const std::vector<double> &values, double least)
+{
+    std::vector<bool> near(values.size(), true);
+    if (values.empty())
+        return near;
+    std::vector<double> off = values;
+    std::nth_element(off.begin(), off.begin() + std::ptrdiff_t(off.size() / 2), off.end());
+    const double middle = off[off.size() / 2];
+    for (size_t i = 0; i < values.size(); ++i)
+        off[i] = std::fabs(values[i] - middle);
+    std::vector<double> sorted = off;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double limit = std::max(least, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+    for (size_t i = 0; i < values.size(); ++i)
+        near[i] = off[i] <= limit;
+    return near;
 }

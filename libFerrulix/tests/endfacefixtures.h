@@ -117,6 +117,16 @@ struct Face
     int jpegQuality = 0;
     double speckle = 0;
     double aspect = 1, aspectAngle = 0;
+    // An elliptic glass of the same area as the round one (`aspect` then the short axis over the
+    // long one, each axis the root of it longer or shorter): a cladding slightly out of round.
+    bool aspectKeepsArea = false;
+    // What a probe sees without a fiber end face: an empty bore lit from behind (`emptyBore`
+    // brighter than the ferrule, its grey falling by `emptyBoreFall` levels from the middle to
+    // the bore's edge), and a dust cap whose turned surface (the frame at grey `emptyBore`, the
+    // ferrule's grey too) shows concentric marks of `capRings` levels (a sine of `capPeriodUM`
+    // micrometres) about the point (`capX`, `capY`) micrometres from the frame's fiber centre.
+    double emptyBoreFall = 0;
+    double capRings = 0, capPeriodUM = 5, capX = 0, capY = 0;
 
     // The 8-bit frame, row by row without padding.
     std::vector<unsigned char> Render() const
@@ -312,6 +322,8 @@ private:
             return std::hypot(x - cx, y - cy);
         const double a = aspectAngle * M_PI / 180, u = (x - cx) * std::cos(a) - (y - cy) * std::sin(a),
                      w = (x - cx) * std::sin(a) + (y - cy) * std::cos(a);
+        if (aspectKeepsArea)
+            return std::hypot(u * std::sqrt(aspect), w / std::sqrt(aspect));
         return std::hypot(u, w / aspect);
     }
 
@@ -334,9 +346,13 @@ private:
         double value = ferrule;
         if (db < bore)
             value = cladding - epoxyContrast;
+        if (capRings != 0) {
+            const double dc = std::hypot((x - cx) * umPerPixel - capX, (cy - y) * umPerPixel - capY);
+            return emptyBore + capRings * std::sin(2 * M_PI * dc / capPeriodUM);
+        }
         if (emptyBore >= 0) {
             if (db < bore)
-                value = emptyBore;
+                value = emptyBore - emptyBoreFall * (db / bore) * (db / bore);
             return value;
         }
         if (d < glass)
@@ -856,6 +872,12 @@ inline std::vector<std::string> SweepClasses()
             "sm-b-bright-edge-chip", "sm-a-crack",        "mm-a-pit-6",            "sm-b-ramp-scratch",
             "empty-bore",          "ferrule-alone",       "black-frame",           "white-frame",
             "noise-frame",
+            // no fiber end face: a dust cap's turned surface, an empty bore lit from behind
+            "dust-cap", "mm-dust-cap", "backlit-bore", "mm-backlit-bore",
+            // a large dark chip on the glass's edge, into zone B, on a lit face
+            "sm-b-large-dark-chip", "mm-b-large-dark-chip",
+            // a cladding slightly out of round (its area kept) with a halo along its rim
+            "sm-clean-elliptic-halo", "mm-clean-elliptic-halo",
             // wide halos, with and without a bright ring at the bore; a chip under one
             "sm-clean-wide-halo", "mm-clean-wide-halo", "sm-b-edge-chip-wide-halo", "sm-clean-deep-halo",
             "sm-clean-wide-halo-noise",
@@ -935,6 +957,13 @@ inline int SweepSeeds(const std::string &cls)
             return 6;
     if (cls == "sm-b-ring-arc")
         return 8;
+    // (the faces without a fiber end face, the large chips and the out-of-round claddings: eight)
+    static const char *const eight[] = {"dust-cap", "mm-dust-cap", "backlit-bore", "mm-backlit-bore",
+                                        "sm-b-large-dark-chip", "mm-b-large-dark-chip", "sm-clean-elliptic-halo",
+                                        "mm-clean-elliptic-halo"};
+    for (const char *name : eight)
+        if (cls == name)
+            return 8;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -1289,6 +1318,40 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.blur = has("-far-") ? uniform(3.8, 6) : uniform(1.5, 3);
         if (has("-far-"))
             s.high = s.low = "blur";
+    } else if (has("-clean-elliptic-halo")) {
+        // the cladding out of round by 0.96 to 0.995 (its area kept), its long axis at any angle,
+        // a halo of 35 to 70 levels and 2 to 6 um along its rim, its peak 0.5 to 2.5 sigma inside
+        // the edge
+        f.aspect = uniform(0.96, 0.995);
+        f.aspectKeepsArea = true;
+        f.aspectAngle = angle;
+        f.halo = uniform(35, 70);
+        f.haloUM = uniform(2, 6);
+        f.haloInset = uniform(0.5, 2.5);
+    } else if (has("dust-cap")) {
+        // a dust cap's turned surface of grey 90 to 140: concentric marks of 3 to 10 levels, 2 to
+        // 15 um apart, about a point up to 100 um from the frame's middle; unevenly lit in some
+        // seeds (a ramp, vignetting)
+        f.capRings = uniform(3, 10);
+        f.capPeriodUM = uniform(2, 15);
+        f.capX = uniform(-100, 100);
+        f.capY = uniform(-100, 100);
+        f.ferrule = f.emptyBore = uniform(90, 140);
+        if (seed % 3 == 1)
+            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
+        else if (seed % 3 == 2)
+            f.vignette = uniform(0.1, 0.4);
+        s.high = s.low = "none";
+    } else if (has("backlit-bore")) {
+        // an empty bore of 125 to 130 um lit from behind: a bright disc of 180 to 250 levels (in
+        // three seeds of four its grey falling from the middle to 180 to 200 at the bore's edge)
+        // in a ferrule 15 or more levels darker
+        f.emptyBore = uniform(180, 250);
+        f.epoxyUM = uniform(0, 2.5);
+        if (seed % 4 != 1)
+            f.emptyBoreFall = std::max(0.0, f.emptyBore - uniform(180, 200));
+        f.ferrule = uniform(60, 210);
+        s.high = s.low = "none";
     } else if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {
@@ -1389,6 +1452,23 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         at(uniform(30, 38), &x, &y);
         f.defects = {Disc(x, y, 25, -uniform(12, 20))};
         s.high = "PFPP", s.low = "";
+    } else if (has("-large-dark-chip")) {
+        // a dark chip of 28 um up to zone B's width (single-mode: 45 um; multimode, whose zone B
+        // is 25 um wide: up to 40 um, reaching into zone A) on the cladding's edge, reaching into
+        // zone B, on a sharp face, 40 to 170 levels below the cladding; zone A's verdict by its
+        // reach, none within 1.5 um of its border
+        const double edgeA = s.multimode ? 32.5 : 12.5;
+        double d = 0;
+        do
+            d = uniform(28, s.multimode ? 40 : 45);
+        while (std::fabs(62.5 - d + 1 - edgeA) < 1.5);
+        const double r = 62.5 - d / 2 + 1, a = uniform(0, 2 * M_PI);
+        f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(40, std::min(170.0, f.cladding - 5)))};
+        f.blur = uniform(0.5, 1.0);
+        f.epoxyContrast = uniform(35, 90);
+        s.high = std::string(62.5 - d + 1 < edgeA ? "F" : "P") + "FPP";
+        // ("Low" leaves the cladding's particles out: a result, its zones C and D passed)
+        s.low = "..PP";
     } else if (has("-edge-chip")) {
         // a chip of 10 to 14 um on the cladding's edge, reaching into zone B, beside a dark epoxy
         // ring blurred into the edge, a halo along it every third seed

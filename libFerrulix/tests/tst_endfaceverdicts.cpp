@@ -885,7 +885,7 @@ private slots:
     }
 
     // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
-    // angle, the artefact's strength), ten seeds per class (five for the newest ones): a clean
+    // angle, the artefact's strength), ten seeds per class (five or eight for the newer ones): a clean
     // face under any one artefact
     // passes every zone, a defect fails the zones the table says, a frame without a fiber and a
     // face too blurred for the table give no result, each saying why, at each magnification the
