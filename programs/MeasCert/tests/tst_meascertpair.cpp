@@ -30,6 +30,7 @@ private slots:
     void remoteSave_storesThePairOnTheLocalUnit();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
     void heldUpBench_referenceAndTestGoThrough();
+    void localKilledInAStore_resultNoLongerOffered();
 
 private:
     void takeReference();
@@ -309,6 +310,13 @@ void tst_MeasCertPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart(
 void tst_MeasCertPair::heldUpBench_referenceAndTestGoThrough()
 {
     const QString failure = referenceAndTestOnAHeldUpBench(a, b, bench, 150);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Local unit's program killed as the Remote unit asks for a store, and started again.
+void tst_MeasCertPair::localKilledInAStore_resultNoLongerOffered()
+{
+    const QString failure = Tier1Pair::localKilledInAStore_resultNoLongerOffered(a, b, QStringLiteral(".t1ktv"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

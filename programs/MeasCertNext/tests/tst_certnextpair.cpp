@@ -31,6 +31,7 @@ private slots:
     void importedConfiguration_becomesThePairsTestSetup();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
     void heldUpBench_referenceAndTestGoThrough();
+    void localKilledInAStore_resultNoLongerOffered();
 
 private:
     QString bench(const QString &line);
@@ -317,6 +318,13 @@ void tst_CertNextPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart(
 void tst_CertNextPair::heldUpBench_referenceAndTestGoThrough()
 {
     const QString failure = referenceAndTestOnAHeldUpBench(a, b, benchProcess, 150);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Local unit's program killed as the Remote unit asks for a store, and started again.
+void tst_CertNextPair::localKilledInAStore_resultNoLongerOffered()
+{
+    const QString failure = Tier1Pair::localKilledInAStore_resultNoLongerOffered(a, b, QStringLiteral(".t1ngktv"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
