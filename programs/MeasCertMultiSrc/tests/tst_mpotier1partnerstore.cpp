@@ -23,6 +23,7 @@ class tst_MpoTier1PartnerStore : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { receiver.peer.holdBusy(false); }
     void label_storedAsTyped_data();
     void label_storedAsTyped();
     void heldReceiverMcu_storeShownBusyUntilWritten();
@@ -30,9 +31,7 @@ private slots:
     void receiverKilledInTheStore_notSaved();
 
 private:
-    // The command sent without waiting for its answer, on a connection of its own.
-    QDBusPendingCall commandLater(const QString &header, const QStringList &params = {});
-    static QString answerOf(QDBusPendingCall &call);
+    QString store(const QString &header, const QStringList &params = {}) { return pair.sourceStore(header, params); }
     // The names of the receiver's project folder that start with `prefix`.
     QStringList projectFiles(const QString &prefix) const;
     QString log() const
@@ -48,30 +47,7 @@ private:
     MpoTier1Pair pair;
     MpoUnit &receiver = pair.receiver;
     MpoUnit &source = pair.source;
-    std::unique_ptr<QDBusConnection> m_connection;
 };
-
-QDBusPendingCall tst_MpoTier1PartnerStore::commandLater(const QString &header, const QStringList &params)
-{
-    if (!m_connection)
-        m_connection.reset(new QDBusConnection(QDBusConnection::connectToBus(source.busAddress(), "partnerstore")));
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + sourceApp, "/MEAS_APPL_OBJ",
-                                                    "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
-    QVariantList args{header};
-    for (int i = 0; i < 4; ++i)
-        args << params.value(i);
-    m.setArguments(args);
-    return m_connection->asyncCall(m, 60000);
-}
-
-QString tst_MpoTier1PartnerStore::answerOf(QDBusPendingCall &call)
-{
-    call.waitForFinished();
-    const QDBusMessage reply = call.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QStringLiteral("(no reply: %1)").arg(reply.errorMessage());
-    return reply.arguments().first().toString();
-}
 
 QStringList tst_MpoTier1PartnerStore::projectFiles(const QString &prefix) const
 {
@@ -105,8 +81,6 @@ void tst_MpoTier1PartnerStore::initTestCase()
 void tst_MpoTier1PartnerStore::cleanupTestCase()
 {
     receiver.peer.holdBusy(false);
-    m_connection.reset();
-    QDBusConnection::disconnectFromBus("partnerstore");
     pair.stop();
 }
 
@@ -127,9 +101,11 @@ void tst_MpoTier1PartnerStore::label_storedAsTyped()
 {
     QFETCH(QString, label);
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY") && sourceValue("/STOR_AVLB"); }, 20000), qPrintable(log()));
-    QCOMPARE(source.command(sourceApp, ":STOR:IMM"), QString());
+    QString answer = store(":STOR:IMM");
+    QVERIFY2(answer.isEmpty(), qPrintable(answer + '\n' + log()));
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY"); }, 20000), qPrintable(log()));
-    QCOMPARE(source.command(sourceApp, ":STOR:IMM:REN", {"Proj1", label}), QString());
+    answer = store(":STOR:IMM:REN", {"Proj1", label});
+    QVERIFY2(answer.isEmpty(), qPrintable(answer + '\n' + log()));
     QVERIFY2(waitFor([&] { return sourceValue("/AUTO_TEST_RSLT_SVD"); }, 10000), qPrintable(log()));
 
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(label, QByteArray(), QByteArray("~")));
@@ -151,15 +127,15 @@ void tst_MpoTier1PartnerStore::heldReceiverMcu_storeShownBusyUntilWritten()
 {
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY") && sourceValue("/STOR_AVLB"); }, 20000), qPrintable(log()));
     receiver.peer.holdBusy(true);
-    QCOMPARE(source.command(sourceApp, ":STOR:IMM"), QString());
+    QCOMPARE(store(":STOR:IMM"), QString());
     QVERIFY2(sourceValue("/STOR_WR_BUSY"), qPrintable(log()));
     QTest::qWait(1500);
     QVERIFY2(sourceValue("/STOR_WR_BUSY") && receiver.value(receiverApp, "/STOR_WR_BUSY").toBool(), qPrintable(log()));
-    QVERIFY(!source.command(sourceApp, ":STOR:IMM:REN", {"Proj1", "Held"}).isEmpty());
-    QVERIFY(!sourceValue("/AUTO_TEST_RSLT_SVD"));
+    QVERIFY(!store(":STOR:IMM:REN", {"Proj1", "Held"}).isEmpty());
+    QVERIFY(projectFiles("Held.").isEmpty());
     receiver.peer.holdBusy(false);
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY"); }, 20000), qPrintable(log()));
-    QCOMPARE(source.command(sourceApp, ":STOR:IMM:REN", {"Proj1", "Held"}), QString());
+    QCOMPARE(store(":STOR:IMM:REN", {"Proj1", "Held"}), QString());
     QCOMPARE(projectFiles("Held.").size(), 1);
     QVERIFY2(waitFor([&] { return sourceValue("/AUTO_TEST_RSLT_SVD"); }, 10000), qPrintable(log()));
 }
@@ -174,8 +150,7 @@ void tst_MpoTier1PartnerStore::silentLink_storeAnsweredNotMade()
         QVERIFY(QFile::remove(receiver.root() + "/var/tmp/" + name));
     pair.fiber.setTransmitterProbe(FiberLinkRelay::A, [] { return false; });
     pair.fiber.setTransmitterProbe(FiberLinkRelay::B, [] { return false; });
-    QDBusPendingCall store = commandLater(":STOR:IMM");
-    const QString answer = answerOf(store);
+    const QString answer = store(":STOR:IMM");
     MpoLink *joined = pair.link.get();
     pair.fiber.setTransmitterProbe(FiberLinkRelay::A, [joined] { return joined->carriesFiberLink(MpoLink::A); });
     pair.fiber.setTransmitterProbe(FiberLinkRelay::B, [joined] { return joined->carriesFiberLink(MpoLink::B); });
@@ -195,17 +170,17 @@ void tst_MpoTier1PartnerStore::receiverKilledInTheStore_notSaved()
 {
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY") && sourceValue("/STOR_AVLB"); }, 20000), qPrintable(log()));
     receiver.peer.holdBusy(true);
-    QCOMPARE(source.command(sourceApp, ":STOR:IMM"), QString());
+    QCOMPARE(store(":STOR:IMM"), QString());
     QVERIFY2(sourceValue("/STOR_WR_BUSY"), qPrintable(log()));
     receiver.killProgram(receiverApp);
     receiver.peer.holdBusy(false);
     QVERIFY2(waitFor([&] { return !sourceValue("/STOR_WR_BUSY"); }, 40000), qPrintable(log()));
-    QVERIFY(!source.command(sourceApp, ":STOR:IMM:REN", {"Proj1", "Killed"}).isEmpty());
+    QVERIFY(!store(":STOR:IMM:REN", {"Proj1", "Killed"}).isEmpty());
     QVERIFY(receiver.startProgram("MeasCertMulti", receiverApp));
     const QString idle = pair.bothIn("MeasIdle", 120000);
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QVERIFY2(waitFor([&] { return sourceValue("/INST_SYNC"); }, 30000), qPrintable(log()));
-    QVERIFY(!source.command(sourceApp, ":STOR:IMM:REN", {"Proj1", "Killed"}).isEmpty());
+    QVERIFY(!store(":STOR:IMM:REN", {"Proj1", "Killed"}).isEmpty());
     QVERIFY(projectFiles("Killed.").isEmpty());
     QVERIFY2(!sourceValue("/AUTO_TEST_RSLT_AVLB") || !sourceValue("/AUTO_TEST_RSLT_SVD"), qPrintable(log()));
 }
