@@ -258,6 +258,8 @@ void tst_MeasCertPair::remoteSave_storesThePairOnTheLocalUnit()
     QTest::qWait(1500);
     QVERIFY(!QFile::exists(a.root() + "/norv/datafs/external/escape.000001.t1ktv"));
     QVERIFY(QDir(dir).entryList({"*escape*"}, QDir::Files).isEmpty());
+    const QString labels = Tier1Pair::remoteRenames_storeLabelsAsTyped(a, b, QStringLiteral(".t1ktv"));
+    QVERIFY2(labels.isEmpty(), qPrintable(labels));
 
     // another test cord: the reference taken with the old one is invalid on both units
     QVERIFY(!a.value("/SENS_REF_INVL").toBool() && !b.value("/SENS_REF_INVL").toBool());

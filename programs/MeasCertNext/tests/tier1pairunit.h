@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -491,6 +493,36 @@ inline QString localKilledInAStore_resultNoLongerOffered(Unit &a, Unit &b, const
     QTest::qWait(2000);
     if (QFile::exists(first) || QFile::exists(second))
         return failed("a store of no result wrote files");
+    return QString();
+}
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The Remote unit (b) stores the pair's test under labels a user types (blanks, "&", "%",
+// quotes, letters outside ASCII): the Local unit (a) stores each under the label's file-name
+// form (percent-encoded once, as its own save gives it) and lists it as typed. Empty, or what
+// failed.
+inline QString remoteRenames_storeLabelsAsTyped(Unit &a, Unit &b, const QString &suffix)
+{
+    const QString project = a.root() + "/norv/datafs/external/storage/Proj1";
+    for (const QString &label : {QStringLiteral("Link A1"), QStringLiteral("A&B C1"), QStringLiteral("100% x1"),
+                                 QStringLiteral("O'Neil \"7\" 1"), QString::fromUtf8("Faser \u00dc 1")}) {
+        const QString stored = b.command(":STOR:IMM");
+        if (!stored.isEmpty())
+            return label + ": the store was answered " + stored + "\n" + QString::fromUtf8(a.log.right(3000));
+        const QString renamed = b.command(":STOR:IMM:REN", {"Proj1", label});
+        if (!renamed.isEmpty())
+            return label + ": the rename was answered " + renamed + "\n" + QString::fromUtf8(a.log.right(3000));
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(label, QByteArray(), QByteArray("~")));
+        const QStringList files = QDir(project).entryList({encoded + ".*" + suffix}, QDir::Files);
+        if (files.size() != 2)
+            return label + ": not stored as " + encoded + ": " + QDir(project).entryList(QDir::Files).join(" | ");
+        const QStringList names = a.call("/STOR_NAMES", "getValues").toStringList();
+        if (names.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + "\\.\\d+$")).isEmpty())
+            return label + ": not listed as typed: " + names.join(" | ");
+    }
     return QString();
 }
 

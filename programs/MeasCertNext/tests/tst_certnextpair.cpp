@@ -202,6 +202,8 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
     // the last test, the Remote unit's unidirectional one over the swapped fibers
     QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 2.5) < 0.05);
     QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
+    const QString labels = Tier1Pair::remoteRenames_storeLabelsAsTyped(a, b, QStringLiteral(".t1ngktv"));
+    QVERIFY2(labels.isEmpty(), qPrintable(labels));
 }
 
 void tst_CertNextPair::selfReferenceCancel_resumesTheLink()
