@@ -11,8 +11,10 @@
 #include "setupstringinterface.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnection>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QSet>
 #include <QState>
@@ -71,8 +73,83 @@ void MeasFiberComApp::createSetupComponents()
             this, &MeasFiberComApp::testRsltInfoChanged);
     connect(m_autoTestRsltSvdSetup, QOverload<bool>::of(&SetupBoolMeasStat::setupChanged), this,
             &MeasFiberComApp::syncAutoTestRsltSaved);
+    // A store the partner was asked for is not made once the link is gone.
+    connect(m_instSyncSetup, QOverload<bool>::of(&SetupBoolMeasStat::setupChanged), this, [this](bool synced) {
+        if (!synced && !m_awaitedStore.isEmpty()) {
+            qWarning().noquote() << "(WRN) The link was lost before the partner answered" << m_awaitedStore;
+            finishPartnerStore(false);
+        }
+    });
 
     setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
+}
+
+bool MeasFiberComApp::awaitPartnerStore(const QString &request, int timeoutMs, QString &reply)
+{
+    if (!m_awaitedStore.isEmpty()) {
+        qWarning().noquote() << "(WRN) A store is asked for while" << m_awaitedStore << "waits for the partner's answer";
+        createCommandError(reply);
+        return false;
+    }
+    m_awaitedStore = request;
+    m_awaitedStoreDone = false;
+    m_awaitedStoreTaken = false;
+    m_awaitedStoreOverBus = calledFromDBus();
+    if (m_awaitedStoreOverBus) {
+        setDelayedReply(true);
+        m_awaitedStoreCall = message();
+    }
+    if (!m_awaitedStoreTimer) {
+        m_awaitedStoreTimer = new QTimer(this);
+        m_awaitedStoreTimer->setSingleShot(true);
+        connect(m_awaitedStoreTimer, &QTimer::timeout, this, [this] {
+            qWarning().noquote() << "(WRN) The partner did not answer" << m_awaitedStore << "in time";
+            finishPartnerStore(false);
+        });
+    }
+    m_awaitedStoreTimer->start(timeoutMs);
+    if (!m_awaitedStoreOverBus) {
+        QEventLoop loop;
+        while (!m_awaitedStoreDone)
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        reply.clear();
+        if (!m_awaitedStoreTaken)
+            createCommandError(reply);
+    }
+    return true;
+}
+
+void MeasFiberComApp::answerPartnerStore(const QString &request, bool taken)
+{
+    if (m_awaitedStore != request) {
+        qDebug().noquote() << "(DEV) The partner's answer to" << request << "comes while no such store waits";
+        return;
+    }
+    finishPartnerStore(taken);
+}
+
+void MeasFiberComApp::partnerStoreEnded(const QString &, bool)
+{
+}
+
+void MeasFiberComApp::finishPartnerStore(bool taken)
+{
+    if (m_awaitedStoreTimer)
+        m_awaitedStoreTimer->stop();
+    FC_DEV << m_awaitedStore << (taken ? "taken by the partner" : "not made");
+    const QString request = m_awaitedStore;
+    m_awaitedStore.clear();
+    partnerStoreEnded(request, taken);
+    m_awaitedStoreDone = true;
+    m_awaitedStoreTaken = taken;
+    if (m_awaitedStoreOverBus) {
+        QString answer;
+        if (!taken)
+            createCommandError(answer);
+        QDBusConnection::sessionBus().send(m_awaitedStoreCall.createReply(answer));
+        m_awaitedStoreCall = QDBusMessage();
+        m_awaitedStoreOverBus = false;
+    }
 }
 
 void MeasFiberComApp::setSystemDeviceType(int value, QString text)

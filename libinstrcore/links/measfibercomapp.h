@@ -4,6 +4,8 @@
 #include "instrlinks_export.h"
 #include "measapp.h"
 
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QString>
 #include <QVariant>
 
@@ -22,7 +24,7 @@ class SetupEnum;
 // The subclass owns the fiber link: sendFiberComMessage() sends one frame, and the slot
 // evaluateFiberComMessage() handles what fiberComMsgAvlb() announced, handing the
 // synchronisation messages to the import operations here.
-class INSTRLINKS_EXPORT MeasFiberComApp : public MeasApp
+class INSTRLINKS_EXPORT MeasFiberComApp : public MeasApp, protected QDBusContext
 {
     Q_OBJECT
 
@@ -100,6 +102,23 @@ public slots:
     virtual void resetExtendedIdleTimeout();
 
 protected:
+    // A store that the partner unit makes for this one (its request `request`, such as "SAVE"):
+    // the command that asked for it is answered once the partner has said whether it took it
+    // (answerPartnerStore), when the link is lost, or after `timeoutMs` without a word: "" only
+    // for a store the partner took, else the command error. Called from a command handler:
+    // over the bus the call's answer waits (the handler's `reply` is not used); otherwise the
+    // handler waits here and `reply` is the answer. False, with the command error in `reply`,
+    // while another store waits for its answer.
+    bool awaitPartnerStore(const QString &request, int timeoutMs, QString &reply);
+    // The partner's word on `request`; nothing when no store of that request waits.
+    void answerPartnerStore(const QString &request, bool taken);
+    // The store waiting for the partner's word, empty when none.
+    QString awaitedPartnerStore() const { return m_awaitedStore; }
+    // Called as a store's wait ends, before its command is answered: a subclass withdraws a
+    // request it has not sent yet of a store that was not made.
+    virtual void partnerStoreEnded(const QString &request, bool taken);
+    static const int PartnerStoreTimeoutMs = 15000;
+
     // Whether the sync slots may send now; `measIdleSuffices` for the test-result information.
     bool syncAllowed(bool measIdleSuffices = false);
     // The value of a system map entry, invalid when the key is absent.
@@ -115,6 +134,16 @@ protected:
     bool m_enhIdleTmoActive = false;
     qint32 m_enhIdleTmoTimeCounter = 0;
     QTimer *m_qsmTimeoutTimer = nullptr;
+
+private:
+    void finishPartnerStore(bool taken);
+
+    QString m_awaitedStore;
+    QDBusMessage m_awaitedStoreCall;
+    bool m_awaitedStoreOverBus = false;
+    bool m_awaitedStoreDone = false;
+    bool m_awaitedStoreTaken = false;
+    QTimer *m_awaitedStoreTimer = nullptr;
 };
 
 #endif

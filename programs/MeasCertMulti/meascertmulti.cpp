@@ -451,6 +451,11 @@ void MeasCertMulti::createSetupComponents()
     connect(lengthUnit, SIGNAL(setupChanged(int, QString)), this, SLOT(syncApplicationConfig()));
     connect(traceCordLength, SIGNAL(setupChanged(double)), this, SLOT(syncApplicationConfig()));
     connect(traceCordLength, SIGNAL(setupChanged(double)), this, SLOT(invalidateReference()));
+    // The partner shows whether a store runs here: a store it asked for is written at the end of
+    // the next measurement cycle, and its rename waits until then.
+    if (storWriteBusy())
+        connect(storWriteBusy(), QOverload<bool>::of(&SetupBoolMeasStat::setupChanged), this,
+                [this] { syncApplicationConfig(false); });
 
     new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
 }

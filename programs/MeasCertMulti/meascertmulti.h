@@ -259,7 +259,7 @@ private:
     QString evaluateTest(const QString &delay);
     // Why a test configuration cannot be imported; empty when it can.
     QString testConfigImportError(const QVariantMap &config) const;
-    bool partnerStorageNamesOk(const QString &project, QString &fileName) const;
+    bool partnerStorageNamesOk(const QString &project, const QString &fileName) const;
     bool calibrationGuard() const;
     void startCalibrationBusy();
 

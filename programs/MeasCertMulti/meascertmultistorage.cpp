@@ -132,24 +132,33 @@ QString MeasCertMulti::getConfigCableProperties(const QString &configName)
 
 void MeasCertMulti::storeImmediateFromPartner()
 {
-    if (!m_storAvailable || !m_storAvailable->getValue())
-        return;
-    cleanImmediateStorage(storSuffix);
-    m_immediateStore = true;
-    m_storWriteBusy->forceSetValue(true);
-    m_storeDir = immediateDir;
-    m_storeFileName = m_appId + QStringLiteral("_imm");
-    if (!prepareDataStoring())
-        qWarning().noquote() << "Partner's storing not started: a storing is running.";
+    // The partner hears whether its store was taken: it answers its user by that.
+    bool taken = false;
+    if (m_storAvailable && m_storAvailable->getValue()) {
+        cleanImmediateStorage(storSuffix);
+        m_immediateStore = true;
+        m_storWriteBusy->forceSetValue(true);
+        m_storeDir = immediateDir;
+        m_storeFileName = m_appId + QStringLiteral("_imm");
+        taken = prepareDataStoring();
+        if (!taken)
+            qWarning().noquote() << "Partner's storing not started: a storing is running.";
+    } else {
+        qWarning().noquote() << "Partner's storing refused: no result to store.";
+    }
+    sendFiberComMessage(QStringLiteral("STORE_IMMEDIATE_ACK"), taken ? QStringLiteral("MSG_ACK") : QStringLiteral("MSG_NACK"));
 }
 
-bool MeasCertMulti::partnerStorageNamesOk(const QString &project, QString &fileName) const
+bool MeasCertMulti::partnerStorageNamesOk(const QString &project, const QString &fileName) const
 {
     // The names come from the link: the file-name rules, an existing project folder, and a
-    // folder that resolves inside the storage root.
+    // folder that resolves inside the storage root. The file name arrives as the partner's
+    // command made it from its user's label (percent-encoded), the form a label takes on disk
+    // here too: it is checked, not encoded again.
     if (!m_parser || !m_parser->isFileNameDataAllowed(project, RemoteCommandParser::projectNameMaxCharacters) ||
         project.trimmed().isEmpty() || !RemoteCommandParser::evaluateFileName(project) ||
-        !m_parser->createFileNameFromPlwkLabel(fileName) || fileName.trimmed().isEmpty())
+        !m_parser->isFileNameDataAllowed(fileName, RemoteCommandParser::fileNameMaxCharacters) ||
+        fileName.trimmed().isEmpty())
         return false;
     const QString root = QFileInfo(InstrumentRoot::path(storageRoot)).canonicalFilePath();
     const QString folder = QFileInfo(InstrumentRoot::path(storageRoot) + QLatin1Char('/') + project).canonicalFilePath();
@@ -158,13 +167,16 @@ bool MeasCertMulti::partnerStorageNamesOk(const QString &project, QString &fileN
 
 void MeasCertMulti::storeImmediateRenameFromPartner(const QString &project, const QString &fileName)
 {
+    const auto answer = [this](bool stored) {
+        sendFiberComMessage(QStringLiteral("STORE_IMM_RENAME_ACK"), stored ? QStringLiteral("MSG_ACK") : QStringLiteral("MSG_NACK"));
+    };
     if (!m_renamePending) {
-        QString name = fileName;
-        if (!partnerStorageNamesOk(project, name)) {
+        if (!partnerStorageNamesOk(project, fileName)) {
             qWarning().noquote() << "Partner's rename refused: project" << quoted(project) << "file" << quoted(fileName);
+            answer(false);
             return;
         }
-        bufferProjectAndFileName(project, name);
+        bufferProjectAndFileName(project, fileName);
     }
     if (m_storWriteBusy->getValue()) {
         m_renamePending = true;
@@ -179,10 +191,12 @@ void MeasCertMulti::storeImmediateRenameFromPartner(const QString &project, cons
     // Only a result that reached its project counts as saved.
     if (!reply.isEmpty()) {
         qWarning().noquote() << "Partner's rename failed:" << reply;
+        answer(false);
         return;
     }
     if (m_autoTestRsltSvdSetup)
         m_autoTestRsltSvdSetup->forceSetValue(true);
+    answer(true);
 }
 
 void MeasCertMulti::retriggerStoreImmediateRenameFromRemote()

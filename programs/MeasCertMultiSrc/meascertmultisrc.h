@@ -69,6 +69,7 @@ public:
     // The conditions under which the partner is asked for a command of a request ("Command"
     // of its JSON text), without the state of the link.
     bool requestAllowed(const QString &command) const;
+    void partnerStoreEnded(const QString &request, bool taken) override;
     bool selectCalibrationChannel(int fiber);
     QString getTempCorrectionText();
     QString getTiaInputValuesText() const;

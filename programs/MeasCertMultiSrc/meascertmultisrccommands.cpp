@@ -294,10 +294,12 @@ void MeasCertMultiSrc::wrI2cDvc()
 
 bool MeasCertMultiSrc::requestAllowed(const QString &command) const
 {
+    // One store at a time: the partner answers each before the next is asked for.
     if (command == QLatin1String("STORE_IMMEDIATE"))
-        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/STOR_AVLB") && setupTrue("/INST_SYNC");
+        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/STOR_AVLB") && setupTrue("/INST_SYNC")
+               && awaitedPartnerStore().isEmpty();
     if (command == QLatin1String("STORE_IMM_RENAME"))
-        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/INST_SYNC");
+        return !setupTrue("/STOR_WR_BUSY") && setupTrue("/INST_SYNC") && awaitedPartnerStore().isEmpty();
     const bool ready = setupTrue("/INST_SYNC") && !setupTrue("/SENS_ABS_TO_REF_BUSY") && setupInt("/TEST_CFG_ERR") == 0
                        && setupInt("/AUTO_TEST_STAT") == 0;
     if (command == QLatin1String("REFERENCE_MEAS"))
@@ -305,6 +307,8 @@ bool MeasCertMultiSrc::requestAllowed(const QString &command) const
     return command == QLatin1String("LOSS_LENGTH_MEAS") && ready && !setupTrue("/SENS_REF_INVL");
 }
 
+// The partner stores: the command is answered once it has said whether it took the store (its
+// "STORE_IMMEDIATE_ACK") or stored the result under the name ("STORE_IMM_RENAME_ACK").
 void MeasCertMultiSrc::storImm()
 {
     QString reply;
@@ -313,6 +317,7 @@ void MeasCertMultiSrc::storImm()
         QMap<QString, QVariant> request;
         request.insert(QStringLiteral("Command"), QStringLiteral("STORE_IMMEDIATE"));
         self->m_pendingRequest = JsonFormatter::getJson(request);
+        self->awaitPartnerStore(QStringLiteral("STORE_IMMEDIATE"), PartnerStoreTimeoutMs, reply);
     }
     setReply(reply);
 }
@@ -327,8 +332,23 @@ void MeasCertMultiSrc::storImmRen()
         request.insert(QStringLiteral("Project"), parameter(0).toString());
         request.insert(QStringLiteral("File Name"), parameter(1).toString());
         self->m_pendingRequest = JsonFormatter::getJson(request);
+        self->awaitPartnerStore(QStringLiteral("STORE_IMM_RENAME"), PartnerStoreTimeoutMs, reply);
     }
     setReply(reply);
+}
+
+void MeasCertMultiSrc::partnerStoreEnded(const QString &request, bool taken)
+{
+    // A store request not sent yet goes no more: its command is answered that it was not made.
+    const auto isThis = [&request](const QString &json) {
+        return !json.isEmpty() && JsonFormatter::getSettingsMap(json).value(QStringLiteral("Command")).toString() == request;
+    };
+    if (taken)
+        return;
+    if (isThis(m_pendingRequest))
+        m_pendingRequest.clear();
+    if (isThis(m_requestAwaitingLink))
+        m_requestAwaitingLink.clear();
 }
 
 void MeasCertMultiSrc::sensAbsToRef()

@@ -227,6 +227,10 @@ void MeasCertMultiSrc::MeasIdleExited()
     // it back below).
     if (!m_pendingRequest.isEmpty())
         m_requestAwaitingLink = m_pendingRequest;
+    // A store not asked of the partner yet is not made: its command says so now.
+    const QString store = awaitedPartnerStore();
+    if (!store.isEmpty() && JsonFormatter::getSettingsMap(m_pendingRequest).value(QStringLiteral("Command")).toString() == store)
+        answerPartnerStore(store, false);
 }
 
 void MeasCertMultiSrc::LossMeasurementEntered()
@@ -311,6 +315,9 @@ void MeasCertMultiSrc::syncStatusChanged(bool synced)
         m_storAvailable->forceSetValue(true);
     else if (!synced)
         m_storAvailable->forceSetValue(false);
+    // The partner's store that this flag showed is not seen to its end once the link is gone.
+    if (!synced && m_storWriteBusy && m_storWriteBusy->getValue())
+        m_storWriteBusy->forceSetValue(false);
 }
 
 void MeasCertMultiSrc::restartFromErrorState()
@@ -520,6 +527,9 @@ void MeasCertMultiSrc::evaluateFiberComMessage()
         emit qsmTransferDone();
     } else if (type == QLatin1String("DATA_COUNT_ACK")) {
         // handled below in SyncInstrument
+    } else if (type == QLatin1String("STORE_IMMEDIATE_ACK") || type == QLatin1String("STORE_IMM_RENAME_ACK")) {
+        // the partner's word on a store asked of it
+        answerPartnerStore(type.left(type.size() - 4), payload == MsgAck);
     } else {
         qDebug().noquote() << Trace << "No evaluation available for received message: " << type.left(64);
     }

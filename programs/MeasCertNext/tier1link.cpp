@@ -6,6 +6,7 @@
 #include "configfields.h"
 #include "devdatamgr.h"
 #include "hwdriverinterfacerevo1.h"
+#include "instrroot.h"
 #include "inputsignalprocessor.h"
 #include "jsonformatter.h"
 #include "laserauxfunc.h"
@@ -30,6 +31,7 @@
 #include <QDBusReply>
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
@@ -177,6 +179,21 @@ void Tier1Process::createStateMachine()
     m_superVisionStopTimer = repeating(SupervisionStopMs, &Tier1Process::stopSuperVisionMode);
 
     connect(m_instSyncSetup, &SetupBoolMeasStat::setupChanged, this, &Tier1Process::syncStatusChanged);
+    // The Remote unit offers to store only what the Local unit holds: its word on its results
+    // (the configuration's field, "AUTO_TEST_RSLT_AVLB") also while the pair stays synchronised.
+    connect(m_autoTestRsltAvlbSetup, &SetupBoolMeasStat::setupChanged, this, [this](bool available) {
+        if (m_devTypeSetup->getValue() == 1 && m_instSyncSetup->getValue())
+            m_storAvailable->forceSetValue(available);
+    });
+    // A partner's store is answered once its pair is written.
+    connect(m_storWriteBusy, &SetupBool::setupChanged, this, [this](bool busy) {
+        if (!busy && m_partnerSaveAnswerPending) {
+            m_partnerSaveAnswerPending = false;
+            const bool written = QFileInfo::exists(InstrumentRoot::path(QStringLiteral("/var/tmp/revo1_imm.000001") + storSuffix))
+                                 && QFileInfo::exists(InstrumentRoot::path(QStringLiteral("/var/tmp/revo1_imm.000002") + storSuffix));
+            sendFiberComMessage(QStringLiteral("SAVE_ACK"), written ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        }
+    });
 }
 
 void Tier1Process::stopLinkTimers()
@@ -848,6 +865,9 @@ void Tier1Process::evaluateFiberComMessage()
             m_instCnctSwap->forceSetValue(connected);
             m_swapDisconnectTimer->start();
             QTimer::singleShot(AnswerDelayMs, this, &Tier1Process::sendObserveMessageAck);
+        } else if (id == QLatin1String("SAVE_ACK") || id == QLatin1String("SAVE_RENAME_ACK")) {
+            // the Local unit's word on a store asked of it
+            answerPartnerStore(id.left(id.size() - 4), payload == QLatin1String("TRUE"));
         } else if (id == QLatin1String("AUTO_TEST_RSLT_SAVED")) {
             m_autoTestRsltSvdSetup->forceSetValue(payload == QLatin1String("TRUE"));
         } else if (id == QLatin1String("AUTO_TEST_RSLT_AVLB")) {

@@ -149,8 +149,11 @@ bool Tier1Process::storeResultPair(const QString &base, unsigned int number,
 
 bool Tier1Process::processSaveMessage()
 {
+    // The Remote unit answers its user by the word that comes back: "SAVE_ACK" "TRUE" once the
+    // pair is written, "FALSE" for a store not made.
     if (!m_storAvailable || !m_storAvailable->getValue()) {
         qDebug() << "SAVE from the partner: storage is not available";
+        sendFiberComMessage(QStringLiteral("SAVE_ACK"), QStringLiteral("FALSE"));
         return false;
     }
     cleanImmediateStorage(storSuffix);
@@ -158,7 +161,12 @@ bool Tier1Process::processSaveMessage()
     m_storWriteBusy->forceSetValue(true);
     m_storeDir = QStringLiteral("/var/tmp");
     m_storeFileName = QStringLiteral("revo1_imm");
-    return prepareDataStoring();
+    if (!prepareDataStoring()) {
+        sendFiberComMessage(QStringLiteral("SAVE_ACK"), QStringLiteral("FALSE"));
+        return false;
+    }
+    m_partnerSaveAnswerPending = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,10 +420,14 @@ void Tier1Process::storeImmediateCommand()
         return;
     }
     QString reply;
-    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue() || !app->m_storAvailable->getValue())
+    // Answered once the Local unit has said whether it wrote the pair (its "SAVE_ACK").
+    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue() || !app->m_storAvailable->getValue()
+        || !app->awaitedPartnerStore().isEmpty()) {
         createCommandError(reply);
-    else
+    } else {
         app->sendFiberComMessage(QStringLiteral("SAVE"), QString());
+        app->awaitPartnerStore(QStringLiteral("SAVE"), PartnerStoreTimeoutMs, reply);
+    }
     appInstance->getParser()->reply = reply;
 }
 
@@ -431,20 +443,26 @@ void Tier1Process::storeImmediateRenameCommand()
     const QString project = parser->GetParameter(0).toString();
     const QString name = parser->GetParameter(1).toString();
     // the partner refuses names that break the file-name rule; so does the command here
-    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue()
-        || !RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name))
+    // Answered once the Local unit has said whether it stored the pair under the name.
+    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue() || !app->awaitedPartnerStore().isEmpty()
+        || !RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name)) {
         createCommandError(reply);
-    else
-        app->sendFiberComMessage(QStringLiteral("SAVE_RENAME"),
-                                 ConfigFields::join({project, name}));
+    } else {
+        app->sendFiberComMessage(QStringLiteral("SAVE_RENAME"), ConfigFields::join({project, name}));
+        app->awaitPartnerStore(QStringLiteral("SAVE_RENAME"), PartnerStoreTimeoutMs, reply);
+    }
     parser->reply = reply;
 }
 
 void Tier1Process::storeImmediateRenameFromRemote(const QString &project, const QString &name)
 {
     // the names arrive over the fiber and become a directory and a file name here
+    const auto answer = [this](bool stored) {
+        sendFiberComMessage(QStringLiteral("SAVE_RENAME_ACK"), stored ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    };
     if (!RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name)) {
         qWarning() << "SAVE_RENAME from the partner refused: " << project << name;
+        answer(false);
         return;
     }
     if (!m_renamePending)
@@ -458,7 +476,10 @@ void Tier1Process::storeImmediateRenameFromRemote(const QString &project, const 
         return;
     }
     m_renamePending = false;
-    storeImmediateFile(m_bufferedNames.value(0), m_bufferedNames.value(1), storSuffix, 30);
+    const QString reply = storeImmediateFile(m_bufferedNames.value(0), m_bufferedNames.value(1), storSuffix, 30);
+    if (!reply.isEmpty())
+        qWarning() << "SAVE_RENAME from the partner failed: " << reply;
+    answer(reply.isEmpty());
 }
 
 void Tier1Process::retriggerStoreImmediateRenameFromRemote()

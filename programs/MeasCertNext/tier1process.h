@@ -583,6 +583,8 @@ protected:
     // A rename the partner asked for while a store was still being written.
     QString m_remoteRenameProject;
     QString m_remoteRenameName;
+    // The partner's "SAVE" was taken: "SAVE_ACK" goes once its pair is written.
+    bool m_partnerSaveAnswerPending = false;
 
     static Tier1Process *s_tier1;
 

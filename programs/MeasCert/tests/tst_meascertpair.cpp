@@ -30,6 +30,7 @@ private slots:
     void remoteSave_storesThePairOnTheLocalUnit();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
     void heldUpBench_referenceAndTestGoThrough();
+    void localKilledInAStore_resultNoLongerOffered();
 
 private:
     void takeReference();
@@ -257,6 +258,8 @@ void tst_MeasCertPair::remoteSave_storesThePairOnTheLocalUnit()
     QTest::qWait(1500);
     QVERIFY(!QFile::exists(a.root() + "/norv/datafs/external/escape.000001.t1ktv"));
     QVERIFY(QDir(dir).entryList({"*escape*"}, QDir::Files).isEmpty());
+    const QString labels = Tier1Pair::remoteRenames_storeLabelsAsTyped(a, b, QStringLiteral(".t1ktv"));
+    QVERIFY2(labels.isEmpty(), qPrintable(labels));
 
     // another test cord: the reference taken with the old one is invalid on both units
     QVERIFY(!a.value("/SENS_REF_INVL").toBool() && !b.value("/SENS_REF_INVL").toBool());
@@ -309,6 +312,13 @@ void tst_MeasCertPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart(
 void tst_MeasCertPair::heldUpBench_referenceAndTestGoThrough()
 {
     const QString failure = referenceAndTestOnAHeldUpBench(a, b, bench, 150);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Local unit's program killed as the Remote unit asks for a store, and started again.
+void tst_MeasCertPair::localKilledInAStore_resultNoLongerOffered()
+{
+    const QString failure = Tier1Pair::localKilledInAStore_resultNoLongerOffered(a, b, QStringLiteral(".t1ktv"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

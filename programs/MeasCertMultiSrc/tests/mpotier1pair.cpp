@@ -2,6 +2,9 @@
 
 #include "devdatamgrmposource.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +107,7 @@ QString MpoTier1Pair::start()
 
 void MpoTier1Pair::stop()
 {
+    QDBusConnection::disconnectFromBus(QStringLiteral("mpotier1pair-store"));
     if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
         writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.fullLog(receiverApp));
         writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.fullLog(sourceApp));
@@ -200,4 +204,23 @@ QString MpoTier1Pair::killAndResync(MpoUnit &unit, const std::function<bool()> &
     if (!waitFor([&] { return source.value(sourceApp, "/INST_SYNC").toBool(); }, 30000))
         return failed(QStringLiteral("the source side is not synchronised"));
     return QString();
+}
+
+QString MpoTier1Pair::sourceStore(const QString &header, const QStringList &params)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(source.busAddress(), QStringLiteral("mpotier1pair-store"));
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + sourceApp, QStringLiteral("/MEAS_APPL_OBJ"),
+                                                    QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                                                    QStringLiteral("executeRemoteCommand"));
+    QVariantList args{header};
+    for (int i = 0; i < 4; ++i)
+        args << params.value(i);
+    m.setArguments(args);
+    QDBusPendingCall call = bus.asyncCall(m, 60000);
+    while (!call.isFinished())
+        QTest::qWait(20);
+    const QDBusMessage reply = call.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QStringLiteral("(no reply: %1)").arg(reply.errorMessage());
+    return reply.arguments().first().toString();
 }

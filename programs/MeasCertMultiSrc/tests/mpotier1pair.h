@@ -43,6 +43,11 @@ public:
     // dropped the link, starts the program again and waits until the pair is synchronised and
     // idle. Empty, or what failed.
     QString killAndResync(MpoUnit &unit, const std::function<bool()> &busy);
+    // A store command of the source side (":STOR:IMM", ":STOR:IMM:REN"), which is answered once
+    // the receiver has said what it did: the answer is waited for with the event loop running,
+    // as the link model and the relay between the units run in this process. "(no reply: ...)"
+    // when none comes.
+    QString sourceStore(const QString &header, const QStringList &params = {});
 
     MpoUnit receiver{"rcv"};
     MpoUnit source{"src"};

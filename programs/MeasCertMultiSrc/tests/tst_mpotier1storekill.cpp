@@ -83,7 +83,7 @@ void tst_MpoTier1StoreKill::killedImmediateStore_wholeOrAbsent()
     QString failure = restartReceiver(step);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY2(referenceAndTest(), qPrintable(log()));
-    QVERIFY2(waitFor([&] { return source.command(sourceApp, ":STOR:IMM").isEmpty(); }, 20000), qPrintable(log()));
+    QVERIFY2(waitFor([&] { return pair.sourceStore(":STOR:IMM").isEmpty(); }, 20000), qPrintable(log()));
     QVERIFY2(StoreKill::waitUntilStopped(*receiver.program(receiverApp), 30000), qPrintable(log()));
     const QStringList atStop = StoreKill::labelFiles(immediate(), label());
     // Stopped in the middle of the file: what is being written has no result's name yet.

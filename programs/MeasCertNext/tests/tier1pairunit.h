@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -431,6 +434,96 @@ inline void compareBidirectionalLosses(const Unit &a, const Unit &b, double remo
         QVERIFY2(qAbs(onB - onA) < remoteTolerance,
                  qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
     }
+}
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The Local unit's program (a) killed with kill -9 just as the Remote unit (b) asks it for a
+// store, and started again without the test (its result gone with it). The Remote unit's
+// ":STOR:IMM" is answered "" only when the Local unit wrote the pair; once the pair is
+// synchronised again the Remote unit no longer offers the result the Local unit does not hold,
+// and a store asked for there is refused and writes nothing. Empty, or what failed.
+inline QString localKilledInAStore_resultNoLongerOffered(Unit &a, Unit &b, const QString &suffix)
+{
+    const auto failed = [&](const QString &what) {
+        return what + "\n--- A\n" + QString::fromUtf8(a.log.right(5000)) + "\n--- B\n" + QString::fromUtf8(b.log.right(5000));
+    };
+    const QString first = a.root() + "/var/tmp/revo1_imm.000001" + suffix;
+    const QString second = a.root() + "/var/tmp/revo1_imm.000002" + suffix;
+    if (!waitFor([&] { return b.value("/STOR_AVLB").toBool() && a.state() == "MeasIdle"; }, 30000))
+        return failed("no result offered on the Remote unit");
+    QFile::remove(first);
+    QFile::remove(second);
+    QDBusMessage store = QDBusMessage::createMethodCall(b.service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    store.setArguments({":STOR:IMM", QString(), QString(), QString(), QString()});
+    QDBusPendingCall pending = b.connection->asyncCall(store, 40000);
+    // no wait: the Local unit's program goes as the request travels
+    a.program.kill();
+    if (!a.program.waitForFinished(5000))
+        return failed("the Local unit's program did not end");
+    pending.waitForFinished();
+    const QDBusMessage answer = pending.reply();
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return failed("no answer to the store: " + answer.errorMessage());
+    const QString text = answer.arguments().first().toString();
+    const bool written = QFile::exists(first) && QFile::exists(second);
+    if (text.isEmpty() != written)
+        return failed(QStringLiteral("the store was answered \"%1\" and the pair %2 written").arg(text, written ? "is" : "is not"));
+    if (!a.killAndRestartProgram())
+        return failed("the Local unit's program did not start again");
+    // (the role is the unit's setting)
+    if (a.value("/DEV_TYPE").toInt() != 0 && !a.call("/DEV_TYPE", "setValue", {0}).toBool())
+        return failed("the restarted unit is not the Local unit");
+    if (!waitFor([&] {
+            return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool() && a.state() == "MeasIdle"
+                   && b.state() == "MeasIdle";
+        }, 120000))
+        return failed("no resync with the restarted Local unit");
+    if (a.value("/AUTO_TEST_RSLT_AVLB").toBool())
+        return failed("the restarted Local unit holds a result");
+    if (!waitFor([&] { return !b.value("/STOR_AVLB").toBool(); }, 15000))
+        return failed("the Remote unit still offers the result the Local unit no longer holds");
+    QFile::remove(first);
+    QFile::remove(second);
+    const QString again = b.command(":STOR:IMM");
+    if (again.isEmpty())
+        return failed("a store of no result was answered as taken");
+    QTest::qWait(2000);
+    if (QFile::exists(first) || QFile::exists(second))
+        return failed("a store of no result wrote files");
+    return QString();
+}
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The Remote unit (b) stores the pair's test under labels a user types (blanks, "&", "%",
+// quotes, letters outside ASCII): the Local unit (a) stores each under the label's file-name
+// form (percent-encoded once, as its own save gives it) and lists it as typed. Empty, or what
+// failed.
+inline QString remoteRenames_storeLabelsAsTyped(Unit &a, Unit &b, const QString &suffix)
+{
+    const QString project = a.root() + "/norv/datafs/external/storage/Proj1";
+    for (const QString &label : {QStringLiteral("Link A1"), QStringLiteral("A&B C1"), QStringLiteral("100% x1"),
+                                 QStringLiteral("O'Neil \"7\" 1"), QString::fromUtf8("Faser \u00dc 1")}) {
+        const QString stored = b.command(":STOR:IMM");
+        if (!stored.isEmpty())
+            return label + ": the store was answered " + stored + "\n" + QString::fromUtf8(a.log.right(3000));
+        const QString renamed = b.command(":STOR:IMM:REN", {"Proj1", label});
+        if (!renamed.isEmpty())
+            return label + ": the rename was answered " + renamed + "\n" + QString::fromUtf8(a.log.right(3000));
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(label, QByteArray(), QByteArray("~")));
+        const QStringList files = QDir(project).entryList({encoded + ".*" + suffix}, QDir::Files);
+        if (files.size() != 2)
+            return label + ": not stored as " + encoded + ": " + QDir(project).entryList(QDir::Files).join(" | ");
+        const QStringList names = a.call("/STOR_NAMES", "getValues").toStringList();
+        if (names.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + "\\.\\d+$")).isEmpty())
+            return label + ": not listed as typed: " + names.join(" | ");
+    }
+    return QString();
 }
 
 } // namespace Tier1Pair

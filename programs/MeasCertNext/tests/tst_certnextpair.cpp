@@ -31,6 +31,7 @@ private slots:
     void importedConfiguration_becomesThePairsTestSetup();
     void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
     void heldUpBench_referenceAndTestGoThrough();
+    void localKilledInAStore_resultNoLongerOffered();
 
 private:
     QString bench(const QString &line);
@@ -201,6 +202,8 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
     // the last test, the Remote unit's unidirectional one over the swapped fibers
     QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 2.5) < 0.05);
     QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
+    const QString labels = Tier1Pair::remoteRenames_storeLabelsAsTyped(a, b, QStringLiteral(".t1ngktv"));
+    QVERIFY2(labels.isEmpty(), qPrintable(labels));
 }
 
 void tst_CertNextPair::selfReferenceCancel_resumesTheLink()
@@ -317,6 +320,13 @@ void tst_CertNextPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart(
 void tst_CertNextPair::heldUpBench_referenceAndTestGoThrough()
 {
     const QString failure = referenceAndTestOnAHeldUpBench(a, b, benchProcess, 150);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Local unit's program killed as the Remote unit asks for a store, and started again.
+void tst_CertNextPair::localKilledInAStore_resultNoLongerOffered()
+{
+    const QString failure = Tier1Pair::localKilledInAStore_resultNoLongerOffered(a, b, QStringLiteral(".t1ngktv"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

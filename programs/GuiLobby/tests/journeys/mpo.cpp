@@ -677,21 +677,31 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // Stored with the store key on its save page: the receiver writes the file. The page shows
-    // the count of the test being saved (the receiver's Tier 1 tests) before the save.
+    // the count of the test being saved (the receiver's Tier 1 tests) before the save. The
+    // receiver's MCU is held busy, so the set it was asked for stays unwritten: the page says it
+    // is saving and nothing is saved until the receiver has stored the result.
+    MCU(run, "B hold on");
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
     QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")),
              qPrintable(QStringLiteral("the count of the test being saved is not in view\n") + shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag), "");
+    const QString label = named(run.texts(), QStringLiteral("itemText")).text;
+    QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(showsText(run, QStringLiteral("^Saving <strong>%1</strong> \\.\\.\\.$").arg(QRegularExpression::escape(label))),
+             qPrintable(shown(run)));
+    QVERIFY2(partnerValue(run, receiver, QStringLiteral("/STOR_WR_BUSY")).toBool(), "the receiver's MCU held, its set was written");
+    QVERIFY2(!shown(run).contains(QLatin1String("successfully")), qPrintable(shown(run)));
+    QVERIFY(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool());
+    MCU(run, "B hold off");
     QVERIFY2(InstrumentRun::waitFor([&] {
                  return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool()
                         && partnerValue(run, receiver, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool();
              }, 30000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMultiSrc"))));
-    const QString label = run.waitForText(QRegularExpression(QStringLiteral("^Saved <strong>")), 5000)
-                              .section(QLatin1String("<strong>"), 1).section(QLatin1String("</strong>"), 0, 0);
-    QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
+    QVERIFY2(showsText(run, QStringLiteral("^Saved <strong>%1</strong> successfully\\.$").arg(QRegularExpression::escape(label))),
+             qPrintable(shown(run)));
     const QStringList stored = run.partnerCall(receiver, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).value(0).toStringList();
     QVERIFY2(stored.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral("\\."))).size() == 1,
              qPrintable(label + QStringLiteral(" is not stored at the receiver: ") + stored.join(QLatin1Char(' '))));
