@@ -1369,6 +1369,9 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
     if (cur == SetupRAzeduOperMode::Live) {
         if (mode == SetupRAzeduOperMode::Freeze) {
             ArreteVisu();
+            // A frozen live image is no capture: nothing can be stored until the live view runs
+            // again (its start makes the storage available).
+            m_storAvailable->forceSetValue(false);
         } else if (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test) {
             // The run's busy flag and its refusal of outside mode changes hold from its start.
             m_micrOperMode->setAcceptChanges(false);
@@ -1380,6 +1383,12 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
             setZoneResultsInvalid();
             updateParamTest();
             m_capturedPrfName = m_inspPrfName->getString();
+            m_capturedParamConfig = m_paramConfig;
+            m_capturedParamProfile = m_paramProfile;
+            m_capturedParamLabel = m_paramLabel;
+            m_capturedParamForce = m_paramForce;
+            m_capturedParamTest = {m_capturedParamConfig.constData(), m_capturedParamProfile.constData(),
+                                   m_capturedParamLabel.constData(), m_capturedParamForce.constData()};
             m_capturedTipName = m_inspTipName->getString();
             m_capturedAutoCntr = m_autoCntr->getValue();
             m_captThread->start();
