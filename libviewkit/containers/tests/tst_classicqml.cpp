@@ -1125,6 +1125,15 @@ void tst_ClassicQml::storeFlow_processGoneDuringTheStore()
                && QTest::qWaitFor([&] { return m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(); }, 15000);
     };
 
+    // A rename the bus delivers to no process is refused (nothing was stored), not lost.
+    {
+        ActionContainer elsewhere(QStringLiteral("com.norv.wyx.app.nobody"));
+        const QVariantMap reply = elsewhere.RenameStorageImmediate({QStringLiteral("default"), QStringLiteral("X1")});
+        QCOMPARE(reply.value(QStringLiteral("answered")).toBool(), false);
+        QCOMPARE(reply.value(QStringLiteral("refused")).toBool(), true);
+        QCOMPARE(reply.value(QStringLiteral("lost")).toBool(), false);
+    }
+
     // The process ends with the save dialog open; the window has not seen it go (its thread busy)
     // when Return sends the store.
     key(Qt::Key_S);

@@ -62,6 +62,8 @@ private slots:
     void storeNamesTheProfileJudgedWith();
     void profileChangedDuringTheTest_data() { storeNamesTheProfileJudgedWith_data(); }
     void profileChangedDuringTheTest();
+    void freezeStoresNothing_data() { deleteAllTakesEachResultsPictures_data(); }
+    void freezeStoresNothing();
     void deleteAllTakesEachResultsPictures_data();
     void deleteAllTakesEachResultsPictures();
 
@@ -480,6 +482,32 @@ void tst_ScopeStore::deleteAllTakesEachResultsPictures()
     QCOMPARE(command(":STOR:DEL:ALL", {"P1"}), QString());
     QCOMPARE(QDir(m_root->path(storage)).entryList(QDir::Files | QDir::Hidden), QStringList{"Other.000001.tap"});
     QCOMPARE(listed("A") + listed("B"), 0);
+}
+
+// The live image frozen over the bus (Freeze) is no capture: nothing can be stored (/STOR_AVLB
+// false), and a store under a name is refused with an error and writes nothing, by either
+// command; back in Live the storage is available again.
+void tst_ScopeStore::freezeStoresNothing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    QVERIFY(get("/STOR_AVLB").toBool());
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Freeze"; }));
+    QVERIFY(waitFor([&] { return !get("/STOR_AVLB").toBool(); }, 10000));
+    for (const QString &store : {QStringLiteral(":STOR:WR"), QStringLiteral(":STOR:IMM:REN")}) {
+        const QString answer = command(store, {"P1", "Frozen"});
+        QVERIFY2(answer.startsWith("Parser Error"), qPrintable(store + ": " + answer));
+        QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    }
+    QCOMPARE(QDir(m_root->path(storage)).entryList(QDir::Files), QStringList());
+    QCOMPARE(listed("Frozen"), 0);
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }, 20000));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeStore)
