@@ -959,7 +959,8 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString app = journey.app;
     const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
-    const QList<KillMoment> moments{{40, {}}, {150, {}}, {300, {}},
+    // (0 and 6 ms: the process gone before the store call goes out, which the bus then refuses)
+    const QList<KillMoment> moments{{0, {}}, {6, {}}, {40, {}}, {150, {}}, {300, {}},
                                     {0, QStringLiteral("the save asked")}, {0, QStringLiteral("the store call arrived")},
                                     {0, QStringLiteral("the store answered")}, {0, windowHeld}, {0, dialogOpen}};
     for (const KillMoment &moment : moments) {
