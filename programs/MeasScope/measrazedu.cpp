@@ -1261,6 +1261,12 @@ void MeasRAzedu::updateMicrPrf(QString profile)
     if (!m_micrCon || !m_micrCon->getValue())
         return;
     updateParamTest();
+    // The probe judges the capture under way by the profile it was started with: the new one
+    // reaches the probe with the next capture (its own configuration) or the live view's start.
+    if (m_captThread && captureRunning()) {
+        logFlag(14, QStringLiteral("Profile \"%1\" is handed to the probe after the capture under way").arg(m_inspPrfName->getString()));
+        return;
+    }
     if (!m_paramProfile.isEmpty())
         APISetConfigTest(&m_ParamTest);
 }
