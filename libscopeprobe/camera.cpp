@@ -607,9 +607,16 @@ bool CCamera::IsSetupPfPossible() const
     return (still || IsSondeReconnue()) && (m_PassFail.IsPassFailExiste() || m_Rapport.IsRapportExiste());
 }
 
-int CCamera::SetConfigTest(const tParamTest* pParam)
+int CCamera::SetConfigTest(const tParamTest* pParam, bool bPourTest)
 {
-    m_PassFail.SetConfigPassFail(pParam);
+    {
+        std::lock_guard<std::mutex> profil(m_MutexProfil);
+        m_PassFail.SetConfigPassFail(pParam);
+        if (bPourTest) {
+            m_chLabelProfilTest.CopieExacte(m_PassFail.GetLabelProfil());
+            m_chCheminProfilTest.CopieExacte(m_PassFail.GetCheminProfil());
+        }
+    }
     if (m_eModeCamera == 3)
         return m_pSondeOrbisk ? m_pSondeOrbisk->EnvoiProfilFerrulix(m_PassFail) : 0;
     return 0;

@@ -192,7 +192,9 @@ public:
     // Pass/fail
     bool IsPassFailPossible() const;
     bool IsSetupPfPossible() const;
-    int SetConfigTest(const tParamTest* pParam);
+    // bPourTest: the configuration of the test about to run; its profile is the one the result
+    // document names, also when another profile is set while the test runs.
+    int SetConfigTest(const tParamTest* pParam, bool bPourTest = true);
     bool ExecutePassFail() const { return m_nNoImageAvecFocus != 1; }
     void KillTachePassFail() {}
     int IsPassFailRunning() const { return m_nMarqueurPassFail ? 4 : 0; }
@@ -296,6 +298,10 @@ public:
     std::mutex m_MutexAffichage;
     std::mutex m_MutexPassFail;
     std::mutex m_MutexVisu;
+    // Guards the profile's configuration (set on the caller's thread, read by the capture).
+    std::mutex m_MutexProfil;
+    CChaine m_chLabelProfilTest;
+    CChaine m_chCheminProfilTest;
     std::atomic<bool> m_bPause{false};
     std::atomic<bool> m_bTacheAcquisition{false};
     std::thread m_TacheAcquisition;

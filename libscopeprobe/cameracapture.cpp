@@ -435,8 +435,15 @@ void CCamera::AssembleResultatPassFail(CMemoImage* image, CVectorFast<tOrbiskMes
 
     CChaine resultat("<PassFail_Result>\n");
     CSimpleXml mesure("Measurement_Info", "", "");
-    mesure.Add("Profile_Name", "", m_PassFail.GetLabelProfil());
-    mesure.Add("Profile_File", "", m_PassFail.GetCheminProfil());
+    // The profile the test was configured with (the probe judged by it), not one set since.
+    CChaine label, chemin;
+    {
+        std::lock_guard<std::mutex> profil(m_MutexProfil);
+        label.CopieExacte(m_chLabelProfilTest);
+        chemin.CopieExacte(m_chCheminProfilTest);
+    }
+    mesure.Add("Profile_Name", "", label);
+    mesure.Add("Profile_File", "", chemin);
     const CChaine modele = CameraTypeToNomCommercial(image->m_nCodeTypeCamera);
     mesure.Add("Camera_Type", "", modele);
     m_PassFail.SetModeleSonde(modele);

@@ -174,7 +174,8 @@ void APIKillTachePassFail() {}
 int APIIsPassFailRunning() { return C().IsPassFailRunning(); }
 int APIGetStatusPassFailImageCourante() { return C().GetStatusPassFailImageCourante(); }
 int APIGetStatusPassFail(int n) { return C().GetStatusPassFail(n); }
-void APISetConfigTest(const tParamTest* pParam) { C().SetConfigTest(pParam); }
+// The profile chosen (not a test's): a test under way keeps the profile it was configured with.
+void APISetConfigTest(const tParamTest* pParam) { C().SetConfigTest(pParam, false); }
 
 int CaptureImage() { return C().CaptureImage() ? 0 : -1; }
 
@@ -252,7 +253,7 @@ int APIGetCalibrationActive() { return C().GetCalibrationActive(); }
 void APISetCalibrationActive(int i, const tParamTest* pParam)
 {
     if (pParam)
-        C().SetConfigTest(pParam);
+        C().SetConfigTest(pParam, false);
     C().SetCalibrationActive(i);
 }
 

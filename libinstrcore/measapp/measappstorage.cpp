@@ -808,8 +808,9 @@ QString MeasApp::storeAllFileDelete(QString project)
     const QStringList files = getFilesInProject(project, storSuffix);
     qDebug() << "Number of result files to delete: " << files.size();
     bool allDeleted = true;
+    // Each result with the files it names, as a single deletion takes them.
     for (const QString &file : files) {
-        if (!QFile::remove(dir + QLatin1Char('/') + file))
+        if (!deleteResultWithDependents(dir + QLatin1Char('/') + file))
             allDeleted = false;
     }
     if (m_storNames)

@@ -1015,8 +1015,9 @@ void tst_MeasAppStorage::delete_all()
     writeResult("P1", ".h.000001.tap", "x");
     writeResult("P1", "O.000001.pow", "x");
     QCOMPARE(command(":STOR:DEL:ALL", {"P1"}), QString());
+    // (the result's pictures go with it, as with :STOR:DEL)
     QCOMPARE(QDir(project("P1")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"A.000001_x.png", "O.000001.pow"}));
+             (QStringList{"O.000001.pow"}));
     QCOMPARE(command(":STOR:DEL:ALL", {"Missing"}), QString());
     QTRY_COMPARE(standIn.callsMatching("measResultsDeleted").size(), 2);
     QCOMPARE(standIn.callsMatching("measResultsDeleted").last(),

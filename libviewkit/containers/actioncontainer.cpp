@@ -3,6 +3,7 @@
 #include "dbusconnector.h"
 #include "remotecommandinterface.h"
 
+#include <QDBusPendingCall>
 #include <QDate>
 #include <QDebug>
 #include <QTime>
@@ -117,11 +118,21 @@ QVariantMap ActionContainer::RenameStorageImmediate(QStringList ID)
 {
     bool answered = false;
     QString error;
-    const QString answer = m_appCommands->executeCommand(QStringLiteral(":STOR:IMM:REN"), ID, &answered, &error);
-    // Lost: no answer at all came back (the process went away during the call).
-    // A refusal is an answer too: its error code ("-254": no room) is in error.
+    QDBusPendingCall call = m_appCommands->sendCommand(QStringLiteral(":STOR:IMM:REN"), ID);
+    call.waitForFinished();
+    const QString answer = RemoteCommandInterface::commandAnswer(call, QStringLiteral(":STOR:IMM:REN"), &answered, &error);
+    // Refused by the bus: the call reached no process (its name had no owner, the process had
+    // left), so nothing was stored. Lost: the call reached the process, which went away before it
+    // answered: whether it stored is known once it runs again.
+    const QString busError = call.isError() ? call.error().name() : QString();
+    const bool undelivered = busError == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+                             || busError == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    if (undelivered)
+        qInfo().noquote() << "ActionContainer::RenameStorageImmediate(): refused by the bus:" << busError;
+    // A refusal of the process is an answer too: its error code ("-254": no room) is in error.
     return {{QStringLiteral("answered"), answered}, {QStringLiteral("answer"), answer},
-            {QStringLiteral("lost"), !answered && error.isEmpty()}, {QStringLiteral("error"), error}};
+            {QStringLiteral("lost"), !answered && error.isEmpty() && !undelivered},
+            {QStringLiteral("refused"), undelivered}, {QStringLiteral("error"), error}};
 }
 
 void ActionContainer::DeleteStorage(QStringList ID)

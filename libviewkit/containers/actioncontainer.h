@@ -34,7 +34,8 @@ public:
     Q_INVOKABLE void WriteStorageImmediate();
     // The answer of the process: "answered" false when none came (the process is gone, the call
     // was lost), else "answer" its text (empty: the store was made or, while the capture it waits
-    // for runs, taken on).
+    // for runs, taken on); "refused" true when the bus delivered the call to no process (nothing
+    // was stored), "lost" when the process went away with the call unanswered.
     Q_INVOKABLE QVariantMap RenameStorageImmediate(QStringList ID);
     Q_INVOKABLE void DeleteStorage(QStringList ID);
     Q_INVOKABLE void DeleteStorageMulti(QStringList ID);

@@ -156,6 +156,8 @@ private slots:
     void actions_dateAndTime();
     void actions_commands();
     void actions_failuresAreReported();
+    void actions_storeAnswersWhatTheProcessAnswered_data();
+    void actions_storeAnswersWhatTheProcessAnswered();
     void resultProcessing_live();
     void resultProcessing_stored_data();
     void resultProcessing_stored();
@@ -635,6 +637,39 @@ void tst_ViewAdapter::actions_commands()
                                             ":STOR:DEL:MLTP|default|a,b|1,2", ":STOR:DEL:ALL|default"}));
     QCOMPARE(m_adapter->exportScreenshot(QStringLiteral("USB1"), QStringLiteral("shot")), QString());
     QCOMPARE(m_system.commands().last(), QStringLiteral(":SCR:SHOT:EXP|USB1|shot"));
+}
+
+void tst_ViewAdapter::actions_storeAnswersWhatTheProcessAnswered_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reply"); // of the own process; "absent": no process has its name
+    QTest::addColumn<bool>("taken");
+    for (const char *command : {":STOR:IMM", ":STOR:IMM:REN"}) {
+        QTest::addRow("%s taken", command) << command << "" << true;
+        QTest::addRow("%s refused", command) << command << "Parser Error: -100" << false;
+        QTest::addRow("%s without room", command) << command << "Parser Error: -254" << false;
+        QTest::addRow("%s to a process gone", command) << command << "absent" << false;
+    }
+}
+
+// The store and the rename answer whether the process took them: a refusal of the process, and a
+// call the bus delivers to no process (it went away), are no store.
+void tst_ViewAdapter::actions_storeAnswersWhatTheProcessAnswered()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, reply);
+    QFETCH(bool, taken);
+    RecordingAdapter orphan(QStringLiteral("com.norv.wyx.app.nobody"));
+    ViewAdapter *adapter = m_adapter;
+    if (reply == QLatin1String("absent"))
+        adapter = &orphan;
+    else
+        m_own.control(QStringLiteral("setReply"), {command, reply});
+    auto reset = qScopeGuard([&] { m_own.control(QStringLiteral("setReply"), {command, QString()}); });
+    const bool answer = command == QLatin1String(":STOR:IMM") ? adapter->store() : adapter->storeRename(QStringLiteral("Fiber 2"));
+    QCOMPARE(answer, taken);
+    if (adapter == m_adapter)
+        QCOMPARE(m_own.commands().last().section(QLatin1Char('|'), 0, 0), command);
 }
 
 void tst_ViewAdapter::actions_failuresAreReported()

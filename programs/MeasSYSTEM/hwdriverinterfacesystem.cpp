@@ -121,6 +121,14 @@ bool HWDriverInterfaceSystem::setUsbMode(QString mode)
     const auto it = modes.constFind(mode);
     if (it == modes.constEnd())
         return false;
+    // A system process started again on a running instrument finds the hosts in this mode
+    // already, their ports switched as the programs that use them need them (a microscope's
+    // probe on): they stay so. The first start finds no mode set; the start-up's completion and
+    // a change of the mode switch the ports as always.
+    if (!m_appInitDone && Sysfs::readLine(QString::fromLatin1(usbDevice) + QStringLiteral("mode")) == QLatin1String(it.value())) {
+        qDebug() << "USB mode" << mode << "is set already: the host ports stay as they are";
+        return true;
+    }
     setHostPorts("disable");
     Sysfs::write(QString::fromLatin1(usbDevice) + QStringLiteral("mode"), it.value());
     SystemTime::sleep(200);

@@ -1261,6 +1261,12 @@ void MeasRAzedu::updateMicrPrf(QString profile)
     if (!m_micrCon || !m_micrCon->getValue())
         return;
     updateParamTest();
+    // The probe judges the capture under way by the profile it was started with: the new one
+    // reaches the probe with the next capture (its own configuration) or the live view's start.
+    if (m_captThread && captureRunning()) {
+        logFlag(14, QStringLiteral("Profile \"%1\" is handed to the probe after the capture under way").arg(m_inspPrfName->getString()));
+        return;
+    }
     if (!m_paramProfile.isEmpty())
         APISetConfigTest(&m_ParamTest);
 }
@@ -1369,6 +1375,9 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
     if (cur == SetupRAzeduOperMode::Live) {
         if (mode == SetupRAzeduOperMode::Freeze) {
             ArreteVisu();
+            // A frozen live image is no capture: nothing can be stored until the live view runs
+            // again (its start makes the storage available).
+            m_storAvailable->forceSetValue(false);
         } else if (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test) {
             // The run's busy flag and its refusal of outside mode changes hold from its start.
             m_micrOperMode->setAcceptChanges(false);
@@ -1380,6 +1389,12 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
             setZoneResultsInvalid();
             updateParamTest();
             m_capturedPrfName = m_inspPrfName->getString();
+            m_capturedParamConfig = m_paramConfig;
+            m_capturedParamProfile = m_paramProfile;
+            m_capturedParamLabel = m_paramLabel;
+            m_capturedParamForce = m_paramForce;
+            m_capturedParamTest = {m_capturedParamConfig.constData(), m_capturedParamProfile.constData(),
+                                   m_capturedParamLabel.constData(), m_capturedParamForce.constData()};
             m_capturedTipName = m_inspTipName->getString();
             m_capturedAutoCntr = m_autoCntr->getValue();
             m_captThread->start();

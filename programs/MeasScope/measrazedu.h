@@ -133,7 +133,9 @@ public:
     int usbPortNumber() const { return m_usbPortSnapshot; }
     QString instrumentDescription();
     QString visibleApp();
-    const tParamTest *paramTest() const { return &m_ParamTest; }
+    // The configuration of the capture under way, taken at its start: the main thread's own
+    // (m_ParamTest) changes with the profile chosen meanwhile.
+    const tParamTest *paramTest() const { return &m_capturedParamTest; }
     QString tmpDir() const { return m_tmpDir; }
     int operMode() const;
     tSnapshot *m_pActSnapshot = nullptr;
@@ -419,6 +421,8 @@ private:
     QString m_micrInfo, m_micrModel, m_micrSerial, m_micrVersion;
     tParamTest m_ParamTest{nullptr, nullptr, nullptr, nullptr};
     QByteArray m_paramConfig, m_paramProfile, m_paramLabel, m_paramForce;
+    tParamTest m_capturedParamTest{nullptr, nullptr, nullptr, nullptr};
+    QByteArray m_capturedParamConfig, m_capturedParamProfile, m_capturedParamLabel, m_capturedParamForce;
     QMap<QString, QString> m_profileDict;
     QMap<QString, QVariant> m_profileNames;
     QMap<QString, QVariant> m_TipPool;

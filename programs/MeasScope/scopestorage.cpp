@@ -472,8 +472,12 @@ QString MeasRAzedu::storeImmediateUnder(const QString &project, const QString &n
 bool MeasRAzedu::prepareDataStoring()
 {
     const int mode = m_micrOperMode->getValue();
-    if (mode != SetupRAzeduOperMode::Snapshot && mode != SetupRAzeduOperMode::Test)
-        return true;
+    // Only a capture (Snapshot or Test) makes a result: in any other mode nothing is stored, and
+    // the store is refused.
+    if (mode != SetupRAzeduOperMode::Snapshot && mode != SetupRAzeduOperMode::Test) {
+        log(QStringLiteral("No captured images to store (mode %1): storing aborted").arg(m_micrOperMode->getString()));
+        return false;
+    }
     SetupBoolMeasStat *busy = mode == SetupRAzeduOperMode::Snapshot ? m_frzeBusy : m_inspBusy;
     if (busy->getValue()) {
         logFlag(30, mode == SetupRAzeduOperMode::Snapshot ? QStringLiteral("Capture still running") : QStringLiteral("Test still running"));

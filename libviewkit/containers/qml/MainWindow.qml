@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.12
 import "GlobalDefines.js" as GlobalDefines
 import "StyleDefines.js" as StyleDefines
 
@@ -239,7 +240,8 @@ Item {
             before.push(names[i])
         var reply = actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
         storeRequest = { answered: reply.answered === true, answer: String(reply.answer || ""), lost: reply.lost === true,
-                         error: String(reply.error || ""), before: before, stops: measAppStops }
+                         refused: reply.refused === true, error: String(reply.error || ""), before: before,
+                         stops: measAppStops }
         busyDialog.open()
     }
 
@@ -257,6 +259,8 @@ Item {
     // kept). A store asked for while the process is gone is not made: the user is told at once.
     property var storeAwaitingProcess: null
     readonly property bool measAppRunning: typeof measAppWatcher === "undefined" || measAppWatcher.running
+    // The layer of the notice that covers the window while the process is gone.
+    readonly property int noticeLayer: 100000
     // How often the window saw its process go away: a store or save asked before a higher count
     // lost its process meanwhile, also when it runs again by the time the window looks.
     property int measAppStops: 0
@@ -337,6 +341,12 @@ Item {
     function storeFinished() {
         var request = storeRequest
         storeRequest = null
+        // The bus delivered the store to no process (it had left): nothing was stored, whatever
+        // a process started anew lists.
+        if (request !== null && request.refused) {
+            showMsg(qsTr("Measurement couldn't be saved!"))
+            return
+        }
         // The process went away during the store (or is going: the call got no answer at all):
         // what the store was is known once it runs again. One that went and runs again already
         // (the window saw it go while the store was under way) is asked now.
@@ -660,7 +670,12 @@ Item {
         id: messageDialog
         objectName: "messageDialog"
         mainWindowPointer: mainWindow
-        z: GlobalDefines.messageDialogLayer
+        // While the process is gone its notice covers the window: a message (the store that
+        // went with the process) lies above it, so that it is read before a key answers it.
+        readonly property Item above: mainWindow.measAppRunning ? null : mainWindow.Window.contentItem
+        parent: above ? above : mainWindow
+        z: above ? mainWindow.noticeLayer + 1 : GlobalDefines.messageDialogLayer
+        onParentChanged: if (status === "open") forceActiveFocus()
         headerText: qsTr("Message")
         button1Text: qsTr("OK")
         onButton1Click: ok()

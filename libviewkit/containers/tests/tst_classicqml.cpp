@@ -11,15 +11,21 @@
 #include "xvfbtestmain.h"
 
 #include <QColor>
+#include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include <QThread>
 #include <QSignalSpy>
+
+#include <csignal>
+#include <thread>
 
 namespace {
 const QString exampleService = QStringLiteral("com.norv.wyx.app.exmp");
@@ -138,6 +144,8 @@ private slots:
     // Last: its stores add to the results the tests before count.
     void storeDialog_typedFiberIdKeptAndCountedOn_data();
     void storeDialog_typedFiberIdKeptAndCountedOn();
+    // Last but one: it stops and starts the example program (and clears what that logged).
+    void storeFlow_processGoneDuringTheStore();
     void noWarnings();
 
 private:
@@ -1087,6 +1095,116 @@ void tst_ClassicQml::messages_notQueuedTwice()
     QCOMPARE(root->property("messageQueue").toList().size(), 0);
     key(Qt::Key_Return);
     QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
+}
+
+// A store whose process goes away under it is never "Stored": a rename the bus delivers to no
+// process (it had left, the window did not know yet) is told at once, above the notice that
+// covers the window while the process is gone; a rename the process took with it, and a process
+// started again before the window closed the store's busy dialog, are judged by what the new
+// process lists.
+void tst_ClassicQml::storeFlow_processGoneDuringTheStore()
+{
+    QVERIFY(m_main);
+    QVERIFY2(warnings(*m_capture).isEmpty(), qPrintable(warnings(*m_capture).join(QLatin1Char('\n'))));
+    QObject *root = m_main->view()->rootObject();
+    QObject *store = object("saveDataInputDialog");
+    QObject *busy = object("busyDialog");
+    QObject *message = object("messageDialog");
+    QQuickItem *notice = m_main->view()->findChild<QQuickItem *>(QStringLiteral("measAppNotice"));
+    QVERIFY(store && busy && message && notice);
+    QObject *watcher = qvariant_cast<QObject *>(m_main->view()->rootContext()->contextProperty(QStringLiteral("measAppWatcher")));
+    QVERIFY(watcher);
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
+    const int stored = m_setup->storageNames().size();
+    QVERIFY(stored > 0);
+    auto summaryShown = [&] { return store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"); };
+    auto startAgain = [&] {
+        return m_example.start(QStringLiteral(EXAMPLEMEAS_PATH), QStringList(), exampleService)
+               && QTest::qWaitFor([&] { return watcher->property("running").toBool(); }, 20000)
+               && QTest::qWaitFor([&] { return m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(); }, 15000);
+    };
+
+    // A rename the bus delivers to no process is refused (nothing was stored), not lost.
+    {
+        ActionContainer elsewhere(QStringLiteral("com.norv.wyx.app.nobody"));
+        const QVariantMap reply = elsewhere.RenameStorageImmediate({QStringLiteral("default"), QStringLiteral("X1")});
+        QCOMPARE(reply.value(QStringLiteral("answered")).toBool(), false);
+        QCOMPARE(reply.value(QStringLiteral("refused")).toBool(), true);
+        QCOMPARE(reply.value(QStringLiteral("lost")).toBool(), false);
+    }
+
+    // The process ends with the save dialog open; the window has not seen it go (its thread busy)
+    // when Return sends the store.
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    m_example.stop();
+    for (int waited = 0; bus->isServiceRegistered(exampleService) && waited < 5000; waited += 10)
+        QThread::msleep(10);
+    QVERIFY(!bus->isServiceRegistered(exampleService));
+    key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(message->property("status").toString(), QStringLiteral("open"), 10000);
+    QCOMPARE(message->property("messageText").toString(), notSaved);
+    QVERIFY(!watcher->property("running").toBool());
+    // Above the notice: the message is what is seen, and what the key answers.
+    const QPointF middle(160, 120);
+    QQuickItem *top = m_main->view()->contentItem()->childAt(middle.x(), middle.y());
+    QVERIFY2(top == message, qPrintable(top ? top->objectName() : QStringLiteral("nothing")));
+    grab(QStringLiteral("15-not-saved-over-the-notice"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    QVERIFY(startAgain());
+    // The process lists what it listed before (read while it was gone, the window's list was
+    // empty): that is no store of this one.
+    QTest::qWait(1500);
+    QVERIFY(!summaryShown());
+    QCOMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    QCOMPARE(m_setup->storageNames().size(), stored);
+
+    // The process takes the store with it: it stops in the middle of the rename (before it moves
+    // the set) and is killed there, the call unanswered; before the window closes the store's
+    // busy dialog it has seen the process go and come back. What it says follows what the new
+    // process lists.
+    qputenv("INSTR_STORE_STOP_AT", "move journal");
+    QVERIFY(startAgain());
+    qunsetenv("INSTR_STORE_STOP_AT");
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    const qint64 pid = bus->servicePid(exampleService).value();
+    QVERIFY(pid > 0);
+    std::thread killer([pid] {
+        // Killed once it has stopped itself in the rename.
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+        for (int waited = 0; waited < 20000; waited += 10) {
+            QFile file(stat);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll().split(')').value(1).trimmed().startsWith('T'))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    key(Qt::Key_Return);
+    killer.join();
+    QCOMPARE(busy->property("status").toString(), QStringLiteral("open"));
+    busy->setProperty("timeout", false);
+    m_example.stop();
+    QVERIFY(startAgain());
+    QCOMPARE(root->property("measAppRunning").toBool(), true);
+    QVERIFY(!summaryShown());
+    QCOMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    busy->setProperty("timeout", true);
+    const bool made = m_setup->storageNames().size() > stored;
+    QTRY_VERIFY_WITH_TIMEOUT(made ? summaryShown() : message->property("status").toString() == QLatin1String("open"), 10000);
+    if (!made) {
+        QCOMPARE(message->property("messageText").toString(), notSaved);
+        QVERIFY(!summaryShown());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(message->property("status").toString(), QStringLiteral("closed"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 10000);
+    }
+    // (the going of the program was logged, as it should be)
+    m_capture->clear();
 }
 
 // Nothing the components did on the way wrote a warning.

@@ -113,8 +113,19 @@ MainWindow {
 
     function onOperModeChangedHandler() {
         var mode = setupcontainer.operMode
-        if (mode === "Live") {
+        // A store the user is asking for when the process leaves the capture (a remote client
+        // sets Live, the probe goes): the capture is gone, the dialog closes and the user is
+        // told, once (a probe that went first was told by its own change; a process that went
+        // tells so itself).
+        var asked = storeAsked() && (typeof measAppWatcher === "undefined" || measAppWatcher.running)
+        if (mode === "Live" || mode === "Freeze") {
+            // Freeze is the live view stopped on its last frame.
             switchView(0, "Microscope View")
+            // (the message closes a dialog the switch left open)
+            if (asked && setupcontainer.scopeConnected)
+                storeRefusedWithoutProcess()
+            else if (asked)
+                tellDropped(false, true)
         } else if (mode === "Snapshot") {
             switchView(1, "Frozen View")
         } else if (mode === "Test") {

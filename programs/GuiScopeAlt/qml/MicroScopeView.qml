@@ -14,6 +14,9 @@ MeasurementView {
     property int liveIdx: 0
     property int frameSeqNumb: setupcontainer.frameSeqNumb
     property bool scopeConnected: setupcontainer.scopeConnected
+    // The process's Freeze: the live image stopped on its last frame. It takes no capture or test
+    // (only Live does); Return and the second key take the live image up again.
+    readonly property bool frozen: setupcontainer.operMode === "Freeze"
     property bool scopeDetected: setupcontainer.scopeDetected
     // A probe whose initialisation failed is plugged in but does not answer: it is not being
     // initialised any more, and the user is told so.
@@ -38,19 +41,19 @@ MeasurementView {
     }
 
     button1Text: qsTr("Test")
-    button2Text: qsTr("Freeze")
+    button2Text: frozen ? qsTr("Live") : qsTr("Freeze")
     button3Text: qsTr("Profile")
     button4Text: isRazedu ? qsTr("Tip") : qsTr("Adapter")
     button5Text: qsTr("More")
     button5Icon: "more-26.png"
     button6Text: ""
-    button1Disabled: !scopeConnected
+    button1Disabled: !scopeConnected || frozen
     button2Disabled: !scopeConnected
     button3Disabled: !scopeConnected
     button4Disabled: !scopeConnected
 
     onButton1Click: setupcontainer.operMode = "Test"
-    onButton2Click: setupcontainer.operMode = "Snapshot"
+    onButton2Click: setupcontainer.operMode = frozen ? "Live" : "Snapshot"
     onButton3Click: openProfileMenu()
     onButton4Click: openTipMenu()
     onButton5Click: openMoreMenu()
@@ -173,6 +176,11 @@ MeasurementView {
         // Without its measurement application nothing is taken; its notice says so.
         if (typeof measAppWatcher !== "undefined" && !measAppWatcher.running)
             return
+        // Frozen, the key takes the live image up again (as the probe's own button does).
+        if (frozen && scopeConnected) {
+            setupcontainer.operMode = "Live"
+            return
+        }
         if (!scopeConnected)
             notConnectedDialog.open()
         setupcontainer.operMode = setupcontainer.devButton === "Test" ? "Test" : "Snapshot"
@@ -232,6 +240,26 @@ MeasurementView {
         MouseArea {
             anchors.fill: parent
             onClicked: setupcontainer.scopeHighMagn = !setupcontainer.scopeHighMagn
+        }
+        Rectangle {
+            objectName: "frozenMark"
+            visible: liveView.frozen
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 15
+            width: frozenText.implicitWidth + 12
+            height: frozenText.implicitHeight + 6
+            color: "white"
+            border.width: 1
+            border.color: "black"
+            Text {
+                id: frozenText
+                objectName: "frozenText"
+                anchors.centerIn: parent
+                color: "black"
+                font.pixelSize: 15
+                text: qsTr("Frozen")
+            }
         }
     }
 

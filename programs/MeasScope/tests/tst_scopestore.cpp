@@ -11,10 +11,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 const QString storage = QStringLiteral("/norv/datafs/external/storage/P1/");
@@ -55,6 +60,12 @@ private slots:
     void storeAskedInLiveIsMadeOrTold();
     void storeNamesTheProfileJudgedWith_data();
     void storeNamesTheProfileJudgedWith();
+    void profileChangedDuringTheTest_data() { storeNamesTheProfileJudgedWith_data(); }
+    void profileChangedDuringTheTest();
+    void freezeStoresNothing_data() { deleteAllTakesEachResultsPictures_data(); }
+    void freezeStoresNothing();
+    void deleteAllTakesEachResultsPictures_data();
+    void deleteAllTakesEachResultsPictures();
 
 private:
     bool startFor(const QString &program, const QString &appId, const QString &device, const QString &stopAt = QString())
@@ -401,6 +412,102 @@ void tst_ScopeStore::storeNamesTheProfileJudgedWith()
         if (it.key().startsWith('/') && withoutTime(it.key(), after.value(it.key())) != withoutTime(it.key(), it.value()))
             changed << it.key() + ": " + after.value(it.key()) + " is not " + it.value();
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+}
+
+// The profile changed over the bus while the probe judges a test (its answer held half-way):
+// every file of the stored result names the profile the verdict was judged with, the pass/fail
+// document as the result file, not the profile chosen since.
+void tst_ScopeStore::profileChangedDuringTheTest()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(QString, store);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    const QString other = QStringLiteral("MM PC IEC 61300-3-35");
+    QVERIFY(m_root->mkpath(storage));
+    QVERIFY(m_root->writeFile(commonProfiles + "iec-mm.pro", iecprofiles::Mm()));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    const QString judgedWith = get("/INSP_PRF_NAME").toString();
+    QVERIFY(judgedWith != other);
+    QVERIFY(m_peer->setFace("sm-b-pit-6"));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return get("/INSP_BUSY").toBool(); }, 30000));
+    // Taken while the probe still judges the face.
+    QVERIFY(get("/INSP_PRF_NAME", "setValue", {other}).toBool());
+    QVERIFY(get("/INSP_BUSY").toBool());
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), other);
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && resultStatus("/INSP_PASS") == 1; }));
+    QCOMPARE(result("/INSP_PASS").toList().value(0).toBool(), false);
+    QCOMPARE(command(store, {"P1", "Midway"}), QString());
+    const QString base = storage + "Midway.000001";
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(base + suffix)) && !get("/STOR_WR_BUSY").toBool(); }));
+    QCOMPARE(resultLines(base + suffix).value("/INSP_PRF_NAME"), judgedWith);
+    const QString document = QString::fromUtf8(m_root->readFile(base + ".pfr.xml"));
+    const QString name = QRegularExpression("<Profile_Name>([^<]*)</Profile_Name>").match(document).captured(1);
+    const QString file = QRegularExpression("<Profile_File>([^<]*)</Profile_File>").match(document).captured(1);
+    QCOMPARE(name, judgedWith);
+    QVERIFY2(file.startsWith("/norv/datafs/external/RAZEDU/settings/profiles/") && !file.endsWith("iec-mm.pro"), qPrintable(file));
+}
+
+void tst_ScopeStore::deleteAllTakesEachResultsPictures_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("RAZEDU") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1";
+    QTest::newRow("ZOV") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3";
+}
+
+// The whole project deleted (:STOR:DEL:ALL): each result goes with its pictures, pass/fail
+// document and map, as a single deletion takes them; another program's files stay.
+void tst_ScopeStore::deleteAllTakesEachResultsPictures()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    const QString suffix = appId == "ZOV" ? ".zov" : ".razedu";
+    QVERIFY(m_root->mkpath(storage));
+    QVERIFY(m_root->writeFile(storage + "Other.000001.tap", "RESOURCES\n\"Other.000001.tap\"\n"));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    bool passes = false;
+    QVERIFY(test("sm-clean", &passes));
+    for (const QString &label : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QCOMPARE(command(":STOR:IMM:REN", {"P1", label}), QString());
+        QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + label + ".000001" + suffix)) && !get("/STOR_WR_BUSY").toBool(); }));
+        QCOMPARE(labelFiles(label), storedSet(label + ".000001", suffix));
+    }
+    QCOMPARE(command(":STOR:DEL:ALL", {"P1"}), QString());
+    QCOMPARE(QDir(m_root->path(storage)).entryList(QDir::Files | QDir::Hidden), QStringList{"Other.000001.tap"});
+    QCOMPARE(listed("A") + listed("B"), 0);
+}
+
+// The live image frozen over the bus (Freeze) is no capture: nothing can be stored (/STOR_AVLB
+// false), and a store under a name is refused with an error and writes nothing, by either
+// command; back in Live the storage is available again.
+void tst_ScopeStore::freezeStoresNothing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QVERIFY(m_root->mkpath(storage));
+    m_standIn->setQuiet("/PROJ_NAME", QString(), "P1");
+    QVERIFY(startFor(program, appId, device));
+    QVERIFY(get("/STOR_AVLB").toBool());
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Freeze"; }));
+    QVERIFY(waitFor([&] { return !get("/STOR_AVLB").toBool(); }, 10000));
+    for (const QString &store : {QStringLiteral(":STOR:WR"), QStringLiteral(":STOR:IMM:REN")}) {
+        const QString answer = command(store, {"P1", "Frozen"});
+        QVERIFY2(answer.startsWith("Parser Error"), qPrintable(store + ": " + answer));
+        QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    }
+    QCOMPARE(QDir(m_root->path(storage)).entryList(QDir::Files), QStringList());
+    QCOMPARE(listed("Frozen"), 0);
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }, 20000));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeStore)

@@ -959,7 +959,8 @@ void scopeStoreKilledJob(InstrumentRun &run, const Journey &journey)
     const QString app = journey.app;
     const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt");
     const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
-    const QList<KillMoment> moments{{40, {}}, {150, {}}, {300, {}},
+    // (0 and 6 ms: the process gone before the store call goes out, which the bus then refuses)
+    const QList<KillMoment> moments{{0, {}}, {6, {}}, {40, {}}, {150, {}}, {300, {}},
                                     {0, QStringLiteral("the save asked")}, {0, QStringLiteral("the store call arrived")},
                                     {0, QStringLiteral("the store answered")}, {0, windowHeld}, {0, dialogOpen}};
     for (const KillMoment &moment : moments) {
@@ -1304,6 +1305,90 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
 }
 
+// ---- Freeze, a remote Live under the save dialog, the system process back ---------------------
+
+// Freeze set over the bus: the screen shows the mode (the live view stopped on its last frame,
+// marked "Frozen", its second key "Live"), nothing can be stored (/STOR_AVLB false, :STOR:WR
+// refused with an error, nothing written), and Return takes the live image up again. Then, with
+// the save dialog of a tested capture open, a remote client sets Live: the dialog closes and the
+// screen says the capture was not saved.
+void scopeFreezeJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString program = app == QLatin1String("RAZEDU") ? QStringLiteral("GUIScope") : QStringLiteral("GUIScopeAlt");
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Freeze")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return shownNamed(run, QStringLiteral("frozenText")) == QLatin1String("Frozen")
+               && InstrumentRun::joined(run.texts()).contains(QLatin1String("| Live |"));
+    }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+    QCOMPARE(modeOf(run, app), QStringLiteral("Freeze"));
+    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/STOR_AVLB")).toBool(); }, 10000));
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+    const QString answer = run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("Frozen1")});
+    QVERIFY2(answer.startsWith(QLatin1String("Parser Error")), qPrintable(answer));
+    QVERIFY(storedUnder(run, app, QStringLiteral("Frozen1")).isEmpty());
+    QFile guiLog(run.root() + QStringLiteral("/var/log/output") + program + QStringLiteral(".txt"));
+    QVERIFY(guiLog.open(QIODevice::ReadOnly));
+    QVERIFY(!guiLog.readAll().contains("Unknown operMode"));
+    // Return: live again, frames counting, and the next Return tests.
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live"); }, 10000));
+    const int frames = run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt();
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt() > frames + 2 && liveViewShown(run); }, 30000));
+    QVERIFY(run.value(app, QStringLiteral("/STOR_AVLB")).toBool());
+    QVERIFY(shownNamed(run, QStringLiteral("frozenText")).isEmpty());
+
+    QVERIFY(testByReturn(run, app));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(exactly(QStringLiteral("Save")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    const QString label = shownNamed(run, QStringLiteral("labelText"));
+    QVERIFY(!label.isEmpty());
+    QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")));
+    const QString notSaved = QStringLiteral("Measurement couldn't be saved!");
+    QVERIFY2(!run.waitForText(exactly(notSaved), 20000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY(InstrumentRun::waitFor([&] { return !InstrumentRun::joined(run.texts()).contains(notSaved) && liveViewShown(run); }, 20000));
+    QVERIFY(storedUnder(run, app, label).isEmpty());
+}
+
+// The system process killed (-9) and started again while the microscope's probe is connected:
+// the probe's USB port stays on (the new system process finds the hosts in their mode), the
+// probe stays connected on its port, and its live view comes up again from the tile.
+void scopeSystemBackJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    QVERIFY2(probeInLiveView(run, app), qPrintable(InstrumentRun::joined(run.texts())));
+    const int port = run.value(app, QStringLiteral("/USB_PORT_NUM")).toInt();
+    QVERIFY(port >= 1 && port <= 3);
+    const QString state = run.root() + QStringLiteral("/sys/bus/platform/devices/wyx-usb/host%1_state").arg(port);
+    auto portState = [&] {
+        QFile file(state);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+    };
+    QCOMPARE(portState(), QStringLiteral("enable"));
+    QVERIFY(run.killProcess(QStringLiteral("system")));
+    QVERIFY(run.startAgain(QStringLiteral("MeasSYSTEM")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.call(QStringLiteral("system"), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
+               == QLatin1String("Running");
+    }, 60000), qPrintable(run.logTail(QStringLiteral("MeasSYSTEM-again"))));
+    QCOMPARE(portState(), QStringLiteral("enable"));
+    // Some ticks of the microscope's readiness check later it is still connected on its port.
+    const int frames = run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt();
+    QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt() > frames + 20; }, 60000));
+    QVERIFY2(run.value(app, QStringLiteral("/MICR_CON")).toBool() && run.value(app, QStringLiteral("/USB_PORT_NUM")).toInt() == port,
+             qPrintable(run.logTail(app == QLatin1String("RAZEDU") ? QStringLiteral("MeasScope") : QStringLiteral("MeasScopeAlt"))));
+    QCOMPARE(portState(), QStringLiteral("enable"));
+    if (!run.waitForFocus(app, 3000)) {
+        QVERIFY(run.keys(QStringLiteral("h")));
+        QVERIFY(openFromTile(run, journey));
+    }
+    QVERIFY2(probeInLiveView(run, app, 30000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(testByReturn(run, app));
+    QVERIFY(liveAgain(run, app));
+}
+
 } // namespace
 
 QList<Journey> scopeJourneys()
@@ -1325,5 +1410,9 @@ QList<Journey> scopeJourneys()
         {QStringLiteral("scopealt-storekill"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeStoreKilledJob},
         {QStringLiteral("scope-columns"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeColumnsJob},
         {QStringLiteral("scopealt-columns"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeColumnsJob},
+        {QStringLiteral("scope-freeze"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeFreezeJob},
+        {QStringLiteral("scopealt-freeze"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeFreezeJob},
+        {QStringLiteral("scope-systemback"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeSystemBackJob},
+        {QStringLiteral("scopealt-systemback"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeSystemBackJob},
     };
 }
