@@ -4,6 +4,7 @@
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupmaplist.h"
+#include "setupmapitem.h"
 #include "setupmapmapitem.h"
 #include "tempinstrumentroot.h"
 
@@ -28,6 +29,8 @@ private slots:
     void restore_capsOverlongNames();
     void restore_headerOnlyLogsNothing();
     void store_unwritablePathKeepsOldFile();
+    void storeRestore_textsReadBackAsWritten_data();
+    void storeRestore_textsReadBackAsWritten();
 
 private:
     QString path() const { return root->path("/norv/userfs/setup.txt"); }
@@ -216,6 +219,52 @@ void tst_SetupFile::store_unwritablePathKeepsOldFile()
     SetupComponentManager::getInstance()->store(root->path("/missing/dir/setup.txt"));
     QVERIFY(!capture.messages().isEmpty());
     QVERIFY(!QFile::exists(root->path("/missing/dir/setup.txt")));
+}
+
+// Every text of a map reads back from the file as it was written, the settings after it too.
+void tst_SetupFile::storeRestore_textsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escapes") << QString("R%20%Site X%40%1 %25% 100%");
+    QTest::newRow("leading quotation mark") << QString("\"%");
+    QTest::newRow("quotation mark alone") << QString("\"");
+    QTest::newRow("commas and quotes") << QString("a,\"b\",,");
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8("\xe5\x85\x89,%20% \xce\xa9");
+    QTest::newRow("long") << QString(200000, QLatin1Char('%'));
+}
+
+void tst_SetupFile::storeRestore_textsReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    const QString key = text;
+    const SettingsMapMap mapMap{{"A" + key, {{"k" + key, text}, {"n", 1}}}, {"Z", {{"k", QString("z")}}}};
+    QVariantMap items{{"a", text}, {"b", QString("x,y")}};
+    {
+        ComponentFixture f;
+        SetupMapMapItem *m = new SetupMapMapItem("/M", true, true);
+        QVERIFY(m->setValue("A" + key, mapMap.value("A" + key)));
+        m->setValue("Z", mapMap.value("Z"));
+        QVariantMap none;
+        SetupMapItem *i = new SetupMapItem("/I", none, QVariant(QString()), true, true);
+        i->setValue("a", text);
+        i->setValue("b", QString("x,y"));
+        SetupMapList *l = new SetupMapList("/L", true, true);
+        QVERIFY(l->setValue("R" + key, SettingsMap{{"Name", text}}));
+        new SetupBool("/Z", true, true, true);
+        SetupComponentManager::getInstance()->store(path());
+    }
+    ComponentFixture f;
+    SetupMapMapItem *m = new SetupMapMapItem("/M", true, true);
+    QVariantMap none;
+    SetupMapItem *i = new SetupMapItem("/I", none, QVariant(QString()), true, true);
+    SetupMapList *l = new SetupMapList("/L", true, true);
+    SetupBool *z = new SetupBool("/Z", false, true, true);
+    SetupComponentManager::getInstance()->restore(path());
+    QVERIFY(z->getValue());
+    QCOMPARE(m->getValue(), mapMap);
+    QCOMPARE(i->getMap(), items);
+    QCOMPARE(l->getAllKeys(), QStringList{"R" + key});
+    QCOMPARE(l->getValue(0).value("Name").toString(), text);
 }
 
 QTEST_MAIN(tst_SetupFile)

@@ -140,37 +140,33 @@ void ProjectManagement::syncLabelListEval(bool syncAll, QString syncLabel)
             if (summaryKeys.contains(appId))
                 continue;
             QVariantMap app = detail.value(appId).toMap();
-            const QVariantMap onboardApp = onboard.value(appId).toMap();
-            const QVariantMap partnerApp = partner.value(appId).toMap();
+            QVariantMap onboardApp = onboard.value(appId).toMap();
+            QVariantMap partnerApp = partner.value(appId).toMap();
             const QStringList expected = app.value(kTestIds).toStringList();
             QStringList keys = app.keys();
             keys.removeAll(kTestIds);
             // A test stored without a test id (over the bus, or from the application's own
             // screen rather than from a test of the list) is a test of the label all the same
             // where it cannot be taken for another one: where the label expects one test of the
-            // application, it stands for that test when it has no result of its own. Where it
-            // expects several (the end faces of an inspection), nobody can tell which one was
+            // application, it is that test, and the newer of it and the one stored with the id
+            // is the test's result (a test done again from the application's own screen). Where
+            // it expects several (the end faces of an inspection), nobody can tell which one was
             // tested: the test stays in the index and counts for none.
-            const bool untagged = expected.size() == 1 && !expected.contains(QString())
-                                  && (onboardApp.contains(QString()) || partnerApp.contains(QString()));
-            if (untagged)
-                keys << QString();
-            QSet<QString> filled;
+            if (expected.size() == 1 && !expected.contains(QString())) {
+                for (QVariantMap *index : {&onboardApp, &partnerApp}) {
+                    if (!index->contains(QString()))
+                        continue;
+                    const QVariant plain = index->take(QString());
+                    const QString id = expected.first();
+                    if (!index->contains(id)
+                        || index->value(id).toMap().value(kTimeStamp).toString() < plain.toMap().value(kTimeStamp).toString())
+                        index->insert(id, plain);
+                }
+            }
             for (const QString &testId : qAsConst(keys)) {
                 const bool inOnboard = onboardApp.contains(testId);
                 const bool inPartner = partnerApp.contains(testId);
-                QString target = testId;
-                if (testId.isEmpty() && untagged) {
-                    target.clear();
-                    for (const QString &id : expected) {
-                        if (!filled.contains(id)) {
-                            target = id;
-                            break;
-                        }
-                    }
-                    if (target.isEmpty())
-                        continue;
-                }
+                const QString &target = testId;
                 QVariantMap entry;
                 if (inOnboard && inPartner) {
                     const QString ts = onboardApp.value(testId).toMap().value(kTimeStamp).toString();
@@ -193,7 +189,6 @@ void ProjectManagement::syncLabelListEval(bool syncAll, QString syncLabel)
                 } else {
                     continue;
                 }
-                filled.insert(target);
                 app.insert(target, entry);
                 qDebug() << "newerStorageTestIdDetailMap: " << entry;
                 qDebug() << "defaultAppIdMap: " << app;

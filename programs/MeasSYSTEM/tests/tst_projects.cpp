@@ -624,7 +624,7 @@ void tst_Projects::evaluationCountsExpectedTests()
 void tst_Projects::evaluationCountsATestStoredWithoutItsId()
 {
     QVERIFY(projects->setValue("P", SettingsMap{{"type", "WORKFLOW"}, {"cableSet", "C"}}));
-    QVERIFY(mm("/LBL_LISTS")->setValue("P", "L", json({{"F1", 0}, {"F2", 1}, {"F3", 2}, {"F4", 3}})));
+    QVERIFY(mm("/LBL_LISTS")->setValue("P", "L", json({{"F1", 0}, {"F2", 1}, {"F3", 2}, {"F4", 3}, {"F5", 4}, {"F6", 5}})));
     QVERIFY(mm("/CBL_SET_LISTS")->setValue("P", "C", json({{"labelList", "L"}, {"label", "F1"},
                                                            {"testIds", json({{"EXMP", QStringList{"A-end", "B-end"}},
                                                                              {"EXMQ", QStringList{"A-end"}}})}})));
@@ -636,6 +636,12 @@ void tst_Projects::evaluationCountsATestStoredWithoutItsId()
     QVERIFY(writeResult("P", "F3.000003.exm", "EXMP", "2026-01-01T12:00:00", "1,FAIL,1,t", ""));
     QVERIFY(writeResult("P", "F4.000001.exq", "EXMQ", "2026-01-01T10:00:00", "1,PASS,1,t", ""));
     QVERIFY(writeResult("P", "F4.000002.exm", "EXMP", "2026-01-01T10:30:00", "1,PASS,1,t", ""));
+    // the one test of an application tested again without its id (from the application's own
+    // screen, after it was left), and the other way round
+    QVERIFY(writeResult("P", "F5.000001.exq", "EXMQ", "2026-01-01T10:00:00", "1,FAIL,1,t", "A-end"));
+    QVERIFY(writeResult("P", "F5.000002.exq", "EXMQ", "2026-01-01T11:00:00", "1,PASS,1,t", ""));
+    QVERIFY(writeResult("P", "F6.000001.exq", "EXMQ", "2026-01-01T10:00:00", "1,FAIL,1,t", ""));
+    QVERIFY(writeResult("P", "F6.000002.exq", "EXMQ", "2026-01-01T11:00:00", "1,PASS,1,t", "A-end"));
     QSignalSpy done(pm, SIGNAL(labelListEvalDone()));
     QVERIFY(str("/PROJ_NAME")->setValue("P"));
     QVERIFY(done.wait(5000));
@@ -665,6 +671,14 @@ void tst_Projects::evaluationCountsATestStoredWithoutItsId()
     QCOMPARE(f4.value("testCompletion").toInt(), 33);
     QCOMPARE(f4.value("EXMQ").toMap().value("A-end").toMap().value("fileName").toString(), QString("F4.000001.exq"));
     QCOMPARE(f4.value("EXMP").toMap().value("A-end").toMap().value("timeStamp").toString(), QString("0"));
+    // that test stored twice, with and without its id: the newer counts (the list kept the older
+    // FAIL)
+    for (const char *label : {"F5", "F6"}) {
+        const QVariantMap f = detail(label);
+        QCOMPARE(f.value("testCount").toInt(), 1);
+        QCOMPARE(f.value("testResult").toString(), QString("PASS"));
+        QCOMPARE(f.value("EXMQ").toMap().value("A-end").toMap().value("fileName").toString(), QString(label) + ".000002.exq");
+    }
 }
 
 void tst_Projects::evaluationPrefersTheNewerResult_data()
