@@ -1323,6 +1323,7 @@ void scopeFreezeJob(InstrumentRun &run, const Journey &journey)
                && InstrumentRun::joined(run.texts()).contains(QLatin1String("| Live |"));
     }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
     QCOMPARE(modeOf(run, app), QStringLiteral("Freeze"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-frozen").arg(journey.tag));
     QVERIFY(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/STOR_AVLB")).toBool(); }, 10000));
     const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
     const QString answer = run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("Frozen1")});
