@@ -936,6 +936,14 @@ void tst_GuiCertNext::dialogTitles_onEveryPage()
     pressRowByKeys(setups, configurationNames().indexOf("Dialogs"), configurationNames().size());
     QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
     QTRY_COMPARE(m_adapter->selectedTestConfigurationName(), QString("Dialogs"));
+    // its title on the status bar: "Edit Test Configuration" and the setup's name (the first
+    // generation names the setup alone)
+    const QString editingTitle = firstGeneration ? QString("Dialogs") : QString("Edit Test Configuration > Dialogs");
+    QTRY_COMPARE(page()->property("titleText").toString(), editingTitle);
+    QTRY_VERIFY(find("statusBarTitle"));
+    // (after the list's own title)
+    QTRY_VERIFY2(find("statusBarTitle")->property("text").toString().endsWith(" > " + editingTitle),
+                 qPrintable(find("statusBarTitle")->property("text").toString()));
     expect("Description", dialogOfRow("Description"), "Enter description | Type in your description here...");
     expect("Test Type", dialogOfRow("Test Type"), "Set test type");
     expect("Test Reference Method", dialogOfRow("Test Reference Method"), "Set test reference method");

@@ -20,6 +20,8 @@ AbstractItemDelegate {
     property int textPixelSize: root.style.fontPixelSizeL
     // Text.PlainText for texts from outside (names, descriptions): shown as written, never as markup
     property int textFormat: Text.AutoText
+    // How a main text too long for the row is cut (Text.ElideMiddle keeps both of its ends).
+    property int textElide: Text.ElideRight
     signal selected()
     signal selectedClicked()
 
@@ -92,7 +94,7 @@ AbstractItemDelegate {
             font.pixelSize: root.textPixelSize
             color: root.showsPlaceholder ? root.style.secondaryTextColorDisabled
                  : root.isDisabled ? root.style.primaryTextColorDisabled : root.style.primaryTextColor
-            elide: Text.ElideRight
+            elide: root.textElide
         }
         Text {
             objectName: "itemDescription"
