@@ -434,9 +434,10 @@ void tst_QmlModules::saveResultPage_labelAsStoredKeysOnScreen_data()
     QTest::newRow("entities") << "A&B&lt;C" << "1" << "A&amp;B&amp;lt;C1" << 2;
     // the longest label the prefix dialog takes, with the full grid below it
     const QString longest = QString("Span-North-Building-7-Floor-3-Rack-12-Panel-B-Port-").repeated(2).left(97);
-    QTest::newRow("100 characters") << longest << "007" << QString(longest.left(19) + QChar(0x2026) + (longest + "007").right(20))
+    QTest::newRow("100 characters") << longest << "007" << QString(longest.left(11) + QChar(0x2026) + (longest + "007").right(12))
                                     << 6;
-    QTest::newRow("100 characters, no blank") << QString(97, QLatin1Char('W')) << "123" << QString(QString(19, QLatin1Char('W')) + QChar(0x2026) + QString(17, QLatin1Char('W')) + "123")
+    QTest::newRow("100 characters, no blank") << QString(97, QLatin1Char('W')) << "123"
+                                              << QString(QString(11, QLatin1Char('W')) + QChar(0x2026) + QString(9, QLatin1Char('W')) + "123")
                                               << 6;
 }
 

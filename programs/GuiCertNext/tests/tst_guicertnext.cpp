@@ -310,7 +310,9 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
     QVERIFY(!image.isNull());
     if (!checkLayout)
         return;
-    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {},
+    // (the status bar's title cuts a long path of page titles at its start, by design: the
+    // current page's title stays in view)
+    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {QStringLiteral("statusBarTitle")},
                                                              TextLayoutCheck::frameworkLabels());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }

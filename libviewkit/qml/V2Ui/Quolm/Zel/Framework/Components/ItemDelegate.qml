@@ -22,6 +22,8 @@ AbstractItemDelegate {
     property int textFormat: Text.AutoText
     // How a main text too long for the row is cut (Text.ElideMiddle keeps both of its ends).
     property int textElide: Text.ElideRight
+    // Room between the caption, the text and the description (a caption's "|" above a text's "/")
+    property int lineSpacing: 0
     signal selected()
     signal selectedClicked()
 
@@ -75,6 +77,7 @@ AbstractItemDelegate {
         anchors.leftMargin: 10
         anchors.right: actionIcon.left
         anchors.verticalCenter: parent.verticalCenter
+        spacing: root.lineSpacing
         Text {
             objectName: "itemCaption"
             width: parent.width

@@ -43,11 +43,11 @@ Page {
     function escaped(text) {
         return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
     }
-    // A label in the heading: at most 40 characters, a longer one shortened in its middle so that
-    // its start and its number show.
+    // A name in the heading: at most 24 characters, a longer one shortened in its middle so that
+    // its start and its end (a label's number) show.
     function shortened(text) {
         var s = String(text)
-        return s.length > 40 ? s.substring(0, 19) + "\u2026" + s.substring(s.length - 20) : s
+        return s.length > 24 ? s.substring(0, 11) + "\u2026" + s.substring(s.length - 12) : s
     }
     // The label's number one step on (Incr. ID +1, Decr. ID -1, never below zero), counted as
     // every store dialog counts it; an adapter's project without the digits counts its index.
@@ -137,6 +137,7 @@ Page {
             // shown as it is stored, never as markup; a long one keeps its start and its number
             textFormat: Text.PlainText
             textElide: Text.ElideMiddle
+            lineSpacing: 2
             caption: qsTr("Label") + (root.project && root.project.labelIdAutoIncrement ? "  |  " + qsTr("Auto Increment") : "")
             text: root.label
             onClicked: if (!root.workflow && root.project)
