@@ -216,6 +216,15 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // its page -> Test Limit: length limit, connections, splices
     QVERIFY2(tapShown(run, setup), fail(QStringLiteral("the new row")).constData());
     QVERIFY2(shows(run, QStringLiteral("Cable & Connector Settings")), fail(QStringLiteral("editing page")).constData());
+    // its title: "Edit Test Configuration" and the setup's name (the first generation names the
+    // setup alone), after the list's title
+    const QString editingTitle = QStringLiteral(" > ") + (app == QLatin1String("REVO1") ? setup : QStringLiteral("Edit Test Configuration > ") + setup);
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("statusBarTitle") && t.text.endsWith(editingTitle))
+                return true;
+        return false;
+    }, 10000), fail(QStringLiteral("the editing page's title")).constData());
     QVERIFY(tapShown(run, QStringLiteral("Test Limit")));
     QVERIFY2(shows(run, QStringLiteral("Number of Connections")), fail(QStringLiteral("limit page")).constData());
     struct Entry
