@@ -464,7 +464,8 @@ void tst_QmlModules::saveResultPage_labelAsStoredKeysOnScreen()
         "   property string activeProjectName: \"default\"\n"
         "   property string activeLabelName: \"\"\n"
         "   property var activeProject: QtObject { property string type: \"TEST_TOOL\"; property string labelIdPrefix: prefix;"
-        " property string labelIdNumber: number; property int labelIdIndex: 1; property bool labelIdAutoIncrement: true }\n"
+        " property string labelIdNumber: number; property int labelIdIndex: 1; property bool labelIdAutoIncrement: true\n"
+        "    function labelIdNumberCounted(step) { return \"counted\" + step } }\n"
         "   property var storedTestCountMapDataModel: [" + counts + "]\n"
         "  } } }"));
     QVERIFY2(root, qPrintable(m_qml.errors()));
@@ -506,6 +507,12 @@ void tst_QmlModules::saveResultPage_labelAsStoredKeysOnScreen()
     }
     const QStringList faults = TextLayoutCheck::screenFaults(root.get(), image, {QStringLiteral("itemText")}, TextLayoutCheck::frameworkLabels());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Decr. ID and Incr. ID write the number as the project counts it on
+    for (const auto &press : {qMakePair(QByteArray("decrButton"), QString("counted-1")), qMakePair(QByteArray("incrButton"), QString("counted1"))}) {
+        QQuickItem *button = root->findChild<QQuickItem *>(QString::fromLatin1(press.first));
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_COMPARE(page->property("label").toString(), prefix + press.second);
+    }
 }
 
 // Applications that share a name, with long ids, as the MPO receiver's page lists them: every
