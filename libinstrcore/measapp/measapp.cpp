@@ -4,6 +4,7 @@
 #include "devdatamgr.h"
 #include "hwdriverinterface.h"
 #include "instrroot.h"
+#include "labelnumber.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
 #include "measappkinds_p.h"
@@ -548,13 +549,7 @@ void MeasApp::updateLinkCountMap()
     QDBusPendingCall labelAsked = MeasAppBus::startSystem(QStringLiteral("/LBL_PROJ"), get);
     QString label;
     if (MeasAppBus::answer(typeAsked).toString() == QLatin1String("TEST_TOOL")) {
-        // The number is kept as a number, or as its digits where a number would lose some ("05").
-        const QVariant index = MeasAppBus::answer(indexAsked);
-        const QString digits = index.toString();
-        const bool asDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        label = MeasAppBus::answer(prefixAsked).toString() + (asDigits ? digits : QString::number(index.toInt()));
+        label = MeasAppBus::answer(prefixAsked).toString() + LabelNumber::fromStored(MeasAppBus::answer(indexAsked));
     } else {
         label = MeasAppBus::answer(labelAsked).toString();
     }

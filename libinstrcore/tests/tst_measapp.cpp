@@ -481,6 +481,11 @@ void tst_MeasApp::linkCount_callsAndLabel_data()
     QTest::newRow("test tool, no prefix and index")
         << QVariantMap{{"type", "TEST_TOOL"}}
         << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 1)"};
+    // the number as its digits, as the store dialogs write it
+    QTest::newRow("test tool, typed zeros") << QVariantMap{{"type", "TEST_TOOL"}, {"idPrefix", "C"}, {"idIndex", "007"}}
+                                            << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 1)"};
+    QTest::newRow("test tool, beyond int") << QVariantMap{{"type", "TEST_TOOL"}, {"idPrefix", "F"}, {"idIndex", "12345678901"}}
+                                           << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 3)"};
     QTest::newRow("workflow") << QVariantMap{{"type", "WORKFLOW"}}
                               << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
     QTest::newRow("project without a type") << QVariantMap{{"idPrefix", "X"}}
@@ -491,7 +496,8 @@ void tst_MeasApp::linkCount_callsAndLabel()
 {
     QFETCH(QVariantMap, project);
     QFETCH(QStringList, calls);
-    for (const char *name : {"F7.1.tap", "F7.2.tap", "F7.tap", "X0.1.tap", "Key%20not%20in%20map%210.000001.tap"})
+    for (const char *name : {"F7.1.tap", "F7.2.tap", "F7.tap", "X0.1.tap", "Key%20not%20in%20map%210.000001.tap", "C007.000001.tap",
+                             "C7.000001.tap", "F12345678901.000001.tap", "F12345678901.000002.tap", "F12345678901.000003.tap"})
         QVERIFY(root.writeFile(QString("/norv/datafs/external/storage/P5/") + name, "x"));
     standIn.setQuiet("/PROJ_NAME", "", "P5");
     standIn.setQuiet("/LBL_PROJ", "", "F7");

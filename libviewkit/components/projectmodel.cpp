@@ -1,5 +1,6 @@
 #include "projectmodel.h"
 
+#include "labelnumber.h"
 #include "setupmapmapiteminterface.h"
 
 ProjectModel::ProjectModel(SetupMapMapItemInterface *projectList, QObject *parent)
@@ -42,12 +43,33 @@ void ProjectModel::setLabelIdAutoIncrement(const bool &enabled)
 
 int ProjectModel::labelIdIndex() const
 {
-    return entry("idIndex").toInt();
+    return LabelNumber::toInt(labelIdNumber());
 }
 
 void ProjectModel::setLabelIdIndex(int index)
 {
     m_projectList->setValue(m_key, QStringLiteral("idIndex"), QVariant(index));
+}
+
+QString ProjectModel::labelIdNumber() const
+{
+    return LabelNumber::fromStored(entry("idIndex"));
+}
+
+void ProjectModel::setLabelIdNumber(const QString &digits)
+{
+    const QVariant stored = LabelNumber::toStored(digits);
+    if (!stored.isValid())
+        return;
+    if (stored.type() == QVariant::String)
+        m_projectList->setValue(m_key, QStringLiteral("idIndex"), stored.toString());
+    else
+        m_projectList->setValue(m_key, QStringLiteral("idIndex"), stored);
+}
+
+QString ProjectModel::labelIdNumberCounted(int step) const
+{
+    return LabelNumber::counted(labelIdNumber(), step);
 }
 
 QString ProjectModel::labelIdPrefix() const

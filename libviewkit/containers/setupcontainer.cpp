@@ -3,6 +3,7 @@
 
 #include "actioncontainer.h"
 #include "dbusconnector.h"
+#include "labelnumber.h"
 #include "setupboolinterface.h"
 #include "setupdevdatainterface.h"
 #include "setupenuminterface.h"
@@ -536,7 +537,7 @@ void SetupContainer::setProjectIdPrefix(const QString &value)
 
 int SetupContainer::projectIdIndex() const
 {
-    return d->projectField(projectName(), QStringLiteral("idIndex")).toInt();
+    return LabelNumber::toInt(projectIdNumber());
 }
 
 void SetupContainer::setProjectIdIndex(int value)
@@ -544,81 +545,26 @@ void SetupContainer::setProjectIdIndex(int value)
     d->writeProjectField(projectName(), QStringLiteral("idIndex"), value);
 }
 
-namespace {
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 QString SetupContainer::projectIdNumber() const
 {
-    // Stored as a number (as every project was) or, when that would lose digits, as the digits.
-    const QVariant stored = d->projectField(projectName(), QStringLiteral("idIndex"));
-    const QString text = stored.toString();
-    if (allDigits(text))
-        return text;
-    return QString::number(qMax(0, stored.toInt()));
+    return LabelNumber::fromStored(d->projectField(projectName(), QStringLiteral("idIndex")));
 }
 
 void SetupContainer::setProjectIdNumber(const QString &digits)
 {
-    if (!allDigits(digits))
-        return;
-    // A plain number is kept as a number, as before; one with leading zeros or beyond a number's
-    // range as its digits.
-    bool fits = false;
-    const int number = digits.toInt(&fits);
-    if (fits && QString::number(number) == digits)
-        d->writeProjectField(projectName(), QStringLiteral("idIndex"), number);
-    else
-        d->writeProjectField(projectName(), QStringLiteral("idIndex"), digits);
+    const QVariant stored = LabelNumber::toStored(digits);
+    if (stored.isValid())
+        d->writeProjectField(projectName(), QStringLiteral("idIndex"), stored);
 }
 
 QString SetupContainer::countedOn(const QString &digits, int step)
 {
-    if (!allDigits(digits))
-        return QStringLiteral("1");
-    QString out = digits;
-    if (step > 0) {
-        int i = out.size() - 1;
-        for (; i >= 0; --i) {
-            if (out[i] != QLatin1Char('9')) {
-                out[i] = QChar(out[i].unicode() + 1);
-                break;
-            }
-            out[i] = QLatin1Char('0');
-        }
-        if (i < 0)
-            out.prepend(QLatin1Char('1'));
-    } else if (step < 0) {
-        int i = out.size() - 1;
-        while (i >= 0 && out[i] == QLatin1Char('0'))
-            --i;
-        if (i < 0)
-            return out; // zero stays zero
-        out[i] = QChar(out[i].unicode() - 1);
-        for (int k = i + 1; k < out.size(); ++k)
-            out[k] = QLatin1Char('9');
-    }
-    return out;
+    return LabelNumber::counted(digits, step);
 }
 
 QStringList SetupContainer::splitFiberId(const QString &text)
 {
-    int start = text.size();
-    while (start > 0 && text[start - 1] >= QLatin1Char('0') && text[start - 1] <= QLatin1Char('9'))
-        --start;
-    // A number alone is a prefix (the project's label needs one) and counts from 1.
-    if (start == text.size() || start == 0)
-        return {text, QStringLiteral("1")};
-    return {text.left(start), text.mid(start)};
+    return LabelNumber::split(text);
 }
 
 bool SetupContainer::projectAutoInc() const
@@ -665,7 +611,7 @@ void SetupContainer::setEditProjectIdPrefix(const QString &value)
 
 int SetupContainer::editProjectIdIndex() const
 {
-    return d->projectField(d->editProjectName, QStringLiteral("idIndex")).toInt();
+    return LabelNumber::toInt(LabelNumber::fromStored(d->projectField(d->editProjectName, QStringLiteral("idIndex"))));
 }
 
 void SetupContainer::setEditProjectIdIndex(int value)

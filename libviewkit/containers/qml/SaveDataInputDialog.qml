@@ -126,6 +126,7 @@ Dialog {
         Text {
             id: projectText
             text: qsTr("Project") + ": " + setupcontainer.projectName
+            textFormat: Text.PlainText
             color: saveDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
             font.pixelSize: StyleDefines.fontSizeNormal * saveDialog.mag
         }
@@ -152,6 +153,8 @@ Dialog {
                     verticalAlignment: Text.AlignVCenter
                     text: saveDialog.summary ? saveDialog.storedLabel : saveDialog.label
                     elide: Text.ElideLeft
+                    // as it is stored, never as markup
+                    textFormat: Text.PlainText
                     color: StyleDefines.black
                     font.pixelSize: StyleDefines.fontSizeLarge * saveDialog.mag
                 }

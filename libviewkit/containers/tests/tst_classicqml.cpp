@@ -280,7 +280,9 @@ void tst_ClassicQml::fiberIdSplit_data()
     QTest::newRow("letters and digits") << "Fiber12" << "Fiber" << "12";
     QTest::newRow("letters only") << "Cable" << "Cable" << "1";
     QTest::newRow("digits then letters") << "12AB" << "12AB" << "1";
-    QTest::newRow("digits only") << "42" << "42" << "1";
+    // A number alone is the number, as typed: "007" is stored as "007", not as "0071".
+    QTest::newRow("digits only") << "42" << "" << "42";
+    QTest::newRow("digits only, leading zeros") << "007" << "" << "007";
     // The number keeps its digits: leading zeros, and more than a 32-bit number holds.
     QTest::newRow("leading zero") << "KMix05" << "KMix" << "05";
     QTest::newRow("zeros only") << "P000" << "P" << "000";

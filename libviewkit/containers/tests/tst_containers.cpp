@@ -2,11 +2,13 @@
 #include "dbusconnector.h"
 #include "fakeservice.h"
 #include "messagecapture.h"
+#include "projectmodel.h"
 #include "resultcontainer.h"
 #include "resultdoubleinterface.h"
 #include "resultenuminterface.h"
 #include "resultintinterface.h"
 #include "setupcontainer.h"
+#include "setupmapmapiteminterface.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusVariant>
@@ -59,6 +61,8 @@ private slots:
     void resultContainer_power();
     void resultContainer_texts();
     void absentProcesses_giveEmptyValues();
+    void labelNumber_oneRuleOnEveryPage_data();
+    void labelNumber_oneRuleOnEveryPage();
 
 private:
     void setDevData(const QString &path, const QVariant &value);
@@ -604,4 +608,111 @@ void tst_Containers::absentProcesses_giveEmptyValues()
 }
 
 QTEST_GUILESS_MAIN(tst_Containers)
+void tst_Containers::labelNumber_oneRuleOnEveryPage_data()
+{
+    // page: "classic" the store dialog of the classic GUIs (the microscopes, the power meters:
+    // SetupContainer, its fiber-id entry and +/-), "V2" the save page of the Tier 1 and MPO GUIs
+    // (ProjectModel, Decr. ID / Incr. ID and auto-increment), "home" the home screen's project
+    // settings (ProjectModel, the typed label index)
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QVariant>("stored"); // the project's "idIndex" before
+    QTest::addColumn<QString>("typed");   // typed on the page, if anything
+    QTest::addColumn<int>("step");        // then counted on by this, if anything
+    QTest::addColumn<QString>("label");   // the label the page shows then
+    QTest::addColumn<QVariant>("storedAfter");
+    for (const QString page : {"classic", "V2"}) {
+        const QByteArray p = page.toLatin1() + ": ";
+        QTest::newRow(p + "Cable007 next") << page << "Cable" << QVariant("007") << "" << 1 << "Cable008" << QVariant("008");
+        QTest::newRow(p + "Cable007 read") << page << "Cable" << QVariant("007") << "" << 0 << "Cable007" << QVariant("007");
+        QTest::newRow(p + "Fiber10 decremented") << page << "Fiber" << QVariant(10) << "" << -1 << "Fiber9" << QVariant(9);
+        QTest::newRow(p + "Fiber010 decremented") << page << "Fiber" << QVariant("010") << "" << -1 << "Fiber009" << QVariant("009");
+        QTest::newRow(p + "Fiber100 decremented") << page << "Fiber" << QVariant(100) << "" << -1 << "Fiber99" << QVariant(99);
+        QTest::newRow(p + "Fiber099 next") << page << "Fiber" << QVariant("099") << "" << 1 << "Fiber100" << QVariant(100);
+        QTest::newRow(p + "Fiber0 not below zero") << page << "Fiber" << QVariant(0) << "" << -1 << "Fiber0" << QVariant(0);
+        QTest::newRow(p + "F12345678901 read") << page << "F" << QVariant("12345678901") << "" << 0 << "F12345678901"
+                                               << QVariant("12345678901");
+        QTest::newRow(p + "F12345678901 next") << page << "F" << QVariant("12345678901") << "" << 1 << "F12345678902"
+                                               << QVariant("12345678902");
+        QTest::newRow(p + "F12345678901 decremented") << page << "F" << QVariant("12345678901") << "" << -1 << "F12345678900"
+                                                      << QVariant("12345678900");
+    }
+    QTest::newRow("classic: typed Cable007, next") << "classic" << "Fiber" << QVariant(3) << "Cable007" << 1 << "Cable008" << QVariant("008");
+    QTest::newRow("classic: typed 007") << "classic" << "Fiber" << QVariant(3) << "007" << 0 << "007" << QVariant("007");
+    QTest::newRow("classic: typed F12345678901, next") << "classic" << "Fiber" << QVariant(3) << "F12345678901" << 1
+                                                       << "F12345678902" << QVariant("12345678902");
+    QTest::newRow("classic: typed Fiber, no number") << "classic" << "X" << QVariant(3) << "Fiber" << 0 << "Fiber1" << QVariant(1);
+    QTest::newRow("home: typed 007") << "home" << "Cable" << QVariant(3) << "007" << 0 << "Cable007" << QVariant("007");
+    QTest::newRow("home: typed 12345678901") << "home" << "F" << QVariant(3) << "12345678901" << 0 << "F12345678901"
+                                             << QVariant("12345678901");
+    QTest::newRow("home: typed 7") << "home" << "F" << QVariant("007") << "7" << 0 << "F7" << QVariant(7);
+}
+
+// One rule for the number of a project's label on every page that shows, types or counts it:
+// kept as its digits (typed zeros stay, none added, no int's limit), never below zero.
+void tst_Containers::labelNumber_oneRuleOnEveryPage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, prefix);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(int, step);
+    QFETCH(QString, label);
+    QFETCH(QVariant, storedAfter);
+    const QString project = m_setup->projectName();
+    QVERIFY(!project.isEmpty());
+    SetupMapMapItemInterface list(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/PROJ_LIST"),
+                                  QDBusConnection::sessionBus());
+    QVERIFY(list.setValue(project, QStringLiteral("idPrefix"), prefix).value());
+    QVERIFY(list.setValue(project, QStringLiteral("idIndex"), stored).value());
+    ProjectModel model(&list);
+    model.selectProject(project);
+    const bool classic = page == QLatin1String("classic");
+    // (the pages' QML reads these properties and calls these functions)
+    auto shown = [&] {
+        return classic ? m_setup->projectIdPrefix() + m_setup->projectIdNumber()
+                       : model.labelIdPrefix() + model.property("labelIdNumber").toString();
+    };
+    auto write = [&](const QString &digits) {
+        if (classic)
+            m_setup->setProjectIdNumber(digits);
+        else
+            model.setProperty("labelIdNumber", digits);
+    };
+    const QString before = prefix + stored.toString();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), before, 5000);
+    if (!typed.isEmpty()) {
+        if (classic) {
+            // the fiber-id entry: prefix and digits of its trailing number
+            const QStringList parts = SetupContainer::splitFiberId(typed);
+            QCOMPARE(parts.size(), 2);
+            m_setup->setProjectIdPrefix(parts.at(0));
+            write(parts.at(1));
+        } else {
+            write(typed);
+        }
+    }
+    if (step != 0) {
+        const QString number = classic ? m_setup->projectIdNumber() : model.property("labelIdNumber").toString();
+        QString next;
+        if (classic)
+            next = SetupContainer::countedOn(number, step);
+        else
+            QVERIFY(QMetaObject::invokeMethod(&model, "labelIdNumberCounted", Q_RETURN_ARG(QString, next), Q_ARG(int, step)));
+        // the pages write only a number that moved (Decr. ID at zero writes nothing)
+        if (next != number)
+            write(next);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), label, 5000);
+    QCOMPARE(list.getValue(project, QStringLiteral("idIndex")), storedAfter);
+    // the index as an int where it is one
+    bool isInt = false;
+    const int asInt = storedAfter.toString().toInt(&isInt);
+    if (isInt)
+        QCOMPARE(classic ? m_setup->projectIdIndex() : model.labelIdIndex(), asInt);
+    // back to a plain index for the next row
+    QVERIFY(list.setValue(project, QStringLiteral("idPrefix"), QStringLiteral("default-Fiber")).value());
+    QVERIFY(list.setValue(project, QStringLiteral("idIndex"), QVariant(1)).value());
+}
+
 #include "tst_containers.moc"

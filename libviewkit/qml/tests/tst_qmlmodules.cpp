@@ -36,6 +36,8 @@ private slots:
     void saveResultPage_countsShowWhole_data();
     void saveResultPage_countsShowWhole();
     void saveResultPage_ownCountInView();
+    void saveResultPage_labelAsStoredKeysOnScreen_data();
+    void saveResultPage_labelAsStoredKeysOnScreen();
     void saveResultPage_sharedNamesToldApart();
     void gallery_data();
     void gallery();
@@ -420,6 +422,97 @@ void tst_QmlModules::saveResultPage_ownCountInView()
         if (t->objectName() == QLatin1String("storedCount"))
             QCOMPARE(t->property("text").toString(), QString("7"));
     QCOMPARE(names.mid(0, 3), (QStringList{"App7", "App3", "App0"}));
+}
+
+void tst_QmlModules::saveResultPage_labelAsStoredKeysOnScreen_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("heading"); // the label as the heading's styled text holds it
+    QTest::addColumn<int>("apps");        // applications on the count grid
+    QTest::newRow("markup") << "<b>X</b>" << "1" << "&lt;b&gt;X&lt;/b&gt;1" << 2;
+    QTest::newRow("entities") << "A&B&lt;C" << "1" << "A&amp;B&amp;lt;C1" << 2;
+    // the longest label the prefix dialog takes, with the full grid below it
+    const QString longest = QString("Span-North-Building-7-Floor-3-Rack-12-Panel-B-Port-").repeated(2).left(97);
+    QTest::newRow("100 characters") << longest << "007" << QString(longest.left(11) + QChar(0x2026) + (longest + "007").right(12))
+                                    << 6;
+    QTest::newRow("100 characters, no blank") << QString(97, QLatin1Char('W')) << "123"
+                                              << QString(QString(11, QLatin1Char('W')) + QChar(0x2026) + QString(9, QLatin1Char('W')) + "123")
+                                              << 6;
+}
+
+// The save page shows the label as it is stored, never as markup, and a label as long as the
+// dialog takes keeps the counts and the three keys on the page.
+void tst_QmlModules::saveResultPage_labelAsStoredKeysOnScreen()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, number);
+    QFETCH(QString, heading);
+    QFETCH(int, apps);
+    StyleManager::style()->setTheme(Style::Theme(0));
+    QByteArray counts;
+    for (int i = 0; i < apps; ++i)
+        counts += QByteArray(i ? "," : "") + "{ data: { appName: \"App" + QByteArray::number(i) + "\", count: " + QByteArray::number(i)
+            + ", isCurrentApp: " + (i == 0 ? "true" : "false") + " } }";
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
+        "UiItem { width: 320; height: 218; clip: true\n"
+        " background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
+        " property string prefix; property string number\n"
+        " SaveTestResultPage { objectName: \"page\"; anchors.fill: parent\n"
+        "  adapter: QtObject {\n"
+        "   property string activeProjectName: \"default\"\n"
+        "   property string activeLabelName: \"\"\n"
+        "   property var activeProject: QtObject { property string type: \"TEST_TOOL\"; property string labelIdPrefix: prefix;"
+        " property string labelIdNumber: number; property int labelIdIndex: 1; property bool labelIdAutoIncrement: true\n"
+        "    function labelIdNumberCounted(step) { return \"counted\" + step } }\n"
+        "   property var storedTestCountMapDataModel: [" + counts + "]\n"
+        "  } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    root->setProperty("prefix", prefix);
+    root->setProperty("number", number);
+    m_qml.show(root.get());
+    QQuickItem *page = root->findChild<QQuickItem *>(QStringLiteral("page"));
+    QVERIFY(page);
+    const QString label = prefix + number;
+    QTRY_COMPARE(page->property("label").toString(), label);
+    QTest::qWait(100);
+    const QImage image = m_qml.grab(QStringLiteral("saveresult-label-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    // the label row: the label's characters as they are, plain text
+    QQuickItem *row = root->findChild<QQuickItem *>(QStringLiteral("labelRow"));
+    QVERIFY(row);
+    QQuickItem *shown = nullptr;
+    for (QQuickItem *t : row->findChildren<QQuickItem *>(QStringLiteral("itemText")))
+        shown = t;
+    QVERIFY(shown);
+    QCOMPARE(shown->property("text").toString(), label);
+    QCOMPARE(shown->property("textFormat").toInt(), int(Qt::PlainText));
+    // a label too long for the row keeps its start and its number
+    if (shown->property("truncated").toBool())
+        QCOMPARE(shown->property("elide").toInt(), 2 /* Text.ElideMiddle */);
+    // the heading holds the label escaped (a long one shortened in its middle), on two lines at most
+    QQuickItem *title = root->findChild<QQuickItem *>(QStringLiteral("storedTestsHeading"));
+    QVERIFY(title);
+    QVERIFY2(title->property("text").toString().contains("<strong>" + heading + "</strong>"), qPrintable(title->property("text").toString()));
+    QVERIFY2(title->property("lineCount").toInt() <= 2, qPrintable(title->property("text").toString()));
+    QVERIFY2(!title->property("truncated").toBool(), qPrintable(title->property("text").toString()));
+    // every key, and the count grid, within the page
+    const QRectF area(0, 0, root->width(), root->height());
+    for (const char *name : {"decrButton", "incrButton", "saveButton", "storedCountGrid", "storedTestsHeading", "labelRow"}) {
+        QQuickItem *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        const QRectF box = item->mapRectToItem(root.get(), QRectF(0, 0, item->width(), item->height()));
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the page").arg(name).arg(box.x()).arg(box.y())
+                                                    .arg(box.width()).arg(box.height())));
+    }
+    const QStringList faults = TextLayoutCheck::screenFaults(root.get(), image, {QStringLiteral("itemText")}, TextLayoutCheck::frameworkLabels());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Decr. ID and Incr. ID write the number as the project counts it on
+    for (const auto &press : {qMakePair(QByteArray("decrButton"), QString("counted-1")), qMakePair(QByteArray("incrButton"), QString("counted1"))}) {
+        QQuickItem *button = root->findChild<QQuickItem *>(QString::fromLatin1(press.first));
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_COMPARE(page->property("label").toString(), prefix + press.second);
+    }
 }
 
 // Applications that share a name, with long ids, as the MPO receiver's page lists them: every

@@ -7,8 +7,10 @@ Page {
     id: root
     objectName: "testConfigurationEditingPage"
     pageId: "main.testconfigurationlist.testconfigurationediting"
-    // the status bar puts the list's title before it
-    titleText: viewAdapter.selectedTestConfigurationName
+    // "Edit Test Configuration" and the selected name; the first generation names only the setup
+    titleText: Texts.isFirstGeneration(viewAdapter) ? viewAdapter.selectedTestConfigurationName
+               : qsTr("Edit Test Configuration") + (ApplicationWindow.statusBar ? ApplicationWindow.statusBar.titleSeparator : " > ")
+                 + viewAdapter.selectedTestConfigurationName
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 

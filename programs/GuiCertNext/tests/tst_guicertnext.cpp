@@ -310,7 +310,9 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
     QVERIFY(!image.isNull());
     if (!checkLayout)
         return;
-    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {},
+    // (the status bar's title cuts a long path of page titles at its start, by design: the
+    // current page's title stays in view)
+    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {QStringLiteral("statusBarTitle")},
                                                              TextLayoutCheck::frameworkLabels());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
@@ -936,6 +938,14 @@ void tst_GuiCertNext::dialogTitles_onEveryPage()
     pressRowByKeys(setups, configurationNames().indexOf("Dialogs"), configurationNames().size());
     QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
     QTRY_COMPARE(m_adapter->selectedTestConfigurationName(), QString("Dialogs"));
+    // its title on the status bar: "Edit Test Configuration" and the setup's name (the first
+    // generation names the setup alone)
+    const QString editingTitle = firstGeneration ? QString("Dialogs") : QString("Edit Test Configuration > Dialogs");
+    QTRY_COMPARE(page()->property("titleText").toString(), editingTitle);
+    QTRY_VERIFY(find("statusBarTitle"));
+    // (after the list's own title)
+    QTRY_VERIFY2(find("statusBarTitle")->property("text").toString().endsWith(" > " + editingTitle),
+                 qPrintable(find("statusBarTitle")->property("text").toString()));
     expect("Description", dialogOfRow("Description"), "Enter description | Type in your description here...");
     expect("Test Type", dialogOfRow("Test Type"), "Set test type");
     expect("Test Reference Method", dialogOfRow("Test Reference Method"), "Set test reference method");

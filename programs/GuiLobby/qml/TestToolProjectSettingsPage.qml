@@ -12,10 +12,11 @@ Page {
     defaultFocusItem: list
 
     function valueText(v) { return v === undefined || v === null ? "" : String(v) }
-    // Only a whole number is stored; anything else keeps the index and says why.
+    // Only a whole number is stored, as its digits ("007" stays "007"); anything else keeps the
+    // index and says why.
     function setLabelIndex(text) {
-        if (/^[0-9]{1,9}$/.test(text))
-            root.project.labelIdIndex = parseInt(text, 10)
+        if (/^[0-9]+$/.test(text))
+            root.project.labelIdNumber = text
         else if (ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(qsTr("The label index must be a whole number."),
                                                      root.style.colorRedMedium, 3000)
@@ -45,7 +46,7 @@ Page {
     ModelItem {
         id: indexItem
         caption: qsTr("Label Index"); iconFile: "icon_circle_26x26.png"; iconText: "LI"; type: ModelItem.EditItem
-        text: root.project ? root.valueText(root.project.labelIdIndex) : ""
+        text: root.project ? root.valueText(root.project.labelIdNumber) : ""
         onTriggered: inputDialog.open({ "dialogId": "EDIT_LABEL_INDEX", "titleText": qsTr("Set label index"),
                                         "inputHint": qsTr("Please enter the label index."), "inputText": text })
     }

@@ -450,6 +450,23 @@ void tst_LobbyPages::testToolProjectSettings()
     QTRY_COMPARE(popupText(), QString("The label index must be a whole number."));
     QCOMPARE(value("/PROJ_LIST", {"default", "idIndex"}).toInt(), index);
 
+    // A typed index is kept as its digits, as every store dialog reads and counts it: "007" stays
+    // "007", one beyond an int's range whole; the row shows it so.
+    QQuickItem *indexRow = settings->property("currentItem").value<QQuickItem *>();
+    QVERIFY(indexRow);
+    for (const QString typed : {QStringLiteral("007"), QStringLiteral("12345678901"), QString::number(index)}) {
+        key(Qt::Key_Return);
+        QTRY_VERIFY(currentPage()->isDialogOpen());
+        QObject *indexDialog = currentPage()->dialog();
+        QCOMPARE(indexDialog->property("dialogId").toString(), QString("EDIT_LABEL_INDEX"));
+        indexDialog->setProperty("newValue", typed);
+        QVERIFY(QMetaObject::invokeMethod(indexDialog, "accept"));
+        QTRY_COMPARE(value("/PROJ_LIST", {"default", "idIndex"}).toString(), typed);
+        QTRY_COMPARE(indexRow->property("text").toString(), typed);
+        QTRY_VERIFY(!currentPage()->isDialogOpen());
+        settings->forceActiveFocus();
+    }
+
     // The switch writes the negated value.
     const bool autoInc = value("/PROJ_LIST", {"default", "autoInc"}).toBool();
     settings->forceActiveFocus();

@@ -1,6 +1,7 @@
 // Tier 1 with its partner unit on the bench, walked from the tiles.
 #include "journeysupport.h"
 
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,6 +216,15 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // its page -> Test Limit: length limit, connections, splices
     QVERIFY2(tapShown(run, setup), fail(QStringLiteral("the new row")).constData());
     QVERIFY2(shows(run, QStringLiteral("Cable & Connector Settings")), fail(QStringLiteral("editing page")).constData());
+    // its title: "Edit Test Configuration" and the setup's name (the first generation names the
+    // setup alone), after the list's title
+    const QString editingTitle = QStringLiteral(" > ") + (app == QLatin1String("REVO1") ? setup : QStringLiteral("Edit Test Configuration > ") + setup);
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("statusBarTitle") && t.text.endsWith(editingTitle))
+                return true;
+        return false;
+    }, 10000), fail(QStringLiteral("the editing page's title")).constData());
     QVERIFY(tapShown(run, QStringLiteral("Test Limit")));
     QVERIFY2(shows(run, QStringLiteral("Number of Connections")), fail(QStringLiteral("limit page")).constData());
     struct Entry
@@ -411,6 +421,41 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // the unit's own count is in view, however many applications are listed
     QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), fail(QStringLiteral("the own count is not in view")).constData());
     CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
+    // the label as it is stored, whatever it holds: markup shows as typed, the longest label the
+    // prefix dialog takes (100 characters, its number typed with zeros) keeps the counts and the
+    // three keys on the screen
+    {
+        const QString system = QStringLiteral("system");
+        const QString projects = QStringLiteral("/PROJ_LIST");
+        const QString project = run.value(system, QStringLiteral("/PROJ_NAME")).toString();
+        auto entry = [&](const char *key) {
+            QVariant v = run.call(system, projects, QStringLiteral("getValue"), {project, QString::fromLatin1(key)}).value(0);
+            return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+        };
+        const QVariant prefix = entry("idPrefix"), index = entry("idIndex");
+        const QString longest = (QStringLiteral("<b>X</b>&lt;C ") + QString(83, QLatin1Char('W'))).left(97);
+        run.call(system, projects, QStringLiteral("setValue"), {project, QStringLiteral("idPrefix"), longest});
+        run.call(system, projects, QStringLiteral("setValue"), {project, QStringLiteral("idIndex"), QStringLiteral("007")});
+        QVERIFY2(shows(run, longest + QStringLiteral("007")), fail(QStringLiteral("the label as stored")).constData());
+        const QRect screen(0, 0, 320, 240);
+        for (const QString &key : {QStringLiteral("Decr. ID"), QStringLiteral("Incr. ID"), QStringLiteral("Save")}) {
+            QRect box;
+            for (const ShownText &t : run.texts())
+                if (t.text == key)
+                    box = t.box;
+            QVERIFY2(!box.isNull() && screen.contains(box), fail(key + QStringLiteral(" is not on the screen")).constData());
+        }
+        // (the label row cuts a label too long for it in its middle, by design: its start and its
+        // number show)
+        QStringList faults;
+        for (const QString &f : settledGrabFaults(run, QStringLiteral("journey-%1-save-longest").arg(journey.tag)))
+            if (!(f.contains(QLatin1Char('"') + longest.left(40) + QLatin1Char('"')) && f.endsWith(QLatin1String("(itemText) is cut short"))))
+                faults << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        run.call(system, projects, QStringLiteral("setValue"), {project, QStringLiteral("idPrefix"), prefix.toString()});
+        run.call(system, projects, QStringLiteral("setValue"), {project, QStringLiteral("idIndex"), QVariant::fromValue(QDBusVariant(index))});
+        QVERIFY2(shows(run, prefix.toString() + index.toString()), fail(QStringLiteral("the label back")).constData());
+    }
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              fail(QStringLiteral("not stored")).constData());

@@ -20,6 +20,10 @@ AbstractItemDelegate {
     property int textPixelSize: root.style.fontPixelSizeL
     // Text.PlainText for texts from outside (names, descriptions): shown as written, never as markup
     property int textFormat: Text.AutoText
+    // How a main text too long for the row is cut (Text.ElideMiddle keeps both of its ends).
+    property int textElide: Text.ElideRight
+    // Room between the caption, the text and the description (a caption's "|" above a text's "/")
+    property int lineSpacing: 0
     signal selected()
     signal selectedClicked()
 
@@ -73,6 +77,7 @@ AbstractItemDelegate {
         anchors.leftMargin: 10
         anchors.right: actionIcon.left
         anchors.verticalCenter: parent.verticalCenter
+        spacing: root.lineSpacing
         Text {
             objectName: "itemCaption"
             width: parent.width
@@ -92,7 +97,7 @@ AbstractItemDelegate {
             font.pixelSize: root.textPixelSize
             color: root.showsPlaceholder ? root.style.secondaryTextColorDisabled
                  : root.isDisabled ? root.style.primaryTextColorDisabled : root.style.primaryTextColor
-            elide: Text.ElideRight
+            elide: root.textElide
         }
         Text {
             objectName: "itemDescription"

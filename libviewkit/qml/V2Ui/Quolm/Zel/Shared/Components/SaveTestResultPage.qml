@@ -7,7 +7,10 @@ Page {
     property var adapter: typeof viewAdapter !== "undefined" ? viewAdapter : null
     readonly property var project: adapter ? adapter.activeProject : null
     readonly property bool workflow: project ? project.type === "WORKFLOW" : false
-    readonly property string label: !project ? "" : workflow ? adapter.activeLabelName : project.labelIdPrefix + project.labelIdIndex
+    // The label's number as its digits (an adapter whose project has no digits gives its index).
+    readonly property string labelNumber: !project ? "" : project.labelIdNumber !== undefined ? project.labelIdNumber
+                                                                                             : String(project.labelIdIndex)
+    readonly property string label: !project ? "" : workflow ? adapter.activeLabelName : project.labelIdPrefix + labelNumber
     property bool saving: false
     titleText: adapter ? adapter.activeProjectName : ""
     titleIconFile: "icon_folder_15x15.png"
@@ -39,6 +42,22 @@ Page {
     // A label inside the rich text of a notification, shown as typed.
     function escaped(text) {
         return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
+    // A name in the heading: at most 24 characters, a longer one shortened in its middle so that
+    // its start and its end (a label's number) show.
+    function shortened(text) {
+        var s = String(text)
+        return s.length > 24 ? s.substring(0, 11) + "\u2026" + s.substring(s.length - 12) : s
+    }
+    // The label's number one step on (Incr. ID +1, Decr. ID -1, never below zero), counted as
+    // every store dialog counts it; an adapter's project without the digits counts its index.
+    function stepNumber(step) {
+        if (!project)
+            return
+        if (typeof project.labelIdNumberCounted === "function")
+            project.labelIdNumber = project.labelIdNumberCounted(step)
+        else if (step > 0 || project.labelIdIndex > 0)
+            project.labelIdIndex = project.labelIdIndex + step
     }
     function notify(text, color, ms) {
         if (ApplicationWindow.notificationPopup)
@@ -91,7 +110,7 @@ Page {
         onTriggered: {
             ApplicationWindow.popPage("saveresult")
             if (root.project && root.project.labelIdAutoIncrement)
-                root.project.labelIdIndex = root.project.labelIdIndex + 1
+                root.stepNumber(1)
             if (root.adapter && root.adapter.activeProjectType === "WORKFLOW")
                 root.adapter.setVisibleAppId("SYSTEM")
         }
@@ -113,20 +132,30 @@ Page {
         anchors.margins: 8
         spacing: 6
         ItemDelegate {
+            objectName: "labelRow"
             width: parent.width
+            // shown as it is stored, never as markup; a long one keeps its start and its number
+            textFormat: Text.PlainText
+            textElide: Text.ElideMiddle
+            lineSpacing: 2
             caption: qsTr("Label") + (root.project && root.project.labelIdAutoIncrement ? "  |  " + qsTr("Auto Increment") : "")
             text: root.label
             onClicked: if (!root.workflow && root.project)
                 prefixDialog.open({ "dialogId": "EDIT_LABEL_PREFIX", "titleText": qsTr("Set label prefix"),
                                     "inputHint": qsTr("Please enter the label prefix."), "inputText": root.project.labelIdPrefix })
         }
+        // Two lines at most, so that the counts and the keys below stay on the page.
         Text {
+            objectName: "storedTestsHeading"
             width: parent.width
-            wrapMode: Text.WordWrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            maximumLineCount: 2
+            elide: Text.ElideRight
             textFormat: Text.StyledText
             font.pixelSize: root.style.fontPixelSizeM
             color: root.style.primaryTextColor
-            text: qsTr("Stored Tests with Label: <strong>") + root.label + qsTr("</strong> in Project: <strong>") + root.titleText + "</strong>"
+            text: qsTr("Stored Tests with Label: <strong>") + root.escaped(root.shortened(root.label)) + qsTr("</strong> in Project: <strong>")
+                  + root.escaped(root.shortened(root.titleText)) + "</strong>"
         }
         // The tests stored under the label per application, two to a row: each cell as wide as
         // half the page, so that the application's name and its count show whole. Applications
@@ -190,13 +219,13 @@ Page {
         }
         Row {
             spacing: 4
-            PushButton { id: decrButton; text: qsTr("Decr. ID"); iconFile: "icon_remove_24x24.png"; isDisabled: root.workflow
-                         onClicked: if (root.project && root.project.labelIdIndex > 0) root.project.labelIdIndex = root.project.labelIdIndex - 1
+            PushButton { id: decrButton; objectName: "decrButton"; text: qsTr("Decr. ID"); iconFile: "icon_remove_24x24.png"; isDisabled: root.workflow
+                         onClicked: root.stepNumber(-1)
                          KeyNavigation.right: incrButton; KeyNavigation.left: saveButton }
-            PushButton { id: incrButton; text: qsTr("Incr. ID"); iconFile: "icon_add_24x24.png"; isDisabled: root.workflow
-                         onClicked: if (root.project) root.project.labelIdIndex = root.project.labelIdIndex + 1
+            PushButton { id: incrButton; objectName: "incrButton"; text: qsTr("Incr. ID"); iconFile: "icon_add_24x24.png"; isDisabled: root.workflow
+                         onClicked: root.stepNumber(1)
                          KeyNavigation.right: saveButton; KeyNavigation.left: decrButton }
-            PushButton { id: saveButton; text: qsTr("Save"); iconFile: "icon_checkmark_24x24.png"; onClicked: root.save()
+            PushButton { id: saveButton; objectName: "saveButton"; text: qsTr("Save"); iconFile: "icon_checkmark_24x24.png"; onClicked: root.save()
                          KeyNavigation.right: decrButton; KeyNavigation.left: incrButton }
         }
     }
