@@ -1872,26 +1872,20 @@ void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree_data()
     QTest::newRow("source") << "CONFIG_REVO1MFS" << "revo1mfs";
 }
 
-// The instrument starts while the MPO MCU is busy (its busy line up, as a loaded simulator or a
-// command no program follows leaves it): the programs that set the MCU up at their start wait for
-// it, and once it is free they run and the start completes; none stays "Initializing", which kept
-// its screen from reporting ready and the start from completing for four minutes.
+// The instrument starts while the MPO MCU is busy (its busy line up from power-on, before any
+// program can talk to it): the programs that set the MCU up at their start wait for it, and once
+// it is free they run and the start completes; none stays "Initializing", which kept its screen
+// from reporting ready and the start from completing for four minutes.
 void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree()
 {
     QFETCH(QString, configuration);
     QFETCH(QString, app);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
-    // the busy line raised as soon as the simulated kernel drivers are there, before any program
-    QProcess raise;
-    raise.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("for i in $(seq 3000); do [ -S \"$1/var/run/kerneldrvsim.sock\" ] && break; sleep 0.02; done; "
-                                "exec python3 \"$2/scripts/drvctl.py\" --root \"$1\" mtv410_drv set busy 1"),
-                 QStringLiteral("raise"), run.root(), QStringLiteral(SOURCE_DIR)});
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
+    // the simulated MCU holds its busy line up from its start, before its line is there
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")},
+                        {QStringLiteral("MPOMCUSIM_BUSY_AT_START"), QStringLiteral("1")}}),
              qPrintable(run.error()));
-    QVERIFY(raise.state() == QProcess::NotRunning || raise.waitForFinished(30000));
-    QCOMPARE(raise.readAllStandardOutput().trimmed(), QByteArray("OK"));
     const auto busy = [&] {
         return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}).startsWith(QLatin1String("busy=1 "));
     };
@@ -1907,8 +1901,7 @@ void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree()
     QVERIFY(busy());
     QCOMPARE(status(), QStringLiteral("Initializing"));
     QVERIFY(!run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool());
-    QVERIFY(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("busy"), QStringLiteral("0")})
-                .startsWith(QLatin1String("OK")));
+    QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("hold off")), QStringLiteral("OK hold off"));
     const QString notStarted = run.waitForStartComplete(120000);
     QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     QCOMPARE(status(), QStringLiteral("Running"));
