@@ -1180,20 +1180,16 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     // list as one started from the list does: the label's one end face is tested.
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
-    // Live, then Test; a capture that gives no verdict (the face out of focus) is taken again.
-    const auto inspect = [&] {
-        return InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000)
-               && InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000)
-               // (the capture takes a few seconds: its busy flag is seen on the way)
-               && (InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000) || true)
-               && InstrumentRun::waitFor([&] { return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 60000)
-               && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-    };
-    bool inspected = false;
-    for (int attempt = 0; attempt < 4 && !inspected; ++attempt)
-        inspected = inspect();
-    QVERIFY2(inspected, qPrintable(mode() + QLatin1Char(' ') + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
-                                   + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
+    // Live, then Test once the process takes it: one capture, with its verdict to store.
+    QVERIFY(InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
+             }, 60000),
+             qPrintable(mode() + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
+    QVERIFY2(run.value(app, QStringLiteral("/STOR_AVLB")).toBool(),
+             qPrintable(QStringLiteral("no verdict: ") + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
+                        + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"), 60)));
     QVERIFY(InstrumentRun::waitFor([&] { return run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("K0")}).isEmpty(); },
                                     30000));
     QJsonObject detail;
