@@ -768,8 +768,10 @@ void linkLostJob(InstrumentRun &run, const Journey &journey, bool cutFiber)
     // the test button, pressed once it is ready
     QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where),
              fail(QStringLiteral("the test key never ready: ") + where).constData());
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0; }, 60000),
-             fail(QStringLiteral("the test did not start; the logs:\n") + run.pairLogTails(program, 40)).constData());
+    const bool started = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0; }, 60000);
+    if (!started) // (the check's message keeps only its start)
+        qInfo().noquote() << run.pairLogTails(program, 120);
+    QVERIFY2(started, fail(QStringLiteral("the test did not start; the logs are printed above")).constData());
     QTest::qWait(2000);
     QVERIFY2(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0, fail(QStringLiteral("the test ended within 2 s")).constData());
     if (cutFiber) {
