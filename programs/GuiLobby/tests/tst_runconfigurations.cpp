@@ -1187,9 +1187,12 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
                  return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
              }, 60000),
              qPrintable(mode() + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
-    QVERIFY2(run.value(app, QStringLiteral("/STOR_AVLB")).toBool(),
-             qPrintable(QStringLiteral("no verdict: ") + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
-                        + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"), 60)));
+    const bool verdict = run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+    if (!verdict) // (the check's message keeps only its start)
+        qInfo().noquote() << run.logTail(QStringLiteral("MeasScope"), 150);
+    QVERIFY2(verdict, qPrintable(QStringLiteral("no verdict: ")
+                                 + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
+                                 + QStringLiteral("; the microscope's log is printed above")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("K0")}).isEmpty(); },
                                     30000));
     QJsonObject detail;
