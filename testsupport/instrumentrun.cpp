@@ -605,6 +605,8 @@ QStringList InstrumentRun::keyTarget(const QString &app) const
     QStringList names;
     for (const QJsonValue &v : o.value(QStringLiteral("names")).toArray())
         names << v.toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("types")).toArray())
+        names << v.toString();
     return names;
 }
 

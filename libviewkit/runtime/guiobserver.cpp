@@ -200,12 +200,20 @@ QString GuiObserver::keyTarget() const
     if (!focused || !focused->hasActiveFocus())
         return QStringLiteral("{}");
     QJsonArray names;
-    for (QQuickItem *item = focused; item; item = item->parentItem())
+    QJsonArray types;
+    for (QQuickItem *item = focused; item; item = item->parentItem()) {
         if (!item->objectName().isEmpty())
             names.append(item->objectName());
+        // a QML type's own name ("SaveDataInputDialog", not "SaveDataInputDialog_QMLTYPE_12")
+        const QString type = QString::fromLatin1(item->metaObject()->className());
+        const int suffix = type.indexOf(QLatin1String("_QML"));
+        if (suffix > 0)
+            types.append(type.left(suffix));
+    }
     // (a push button shown disabled, "isDisabled", has the keys and does nothing with them)
     const bool enabled = focused->isEnabled() && !focused->property("isDisabled").toBool();
-    const QJsonObject target{{QStringLiteral("names"), names}, {QStringLiteral("enabled"), enabled}};
+    const QJsonObject target{{QStringLiteral("names"), names}, {QStringLiteral("types"), types},
+                             {QStringLiteral("enabled"), enabled}};
     return QString::fromUtf8(QJsonDocument(target).toJson(QJsonDocument::Compact));
 }
 
