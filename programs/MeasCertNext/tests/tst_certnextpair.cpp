@@ -25,9 +25,10 @@ private slots:
     void configurationFollowsTheLocalUnit();
     void bidirectionalTest_lossesAreTheBenchAttenuations();
     void remoteStepRequest_startsTheTestOnTheLocalUnit();
-    void stepWhileTheReferenceSettles_isTakenOnceIdle();
     void failedStore_leavesTheTestUnsaved();
     void remoteSave_storesThePairOnTheLocalUnit();
+    // (after the stored test's checks: it references the bench as they left it)
+    void stepWhileTheReferenceSettles_isTakenOnceIdle();
     void selfReferenceCancel_resumesTheLink();
     void testSetupCommands_data();
     void testSetupCommands();
@@ -151,27 +152,6 @@ void tst_CertNextPair::remoteStepRequest_startsTheTestOnTheLocalUnit()
     }, 40000), logs().constData());
     const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
     QVERIFY2(qAbs(loss - 2.5) < 0.05, qPrintable(QString::number(loss))); // the swapped fibers: fiber 2 carries A -> B
-}
-
-// The Test key pressed as soon as the reference ends (its busy flag down, the screen asking for a
-// test) while the link still settles after the measurement (PrepareMeasIdle, longer on a loaded
-// instrument): the step is taken, not refused, and the test runs once the link is idle.
-void tst_CertNextPair::stepWhileTheReferenceSettles_isTakenOnceIdle()
-{
-    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
-    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
-    QVERIFY2(waitFor([this] { return a.value("/SENS_ABS_TO_REF_BUSY").toBool(); }, 5000), logs().constData());
-    // (looked at without a pause: the settling takes 450 ms)
-    QElapsedTimer waited;
-    waited.start();
-    while (a.state() != QLatin1String("PrepareMeasIdle") && waited.elapsed() < 40000)
-        QCoreApplication::processEvents();
-    QCOMPARE(a.state(), QStringLiteral("PrepareMeasIdle"));
-    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
-    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() != 0; }, 10000), logs().constData());
-    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool(); }, 40000),
-             logs().constData());
-    QVERIFY(!a.value("/SENS_REF_INVL").toBool());
 }
 
 void tst_CertNextPair::failedStore_leavesTheTestUnsaved()
@@ -342,6 +322,27 @@ void tst_CertNextPair::heldUpBench_referenceAndTestGoThrough()
 {
     const QString failure = referenceAndTestOnAHeldUpBench(a, b, benchProcess, 150);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Test key pressed as soon as the reference ends (its busy flag down, the screen asking for a
+// test) while the link still settles after the measurement (PrepareMeasIdle, longer on a loaded
+// instrument): the step is taken, not refused, and the test runs once the link is idle.
+void tst_CertNextPair::stepWhileTheReferenceSettles_isTakenOnceIdle()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/SENS_ABS_TO_REF_BUSY").toBool(); }, 5000), logs().constData());
+    // (looked at without a pause: the settling takes 450 ms)
+    QElapsedTimer waited;
+    waited.start();
+    while (a.state() != QLatin1String("PrepareMeasIdle") && waited.elapsed() < 40000)
+        QCoreApplication::processEvents();
+    QCOMPARE(a.state(), QStringLiteral("PrepareMeasIdle"));
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() != 0; }, 10000), logs().constData());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool(); }, 40000),
+             logs().constData());
+    QVERIFY(!a.value("/SENS_REF_INVL").toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)
