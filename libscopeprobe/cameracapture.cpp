@@ -204,11 +204,15 @@ void CCamera::AttendDemarrageVisu()
     // A capture asked right after the live view was started (its thread not acquiring yet, or the
     // probe's answer to the video request not in yet) waits for it: a probe that has not yet
     // announced its video would be taken for one whose own button started a capture, and sent no
-    // request.
+    // request. So does one asked right after the picture was thawed, until the acquisition has
+    // allowed the probe's stills again (at its next pass): the link would drop the stills of the
+    // capture and keep its feature map alone, a test without a verdict.
     const auto debut = std::chrono::steady_clock::now();
     auto enDemarrage = [this] {
+        const bool sonde = m_eModeCamera == 3 && m_pSondeOrbisk;
         return m_bTacheAcquisition
-               && (!m_bAcquisitionEnCours || (m_eModeCamera == 3 && m_pSondeOrbisk && m_pSondeOrbisk->IsVideoDemandee()));
+               && (!m_bAcquisitionEnCours || (sonde && m_pSondeOrbisk->IsVideoDemandee())
+                   || (sonde && !m_bGele && m_nNoImageAvecFocus == 0 && !m_pSondeOrbisk->IsCaptureAutorisee()));
     };
     while (enDemarrage()
            && std::chrono::steady_clock::now() - debut < std::chrono::milliseconds(kAttenteDemarrageVisuMs))

@@ -399,7 +399,14 @@ int CSondeOrbisk::LitUSB()
     pMessage->type = typeMaj;
     std::lock_guard<std::mutex> lock(m_Mutex_Messages);
     for (int32_t i = m_RxBuffer.size() - 1; i >= 0; --i) {
-        if (std::strcmp(m_RxBuffer[i]->command, pMessage->command) == 0) {
+        // A message replaces the queued one of its word, but a capture sends two stills (high and
+        // low magnification) one after the other: the first stays queued beside the second until
+        // the capture takes it (one that reads late would find the second alone, then the feature
+        // map, and give no verdict). A still of another capture, or the same picture again, goes.
+        const bool otherStillOfTheCapture = typeMaj == 'S' && m_RxBuffer[i]->type == 'S'
+            && sonde::NumeroImage(m_RxBuffer[i]) == sonde::NumeroImage(pMessage)
+            && sonde::Resolution(m_RxBuffer[i]) != sonde::Resolution(pMessage);
+        if (std::strcmp(m_RxBuffer[i]->command, pMessage->command) == 0 && !otherStillOfTheCapture) {
             if (typeMaj == 'S')
                 qDebug() << "Warning" << timeStamp() << "Deleting from RX-buffer: message [" << i << "]:"
                          << pMessage->command;

@@ -233,6 +233,9 @@ public:
     bool IsAppuiBoutonCapture();
     bool IsAppuiBoutonZoom();
     void SetCaptureAutoriseeLocal(bool b) { m_bCaptureAutorisee = b; }
+    // Whether the link takes the stills and feature maps the probe sends (the live view's
+    // acquisition allows them while it is neither frozen nor on a stored picture).
+    bool IsCaptureAutorisee() const { return m_bCaptureAutorisee; }
     void SetBlockAnyEnvoieMsg(bool b) { m_BlockAnyEnvoieMsg = b; }
     int DureeSansNotification() const { return m_nDureeSansNotification; }
 

@@ -10,22 +10,11 @@
 
 tOrbiskMessage *const CSondeOrbisk::kSansMessage = reinterpret_cast<tOrbiskMessage *>(-1);
 
+using sonde::Mot16;
+using sonde::NumeroImage;
+using sonde::Resolution;
+
 namespace {
-
-int Mot16(const tOrbiskMessage *p, int decalage)
-{
-    if (!p || !p->content || p->length < decalage + 2)
-        return -1;
-    const unsigned char *c = reinterpret_cast<const unsigned char *>(p->content);
-    return c[decalage] | (c[decalage + 1] << 8);
-}
-
-int NumeroImage(const tOrbiskMessage *p)
-{
-    return p && p->content && p->length >= 1 ? static_cast<unsigned char>(p->content[0]) : -1;
-}
-
-int Resolution(const tOrbiskMessage *p) { return Mot16(p, 8); }
 
 // Seconds of the day of a "hh:mm:ss,zzz" time stamp.
 double SecondesDuJour(const QString &horodatage)

@@ -589,6 +589,27 @@ QList<ShownText> InstrumentRun::texts(const QString &app) const
     return out;
 }
 
+QStringList InstrumentRun::keyTarget(const QString &app) const
+{
+    const QString target = app.isEmpty() ? focusedApp() : app;
+    if (target.isEmpty())
+        return {};
+    QDBusMessage call = QDBusMessage::createMethodCall(observerOf(target), QStringLiteral("/GUI_OBSERVE"),
+                                                       observeInterface, QStringLiteral("keyTarget"));
+    const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
+    if (reply.arguments().isEmpty())
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(reply.arguments().first().toString().toUtf8()).object();
+    if (!o.value(QStringLiteral("enabled")).toBool())
+        return {};
+    QStringList names;
+    for (const QJsonValue &v : o.value(QStringLiteral("names")).toArray())
+        names << v.toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("types")).toArray())
+        names << v.toString();
+    return names;
+}
+
 QString InstrumentRun::waitForText(const QRegularExpression &pattern, int timeoutMs, const QString &app)
 {
     QString found;

@@ -137,6 +137,11 @@ public:
     QString topApp() const;
     // The texts shown by the application's window (default: the one with the keyboard).
     QList<ShownText> texts(const QString &app = QString()) const;
+    // Where a key pressed now goes in the application's window (default: the one with the
+    // keyboard): the object names of the item with the keyboard focus and of the items it lies
+    // in, that item first, then the QML types among them; empty when no item has the focus or
+    // it takes no keys (disabled).
+    QStringList keyTarget(const QString &app = QString()) const;
     // Waits until the focused window shows a text matching pattern; returns it (empty: none).
     QString waitForText(const QRegularExpression &pattern, int timeoutMs, const QString &app = QString());
     static QString joined(const QList<ShownText> &texts);

@@ -57,6 +57,7 @@ private slots:
     void captureWithTest_data();
     void captureWithTest();
     void lateReaderTakesMessagesInArrivalOrder();
+    void lateReaderFindsBothStillsOfACapture();
     void xmlValues_data();
     void xmlValues();
     void exchangeLogFollowsItsCategory();
@@ -552,6 +553,35 @@ void TstSondeCommandes::lateReaderTakesMessagesInArrivalOrder()
     QVERIFY(premier && second);
     QCOMPARE(char(premier->type), 'S');
     QCOMPARE(char(second->type), 'F');
+}
+
+void TstSondeCommandes::lateReaderFindsBothStillsOfACapture()
+{
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    // A capture read late: its two stills (low magnification 1480 nm per pixel, high 740) and
+    // its feature map are all queued before the collection looks. Before them a still of an
+    // earlier capture and the high-magnification still of this one sent twice: each goes.
+    QVERIFY(m_peer->send(ProbePeer::frame('S', m_peer->pictureContent(6, 1, 1480, false))
+                         + ProbePeer::frame('S', m_peer->pictureContent(7, 1, 740, false))
+                         + ProbePeer::frame('S', m_peer->pictureContent(7, 1, 1480, false))
+                         + ProbePeer::frame('S', m_peer->pictureContent(7, 1, 740, false))
+                         + ProbePeer::frame('F', m_peer->pictureContent(7, 2, 740, false))
+                         + ProbePeer::frame('N', "MARK = 1")));
+    tOrbiskMessage *marque = sonde->RecoitMessage("MARK");
+    QVERIFY(marque);
+    DetruitMessage(marque);
+    QStringList taken;
+    for (int i = 0; i < 4; ++i) {
+        tOrbiskMessage *p = sonde->RecoitMessage("S", "F", "TST");
+        if (!p)
+            break;
+        auto mot = [&](int o) { return int(uchar(p->content[o])) | (int(uchar(p->content[o + 1])) << 8); };
+        taken << QStringLiteral("%1%2/%3").arg(QChar(p->type)).arg(int(uchar(p->content[0]))).arg(p->type == 'S' ? mot(8) : 0);
+        DetruitMessage(p);
+    }
+    QCOMPARE(taken.join(QLatin1Char(' ')), QStringLiteral("S7/1480 S7/740 F7/0"));
 }
 
 void TstSondeCommandes::xmlValues_data()

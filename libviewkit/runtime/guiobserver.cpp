@@ -194,6 +194,29 @@ QString GuiObserver::texts() const
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 
+QString GuiObserver::keyTarget() const
+{
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (!focused || !focused->hasActiveFocus())
+        return QStringLiteral("{}");
+    QJsonArray names;
+    QJsonArray types;
+    for (QQuickItem *item = focused; item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty())
+            names.append(item->objectName());
+        // a QML type's own name ("SaveDataInputDialog", not "SaveDataInputDialog_QMLTYPE_12")
+        const QString type = QString::fromLatin1(item->metaObject()->className());
+        const int suffix = type.indexOf(QLatin1String("_QML"));
+        if (suffix > 0)
+            types.append(type.left(suffix));
+    }
+    // (a push button shown disabled, "isDisabled", has the keys and does nothing with them)
+    const bool enabled = focused->isEnabled() && !focused->property("isDisabled").toBool();
+    const QJsonObject target{{QStringLiteral("names"), names}, {QStringLiteral("types"), types},
+                             {QStringLiteral("enabled"), enabled}};
+    return QString::fromUtf8(QJsonDocument(target).toJson(QJsonDocument::Compact));
+}
+
 QString GuiObserver::grab(const QString &name) const
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))

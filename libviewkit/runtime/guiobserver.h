@@ -31,6 +31,12 @@ public slots:
     // drawn around its glyphs), "pixelSize", "bold", "enabled", "elided" (cut
     // short by eliding) and "clipped" (glyphs outside the item, a clipping item or the window).
     QString texts() const;
+    // Where a key pressed now goes: a JSON object with "names", the object names (those not empty)
+    // of the item that has the keyboard focus and of the items it lies in, that item first,
+    // "types", the QML types among them (a dialog's, "SaveDataInputDialog"), and "enabled",
+    // whether it takes keys (enabled, and not a button shown disabled); {} when no item of the
+    // window has the keyboard focus.
+    QString keyTarget() const;
     // Writes the window as drawn to $INSTR_ROOT/var/tmp/observe/<name>.png (a plain file name)
     // and returns that path; empty on failure.
     QString grab(const QString &name) const;

@@ -14,7 +14,9 @@
 // "crossed", "cut", "loss", "length", "index", "linkfiber", "status"), and with the photodiode
 // array its faults ("pda status|positions|values|offsets|silent|nack|reset|state ..."). "hold on"
 // keeps the MCU busy (its busy line up, as an MCU that works on and on: the measurement cycle
-// that waits for it comes late) until "hold off" ("B hold ..." for unit B).
+// that waits for it comes late) until "hold off" ("B hold ..." for unit B). With
+// MPOMCUSIM_BUSY_AT_START=1 the MCU (of unit A) is held so from its start, as an MCU that is busy
+// at power-on: its busy line is up before its line can be opened, until "hold off".
 #include "fiberlinkrelay.h"
 #include "kerneldrvsimcontrol.h"
 #include "linecommandserver.h"
@@ -116,6 +118,7 @@ int main(int argc, char **argv)
         MpoPolarityModel::join(polarityA, polarityB);
     }
     const bool pda12 = qEnvironmentVariable("MPOMCUSIM_PDA12") == QLatin1String("1");
+    const bool busyAtStart = qEnvironmentVariable("MPOMCUSIM_BUSY_AT_START") == QLatin1String("1");
     for (int u = 0; u < units; ++u) {
         MpoOpticsModel *model = &optics[u];
         model->setInstrumentRoot(roots[u]);
@@ -134,6 +137,13 @@ int main(int argc, char **argv)
         // at the line instead of polling the line through the work time
         peers[u].setAtomicWorkMs(0);
         peers[u].keepLatestLines(PtyPeer::kServedRunLines);
+        // An MCU that starts holds its busy line low, also after one that ended while busy; one
+        // busy at power-on holds it up. Either before its line is there: a program that can talk
+        // to this MCU finds its line as it starts.
+        if (u == 0 && busyAtStart)
+            peers[u].holdBusy(true);
+        else
+            KernelDriverSimulator::controlAt(roots[u], QStringLiteral("mtv410_drv set busy 0"));
         QDir().mkpath(roots[u] + QStringLiteral("/dev"));
         const QString path = roots[u] + QStringLiteral("/dev/") + device;
         QFile::remove(path);
@@ -141,8 +151,6 @@ int main(int argc, char **argv)
             QTextStream(stderr) << "mpomcusim: cannot serve " << path << Qt::endl;
             return 1;
         }
-        // an MCU that starts holds its busy line low, also after one that ended while busy
-        KernelDriverSimulator::controlAt(roots[u], QStringLiteral("mtv410_drv set busy 0"));
     }
 
     // with a partner, a unit's fiber-link line passes bytes while its light reaches the other's link receiver

@@ -100,20 +100,42 @@ void Tier1Process::sensAbsToRef()
     Tier1Process *app = s_tier1;
     RemoteCommandParser *parser = appInstance->getParser();
     QString reply;
-    if (app && app->m_instSyncSetup->getValue() && app->getStateMachineStatus() == QLatin1String("MeasIdle")) {
-        forceBool(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), true);
-        if (app->m_devTypeSetup->getValue() == 1) {
-            app->sendFiberComMessage(QStringLiteral("REM_REF_REQ"), QString());
-        } else {
-            app->m_autoTestMeasurement = false;
-            app->prepareMeasuring();
-        }
+    const QString state = app ? app->getStateMachineStatus() : QString();
+    if (app && app->m_instSyncSetup->getValue() && state == QLatin1String("MeasIdle")) {
+        app->startReference();
+    } else if (app && app->m_instSyncSetup->getValue() && state == QLatin1String("PrepareMeasIdle")) {
+        qDebug() << "SENS:ABS:TO:REF while the last measurement settles: taken once the link is idle";
+        app->m_referenceWhenIdle = true;
     } else {
         qWarning() << "Unable to perform command SENS:ABS:TO:REF. State " << (app ? app->getStateMachineStatus() : QString())
                    << ", synced: " << (app && app->m_instSyncSetup->getValue() ? "true" : "false");
         createCommandError(reply);
     }
     parser->reply = reply;
+}
+
+void Tier1Process::startReference()
+{
+    forceBool(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), true);
+    if (m_devTypeSetup->getValue() == 1) {
+        sendFiberComMessage(QStringLiteral("REM_REF_REQ"), QString());
+    } else {
+        m_autoTestMeasurement = false;
+        prepareMeasuring();
+    }
+}
+
+void Tier1Process::runKeysTakenWhileSettling()
+{
+    const bool step = m_stepWhenIdle;
+    const bool reference = m_referenceWhenIdle;
+    m_stepWhenIdle = m_referenceWhenIdle = false;
+    if (getStateMachineStatus() != QLatin1String("MeasIdle"))
+        return;
+    if (reference && m_instSyncSetup->getValue())
+        startReference();
+    else if (step)
+        performAutoTestStep();
 }
 
 void Tier1Process::updateReferences()
@@ -522,6 +544,11 @@ void Tier1Process::makeResultsInvalid()
 bool Tier1Process::performAutoTestStep()
 {
     const int state = m_autoTestStat->getValue();
+    if (state != 1 && state != 3 && getStateMachineStatus() == QLatin1String("PrepareMeasIdle")) {
+        qDebug() << "AUTO:TEST:STEP while the last measurement settles: taken once the link is idle";
+        m_stepWhenIdle = true;
+        return true;
+    }
     if (state == 1 || state == 3 || getStateMachineStatus() != QLatin1String("MeasIdle")) {
         qWarning() << "Unable to perform AUTO:TEST:STEP while instrument is measuring " << m_autoTestStat->getString();
         return false;

@@ -212,6 +212,7 @@ void Tier1Process::initStateEntered()
     m_psmPerform = false;
     stopSuperVisionMode();
     m_psmStopCounter = -1;
+    m_stepWhenIdle = m_referenceWhenIdle = false;
     banner("State InitialState");
     stopLinkTimers();
     if (m_driver->isMcuBusy()) {
@@ -529,6 +530,8 @@ void Tier1Process::MeasIdleEntered()
         activateIdleMessages();
     qDebug() << "Manually calling getFiberCommMessage() to see if there is a message left.";
     getFiberCommMessage();
+    if (m_stepWhenIdle || m_referenceWhenIdle)
+        QTimer::singleShot(0, this, &Tier1Process::runKeysTakenWhileSettling);
 }
 
 void Tier1Process::MeasIdleExited()

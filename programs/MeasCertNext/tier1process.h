@@ -325,6 +325,11 @@ public slots:
     void updateLengthMarginResult(QString unit);
     bool performAutoTestStep();
     bool performAutoTestCancel();
+    // The reference of the Test key (the busy flag up, the partner asked or the measurement
+    // prepared); the link must be idle (MeasIdle).
+    void startReference();
+    // A Test key taken while the last measurement settles (PrepareMeasIdle): done on MeasIdle.
+    void runKeysTakenWhileSettling();
     void retriggerStoreImmediateRenameFromRemote();
     void updateTestSetupConfigNamesList();
     void setTestSetupNameToDefault(QString removedName);
@@ -495,6 +500,11 @@ protected:
     int m_detectedLine = -1;
     int m_comRange = 2;
     bool m_remReqAutoTestStep = false;
+    // A test step or a reference asked while the last measurement settled (PrepareMeasIdle, on a
+    // loaded instrument for longer than its 450 ms): the key the screen showed ready is taken, and
+    // done once the link is idle; a link that starts over drops it.
+    bool m_stepWhenIdle = false;
+    bool m_referenceWhenIdle = false;
     // A "REM_DCON_SIG" of the partner is being applied on the Remote unit: not sent back.
     bool m_applyingPartnerDisconnectSignal = false;
 

@@ -265,7 +265,9 @@ QString tst_GuiCertNext::openDialogTexts()
     const QString hint = dialog->property("inputHint").toString();
     const QString texts = dialog->property("titleText").toString() + (hint.isEmpty() ? QString() : " | " + hint);
     dialog->reject();
-    QTest::qWaitFor([this] { return !page()->isDialogOpen(); }, 5000);
+    // (a dialog that stays open is told: the caller's comparison fails on it)
+    if (!QTest::qWaitFor([this] { return !page()->isDialogOpen(); }, 5000))
+        return texts + QStringLiteral(" | still open after its rejection");
     return texts;
 }
 

@@ -1187,20 +1187,19 @@ void RunConfigurationsTest::workflow_testStoredForATaskOutlivesAKillOfTheSystem(
     // list as one started from the list does: the label's one end face is tested.
     QVERIFY(run.setValue(system, QStringLiteral("/APP_ID_VSBL"), QStringLiteral("RAZEDU")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool(); }, 60000));
-    // Live, then Test; a capture that gives no verdict (the face out of focus) is taken again.
-    const auto inspect = [&] {
-        return InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000)
-               && InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000)
-               // (the capture takes a few seconds: its busy flag is seen on the way)
-               && (InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000) || true)
-               && InstrumentRun::waitFor([&] { return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 60000)
-               && run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
-    };
-    bool inspected = false;
-    for (int attempt = 0; attempt < 4 && !inspected; ++attempt)
-        inspected = inspect();
-    QVERIFY2(inspected, qPrintable(mode() + QLatin1Char(' ') + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
-                                   + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
+    // Live, then Test once the process takes it: one capture, with its verdict to store.
+    QVERIFY(InstrumentRun::waitFor([&] { return mode() == QLatin1String("Live") || run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Live")); }, 30000));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")); }, 30000));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return mode() == QLatin1String("Test") && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
+             }, 60000),
+             qPrintable(mode() + QLatin1Char('\n') + run.logTail(QStringLiteral("MeasScope"))));
+    const bool verdict = run.value(app, QStringLiteral("/STOR_AVLB")).toBool();
+    if (!verdict) // (the check's message keeps only its start)
+        qInfo().noquote() << run.logTail(QStringLiteral("MeasScope"), 150);
+    QVERIFY2(verdict, qPrintable(QStringLiteral("no verdict: ")
+                                 + run.value(app, QStringLiteral("/INSP_ERR_CODE"), QStringLiteral("getString")).toString()
+                                 + QStringLiteral("; the microscope's log is printed above")));
     QVERIFY(InstrumentRun::waitFor([&] { return run.remote(app, QStringLiteral(":STOR:WR"), {project, QStringLiteral("K0")}).isEmpty(); },
                                     30000));
     QJsonObject detail;
@@ -2081,26 +2080,20 @@ void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree_data()
     QTest::newRow("source") << "CONFIG_REVO1MFS" << "revo1mfs";
 }
 
-// The instrument starts while the MPO MCU is busy (its busy line up, as a loaded simulator or a
-// command no program follows leaves it): the programs that set the MCU up at their start wait for
-// it, and once it is free they run and the start completes; none stays "Initializing", which kept
-// its screen from reporting ready and the start from completing for four minutes.
+// The instrument starts while the MPO MCU is busy (its busy line up from power-on, before any
+// program can talk to it): the programs that set the MCU up at their start wait for it, and once
+// it is free they run and the start completes; none stays "Initializing", which kept its screen
+// from reporting ready and the start from completing for four minutes.
 void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree()
 {
     QFETCH(QString, configuration);
     QFETCH(QString, app);
     InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
-    // the busy line raised as soon as the simulated kernel drivers are there, before any program
-    QProcess raise;
-    raise.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("for i in $(seq 3000); do [ -S \"$1/var/run/kerneldrvsim.sock\" ] && break; sleep 0.02; done; "
-                                "exec python3 \"$2/scripts/drvctl.py\" --root \"$1\" mtv410_drv set busy 1"),
-                 QStringLiteral("raise"), run.root(), QStringLiteral(SOURCE_DIR)});
-    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")}}),
+    // the simulated MCU holds its busy line up from its start, before its line is there
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration},
+                        {QStringLiteral("INSTR_SERIAL_PEER"), QStringLiteral("mpomcu")},
+                        {QStringLiteral("MPOMCUSIM_BUSY_AT_START"), QStringLiteral("1")}}),
              qPrintable(run.error()));
-    QVERIFY(raise.state() == QProcess::NotRunning || raise.waitForFinished(30000));
-    QCOMPARE(raise.readAllStandardOutput().trimmed(), QByteArray("OK"));
     const auto busy = [&] {
         return run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("state")}).startsWith(QLatin1String("busy=1 "));
     };
@@ -2116,8 +2109,7 @@ void RunConfigurationsTest::mpoStart_withTheMcuBusyCompletesOnceItIsFree()
     QVERIFY(busy());
     QCOMPARE(status(), QStringLiteral("Initializing"));
     QVERIFY(!run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool());
-    QVERIFY(run.drvctl({QStringLiteral("mtv410_drv"), QStringLiteral("set"), QStringLiteral("busy"), QStringLiteral("0")})
-                .startsWith(QLatin1String("OK")));
+    QCOMPARE(run.socketLine(QStringLiteral("mpomcusim.sock"), QStringLiteral("hold off")), QStringLiteral("OK hold off"));
     const QString notStarted = run.waitForStartComplete(120000);
     QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     QCOMPARE(status(), QStringLiteral("Running"));

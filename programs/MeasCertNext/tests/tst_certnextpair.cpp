@@ -1,5 +1,7 @@
 #include "tier1pairunit.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
@@ -25,6 +27,8 @@ private slots:
     void remoteStepRequest_startsTheTestOnTheLocalUnit();
     void failedStore_leavesTheTestUnsaved();
     void remoteSave_storesThePairOnTheLocalUnit();
+    // (after the stored test's checks: it references the bench as they left it)
+    void stepWhileTheReferenceSettles_isTakenOnceIdle();
     void selfReferenceCancel_resumesTheLink();
     void testSetupCommands_data();
     void testSetupCommands();
@@ -328,6 +332,27 @@ void tst_CertNextPair::localKilledInAStore_resultNoLongerOffered()
 {
     const QString failure = Tier1Pair::localKilledInAStore_resultNoLongerOffered(a, b, QStringLiteral(".t1ngktv"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The Test key pressed as soon as the reference ends (its busy flag down, the screen asking for a
+// test) while the link still settles after the measurement (PrepareMeasIdle, longer on a loaded
+// instrument): the step is taken, not refused, and the test runs once the link is idle.
+void tst_CertNextPair::stepWhileTheReferenceSettles_isTakenOnceIdle()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/SENS_ABS_TO_REF_BUSY").toBool(); }, 5000), logs().constData());
+    // (looked at without a pause: the settling takes 450 ms)
+    QElapsedTimer waited;
+    waited.start();
+    while (a.state() != QLatin1String("PrepareMeasIdle") && waited.elapsed() < 40000)
+        QCoreApplication::processEvents();
+    QCOMPARE(a.state(), QStringLiteral("PrepareMeasIdle"));
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() != 0; }, 10000), logs().constData());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool(); }, 40000),
+             logs().constData());
+    QVERIFY(!a.value("/SENS_REF_INVL").toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)

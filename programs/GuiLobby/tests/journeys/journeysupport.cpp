@@ -173,6 +173,15 @@ QStringList settledGrabFaults(InstrumentRun &run, const QString &name)
     return faults;
 }
 
+bool pressOn(InstrumentRun &run, const QString &item, const QString &keys, int timeoutMs, QString *where)
+{
+    QStringList target;
+    const bool ready = InstrumentRun::waitFor([&] { return (target = run.keyTarget()).contains(item); }, timeoutMs);
+    if (where)
+        *where = QStringLiteral("the keys go to [%1] of %2").arg(target.join(QStringLiteral(" < ")), run.focusedApp());
+    return ready && run.keys(keys);
+}
+
 Environment config(const char *configuration, const char *peer)
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},

@@ -49,6 +49,11 @@ bool tapSettled(InstrumentRun &run, const std::function<QRect(const QList<ShownT
 // first one shown, once it stands still; false when none shows within the time.
 bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs = 10000, const QString &name = QString());
 bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, const QString &name = QString());
+// Presses the keys (X key names) once the item named `item` (its object name or QML type) takes
+// them, as a user presses a key shown ready: the keyboard's window has its focus in that item
+// (or in one inside it) and the item is enabled. A text on the screen proves neither: a key pressed before goes elsewhere or
+// is dropped. False, with what has the focus in `where`, when it does not within the time.
+bool pressOn(InstrumentRun &run, const QString &item, const QString &keys, int timeoutMs = 20000, QString *where = nullptr);
 // The run command's configuration and serial peer.
 Environment config(const char *configuration, const char *peer = "mcu");
 // Applications whose job is not walked yet: the row reaches the application from its tile and

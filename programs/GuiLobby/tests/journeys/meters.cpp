@@ -192,7 +192,8 @@ void storeAndOpenStoredData(InstrumentRun &run, const Journey &journey)
         return false;
     }, 5000), qPrintable(InstrumentRun::joined(shown)));
     CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("SaveDataInputDialog"), QStringLiteral("Return"), 10000, &where), qPrintable(where));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
     }, 10000), "nothing stored");
@@ -587,7 +588,8 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 5000).isEmpty());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("SaveDataInputDialog"), QStringLiteral("Return"), 10000, &where), qPrintable(where));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
     }, 10000), "nothing stored");
@@ -820,7 +822,8 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 10000).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("SaveDataInputDialog"), QStringLiteral("Return"), 10000, &where), qPrintable(where));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
     }, 10000), "nothing stored");

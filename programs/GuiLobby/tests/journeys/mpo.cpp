@@ -363,14 +363,15 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
     QVERIFY2(onMainPage(), qPrintable(shown(run)));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 60000),
              qPrintable(run.logTail(program)));
+    QString where;
     if (unsaved) {
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
         QVERIFY2(showsText(run, QStringLiteral("^Save test result\\?$")), qPrintable(shown(run)));
         STEP(mcu());
         QVERIFY2(press(run, QStringLiteral("No"), QStringLiteral("Save test result?"), 3000), qPrintable(shown(run)));
     } else {
         STEP(mcu());
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
     }
     // Either side shows the test it took as under way while the pair finds itself again before
     // the test goes out: not the last test's result with the test button grey (source side), not
@@ -883,9 +884,10 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     // The reference: Return on the main page opens the wizard, Next starts it.
     MCU(run, "length 0");
     QVERIFY2(showsText(run, QStringLiteral("Please set new test reference values."), 60000), qPrintable(shown(run)));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
     QVERIFY2(hintShows(run, QStringLiteral("<strong>Press Next button</strong> to start referencing"), 60000), qPrintable(shown(run)));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(pressOn(run, QStringLiteral("nextButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
     const QString summary = QStringLiteral("Reference Summmary");
     QVERIFY2(showsText(run, QStringLiteral("^Reference Summmary$"), 120000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
@@ -901,7 +903,7 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     MCU(run, "cut on");
     QVERIFY2(hintShows(run, QStringLiteral("Connect <strong>TRC-2</strong> to <strong>QPM</strong>"), 60000), qPrintable(shown(run)));
     QVERIFY2(nextButton(run, QStringLiteral("Next")), qPrintable(shown(run)));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(pressOn(run, QStringLiteral("nextButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
     QVERIFY2(hintShows(run, QStringLiteral("Connect <strong>Fiber Under Test</strong>")), qPrintable(shown(run)));
     QVERIFY2(nextButton(run, QStringLiteral("Done")), qPrintable(shown(run)));
     // the fiber under test connected: the partner is back

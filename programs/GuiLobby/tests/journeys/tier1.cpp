@@ -143,36 +143,37 @@ QMap<QString, double> lossesOf(InstrumentRun &run, const QString &app, int wavel
     return out;
 }
 
-// Runs one test from the main page's test button, as a user does: Return once the pair is
-// ready (again when the button did not take it), the fibers swapped on the bench when the
-// screen asks for it; true once the process has the new results.
-bool runTest(InstrumentRun &run, const QString &app, const QString &bench)
+// Runs one test from the main page's test button, as a user does: Return once the key shows
+// ready (it has the keys and is enabled), the fibers swapped on the bench when the screen asks
+// for it and Return again once the key is ready for the swapped fibers; true once the process has
+// the new results. Each key is pressed once.
+bool runTest(InstrumentRun &run, const QString &app, const QString &bench, QString *why = nullptr)
 {
     auto status = [&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(); };
-    auto ready = [&] {
-        return run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool()
-            && !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool();
-    };
+    QString where;
+    if (!pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where)) {
+        if (why)
+            *why = QStringLiteral("the test key never ready: ") + where;
+        return false;
+    }
     bool started = false;
     bool swapped = false;
-    QElapsedTimer sincePress;
-    return InstrumentRun::waitFor([&] {
+    const bool done = InstrumentRun::waitFor([&] {
         const int now = status();
         if (now != 0)
             started = true;
         if (started && now == 0)
             return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool();
-        if (!started && (!sincePress.isValid() || sincePress.elapsed() > 8000) && ready()) {
-            run.keys(QStringLiteral("Return"));
-            sincePress.start();
-        }
         if (!swapped && now == 2 && shows(run, QStringLiteral("Please swap cables."), 0)) {
             run.socketLine(bench, QStringLiteral("swap on"));
             swapped = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_CNCT_SWAP")).toBool(); }, 20000)
-                && run.keys(QStringLiteral("Return"));
+                && pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where);
         }
         return false;
     }, 150000);
+    if (!done && why)
+        *why = started ? QStringLiteral("the test never ended") : QStringLiteral("the test key pressed, no test started");
+    return done;
 }
 
 // The whole Tier 1 job from the Local unit's screen: the unit made the Local one and the
@@ -298,18 +299,14 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
         return run.value(app, QStringLiteral("/INST_SYNC")).toBool()
             && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool();
     }, 60000), fail(QStringLiteral("partner busy")).constData());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QString why;
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where),
+             fail(QStringLiteral("the test key never ready to reference: ") + where).constData());
     bool sawReferencing = false;
-    bool sawBusy = false;
     QStringList whileReferencing;
-    // A press the loaded instrument did not take (nothing started 20 s after it) is made again, as
-    // a user would, at most twice.
-    QElapsedTimer sincePress;
-    sincePress.start();
-    int presses = 1;
     const bool referenced = InstrumentRun::waitFor([&] {
         if (run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()) {
-            sawBusy = true;
             const QList<ShownText> shown = run.texts();
             for (const ShownText &t : shown)
                 if (t.text == QLatin1String("REFERENCING"))
@@ -320,17 +317,9 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
                         whileReferencing << t.text;
             return false;
         }
-        if (!run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool())
-            return true;
-        if (!sawBusy && presses < 3 && sincePress.elapsed() > 20000) {
-            run.keys(QStringLiteral("Return"));
-            sincePress.restart();
-            ++presses;
-        }
-        return false;
+        return !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
     }, 120000);
-    QVERIFY2(referenced, fail(QStringLiteral("no reference after %1 presses; the logs:\n").arg(presses)
-                              + run.pairLogTails(program, 60)).constData());
+    QVERIFY2(referenced, fail(QStringLiteral("no reference; the logs:\n") + run.pairLogTails(program, 60)).constData());
     QVERIFY2(whileReferencing.isEmpty(), "the screen says TESTING while it references");
     QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
 
@@ -339,7 +328,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
                                 QStringLiteral("attenuation 1 1550 0.8"), QStringLiteral("attenuation 2 1310 1.4"),
                                 QStringLiteral("attenuation 2 1550 0.9")})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
-    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
+    QVERIFY2(runTest(run, app, bench, &why), fail(QStringLiteral("no results (%1); status %2\n").arg(why).arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
     const bool bidirectional = setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi");
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
     // the main page: verdict, length and the worst loss per wavelength with their margins
@@ -389,11 +378,13 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // (the badge still says so) until it is in a project, so the next Return asks again
     QVERIFY(shows(run, QStringLiteral("PASSED")));
     QVERIFY(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where),
+             fail(QStringLiteral("the test key never ready: ") + where).constData());
     QVERIFY2(shows(run, QStringLiteral("Save test result?")), fail(QStringLiteral("the question")).constData());
     QVERIFY2(run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 1000).isEmpty(),
              fail(QStringLiteral("the question answered itself")).constData());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(pressOn(run, QStringLiteral("unsavedDialog"), QStringLiteral("Return"), 10000, &where),
+             fail(QStringLiteral("the question does not have the keys: ") + where).constData());
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(),
              fail(QStringLiteral("save page")).constData());
     QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/STOR_WR_BUSY")).toBool(); }, 20000),
@@ -402,10 +393,12 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(shows(run, QStringLiteral("NOT SAVED"), 10000), fail(QStringLiteral("cancelled save: the badge")).constData());
     QVERIFY2(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(), fail(QStringLiteral("a cancelled save reported as saved")).constData());
     QCOMPARE(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(), 0);
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where),
+             fail(QStringLiteral("the test key never ready again: ") + where).constData());
     QVERIFY2(shows(run, QStringLiteral("Save test result?")), fail(QStringLiteral("the question again")).constData());
     QCOMPARE(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(), 0);
-    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(pressOn(run, QStringLiteral("unsavedDialog"), QStringLiteral("b"), 10000, &where),
+             fail(QStringLiteral("the question does not have the keys: ") + where).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
         for (const ShownText &t : run.texts())
             if (t.text == QLatin1String("Save test result?"))
@@ -494,7 +487,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     for (const QString &line : {QStringLiteral("swap off"), QStringLiteral("attenuation 1 1310 %1").arg(over, 0, 'f', 2)})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
     QVERIFY2(shows(run, QStringLiteral("PASSED"), 10000), fail(QStringLiteral("main page")).constData());
-    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
+    QVERIFY2(runTest(run, app, bench, &why), fail(QStringLiteral("no results (%1); status %2\n").arg(why).arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.pairLogTails(program, 12)).constData());
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
     QCOMPARE(run.value(app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
     const QString failed = fixed(number(run, app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1")), 2) + QStringLiteral(" dB");
@@ -656,7 +649,9 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool();
     }, 60000), fail(QStringLiteral("partner busy")).constData());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where),
+             fail(QStringLiteral("the test key never ready to reference: ") + where).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
         return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool() && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
     }, 120000), fail(QStringLiteral("no reference")).constData());
@@ -665,7 +660,8 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
                                 QStringLiteral("attenuation 1 1550 0.4"), QStringLiteral("attenuation 2 1310 0.7"),
                                 QStringLiteral("attenuation 2 1550 0.5")})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
-    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results")).constData());
+    QString why;
+    QVERIFY2(runTest(run, app, bench, &why), fail(QStringLiteral("no results: ") + why).constData());
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
 
     // S: the save page proposes the task's label; S stores under it
@@ -804,7 +800,9 @@ void linkLostJob(InstrumentRun &run, const Journey &journey, bool cutFiber)
     STEP_LOCAL(run, app, fail);
     QVERIFY2(InstrumentRun::waitFor(ready, 120000), fail(QStringLiteral("never paired\n") + run.logTail(program)).constData());
     QVERIFY2(shows(run, QStringLiteral("Please set new test reference values."), 60000), fail(QStringLiteral("ready to reference")).constData());
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    QString where;
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where),
+             fail(QStringLiteral("the test key never ready to reference: ") + where).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
         return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool() && !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
     }, 120000), fail(QStringLiteral("no reference; the logs:\n") + run.pairLogTails(program, 40)).constData());
@@ -812,17 +810,13 @@ void linkLostJob(InstrumentRun &run, const Journey &journey, bool cutFiber)
     const QRegularExpression lost(QStringLiteral("The test was lost"));
     QVERIFY2(run.waitForText(lost, 0).isEmpty(), fail(QStringLiteral("lost before the test")).constData());
 
-    // the test button (again when it did not take the key: the pair was not ready yet)
-    QElapsedTimer sincePress;
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        if (run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0)
-            return true;
-        if ((!sincePress.isValid() || sincePress.elapsed() > 8000) && ready()) {
-            run.keys(QStringLiteral("Return"));
-            sincePress.start();
-        }
-        return false;
-    }, 60000), fail(QStringLiteral("the test did not start")).constData());
+    // the test button, pressed once it is ready
+    QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 60000, &where),
+             fail(QStringLiteral("the test key never ready: ") + where).constData());
+    const bool started = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0; }, 60000);
+    if (!started) // (the check's message keeps only its start)
+        qInfo().noquote() << run.pairLogTails(program, 120);
+    QVERIFY2(started, fail(QStringLiteral("the test did not start; the logs are printed above")).constData());
     QTest::qWait(2000);
     QVERIFY2(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt() != 0, fail(QStringLiteral("the test ended within 2 s")).constData());
     if (cutFiber) {
