@@ -454,7 +454,7 @@ void tst_LobbyPages::testToolProjectSettings()
     // "007", one beyond an int's range whole; the row shows it so.
     QQuickItem *indexRow = settings->property("currentItem").value<QQuickItem *>();
     QVERIFY(indexRow);
-    for (const QString typed : {QStringLiteral("007"), QStringLiteral("12345678901"), QString::number(index)}) {
+    for (const QString &typed : {QStringLiteral("007"), QStringLiteral("12345678901"), QString::number(index)}) {
         key(Qt::Key_Return);
         QTRY_VERIFY(currentPage()->isDialogOpen());
         QObject *indexDialog = currentPage()->dialog();
