@@ -15,7 +15,7 @@ ctest_option_patterns() {
     help-variable help-variable-list help-variables http1 interactive-debug-mode label-exclude
     label-regex list-presets max-width no-compress-output no-label-summary no-subproject-summary
     no-tests output-junit output-log output-on-failure overwrite parallel preset print-labels
-    progress quiet repeat repeat-until-fail rerun-failed resource-spec-file schedule-random script
+    progress quiet repeat repeat-until-fail rerun-failed schedule-random script
     script-new-process show-only stop-on-failure stop-time submit-index test-action test-command
     test-dir test-load test-model test-output-size-failed test-output-size-passed
     test-output-truncation test-timeout tests-information tests-regex timeout tomorrow-tag union
