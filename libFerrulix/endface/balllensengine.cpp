@@ -193,6 +193,12 @@ int32_t CInspectBallLens::LocateHole(IImageVPA *image, int32_t frames, double *x
 
 int32_t CInspectBallLens::LocateGlass(IImageVPA *, int32_t, double *, double *, double *) { return S_FALSE; }
 
+int32_t CInspectBallLens::get_RefusedGlassBlur(double *spread)
+{
+    *spread = 0.0;
+    return S_OK;
+}
+
 int32_t CInspectBallLens::GetFocusQuality(IImageVPA *, double *quality)
 {
     *quality = 0.0;

@@ -97,6 +97,7 @@ public:
     int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
     int32_t LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
     int32_t GetFocusQuality(IImageVPA *image, double *quality) override;
+    int32_t get_RefusedGlassBlur(double *spread) override;
     virtual int32_t QuickLocateHole(IImageVPA *image, double *x, double *y);
 
 private:

@@ -1143,10 +1143,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         double spread = 0.0;
         bool disc = false;
         if (FitWideSpread(d, p, &spread, &disc))
-            m_spread = spread, m_disc = disc;
+            m_spread = spread, m_disc = disc, m_wide = true;
     } catch (int32_t) {
         m_spread = m_sigma;
         m_disc = false;
+        m_wide = false;
     }
 }
 

@@ -59,6 +59,8 @@ public:
     double m_spread = 0.0;
     // True when m_spread is that of the disc kernel (the wide window's fit chose it).
     bool m_disc = false;
+    // True when m_spread was read over the wide window (its two steps explain the profile there).
+    bool m_wide = false;
     // The glass's edge found by the fit, pixels from the centre.
     double m_edge = 0.0;
     double m_x = 0.0, m_y = 0.0;

@@ -750,6 +750,7 @@ int32_t CInspectFiber2::get_InspectionResult(IInspectionResult **result)
 int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
 {
     m_lastResult = nullptr;
+    m_refusedBlur = 0.0;
     CTimer stopwatch;
     try {
         if (!image) {
@@ -785,8 +786,23 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             return S_FALSE;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;
-        if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
+        bool refusedLit = false;
+        if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr, &refusedLit) != S_OK) {
+            // A lit glass without a core or a ring seen is no fiber told from an empty bore or a
+            // cap, unless its edge is one blurred step over the wide window (two steps explain
+            // its profile 60 pixels either side of the edge): a fiber far out of focus loses its
+            // core and its ring to the blur, and the judge says "out of focus" when that blur is
+            // beyond what the profile can judge. A bore's edge is sharp; a cap's turned marks
+            // leave a profile no two steps explain.
+            if (refusedLit) {
+                CMeasureEdgeBlur edge(eight.m_image, gx, gy, CladdingRadius());
+                if (edge.m_wide && edge.m_spread > 0.0) {
+                    m_refusedBlur = edge.m_spread;
+                    return kRefusedBlurred;
+                }
+            }
             return S_FALSE;
+        }
         const double foundX = gx, foundY = gy;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
@@ -1162,18 +1178,31 @@ int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, doub
     }
 }
 
+int32_t CInspectFiber2::get_RefusedGlassBlur(double *spread)
+{
+    *spread = m_refusedBlur;
+    return S_OK;
+}
+
 int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y,
-                                     double *r)
+                                     double *r, bool *refusedLit)
 {
     *x = *y = *r = 0.0;
+    if (refusedLit)
+        *refusedLit = false;
     try {
         const double G = (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CladdingRadius() : hr;
         switch (Group()) {
         case SimplexLike: {
             const double core = (m_coreDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CoreRadius() : 0.0;
             CSimplexFindGlass glass(image, hx, hy, hr, G, m_display, core);
-            if (!glass.m_found)
+            if (!glass.m_found) {
+                if (refusedLit && glass.m_refusedLit) {
+                    *refusedLit = true;
+                    *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;
+                }
                 return S_FALSE;
+            }
             *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;
             return S_OK;
         }

@@ -61,11 +61,17 @@ public:
     // Exec's answer for a glass partly out of the light (a success that carries a "no", as
     // S_FALSE for a frame without a fiber): no result.
     static constexpr int32_t kPartlyUnlit = 2;
+    // Exec's answer for a lit glass in which neither a core nor a ring at its edge is seen (no
+    // fiber told from an empty bore or a cap) but whose edge the wide window reads as one
+    // blurred step: no result, the blur's spread (pixels) read by get_RefusedGlassBlur (0 after
+    // any other answer).
+    static constexpr int32_t kRefusedBlurred = 3;
     virtual int32_t Exec(IImageVPA *image, int32_t frames) = 0;
     virtual int32_t get_InspectionResult(IInspectionResult **result) = 0;
     virtual int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) = 0;
     virtual int32_t LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r) = 0;
     virtual int32_t GetFocusQuality(IImageVPA *image, double *quality) = 0;
+    virtual int32_t get_RefusedGlassBlur(double *spread) = 0;
 
 protected:
     ~IInspectFiber2() = default;
@@ -152,10 +158,12 @@ public:
     int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
     int32_t LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
     int32_t GetFocusQuality(IImageVPA *image, double *quality) override;
+    int32_t get_RefusedGlassBlur(double *spread) override;
     virtual int32_t QuickLocateHole(IImageVPA *image, double *x, double *y);
 
     int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r);
-    int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r);
+    int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r,
+                         bool *refusedLit = nullptr);
 
     double CladdingRadius() const { return m_claddingDiameterUM / 2.0 / m_umPerPixel; }
     double CoreRadius() const { return m_coreDiameterUM / 2.0 / m_umPerPixel; }
@@ -186,6 +194,7 @@ private:
     int32_t m_maximumScratches = 2147483647;
     bool m_catastropheFindMore = true;
     InterfacePtr<IUnknown, &IID_IUnknown> m_lastResult;
+    double m_refusedBlur = 0.0;
     bool m_focusRadiusStale = true;
 };
 

@@ -39,6 +39,7 @@ CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, doub
         m_found = FindGlass(image, hx, hy, hr, expected, &m_x, &m_y, &m_r) == S_OK;
     } catch (int32_t) {
         m_found = false;
+        m_refusedLit = false;
     }
 }
 
@@ -131,9 +132,11 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
         if (found == S_OK) {
             // a fiber's glass shows its core, or the ring between it and the ferrule; a glass far
             // darker than that ring, its core
-            return (LitGlass(image, sx, sy, sr) && BoreRingSeen(base, sx, sy, sr)) || CoreSeen(base, sx, sy, sr, m_coreRadius)
-                       ? S_OK
-                       : S_FALSE;
+            const bool lit = LitGlass(image, sx, sy, sr);
+            if ((lit && BoreRingSeen(base, sx, sy, sr)) || CoreSeen(base, sx, sy, sr, m_coreRadius))
+                return S_OK;
+            m_refusedLit = lit;
+            return S_FALSE;
         }
     }
     return result;

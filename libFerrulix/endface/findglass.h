@@ -31,6 +31,10 @@ public:
     virtual ~CSimplexFindGlass();
     int32_t FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x, double *y,
                       double *r);
+    // True when FindGlass refused a lit glass only because neither its core nor a ring at its
+    // edge was seen (its circle in m_x, m_y, m_r): an empty bore lit from behind, a dust cap, or
+    // a fiber far out of focus, its core and ring blurred away.
+    bool m_refusedLit = false;
     // The largest smooth region of the hole and its circle, as FindGlass without the checks that
     // follow it.
     int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,

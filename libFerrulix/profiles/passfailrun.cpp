@@ -188,13 +188,12 @@ double SmallestLimitedDefectUM(IInspectionProfile* profile)
     return smallest;
 }
 
-// True when the raw result's blur is too wide for the profile's smallest limited defect to be
-// seen at the engine's scale: such a face gets no verdict.
-bool TooBlurred(IInspectionResult* raw, IInspectionProfile* profile, IInspectFiber2* engine)
+// True when a blur of this spread (pixels) is too wide for the profile's smallest limited defect
+// to be seen at the engine's scale: such a face gets no verdict.
+bool TooBlurred(double spread, IInspectionProfile* profile, IInspectFiber2* engine)
 {
-    double spread = 0.0, umPerPixel = 0.0;
-    InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(raw);
-    if (!bag || CBag<double>::Read(bag, "BlurSpreadPix", spread) != 0 || !(spread > 0.0))
+    double umPerPixel = 0.0;
+    if (!(spread > 0.0))
         return false;
     if (engine->get_UMPerPixel(&umPerPixel) != S_OK || !(umPerPixel > 0.0))
         return false;
@@ -206,6 +205,16 @@ bool TooBlurred(IInspectionResult* raw, IInspectionProfile* profile, IInspectFib
     ferrulixlog::Line("blur spread " + std::to_string(spread) + " px, at most " + std::to_string(widest) +
                       " px for a defect of " + std::to_string(smallest) + " um");
     return spread > widest;
+}
+
+// The same for the raw result's blur.
+bool TooBlurred(IInspectionResult* raw, IInspectionProfile* profile, IInspectFiber2* engine)
+{
+    double spread = 0.0;
+    InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(raw);
+    if (!bag || CBag<double>::Read(bag, "BlurSpreadPix", spread) != 0)
+        return false;
+    return TooBlurred(spread, profile, engine);
 }
 
 } // namespace
@@ -256,6 +265,12 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
             // a glass partly out of the light is no more to be judged than one out of focus
             else if (status == IInspectFiber2::kPartlyUnlit)
                 lastExecError = -6;
+            // a lit glass without a core or a ring seen is out of focus when its edge is blurred
+            // beyond what the profile can judge; else no fiber told from an empty bore or a cap
+            else if (status == IInspectFiber2::kRefusedBlurred) {
+                double spread = 0.0;
+                lastExecError = engine->get_RefusedGlassBlur(&spread) == S_OK && TooBlurred(spread, profile, engine) ? -6 : -2;
+            }
             return 0;
         }
         InterfacePtr<IInspectionResult, &IID_IInspectionResult> raw;

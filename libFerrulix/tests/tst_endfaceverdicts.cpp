@@ -941,6 +941,37 @@ private slots:
                 QVERIFY2(o.zones[i] == expected[i], "zones " + o.zones + " where " + expected + " is due:" + report);
     }
 
+    // A single-mode face far out of focus whose core and ring the blur took away (no fiber told
+    // from an empty bore or a cap by them) still says why it gives no result when its edge is one
+    // blurred step: out of focus (-6), not "no fiber". The sweep's faces of the three far-defocus
+    // classes, seeds 1 to 8, that say so (14 of 24; the others' blur leaves no edge that
+    // explains, -2).
+    void farDefocusSaysOutOfFocus_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        const struct { const char* name; std::vector<int> seeds; } classes[] = {
+            {"sm-clean-far-defocus", {2, 4, 5, 8}},
+            {"sm-a-pit-far-defocus", {1, 2, 3, 4, 7, 8}},
+            {"sm-clean-epoxy-far-defocus", {1, 4, 5, 6}}};
+        for (const auto& c : classes)
+            for (const int seed : c.seeds)
+                for (const char* magnification : {"High", "Low"})
+                    QTest::newRow(QByteArray(c.name) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(c.name) << seed << QByteArray(magnification);
+    }
+    void farDefocusSaysOutOfFocus()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const Outcome o = Inspect(m_sm, s.face, magnification);
+        QVERIFY2(o.done == 0, "judged a face too blurred to be judged:\n" + QByteArray(s.face.Truth().c_str()) + o.raw);
+        QCOMPARE(o.error, -6);
+    }
+
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
     // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
     void apcFaces_data()
