@@ -2,6 +2,7 @@
 
 #include "filenamerules.h"
 #include "instrroot.h"
+#include "labelnumber.h"
 #include "linkcodec_p.h"
 #include "measapp.h"
 #include "setupcomponentmanager.h"
@@ -26,17 +27,6 @@ namespace {
 const int ReservedKbPerFile = 600;
 // Longest name of an imported file.
 const int MaxFileNameChars = 235;
-
-bool isDecimal(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 QString latin1UpToNul(const QByteArray &bytes)
 {
@@ -383,7 +373,7 @@ bool ACMCommInterface::importProjectFileFromRemoteStoreLocal(QString project, QS
             return false;
         const QString part = base.mid(dot + 1);
         base.truncate(dot);
-        if (isDecimal(part))
+        if (LabelNumber::isDigits(part))
             break;
         suffix.prepend(QLatin1Char('.') + part);
     }
