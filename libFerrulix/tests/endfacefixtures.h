@@ -932,7 +932,12 @@ inline std::vector<std::string> SweepClasses()
             // centre: no lit core
             "mm-a-light-smudge-35",
             // that light wide scratch in the outer part of zone B, along the rim
-            "mm-b-faint-wide-scratch-outer"};
+            "mm-b-faint-wide-scratch-outer",
+            // over-exposed faces (the ferrule saturated, the glass nearly as bright): clean, under
+            // the sensor's row or column pattern turned 2 to 4 degrees, and with a cluster of pits
+            // (zone B single-mode, the core zone multimode) within and over the table's count
+            "sm-clean-over-exposed", "mm-clean-over-exposed", "sm-clean-over-exposed-turned-rows",
+            "mm-clean-over-exposed-turned-rows", "sm-b-over-exposed-pit-cluster", "mm-a-over-exposed-pit-cluster"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1000,7 +1005,43 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
-    if (has("-deep-halo")) {
+    if (has("-over-exposed")) {
+        // the ferrule saturated at 255, the glass 240 to 250 levels, the core 5 to 15 levels below
+        // it (multimode 0 to 6)
+        f.ferrule = 255;
+        f.cladding = uniform(240, 250);
+        f.core = f.cladding - (s.multimode ? uniform(0, 6) : uniform(5, 15));
+        if (has("-turned-rows")) {
+            // the sensor's rows (columns in even seeds) of sigma 2 to 6, turned 2 to 4 degrees
+            // either way
+            (seed % 2 ? f.rowNoise : f.columnNoise) = uniform(2, 6);
+            f.patternAngle = uniform(2, 4) * (gen() % 2 ? 1 : -1);
+        } else if (has("-pit-cluster")) {
+            // 3 to 10 pits (multimode 2 to 8) of 2.8 to 4.2 um, 50 to 90 levels dark, within 9 to
+            // 14 um of a point of zone B (multimode: of the core zone), at least 4 um apart edge
+            // to edge and 1.5 um clear of the zones' borders; zone B takes five such pits, the
+            // multimode core zone four ("Low" leaves the cladding's particles out: zones C and D
+            // are judged there)
+            const int n = s.multimode ? 2 + int(gen() % 7) : 3 + int(gen() % 8);
+            const double inner = s.multimode ? 0.0 : 12.5, outer = s.multimode ? 32.5 : 57.5;
+            const double spread = uniform(9, 14);
+            at(s.multimode ? uniform(0, 18) : uniform(27, 43), &x, &y);
+            for (int placed = 0, tries = 0; placed < n && tries < 2000; ++tries) {
+                const double d = uniform(2.8, 4.2), r = std::sqrt(uniform(0, 1)) * spread, a = uniform(0, 2 * M_PI);
+                const double px = x + r * std::cos(a), py = y + r * std::sin(a), rc = std::hypot(px, py);
+                bool clear = rc - d / 2 > inner + 1.5 && rc + d / 2 < outer - 1.5;
+                for (const Defect &o : f.defects)
+                    clear = clear && std::hypot(o.x - px, o.y - py) > (o.length + d) / 2 + 4;
+                if (clear) {
+                    f.defects.push_back(Disc(px, py, d, -uniform(50, 90)));
+                    ++placed;
+                }
+            }
+            const int allowed = s.multimode ? 4 : 5;
+            s.high = int(f.defects.size()) > allowed ? (s.multimode ? "FPPP" : "PFPP") : "PPPP";
+            s.low = "..PP";
+        }
+    } else if (has("-deep-halo")) {
         // a halo of 45 to 70 levels and 1.5 to 2.5 um whose peak lies 1.8 to 2.6 sigma inside the
         // edge (3 to 6.5 um); a bright ring at the bore every other seed
         f.halo = uniform(45, 70);

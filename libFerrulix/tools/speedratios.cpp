@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         const bool widened = std::find(wide.begin(), wide.end(), cls) != wide.end() && wideFirst <= wideLast;
         for (int seed = widened ? wideFirst : first; seed <= (widened ? wideLast : last); ++seed)
             for (const char* magnification : {"High", "Low"}) {
-                const bool over = cls.find("over-exposed") != std::string::npos;
+                const bool over = cls == "sm-over-exposed-pits" || cls == "mm-over-exposed-pits";
                 const endfacefixtures::SweepFace s =
                     over ? OverExposed(cls.rfind("mm-", 0) == 0, uint32_t(seed)) : endfacefixtures::Sweep(cls, uint32_t(seed));
                 if ((std::string(magnification) == "High" ? s.high : s.low).empty())
