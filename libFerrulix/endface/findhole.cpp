@@ -78,6 +78,23 @@ double EquivalentRadius(int32_t count)
     return FastSqrt(double(count) / 3.141592653589793);
 }
 
+// Whether the dark pixels of a thresholded frame, all of them together, are too few to make a
+// blob the searches over blobs look at (FindHole's size filters: an equivalent radius above
+// R - 3 sR, or over 5000 pixels where no R is given): no blob of them can be the hole, so they
+// need no labelling. EquivalentRadius is a close approximation of the root, and a blob's count
+// at most the bitmap's: a margin of a thousandth keeps every blob the filter could take.
+bool TooFewForHole(IUnknown *bitmap, double R, double sR)
+{
+    InterfacePtr<IBitmapProcess, &IID_IBitmapProcess> b(bitmap);
+    int32_t total = 0;
+    if (!b || b->get_Count(&total) != S_OK || total < 0)
+        return false;
+    if (!(R > 0.0))
+        return total <= 5000;
+    const double lo = std::max(R - 3.0 * sR, 0.0);
+    return std::sqrt(double(total) / 3.141592653589793) * 1.001 <= lo;
+}
+
 } // namespace
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
@@ -279,6 +296,10 @@ int32_t CFindHole::FindHole(IUnknown *image, IRegionOfInterest *region, bool use
         IBitmap *rawDark = nullptr;
         Check(process->Threshold(low, t, 1, &rawDark));
         BlobPtr blobs = Adopt<BlobPtr>(rawDark);
+        if (TooFewForHole(blobs, R, sR)) {
+            process->put_RegionOfInterest(nullptr);
+            return S_FALSE;
+        }
         Check(blobs->Create());
         const int32_t result = FindHole(blobs, R, sR, x, y, r, 0.6);
         process->put_RegionOfInterest(nullptr);
