@@ -105,6 +105,8 @@ private slots:
     void adjustGlassLocation();
 
     void thresholdSearchRefusesDarkImage();
+    void thresholdSearchBySize_data();
+    void thresholdSearchBySize();
     void simplexHoleOnEndFace_data();
     void simplexHoleOnEndFace();
     void edgeVotingFindsHoleRepeatably();
@@ -667,6 +669,46 @@ void TestInspectionLocation::thresholdSearchRefusesDarkImage()
     double x = 1, y = 1, r = 1, low = 1, high = 1, t = 1;
     QCOMPARE(finder.FindHole(face, nullptr, false, 40.5, 2.0, &x, &y, &r, &low, &high, &t), E_FAIL);
     QCOMPARE(x + y + r + low + high + t, 0.0);
+}
+
+void TestInspectionLocation::thresholdSearchBySize_data()
+{
+    QTest::addColumn<double>("holeRadius"); // the dark disc drawn, pixels
+    QTest::addColumn<double>("R");          // the size looked for (0: none), and its spread
+    QTest::addColumn<double>("sR");
+    QTest::addColumn<bool>("found");
+    // the search takes a blob of an equivalent radius above R - 3 sR (with no size, one of over
+    // 5000 pixels): the dark pixels' count alone decides where no blob can reach it
+    QTest::newRow("a disc just above the least radius") << 64.5 << 66.5 << 1.0 << true;
+    QTest::newRow("a disc just below the least radius") << 64.5 << 68.5 << 1.0 << false;
+    QTest::newRow("no size, over 5000 pixels") << 41.0 << 0.0 << 0.0 << true;
+    QTest::newRow("no size, under 5000 pixels") << 38.0 << 0.0 << 0.0 << false;
+}
+
+// The threshold search over the blobs of the dark pixels finds a disc of the size looked for as
+// long as its blob can pass the size filter, and answers "not found" (every value 0) when the
+// dark pixels together are too few for it.
+void TestInspectionLocation::thresholdSearchBySize()
+{
+    QFETCH(double, holeRadius);
+    QFETCH(double, R);
+    QFETCH(double, sR);
+    QFETCH(bool, found);
+    EndFace f;
+    f.holeRadius = holeRadius;
+    f.glassRadius = holeRadius - 2.0;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CFindHole finder(nullptr);
+    double x = 1, y = 1, r = 1, low = 0, high = 0, t = 0;
+    const int32_t result = finder.FindHole(face, nullptr, false, R, sR, &x, &y, &r, &low, &high, &t);
+    QCOMPARE(result, found ? S_OK : S_FALSE);
+    if (found) {
+        QVERIFY2(std::fabs(x - f.cx) < 1.0 && std::fabs(y - f.cy) < 1.0 && std::fabs(r - holeRadius) < 1.5,
+                 qPrintable(QString("%1 %2 %3").arg(x).arg(y).arg(r)));
+    } else {
+        QCOMPARE(x + y + r, 0.0);
+    }
+    QVERIFY(t > low && t < high);
 }
 
 void TestInspectionLocation::simplexHoleOnEndFace_data()
