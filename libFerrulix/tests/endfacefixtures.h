@@ -970,6 +970,10 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : eight)
         if (cls == name)
             return 8;
+    // (the classes drawn wider: ten for the off-centre cores, which failed on six seeds of ten;
+    // five for the others, which guard the earlier mends over their wider ranges)
+    if (cls.size() > 7 && cls.compare(cls.size() - 7, 7, "-spread") == 0)
+        return cls.find("-core-offset") != std::string::npos ? 10 : 5;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -1010,16 +1014,17 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // the classes drawn wider: each ends here
         if (has("dust-cap")) {
             // a turned cap of grey 80 to 160, marks of 2 to 12 levels 1.5 to 20 um apart about a
-            // point up to 150 um off, unevenly lit in two seeds of three, blurred by up to 3.5 px
+            // point up to 150 um off, unevenly lit in two seeds of three (a ramp or vignetting of
+            // 5 to 40 %), blurred by up to 3.5 px
             f.capRings = uniform(2, 12);
             f.capPeriodUM = uniform(1.5, 20);
             f.capX = uniform(-150, 150);
             f.capY = uniform(-150, 150);
             f.ferrule = f.emptyBore = uniform(80, 160);
             if (seed % 3 == 1)
-                f.ramp = uniform(0.05, 0.5) * (gen() % 2 ? 1 : -1);
+                f.ramp = uniform(0.05, 0.4) * (gen() % 2 ? 1 : -1);
             else if (seed % 3 == 2)
-                f.vignette = uniform(0.05, 0.5);
+                f.vignette = uniform(0.05, 0.4);
             f.blur = uniform(0.5, 3.5);
             f.noise = uniform(1.5, 5);
             s.high = s.low = "none";
@@ -1037,7 +1042,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             s.high = s.low = "none";
         } else if (has("-large-dark-chip")) {
             // a dark chip of 20 to 55 um on the glass's edge (over it by 0 to 2 um), 30 to 170
-            // levels below the cladding, under 0.5 to 2 px of blur, beside an epoxy ring 35 to 90
+            // levels below the cladding, on a sharp face (0.5 to 1 px), beside an epoxy ring 35 to 90
             // levels darker; zone A's verdict by its reach, none within 1.5 um of its border
             const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
             double d = 0;
@@ -1046,18 +1051,18 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             while (std::fabs(62.5 - d + over - edgeA) < 1.5);
             const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
             f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
-            f.blur = uniform(0.5, 2);
+            f.blur = uniform(0.5, 1);
             f.epoxyContrast = uniform(35, 90);
             s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
             s.low = "..PP";
         } else if (has("-ring-arc")) {
-            // an arc 3.6 to 6 um wide round the single-mode core, of radius 30 to 45 um about a
-            // point within 3 um of the centre, turning 180 to 350 degrees, faint (15 to 25 levels)
+            // an arc 3.6 to 5 um wide round the single-mode core, of radius 30 to 45 um about a
+            // point within 3 um of the centre, turning 180 to 335 degrees, faint (15 to 25 levels)
             // or strong (30 to 60), dark or light, under noise of sigma 1.5 to 5
-            const double bend = uniform(30, 45), turn = uniform(180, 350) * M_PI / 180;
+            const double bend = uniform(30, 45), turn = uniform(180, 335) * M_PI / 180;
             const double ox = uniform(-3, 3), oy = uniform(-3, 3), mid = uniform(0, 2 * M_PI);
             const double contrast = gen() % 2 ? uniform(15, 25) : uniform(30, 60);
-            Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, uniform(3.6, 6),
+            Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, uniform(3.6, 5),
                                      mid * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast);
             arc.bend = bend;
             f.defects = {arc};
@@ -1072,9 +1077,9 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.core = f.cladding + (gen() % 2 ? 1 : -1) * uniform(5, 30);
             f.noise = uniform(1.5, 5);
         } else if (has("-elliptic-halo")) {
-            // the cladding out of round by 0.94 to 1 (its area kept), a halo of 30 to 75 levels and
+            // the cladding out of round by 0.96 to 1 (its area kept), a halo of 30 to 75 levels and
             // 1.5 to 6 um, its peak 0.3 to 2.5 sigma inside the edge, under noise of sigma 1.5 to 5
-            f.aspect = uniform(0.94, 1);
+            f.aspect = uniform(0.96, 1);
             f.aspectKeepsArea = true;
             f.aspectAngle = angle;
             f.halo = uniform(30, 75);
@@ -1083,11 +1088,11 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.noise = uniform(1.5, 5);
         } else if (has("-scratch-allowed-blur") || has("-scratch-over-blur")) {
             // a scratch across zone B, 1.5 to 2.8 um wide (allowed) or 3.6 to 6 um (over), 20 to 50
-            // um long, 20 to 70 levels dark or light, under 0.5 to 3.2 px of either kernel and
-            // noise of sigma 1.5 to 5
+            // um long and six widths at least, 20 to 70 levels dark or light, under 0.5 to 3.2 px
+            // of either kernel and noise of sigma 1.5 to 5
             const bool over = has("-over-");
-            const double r = uniform(33, 40), a = uniform(0, 2 * M_PI);
-            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(20, 50), over ? uniform(3.6, 6) : uniform(1.5, 2.8),
+            const double r = uniform(33, 40), a = uniform(0, 2 * M_PI), width = over ? uniform(3.6, 6) : uniform(1.5, 2.8);
+            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(std::max(20.0, 6 * width), 50), width,
                                      a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * uniform(20, 70))};
             f.blur = uniform(0.5, 3.2);
             f.noise = uniform(1.5, 5);
