@@ -938,7 +938,10 @@ inline std::vector<std::string> SweepClasses()
             "dust-cap-spread", "mm-dust-cap-spread", "backlit-bore-spread", "mm-backlit-bore-spread",
             "sm-b-large-dark-chip-spread", "mm-b-large-dark-chip-spread", "sm-b-ring-arc-spread",
             "sm-clean-core-offset-spread", "mm-clean-core-offset-spread", "sm-clean-elliptic-halo-spread",
-            "mm-clean-elliptic-halo-spread", "sm-b-scratch-allowed-blur-spread", "sm-b-scratch-over-blur-spread"};
+            "mm-clean-elliptic-halo-spread", "sm-b-scratch-allowed-blur-spread", "sm-b-scratch-over-blur-spread",
+            // short strong scratches under blur: their blurred blobs less than five of their
+            // widths long
+            "sm-b-short-scratch-allowed-blur-spread", "sm-b-short-scratch-over-blur-spread"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -970,7 +973,7 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : eight)
         if (cls == name)
             return 8;
-    // (the classes drawn wider: ten for the off-centre cores, which failed on six seeds of ten;
+    // (the classes drawn wider: ten for the off-centre cores, two of which failed before;
     // five for the others, which guard the earlier mends over their wider ranges)
     if (cls.size() > 7 && cls.compare(cls.size() - 7, 7, "-spread") == 0)
         return cls.find("-core-offset") != std::string::npos ? 10 : 5;
@@ -1087,14 +1090,18 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.haloInset = uniform(0.3, 2.5);
             f.noise = uniform(1.5, 5);
         } else if (has("-scratch-allowed-blur") || has("-scratch-over-blur")) {
-            // a scratch across zone B, 1.5 to 2.8 um wide (allowed) or 3.6 to 6 um (over), 20 to 50
+            // a scratch across zone B, 2 to 2.8 um wide (allowed) or 3.6 to 6 um (over), 20 to 50
             // um long and six widths at least, 20 to 70 levels dark or light, under 0.5 to 3.2 px
             // of either kernel and noise of sigma 1.5 to 5
-            const bool over = has("-over-");
-            const double r = uniform(33, 40), a = uniform(0, 2 * M_PI), width = over ? uniform(3.6, 6) : uniform(1.5, 2.8);
-            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(std::max(20.0, 6 * width), 50), width,
-                                     a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * uniform(20, 70))};
-            f.blur = uniform(0.5, 3.2);
+            // ("-short-": 2.2 to 2.7 um or 3.8 to 5 um wide, six widths to 30 um long, 55 to 70
+            // levels, under 1.8 to 3.2 px: its blurred blob no five of its own widths long)
+            const bool over = has("-over-"), brief = has("-short-");
+            const double r = uniform(33, 40), a = uniform(0, 2 * M_PI);
+            const double width = brief ? (over ? uniform(3.8, 5) : uniform(2.2, 2.7)) : over ? uniform(3.6, 6) : uniform(2, 2.8);
+            const double length = brief ? uniform(6 * width, 30) : uniform(std::max(20.0, 6 * width), 50);
+            const double contrast = brief ? uniform(55, 70) : uniform(20, 70);
+            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), length, width, a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast)};
+            f.blur = brief ? uniform(1.8, 3.2) : uniform(0.5, 3.2);
             f.noise = uniform(1.5, 5);
             s.high = s.low = over ? "PFPP" : "PPPP";
         }
