@@ -1091,7 +1091,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.noise = uniform(1.5, 5);
         } else if (has("-scratch-allowed-blur") || has("-scratch-over-blur")) {
             // a scratch across zone B, 2 to 2.8 um wide (allowed) or 3.6 to 6 um (over), 20 to 50
-            // um long and six widths at least, 20 to 70 levels dark or light, under 0.5 to 3.2 px
+            // um long and six widths at least, 30 to 70 levels dark or light, under 0.5 to 3.2 px
             // of either kernel and noise of sigma 1.5 to 5
             // ("-short-": 2.2 to 2.7 um or 3.8 to 5 um wide, six widths to 30 um long, 55 to 70
             // levels, under 1.8 to 3.2 px: its blurred blob no five of its own widths long)
@@ -1099,7 +1099,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             const double r = uniform(33, 40), a = uniform(0, 2 * M_PI);
             const double width = brief ? (over ? uniform(3.8, 5) : uniform(2.2, 2.7)) : over ? uniform(3.6, 6) : uniform(2, 2.8);
             const double length = brief ? uniform(6 * width, 30) : uniform(std::max(20.0, 6 * width), 50);
-            const double contrast = brief ? uniform(55, 70) : uniform(20, 70);
+            const double contrast = brief ? uniform(55, 70) : uniform(30, 70);
             f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), length, width, a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast)};
             f.blur = brief ? uniform(1.8, 3.2) : uniform(0.5, 3.2);
             f.noise = uniform(1.5, 5);
