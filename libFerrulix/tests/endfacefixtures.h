@@ -973,10 +973,11 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : eight)
         if (cls == name)
             return 8;
-    // (the classes drawn wider: ten for the off-centre cores, two of which failed before;
-    // five for the others, which guard the earlier mends over their wider ranges)
+    // (the classes drawn wider: ten for the off-centre cores and the short blurred scratches,
+    // which failed before on two or three faces of twenty; five for the others, which guard the
+    // earlier mends over their wider ranges)
     if (cls.size() > 7 && cls.compare(cls.size() - 7, 7, "-spread") == 0)
-        return cls.find("-core-offset") != std::string::npos ? 10 : 5;
+        return cls.find("-core-offset") != std::string::npos || cls.find("-short-") != std::string::npos ? 10 : 5;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
