@@ -876,7 +876,7 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch)
 } // namespace
 
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
-                                         double requiredDensity, int32_t maximumScratches)
+                                         double requiredDensity, int32_t maximumScratches, double blur)
 {
     try {
         if (!particles || m_scratches.size() >= maximumScratches)
@@ -935,7 +935,9 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             const double length = tmax - tmin + 1.0, width = area / length;
             // a band of width w spreads w^2 / 12 across its axis
             const double spread = std::sqrt(12.0 * across / area);
-            if (width < kWideScratchWidth || length < 5.0 * width || spread > 1.5 * width) {
+            // (a blurred blob is wider than its scratch by as much however long it is)
+            const double bare = width - 2.0 * std::max(0.0, blur);
+            if (width < kWideScratchWidth || length < 5.0 * bare || spread > 1.5 * width) {
                 SScratch bent;
                 if (BentScratch(blob, mx, my, dark, requiredDensity, &bent)) {
                     GetWidth(image, &bent);

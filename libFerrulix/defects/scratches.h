@@ -110,9 +110,11 @@ public:
     // Scratches wider than the ridge search follows, from the particles of their polarity: each
     // long straight blob at least kWideScratchWidth pixels wide that no scratch found so far
     // covers becomes a scratch along its principal axis, its width measured on the image as
-    // delivered, while the list holds fewer than the maximum. 0, or 0x80004005.
+    // delivered, while the list holds fewer than the maximum. A blob is long by its mean width
+    // less what the image's blur of `blur` pixels (Gaussian sigma) adds to it, a sigma on either
+    // side. 0, or 0x80004005.
     int32_t AddWideScratches(IBitmap *particles, IUnknown *image, bool dark, double requiredDensity,
-                             int32_t maximumScratches);
+                             int32_t maximumScratches, double blur = 0.0);
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;

@@ -455,8 +455,10 @@ void DropSinglePixels(IBitmap *bitmap)
 typedef InterfacePtr<IPolygon, &IID_IPolygon> OutlinePtr;
 
 // True for a long thin blob: its outline's largest extent at least 8 pixels and at least five
-// times its mean width (pixel count over extent).
-bool Elongated(IBlobAnalyzer *blobs, int32_t index)
+// times its mean width (pixel count over extent), that width less what the image's blur of
+// `spread` pixels (Gaussian sigma) adds to a line's blob, a spread on either side: a blurred
+// scratch's blob is wider than the scratch by as much however long it is.
+bool Elongated(IBlobAnalyzer *blobs, int32_t index, double spread = 0.0)
 {
     SBinaryMeasurements b;
     b.size = 168;
@@ -465,12 +467,15 @@ bool Elongated(IBlobAnalyzer *blobs, int32_t index)
         return false;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, extent = 0;
     outline->GetDiameter(&x1, &y1, &x2, &y2, &extent);
-    return extent >= 8 && extent * extent >= 5.0 * b.PixelCount;
+    if (!(extent >= 8))
+        return false;
+    const double width = double(b.PixelCount) / extent - 2.0 * std::max(0.0, spread);
+    return extent >= 5.0 * width;
 }
 
 // The dark particles without the long thin ones, for the clutter mask of the scratch search: a
 // dark scratch detected as a particle must not hide itself from that search.
-BitmapProcessPtr WithoutElongated(IBitmap *dark)
+BitmapProcessPtr WithoutElongated(IBitmap *dark, double spread)
 {
     BitmapProcessPtr compact = defects::CopyBitmap(dark);
     defects::BlobsPtr blobs(static_cast<IUnknown *>(compact));
@@ -479,7 +484,7 @@ BitmapProcessPtr WithoutElongated(IBitmap *dark)
     Check(blobs->get_NumberOfBlobs(&n));
     std::vector<int32_t> thin;
     for (int32_t i = 0; i < n; ++i)
-        if (Elongated(blobs, i))
+        if (Elongated(blobs, i, spread))
             thin.push_back(i);
     for (int32_t i : thin)
         Check(blobs->DrawInBitmap(i, compact, DrawClear));
@@ -488,9 +493,11 @@ BitmapProcessPtr WithoutElongated(IBitmap *dark)
 
 // Clears the particles that are a found scratch over again: blobs with at least 60 % of their
 // pixels in the band of a scratch (its half width, at least 2 pixels, and 2 more on either side,
-// its ends lengthened as much). With darkOnly, only long thin blobs and dark scratches count (a
-// dark scratch is a scratch, not dirt); otherwise every blob and every scratch.
-void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scratches, bool darkOnly)
+// its ends lengthened as much). With darkOnly, only long thin blobs (under the blur of `spread`
+// pixels, Elongated) and dark scratches count (a dark scratch is a scratch, not dirt); otherwise
+// every blob and every scratch.
+void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scratches, bool darkOnly,
+                          double spread = 0.0)
 {
     if (!bitmap || scratches.size() == 0)
         return;
@@ -527,7 +534,7 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
     }
     std::vector<int32_t> drop;
     for (int32_t i = 0; i < n; ++i)
-        if (total[size_t(i)] > 0 && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6 && (!darkOnly || Elongated(blobs, i)))
+        if (total[size_t(i)] > 0 && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6 && (!darkOnly || Elongated(blobs, i, spread)))
             drop.push_back(i);
     for (int32_t i : drop)
         Check(blobs->DrawInBitmap(i, bitmap, DrawClear));
@@ -959,7 +966,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
         if (eightBit && scratchRim.m_image)
             frame = scratchRim.m_image;
-        CMakeClutterMask clutter(WithoutElongated(dark), tuning.ClutterDilationSize,
+        CMakeClutterMask clutter(WithoutElongated(dark, blur), tuning.ClutterDilationSize,
                                  tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
         CFindScratches scratches(frame, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
                                  tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
@@ -970,9 +977,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  m_display);
         // Scratches too wide for the ridge search are among the particles of their polarity.
         if (m_findScratches)
-            scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches);
+            scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches, blur);
         if (m_findDarkScratches)
-            scratches.AddWideScratches(dark, frame, true, tuning.RequiredDensity, m_maximumScratches);
+            scratches.AddWideScratches(dark, frame, true, tuning.RequiredDensity, m_maximumScratches, blur);
         // Scratches too faint for the ridge search fall apart into pieces among the particles:
         // pieces along one line are one scratch, and no particles.
         // Their pieces are looked for at half the particle contrast: the line they lie on must then
@@ -1001,7 +1008,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // One finding is reported once: a dark scratch's bright edge is no scratch of its own, and
         // a scratch found by the scratch search is no particle.
         DropEdgeScratches(scratches.m_scratches);
-        DropScratchParticles(combination.m_dirt, scratches.m_scratches, true);
+        DropScratchParticles(combination.m_dirt, scratches.m_scratches, true, blur);
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
         // (the particles' profiles read from the pre-filter's sums kept in fractions of a level;
         // a lens's disc kernel has the radius of twice its spread)

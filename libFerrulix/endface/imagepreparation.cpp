@@ -72,9 +72,9 @@ bool FirstHarmonic(const std::vector<double> &angle, const std::vector<double> &
 // the two levels (each the most frequent grey), in the band of b pixels either side of the edge
 // by the median of each half-pixel ring, read between the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
 // core step (dirt on it): the image is returned unchanged, as it is when the core is too small
-// to measure. A core darker than that, down to kDarkStepLimit, is the core's when its step lies
-// at its edge: the cladding just outside the edge at the cladding's level and the core just
-// inside it at the core's (a dark smudge over the core has its edge elsewhere). The core's centre
+// to measure. A core darker or brighter than that, up to kDarkStepLimit either way, is the core's
+// when its step lies at its edge: the cladding just outside the edge at the cladding's level and
+// the core just inside it at the core's (a smudge over the core has its edge elsewhere). The core's centre
 // is the glass's unless the core shows off it (the concentricity a fiber may have): then the disc
 // is levelled about the centre found (CoreCentre), when `search`.
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search = true);
@@ -232,7 +232,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
             if (d < rc - 1.0) {
                 ++discPixels;
                 const unsigned char v = in.GetPixel(x, y);
-                if (v - level <= kCoreStepLimit && level - v <= kDarkLimit) {
+                if (v - level <= kDarkLimit && level - v <= kDarkLimit) {
                     disc.push_back(v);
                     if (d >= inner)
                         outer.push_back(v);
@@ -242,9 +242,10 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
     const double core = mode(outer.size() >= 8 ? outer : disc);
-    if (level - core > kCoreStepLimit) {
-        // a core darker than the step limit: its step must lie at its edge, the ring just outside
-        // it (beyond the blur) at the cladding's level, the ring just inside at the core's
+    if (std::fabs(level - core) > kCoreStepLimit) {
+        // a core darker or brighter than the step limit: its step must lie at its edge, the ring
+        // just outside it (beyond the blur) at the cladding's level, the ring just inside at the
+        // core's
         const double margin = std::max(1.5, 2.0 * blur), tolerance = std::max(4.0, (level - core) / 4.0);
         std::vector<unsigned char> outside, inside;
         for (int32_t y = top; y <= bottom; ++y)
@@ -266,7 +267,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     if (search && std::fabs(core - level) >= 6.0) {
         // the core off the glass's centre: levelled about its own
         double cx = gx, cy = gy;
-        CoreCentre(in, w, h, gx, gy, rc, level, core, std::max(2.5, 0.08 * rc), &cx, &cy);
+        CoreCentre(in, w, h, gx, gy, rc, level, core, std::max(2.5, 0.13 * rc), &cx, &cy);
         if (std::hypot(cx - gx, cy - gy) >= 0.5)
             return LevelledCore(image, cx, cy, rc, blur, false);
     }
@@ -283,7 +284,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
                 kept.push_back(v);
         if (kept.size() >= 3) {
             std::nth_element(kept.begin(), kept.begin() + kept.size() / 2, kept.end());
-            last = std::max(-kCoreStepLimit, std::min(kDarkLimit, level - kept[kept.size() / 2]));
+            last = std::max(-kDarkLimit, std::min(kDarkLimit, level - kept[kept.size() / 2]));
         }
         shift[size_t(k)] = last;
     }

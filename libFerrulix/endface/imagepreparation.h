@@ -109,7 +109,8 @@ public:
     CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius, double blur = 0.0);
     // A larger difference between core and cladding is dirt on the core, left as it is.
     static constexpr double kStepLimit = 20.0;
-    // A core darker than kStepLimit, down to this, is the core's when its step lies at its edge.
+    // A core darker or brighter than kStepLimit, up to this either way, is the core's when its
+    // step lies at its edge.
     static constexpr double kDarkStepLimit = 40.0;
 
     inspect::VpaPtr m_image;

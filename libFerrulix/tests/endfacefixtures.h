@@ -937,7 +937,16 @@ inline std::vector<std::string> SweepClasses()
             // the sensor's row or column pattern turned 2 to 4 degrees, and with a cluster of pits
             // (zone B single-mode, the core zone multimode) within and over the table's count
             "sm-clean-over-exposed", "mm-clean-over-exposed", "sm-clean-over-exposed-turned-rows",
-            "mm-clean-over-exposed-turned-rows", "sm-b-over-exposed-pit-cluster", "mm-a-over-exposed-pit-cluster"};
+            "mm-clean-over-exposed-turned-rows", "sm-b-over-exposed-pit-cluster", "mm-a-over-exposed-pit-cluster",
+            // the faces of the no-fiber, large-chip, ring-arc, core, out-of-round and blurred
+            // scratch classes above with the parameter each turns on drawn wider
+            "dust-cap-spread", "mm-dust-cap-spread", "backlit-bore-spread", "mm-backlit-bore-spread",
+            "sm-b-large-dark-chip-spread", "mm-b-large-dark-chip-spread", "sm-b-ring-arc-spread",
+            "sm-clean-core-offset-spread", "mm-clean-core-offset-spread", "sm-clean-elliptic-halo-spread",
+            "mm-clean-elliptic-halo-spread", "sm-b-scratch-allowed-blur-spread", "sm-b-scratch-over-blur-spread",
+            // short strong scratches under blur: their blurred blobs less than five of their
+            // widths long
+            "sm-b-short-scratch-allowed-blur-spread", "sm-b-short-scratch-over-blur-spread"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -969,6 +978,11 @@ inline int SweepSeeds(const std::string &cls)
     for (const char *name : eight)
         if (cls == name)
             return 8;
+    // (the classes drawn wider: ten for the off-centre cores and the short blurred scratches,
+    // which failed before on two or three faces of twenty; five for the others, which guard the
+    // earlier mends over their wider ranges)
+    if (cls.size() > 7 && cls.compare(cls.size() - 7, 7, "-spread") == 0)
+        return cls.find("-core-offset") != std::string::npos || cls.find("-short-") != std::string::npos ? 10 : 5;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -1005,6 +1019,100 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
+    if (has("-spread")) {
+        // the classes drawn wider: each ends here
+        if (has("dust-cap")) {
+            // a turned cap of grey 80 to 160, marks of 2 to 12 levels 1.5 to 20 um apart about a
+            // point up to 150 um off, unevenly lit in two seeds of three (a ramp or vignetting of
+            // 5 to 40 %), blurred by up to 3.5 px
+            f.capRings = uniform(2, 12);
+            f.capPeriodUM = uniform(1.5, 20);
+            f.capX = uniform(-150, 150);
+            f.capY = uniform(-150, 150);
+            f.ferrule = f.emptyBore = uniform(80, 160);
+            if (seed % 3 == 1)
+                f.ramp = uniform(0.05, 0.4) * (gen() % 2 ? 1 : -1);
+            else if (seed % 3 == 2)
+                f.vignette = uniform(0.05, 0.4);
+            f.blur = uniform(0.5, 3.5);
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = "none";
+        } else if (has("backlit-bore")) {
+            // an empty bore of 120 to 134 um lit from behind, 170 to 255 levels, falling by up to
+            // 80 levels towards its edge in three seeds of four, in a ferrule 15 to 150 levels darker
+            f.claddingUM = uniform(120, 128);
+            f.epoxyUM = uniform(0, 3);
+            f.emptyBore = uniform(170, 255);
+            if (seed % 4 != 1)
+                f.emptyBoreFall = std::max(0.0, f.emptyBore - uniform(170, 200));
+            f.ferrule = std::max(20.0, f.emptyBore - f.emptyBoreFall - uniform(15, 150));
+            f.blur = uniform(0.5, 3);
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = "none";
+        } else if (has("-large-dark-chip")) {
+            // a dark chip of 20 to 55 um on the glass's edge (over it by 0 to 2 um), 30 to 170
+            // levels below the cladding, on a sharp face (0.5 to 1 px), beside an epoxy ring 35 to 90
+            // levels darker; zone A's verdict by its reach, none within 1.5 um of its border
+            const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
+            double d = 0;
+            do
+                d = uniform(20, 55);
+            while (std::fabs(62.5 - d + over - edgeA) < 1.5);
+            const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
+            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
+            f.blur = uniform(0.5, 1);
+            f.epoxyContrast = uniform(35, 90);
+            s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
+            s.low = "..PP";
+        } else if (has("-ring-arc")) {
+            // an arc 3.6 to 5 um wide round the single-mode core, of radius 30 to 45 um about a
+            // point within 3 um of the centre, turning 180 to 335 degrees, faint (15 to 25 levels)
+            // or strong (30 to 60), dark or light, under noise of sigma 1.5 to 5
+            const double bend = uniform(30, 45), turn = uniform(180, 335) * M_PI / 180;
+            const double ox = uniform(-3, 3), oy = uniform(-3, 3), mid = uniform(0, 2 * M_PI);
+            const double contrast = gen() % 2 ? uniform(15, 25) : uniform(30, 60);
+            Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, uniform(3.6, 5),
+                                     mid * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast);
+            arc.bend = bend;
+            f.defects = {arc};
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = "PFPP";
+        } else if (has("-core-offset")) {
+            // the core 0 to 3 um off the cladding's centre (multimode; single-mode 0 to 1 um), 5 to
+            // 30 levels darker or brighter than the cladding, under noise of sigma 1.5 to 5
+            const double off = uniform(0, s.multimode ? 3 : 1), a = uniform(0, 2 * M_PI);
+            f.coreX = off * std::cos(a);
+            f.coreY = off * std::sin(a);
+            f.core = f.cladding + (gen() % 2 ? 1 : -1) * uniform(5, 30);
+            f.noise = uniform(1.5, 5);
+        } else if (has("-elliptic-halo")) {
+            // the cladding out of round by 0.96 to 1 (its area kept), a halo of 30 to 75 levels and
+            // 1.5 to 6 um, its peak 0.3 to 2.5 sigma inside the edge, under noise of sigma 1.5 to 5
+            f.aspect = uniform(0.96, 1);
+            f.aspectKeepsArea = true;
+            f.aspectAngle = angle;
+            f.halo = uniform(30, 75);
+            f.haloUM = uniform(1.5, 6);
+            f.haloInset = uniform(0.3, 2.5);
+            f.noise = uniform(1.5, 5);
+        } else if (has("-scratch-allowed-blur") || has("-scratch-over-blur")) {
+            // a scratch across zone B, 2 to 2.8 um wide (allowed) or 3.6 to 6 um (over), 20 to 50
+            // um long and six widths at least, 30 to 70 levels dark or light, under 0.5 to 3.2 px
+            // of either kernel and noise of sigma 1.5 to 5
+            // ("-short-": 2.2 to 2.7 um or 3.8 to 5 um wide, six widths to 30 um long, 55 to 70
+            // levels, under 1.8 to 3.2 px: its blurred blob no five of its own widths long)
+            const bool over = has("-over-"), brief = has("-short-");
+            const double r = uniform(33, 40), a = uniform(0, 2 * M_PI);
+            const double width = brief ? (over ? uniform(3.8, 5) : uniform(2.2, 2.7)) : over ? uniform(3.6, 6) : uniform(2, 2.8);
+            const double length = brief ? uniform(6 * width, 30) : uniform(std::max(20.0, 6 * width), 50);
+            const double contrast = brief ? uniform(55, 70) : uniform(30, 70);
+            f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), length, width, a * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast)};
+            f.blur = brief ? uniform(1.8, 3.2) : uniform(0.5, 3.2);
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = over ? "PFPP" : "PPPP";
+        }
+        return s;
+    }
     if (has("-over-exposed")) {
         // the ferrule saturated at 255, the glass 240 to 250 levels, the core 5 to 15 levels below
         // it (multimode 0 to 6)
