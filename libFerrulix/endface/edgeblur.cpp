@@ -456,9 +456,11 @@ const double kStartsWithin = 3.0;
 
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
-// the spread and edges given instead of a coarse grid.
+// the spread and edges given instead of a coarse grid. With `rings` (CStepCache's) the second
+// step is the bore's spread round the rim.
 bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
-             double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr)
+             double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr,
+             const std::vector<std::pair<double, double>> *rings = nullptr)
 {
     if (d.size() < minimum)
         return false;
@@ -469,7 +471,7 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     if (!(total > 0.0) || UnimodalResidual(p.data(), p.size()) > 0.05 * total * (1.0 + 1e-6) + 1e-9)
         return false;
     const SProfile profile(p);
-    CStepCache cache(d, p, false);
+    CStepCache cache(d, p, false, rings);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
     // Levenberg-Marquardt from the best of each spread: from the best of all alone, a ring
     // narrower than the blur (a bore of the fiber's own size) could trade its depth for the
@@ -580,58 +582,6 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
             return p[i] - (a + g * ((shape[1] - shape[0]) * s1[i] + (shape[2] - shape[1]) * s2[i]));
         },
         false, bound, nullptr);
-}
-
-// FitEdge's two steps from the start given, the bore's step spread over the rings' widths
-// round the rim: the mean of the steps at e2 + each of `rings` (pixels about their mean, one a
-// sector). Refused as FitEdge's fit is; `residual` is the fit's residual sum of squares.
-bool FitSpreadRingEdge(const std::vector<double> &d, const std::vector<double> &p, const std::vector<double> &rings,
-                       double *sigmaOut, double *edge1, double *edge2, double *levelsOut, double *residual)
-{
-    if (rings.empty() || d.size() != p.size() || d.empty())
-        return false;
-    const double total = SquaresAboutMean(p);
-    if (!(total > 0.0))
-        return false;
-    const SProfile profile(p);
-    const size_t n = d.size();
-    // (the rings on a grid of a twentieth of a pixel)
-    const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.05);
-    std::vector<double> s1(n), s2(n);
-    auto fit = [&](const double *u, double *l, std::vector<double> *r) {
-        const double spread = u[0], e1 = u[1], e2 = std::max(u[1], u[2]);
-        for (size_t i = 0; i < n; ++i) {
-            s1[i] = Step(d[i], e1, spread);
-            double sum = 0.0;
-            for (const auto &s : shares)
-                sum += s.second * Step(d[i], e2 + s.first, spread);
-            s2[i] = sum;
-        }
-        return FitLevels(profile, s1.data(), s2.data(), l, r);
-    };
-    double t[3] = {*sigmaOut, *edge1, *edge2}, l[3];
-    Marquardt(
-        3, t, 30, [&](const double *u, std::vector<double> *r) { return fit(u, l, r); },
-        [](double *u) {
-            u[0] = std::min(std::max(u[0], 0.25), 8.0);
-            u[2] = std::max(u[2], u[1]);
-        },
-        [](int, const double M[7][7], const double *v, double *step) {
-            const double m3[3][3] = {{M[0][0], M[0][1], M[0][2]}, {M[1][0], M[1][1], M[1][2]}, {M[2][0], M[2][1], M[2][2]}};
-            return SolveCramer3(m3, v, 1e-300, step);
-        });
-    const double best = fit(t, l, nullptr);
-    const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
-    const bool tight = t[2] - t[1] < t[0];
-    const double step = tight ? whole : std::max(first, std::fabs(l[2] - l[1]));
-    if (!(best <= 0.05 * total) || step < CMeasureEdgeBlur::kMinimumStep)
-        return false;
-    *sigmaOut = t[0];
-    *edge1 = t[1];
-    *edge2 = std::max(t[1], t[2]);
-    std::copy(l, l + 3, levelsOut);
-    *residual = best;
-    return true;
 }
 
 // Solves the n x n system m x = v (n at most 7) by elimination with partial pivoting; false when
@@ -1338,13 +1288,10 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         // the bore's step spread over the rings the last reading's sectors saw
         const std::vector<double> rings = m_rings;
         const bool spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
-        if (spreadRing) {
-            double s = sigma, a = e1, b = e2, l[3], unused = 0.0;
-            if (!FitSpreadRingEdge(d, p, rings, &s, &a, &b, l, &unused))
-                return;
-            sigma = s, e1 = a, e2 = b;
-            std::copy(l, l + 3, levels);
-        }
+        // (the rings on a grid of a twentieth of a pixel)
+        const std::vector<std::pair<double, double>> shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
+        if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, &shares))
+            return;
         m_rings.clear();
         std::vector<double> ringOf(static_cast<size_t>(sectors), std::nan(""));
         // The edge in each sector: the profile's two steps moved along the radius, their spread
@@ -1572,11 +1519,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     if (!FitRimEdge(d, p, minimum, &rim, levels, true))
                         return;
                     sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
-                } else if (spreadRing) {
-                    double residual = 0.0;
-                    if (!FitSpreadRingEdge(d, p, rings, &sigma, &e1, &e2, levels, &residual))
-                        return;
-                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true)) {
+                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, spreadRing ? &shares : nullptr)) {
                     return;
                 }
             }
