@@ -1255,6 +1255,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
 
 void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr)
 {
+    // (the rings the last reading's sectors saw; this reading's replace them)
+    const std::vector<double> rings = m_rings;
+    m_rings.clear();
     try {
         if (!image || !(gr > 20.0))
             return;
@@ -1286,13 +1289,11 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         else if (!plain)
             return;
         // the bore's step spread over the rings the last reading's sectors saw
-        const std::vector<double> rings = m_rings;
         const bool spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
         // (the rings on a grid of a twentieth of a pixel)
         const std::vector<std::pair<double, double>> shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
         if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, &shares))
             return;
-        m_rings.clear();
         std::vector<double> ringOf(static_cast<size_t>(sectors), std::nan(""));
         // The edge in each sector: the profile's two steps moved along the radius, their spread
         // and distance kept, the sector's levels its own (a ramp lights the sectors apart).
