@@ -1411,7 +1411,8 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             const double bestShift = -reach + bestM * grid;
             if (std::fabs(bestShift) < reach - grid) {
                 radius[size_t(k)] = gr + e1 + bestShift;
-                if (e2 - e1 > 1.0)
+                // (a halo's rim model places its bands with the steps: no ring of its own read)
+                if (e2 - e1 > 1.0 && !haloed)
                     ringOf[size_t(k)] = bestOuter * grid;
             }
         }
