@@ -194,12 +194,9 @@ class CStepCache
 public:
     // With `rings` (offsets in pixels, each with its share) the second step of a fit is the
     // mean of the steps at its edge plus each offset: a bore's step spread round the rim.
-    // With `widen` (pixels squared) the second step's spread is the root of its square and that:
-    // the rings' spread taken as a blur of their variance (the wide window's, whose spreads are
-    // of 2 px and more).
     CStepCache(const std::vector<double> &d, const std::vector<double> &p, bool disc,
-               const std::vector<std::pair<double, double>> *rings = nullptr, double widen = 0.0)
-        : m_d(d), m_p(p), m_disc(disc), m_rings(rings && !rings->empty() ? rings : nullptr), m_widen(widen)
+               const std::vector<std::pair<double, double>> *rings = nullptr)
+        : m_d(d), m_p(p), m_disc(disc), m_rings(rings && !rings->empty() ? rings : nullptr)
     {
     }
     struct SSteps
@@ -248,7 +245,7 @@ public:
                std::vector<double> *residuals = nullptr, double bound = kNoBound)
     {
         const SSteps &a = Steps(e1, spread);
-        const SSteps &b = Steps(e2, m_widen > 0.0 ? std::sqrt(spread * spread + m_widen) : spread, m_rings != nullptr);
+        const SSteps &b = Steps(e2, spread, m_rings != nullptr);
         return SolveLevels(profile, a.values.data(), a.sums, b.values.data(), b.sums,
                            CrossSum(a.values.data(), b.values.data(), m_d.size()), levels, bound, residuals);
     }
@@ -257,7 +254,6 @@ private:
     const std::vector<double> &m_d, &m_p;
     const bool m_disc;
     const std::vector<std::pair<double, double>> *m_rings;
-    const double m_widen;
     std::array<SSteps, 8> m_slots;
     uint64_t m_clock = 0;
 };
@@ -1082,9 +1078,11 @@ namespace {
 const int32_t kWideStarts = 8;
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
-                   double ringVariance = 0.0)
+                   const std::vector<double> &rings = std::vector<double>())
 {
-    // (a bore's step spread round the rim: its rings' variance widens that step's spread)
+    // (a bore's step spread round the rim, on a grid of half a pixel: this window's spreads are
+    // of 2 px and more)
+    const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
     if (d.size() < 40)
         return false;
     const double total = SquaresAboutMean(p);
@@ -1113,31 +1111,32 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // the steps of each spread at the grid's edges -10, -8 ... 26, made once per spread (the
         // grid's edges are whole numbers: e1 + gap is the table's edge exactly)
         const int32_t edges = 19;
-        std::vector<double> steps(size_t(edges) * n), outer(ringVariance > 0.0 ? steps.size() : 0);
-        std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(ringVariance > 0.0 ? sums.size() : 0);
+        std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
+        std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
                 for (size_t i = 0; i < n; ++i)
                     steps[size_t(k) * n + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
                 sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
-            }
-            if (ringVariance > 0.0)
-                for (int32_t k = 0; k < edges; ++k) {
-                    const double edge = -10.0 + 2.0 * k, wide = std::sqrt(spread * spread + ringVariance);
-                    for (size_t i = 0; i < n; ++i)
-                        outer[size_t(k) * n + i] = disc ? DiscStep(d[i], edge, wide) : Step(d[i], edge, wide);
-                    outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
+                if (shares.empty())
+                    continue;
+                for (size_t i = 0; i < n; ++i) {
+                    double sum = 0.0;
+                    for (const auto &r : shares)
+                        sum += r.second * (disc ? DiscStep(d[i], edge + r.first, spread) : Step(d[i], edge + r.first, spread));
+                    outer[size_t(k) * n + i] = sum;
                 }
+                outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
+            }
             Start best{1e300, {spread, 0.0, 0.0}};
             int32_t k1 = 0;
             for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
                 int32_t k2 = k1;
                 for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
-                    const bool wide = ringVariance > 0.0;
-                    const double *s1 = &steps[size_t(k1) * n], *s2 = wide ? &outer[size_t(k2) * n] : &steps[size_t(k2) * n];
-                    const double trial = SolveLevels(profile, s1, sums[size_t(k1)], s2, wide ? outerSums[size_t(k2)] : sums[size_t(k2)],
-                                                     CrossSum(s1, s2, n), l, best.r);
+                    const double *s1 = &steps[size_t(k1) * n], *s2 = shares.empty() ? &steps[size_t(k2) * n] : &outer[size_t(k2) * n];
+                    const double trial = SolveLevels(profile, s1, sums[size_t(k1)], s2,
+                                                     shares.empty() ? sums[size_t(k2)] : outerSums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
                     if (trial < best.r)
                         best = Start{trial, {spread, e1, e1 + gap}};
                 }
@@ -1150,7 +1149,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // A point tried before, from this start, is not tried again: its residual is the same,
         // and no less than the start's best since (the passes over one step size tried the same
         // points again where the first found none better).
-        CStepCache cache(d, p, disc, nullptr, ringVariance);
+        CStepCache cache(d, p, disc, &shares);
         std::vector<std::array<double, 3>> tried;
         for (Start &start : starts) {
             tried.clear();
@@ -1245,10 +1244,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         RadialProfile(pixels, w, h, m_x, m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
         double spread = 0.0;
         bool disc = false;
-        double variance = 0.0;
-        for (double r : spreadRings)
-            variance += r * r / spreadRings.size();
-        if (FitWideSpread(d, p, &spread, &disc, variance))
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings))
             m_spread = spread, m_disc = disc, m_wide = true;
     } catch (int32_t) {
         m_spread = m_sigma;
