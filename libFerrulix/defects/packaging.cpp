@@ -589,6 +589,9 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
 // and contrasts that cannot be measured.
 // A blob whose outline's extent is at most this many times its equal-area diameter is round.
 const double kRoundExtent = 1.15;
+// What a small blob's outline and noise add to its extent, pixels, when its nearest point is
+// read from its disc (CPackageParticles).
+const double kOutlineSlack = 1.5;
 // A fitted diameter below this share of the blob's equal-area diameter is not taken.
 const double kLeastFitShare = 0.5;
 
@@ -893,18 +896,20 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 const double byContrast =
                     ParticleDiameter(image, unfiltered, own, b, FastHypot(x2 - x1, y2 - y1), blur, &around, lens);
                 particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
-                // A round particle's blob reaches past its edge by the blur's skirt (the blob's
-                // radius over the disc's measured): its nearest point is the outline's moved out
-                // by half that skirt, no further than the nearest point of the disc measured at
-                // the blob's centre (a pit 0.5 um outside a zone lay in it by its blurred outline;
-                // half the skirt leaves room for a disc read a little small).
+                // A round particle's blob reaches past its edge by the blur's skirt, and its
+                // outline's nearest point is the furthest out of it (the one pixel of the outline
+                // that noise or the threshold took furthest): a pit 0.5 um outside a zone lay in
+                // it by its outline in a third of the faces under 0.5 to 3 px of blur. Its nearest
+                // point is that of the disc measured, at the blob's centre, never nearer than the
+                // outline's. (Round: the outline's extent within kRoundExtent of the blob's
+                // equal-area diameter and the pixel and a half its outline and noise add to a
+                // small blob: a blurred pit of 3 to 4 um was not round by the share alone.)
                 const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
-                if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter &&
+                if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter + kOutlineSlack &&
                     blobDiameter > byContrast) {
                     const double outline = FastHypot(nx - gx, ny - gy);
                     const double disc = FastHypot(b.XCentroid - gx, b.YCentroid - gy) - byContrast / 2.0;
-                    const double nearest = std::max(outline, std::min(outline + (blobDiameter - byContrast) / 4.0, disc));
-                    particle->put_MinRadiusUM(nearest * p);
+                    particle->put_MinRadiusUM(std::max(outline, disc) * p);
                 }
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);

@@ -174,23 +174,44 @@ double FitLevels(const SProfile &profile, const double *s1, const double *s2, do
 // edge or the spread at a time reads the others' from here, the same values.
 double DiscStep(double d, double edge, double spread);
 
+// Offsets (pixels) on a grid of `resolution`, each with its share of them all.
+std::vector<std::pair<double, double>> RingShares(const std::vector<double> &rings, double resolution)
+{
+    std::vector<std::pair<double, double>> shares;
+    for (double r : rings) {
+        const double at = std::round(r / resolution) * resolution;
+        auto same = std::find_if(shares.begin(), shares.end(), [at](const std::pair<double, double> &s) { return s.first == at; });
+        if (same == shares.end())
+            shares.push_back({at, 1.0 / rings.size()});
+        else
+            same->second += 1.0 / rings.size();
+    }
+    return shares;
+}
+
 class CStepCache
 {
 public:
-    CStepCache(const std::vector<double> &d, const std::vector<double> &p, bool disc) : m_d(d), m_p(p), m_disc(disc) {}
+    // With `rings` (offsets in pixels, each with its share) the second step of a fit is the
+    // mean of the steps at its edge plus each offset: a bore's step spread round the rim.
+    CStepCache(const std::vector<double> &d, const std::vector<double> &p, bool disc,
+               const std::vector<std::pair<double, double>> *rings = nullptr)
+        : m_d(d), m_p(p), m_disc(disc), m_rings(rings && !rings->empty() ? rings : nullptr)
+    {
+    }
     struct SSteps
     {
         double edge = 0.0, spread = 0.0;
         uint64_t used = 0;
-        bool made = false;
+        bool made = false, spreadRound = false;
         std::vector<double> values;
         SBaseSums sums;
     };
-    const SSteps &Steps(double edge, double spread)
+    const SSteps &Steps(double edge, double spread, bool round = false)
     {
         SSteps *oldest = &m_slots[0];
         for (SSteps &slot : m_slots) {
-            if (slot.made && std::memcmp(&slot.edge, &edge, sizeof edge) == 0 &&
+            if (slot.made && slot.spreadRound == round && std::memcmp(&slot.edge, &edge, sizeof edge) == 0 &&
                 std::memcmp(&slot.spread, &spread, sizeof spread) == 0) {
                 slot.used = ++m_clock;
                 return slot;
@@ -201,11 +222,20 @@ public:
         // (the least recently read: never one of the two a fit reads together)
         SSteps &slot = *oldest;
         slot.values.resize(m_d.size());
-        for (size_t i = 0; i < m_d.size(); ++i)
-            slot.values[i] = m_disc ? DiscStep(m_d[i], edge, spread) : Step(m_d[i], edge, spread);
+        for (size_t i = 0; i < m_d.size(); ++i) {
+            if (!round) {
+                slot.values[i] = m_disc ? DiscStep(m_d[i], edge, spread) : Step(m_d[i], edge, spread);
+                continue;
+            }
+            double sum = 0.0;
+            for (const auto &r : *m_rings)
+                sum += r.second * (m_disc ? DiscStep(m_d[i], edge + r.first, spread) : Step(m_d[i], edge + r.first, spread));
+            slot.values[i] = sum;
+        }
         slot.sums = BaseSums(slot.values.data(), m_p);
         slot.edge = edge;
         slot.spread = spread;
+        slot.spreadRound = round;
         slot.made = true;
         slot.used = ++m_clock;
         return slot;
@@ -215,7 +245,7 @@ public:
                std::vector<double> *residuals = nullptr, double bound = kNoBound)
     {
         const SSteps &a = Steps(e1, spread);
-        const SSteps &b = Steps(e2, spread);
+        const SSteps &b = Steps(e2, spread, m_rings != nullptr);
         return SolveLevels(profile, a.values.data(), a.sums, b.values.data(), b.sums,
                            CrossSum(a.values.data(), b.values.data(), m_d.size()), levels, bound, residuals);
     }
@@ -223,6 +253,7 @@ public:
 private:
     const std::vector<double> &m_d, &m_p;
     const bool m_disc;
+    const std::vector<std::pair<double, double>> *m_rings;
     std::array<SSteps, 8> m_slots;
     uint64_t m_clock = 0;
 };
@@ -425,9 +456,11 @@ const double kStartsWithin = 3.0;
 
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
-// the spread and edges given instead of a coarse grid.
+// the spread and edges given instead of a coarse grid. With `rings` (CStepCache's) the second
+// step is the bore's spread round the rim.
 bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
-             double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr)
+             double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr,
+             const std::vector<std::pair<double, double>> *rings = nullptr)
 {
     if (d.size() < minimum)
         return false;
@@ -438,7 +471,7 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     if (!(total > 0.0) || UnimodalResidual(p.data(), p.size()) > 0.05 * total * (1.0 + 1e-6) + 1e-9)
         return false;
     const SProfile profile(p);
-    CStepCache cache(d, p, false);
+    CStepCache cache(d, p, false, rings);
     // The edges on a grid of whole pixels at four spreads (or the start given), then
     // Levenberg-Marquardt from the best of each spread: from the best of all alone, a ring
     // narrower than the blur (a bore of the fiber's own size) could trade its depth for the
@@ -517,6 +550,38 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     *edge2 = b2;
     std::copy(levels, levels + 3, levelsOut);
     return true;
+}
+
+// The residual sum of squares of a profile against the levels of `shape` (cladding, ring,
+// ferrule) over the steps s1 and s2, scaled and offset by the least squares (a ramp or a
+// vignetting lights the sectors apart, the ring's depth against the steps is the same all round:
+// one epoxy): a ring narrower than the blur then cannot trade its depth for its width, which
+// moved the glass's edge of that sector inwards. `bound` as for ResidualSum.
+double FitScaledLevels(const SProfile &profile, const double *s1, const double *s2, const double *shape, double bound)
+{
+    const std::vector<double> &p = profile.p;
+    const size_t n = p.size();
+    double su = 0.0, suu = 0.0, sup = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double u = (shape[1] - shape[0]) * s1[i] + (shape[2] - shape[1]) * s2[i];
+        su += u;
+        suu += u * u;
+        sup += u * p[i];
+    }
+    const double det = profile.count * suu - su * su;
+    if (!(std::fabs(det) > 1e-9))
+        return 1e300;
+    const double g = (profile.count * sup - su * profile.sum) / det;
+    const double a = (profile.sum - g * su) / profile.count;
+    // (the steps of the same sense, scaled by no more than the reach a plain fit's levels have)
+    if (!(g > 0.0) || g > 1.0 + kLevelReach)
+        return 1e300;
+    return ResidualSum(
+        n,
+        [&](size_t i) {
+            return p[i] - (a + g * ((shape[1] - shape[0]) * s1[i] + (shape[2] - shape[1]) * s2[i]));
+        },
+        false, bound, nullptr);
 }
 
 // Solves the n x n system m x = v (n at most 7) by elimination with partial pivoting; false when
@@ -1012,8 +1077,12 @@ namespace {
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
-bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut)
+bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
+                   const std::vector<double> &rings = std::vector<double>())
 {
+    // (a bore's step spread round the rim, on a grid of half a pixel: this window's spreads are
+    // of 2 px and more)
+    const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
     if (d.size() < 40)
         return false;
     const double total = SquaresAboutMean(p);
@@ -1042,23 +1111,32 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // the steps of each spread at the grid's edges -10, -8 ... 26, made once per spread (the
         // grid's edges are whole numbers: e1 + gap is the table's edge exactly)
         const int32_t edges = 19;
-        std::vector<double> steps(size_t(edges) * n);
-        std::vector<SBaseSums> sums(static_cast<size_t>(edges));
+        std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
+        std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
                 for (size_t i = 0; i < n; ++i)
                     steps[size_t(k) * n + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
                 sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+                if (shares.empty())
+                    continue;
+                for (size_t i = 0; i < n; ++i) {
+                    double sum = 0.0;
+                    for (const auto &r : shares)
+                        sum += r.second * (disc ? DiscStep(d[i], edge + r.first, spread) : Step(d[i], edge + r.first, spread));
+                    outer[size_t(k) * n + i] = sum;
+                }
+                outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
             }
             Start best{1e300, {spread, 0.0, 0.0}};
             int32_t k1 = 0;
             for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
                 int32_t k2 = k1;
                 for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
-                    const double *s1 = &steps[size_t(k1) * n], *s2 = &steps[size_t(k2) * n];
-                    const double trial =
-                        SolveLevels(profile, s1, sums[size_t(k1)], s2, sums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
+                    const double *s1 = &steps[size_t(k1) * n], *s2 = shares.empty() ? &steps[size_t(k2) * n] : &outer[size_t(k2) * n];
+                    const double trial = SolveLevels(profile, s1, sums[size_t(k1)], s2,
+                                                     shares.empty() ? sums[size_t(k2)] : outerSums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
                     if (trial < best.r)
                         best = Start{trial, {spread, e1, e1 + gap}};
                 }
@@ -1071,7 +1149,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // A point tried before, from this start, is not tried again: its residual is the same,
         // and no less than the start's best since (the passes over one step size tried the same
         // points again where the first found none better).
-        CStepCache cache(d, p, disc);
+        CStepCache cache(d, p, disc, &shares);
         std::vector<std::array<double, 3>> tried;
         for (Start &start : starts) {
             tried.clear();
@@ -1126,6 +1204,30 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         gx = x, gy = y;
         Measure(image, x, y, gr);
     }
+    // (a fiber off centre in its bore: read once more with the bore's step spread round the rim)
+    std::vector<double> spreadRings;
+    if (m_seen && !m_rings.empty()) {
+        double squares = 0.0;
+        for (double r : m_rings)
+            squares += r * r;
+        if (std::sqrt(squares / m_rings.size()) > kRingSpread) {
+            const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
+            const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
+            spreadRings = m_rings;
+            m_spreadRing = true;
+            Measure(image, m_x, m_y, gr);
+            m_spreadRing = false;
+            // (the reading before stands where this one saw no edge)
+            if (!m_seen || !(m_sigma > 0.0)) {
+                spreadRings.clear();
+                m_seen = true;
+                m_sigma = sigma, m_edge = edge, m_x = x, m_y = y, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
+            } else if (!m_rings.empty()) {
+                // (the rings as this reading's sectors saw them)
+                spreadRings = m_rings;
+            }
+        }
+    }
     m_spread = m_sigma;
     if ((m_sigma > 0.0 && m_sigma < kWideFrom) || (!m_seen && !wideUnseen))
         return;
@@ -1142,7 +1244,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         RadialProfile(pixels, w, h, m_x, m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
         double spread = 0.0;
         bool disc = false;
-        if (FitWideSpread(d, p, &spread, &disc))
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings))
             m_spread = spread, m_disc = disc, m_wide = true;
     } catch (int32_t) {
         m_spread = m_sigma;
@@ -1153,6 +1255,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
 
 void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr)
 {
+    // (the rings the last reading's sectors saw; this reading's replace them)
+    const std::vector<double> rings = m_rings;
+    m_rings.clear();
     try {
         if (!image || !(gr > 20.0))
             return;
@@ -1183,6 +1288,13 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
         else if (!plain)
             return;
+        // the bore's step spread over the rings the last reading's sectors saw
+        const bool spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
+        // (the rings on a grid of a twentieth of a pixel)
+        const std::vector<std::pair<double, double>> shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
+        if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, &shares))
+            return;
+        std::vector<double> ringOf(static_cast<size_t>(sectors), std::nan(""));
         // The edge in each sector: the profile's two steps moved along the radius, their spread
         // and distance kept, the sector's levels its own (a ramp lights the sectors apart).
         // The steps are read from tables on a tenth-pixel grid: the bins lie half a pixel apart.
@@ -1243,22 +1355,39 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         s4[i] = t4[j2];
                 }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
-                const double r = haloed ? FitBandLevels(profile, bases, 2 + rim.bands, l, nullptr, bestError)
-                                        : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
+                const double r = haloed       ? FitBandLevels(profile, bases, 2 + rim.bands, l, nullptr, bestError)
+                                 : spreadRing ? FitScaledLevels(profile, s1.data(), s2.data(), levels, bestError)
+                                              : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
                 if (r < bestError)
                     bestError = r, bestM = m, bestOuter = outer;
             };
-            for (int32_t m = 0; m < shifts; m += 5)
+            // With the bore's step read spread round the rim (a fiber off centre in its bore) the
+            // two steps are moved together over a coarse grid of both, then each one beside the
+            // best: where the ring is much narrower than its mean the glass's step read with a
+            // ring of the mean's width first lay more than the pixel the search below moves it
+            // from where it is, and the centre followed.
+            if (spreadRing) {
+                const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
+                for (int32_t m = 0; m < shifts; m += 5)
+                    for (int32_t outer = -std::min(room, wide); outer <= wide; outer += 5)
+                        tryShift(m, outer);
+                const int32_t glassCoarse = bestM, outerCoarse = bestOuter;
+                for (int32_t m = std::max(0, glassCoarse - 4); m <= std::min(shifts - 1, glassCoarse + 4); ++m)
+                    for (int32_t outer = std::max(-room, outerCoarse - 4); outer <= std::min(wide, outerCoarse + 4); ++outer)
+                        if (m != glassCoarse || outer != outerCoarse)
+                            tryShift(m, outer);
+            }
+            for (int32_t m = 0; m < shifts && !spreadRing; m += 5)
                 tryShift(m, 0);
             const int32_t coarse = bestM;
-            for (int32_t m = std::max(0, coarse - 4); m <= std::min(shifts - 1, coarse + 4); ++m)
+            for (int32_t m = std::max(0, coarse - 4); m <= std::min(shifts - 1, coarse + 4) && !spreadRing; ++m)
                 if (m != coarse)
                     tryShift(m, 0);
             // Where there is a ring between the two steps, its outer step is moved on its own
             // (never inside the glass's): kept with the glass's, it drew the glass's edge towards the bore's on the
             // side where the ring is narrow, and the centre followed the bore. The glass's step
             // is then read again with the bore's where it fits best.
-            if (e2 - e1 > 1.0) {
+            if (e2 - e1 > 1.0 && !spreadRing) {
                 const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
                 const int32_t glass = bestM;
                 for (int32_t outer = -std::min(room, wide); outer <= wide; outer += 5)
@@ -1280,8 +1409,12 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 glassAt(glassCoarse + 1);
             }
             const double bestShift = -reach + bestM * grid;
-            if (std::fabs(bestShift) < reach - grid)
+            if (std::fabs(bestShift) < reach - grid) {
                 radius[size_t(k)] = gr + e1 + bestShift;
+                // (a halo's rim model places its bands with the steps: no ring of its own read)
+                if (e2 - e1 > 1.0 && !haloed)
+                    ringOf[size_t(k)] = bestOuter * grid;
+            }
         }
         // The circle through the sectors' edges (radius and centre offset by least squares, the
         // sectors furthest off it left out), when enough of them saw the edge.
@@ -1365,6 +1498,18 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 }
             }
         }
+        // the kept sectors' rings about their mean
+        {
+            double sum = 0.0;
+            size_t count = 0;
+            for (int32_t k : used)
+                if (ringOf[size_t(k)] == ringOf[size_t(k)])
+                    sum += ringOf[size_t(k)], ++count;
+            if (count >= size_t(2 * sectors / 3))
+                for (int32_t k : used)
+                    if (ringOf[size_t(k)] == ringOf[size_t(k)])
+                        m_rings.push_back(ringOf[size_t(k)] - sum / count);
+        }
         m_seen = true;
         if (moved && std::hypot(dx, dy) <= kMaximumShift) {
             m_x = gx + dx;
@@ -1376,7 +1521,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     if (!FitRimEdge(d, p, minimum, &rim, levels, true))
                         return;
                     sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
-                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true)) {
+                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, spreadRing ? &shares : nullptr)) {
                     return;
                 }
             }

@@ -8,6 +8,7 @@
 #include "ferrulix_export.h"
 
 #include <cstddef>
+#include <vector>
 
 // The least residual sum of squares of the n values p against any sequence that first rises and
 // then falls, or first falls and then rises (either part may be empty): no model of that shape
@@ -74,6 +75,19 @@ public:
     double m_ovalCos = 0.0, m_ovalSin = 0.0;
     static constexpr double kLeastOval = 0.75, kMostOval = 6.0;
 
+    // A fiber off centre in its bore: the ring between the glass's step and the bore's is wider
+    // on one side, and the mean profile about the glass's centre shows the bore's step spread
+    // over the ring's change round the rim. Where the sectors' rings differ by more than
+    // kRingSpread (their standard deviation, pixels) the spread is read again from the glass's
+    // step and that spread-out bore step together (one step of one spread, the blur's, in every
+    // sector): one spread for both steps read the ring's change as blur, up to twice the blur.
+    static constexpr double kRingSpread = 0.5;
+
 private:
     void Measure(IImageVPA *image, double gx, double gy, double gr);
+    // Each kept sector's ring width less their mean (pixels) from the last reading; empty when the
+    // ring was not read in sectors.
+    std::vector<double> m_rings;
+    // The mean profile is read with the bore's step spread over m_rings.
+    bool m_spreadRing = false;
 };

@@ -946,7 +946,14 @@ inline std::vector<std::string> SweepClasses()
             "mm-clean-elliptic-halo-spread", "sm-b-scratch-allowed-blur-spread", "sm-b-scratch-over-blur-spread",
             // short strong scratches under blur: their blurred blobs less than five of their
             // widths long
-            "sm-b-short-scratch-allowed-blur-spread", "sm-b-short-scratch-over-blur-spread"};
+            "sm-b-short-scratch-allowed-blur-spread", "sm-b-short-scratch-over-blur-spread",
+            // pits on both sides of the zone borders under 0.5 to 3 px of either kernel, every third
+            // seed the fiber off centre in a wider bore: just outside zone A and just inside it
+            // (single-mode and multimode), six reaching into zone B from zone C and six just inside
+            // zone C; a pit on the edge of a multimode core from dark to bright, a dark smear of
+            // 25 to 40 um in multimode zone B
+            "sm-border-a-out", "sm-border-a-in", "mm-border-a-out", "mm-border-a-in", "sm-border-b-in",
+            "sm-border-c-in", "mm-border-core-rim-pit", "mm-border-smear-in-b"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -986,6 +993,9 @@ inline int SweepSeeds(const std::string &cls)
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
+    // (the zone borders' classes: eight)
+    if (cls.rfind("sm-border-", 0) == 0 || cls.rfind("mm-border-", 0) == 0)
+        return 8;
     return 10;
 }
 
@@ -1656,6 +1666,59 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.ferrule = f.emptyBore = uniform(100, 150);
         f.noise = uniform(20, 40);
         s.high = s.low = "none";
+    } else if (has("-border-")) {
+        // the zone borders: single-mode zone A is 25 um across, multimode 65 um, zone C begins at
+        // 115 um; a pit's outline 0.4 to 1.2 um from the border on either side
+        f.blur = uniform(0.5, 3);
+        if (seed % 3 == 0) {
+            f.epoxyUM = uniform(2, 4);
+            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
+            f.boreX = off * std::cos(a);
+            f.boreY = off * std::sin(a);
+        }
+        const double gap = uniform(0.4, 1.2);
+        // (Low leaves the cladding's particles out: a result, its zones C and D passed)
+        s.low = "..PP";
+        if (has("-a-out") || has("-a-in")) {
+            // single-mode: a 3 to 4 um pit (zone A takes none, zone B five); multimode: 5.6 to
+            // 8 um (zone A none over 5 um, zone B five of 5 to 10 um)
+            const double d = s.multimode ? uniform(5.6, 8) : uniform(3, 4), edge = s.multimode ? 32.5 : 12.5;
+            at(edge + d / 2 + (has("-a-out") ? gap : -gap), &x, &y);
+            f.defects = {Disc(x, y, d, -uniform(50, 80))};
+            s.high = has("-a-out") ? "PPPP" : "FPPP";
+        } else if (has("-b-in") || has("-c-in")) {
+            // six pits round the rim, reaching into zone B from zone C (six of 2 um and more: zone
+            // B fails) or just inside zone C (no limit); the glass's edge lies 5 um beyond zone
+            // C's border, and pits 1 to 2 um from it under more than 1 px of blur read up to
+            // twice their size: those just inside zone C are drawn under 0.5 to 1 px
+            const bool inB = has("-b-in");
+            if (!inB)
+                f.blur = uniform(0.5, 1);
+            const double a0 = uniform(0, 2 * M_PI);
+            f.defects.clear();
+            for (int i = 0; i < 6; ++i) {
+                const double d = inB ? uniform(2.6, 3.4) : uniform(2.2, 3), r = 57.5 + d / 2 + (inB ? -gap : gap);
+                const double a = a0 + i * M_PI / 3;
+                f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), d, -uniform(50, 80)));
+            }
+            s.high = inB ? "PFPP" : "PPPP";
+        } else if (has("-core-rim-pit")) {
+            // a 5.6 to 8 um pit on the edge of a multimode core 20 levels darker to 20 brighter
+            // than the cladding: zone A takes none over 5 um
+            f.core = f.cladding + uniform(-20, 20);
+            at(25 + uniform(-0.5, 0.5), &x, &y);
+            f.defects = {Disc(x, y, uniform(5.6, 8), -uniform(30, 80))};
+            s.high = "FPPP";
+        } else if (has("-smear-in-b")) {
+            // a dark smear of 25 to 40 um, 30 to 40 levels, its middle in multimode zone B and its
+            // edge within the glass (zone B: none over 10 um); zone A by its reach, not judged
+            // within 1.5 um of the border
+            const double d = uniform(25, 40);
+            at(uniform(38, 60 - d / 2), &x, &y);
+            f.defects = {Disc(x, y, d, -uniform(30, 40))};
+            const double nearest = std::hypot(x, y) - d / 2;
+            s.high = std::string(nearest < 31 ? "F" : nearest < 34 ? "." : "P") + "FPP";
+        }
     }
     return s;
 }

@@ -344,6 +344,69 @@ private slots:
         QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
 
+    // A pit 0.5 um either side of zone A's border is counted by where its disc lies, not by its
+    // blurred outline; and with the fiber off centre in its bore (the epoxy ring 0.4 to 0.6 um on
+    // its narrow side) the glass's centre and the blur are read from the glass's own step, not
+    // drawn towards the bore's: before, the centre lay 1 to 1.4 px off, the blur read up to twice
+    // what it is, the pits up to 0.7 um small, and either pit could be counted wrong (the pit within
+    // 0.5 um of its size, as pitSizes, its nearest radius within 0.35 um).
+    void zoneABorder_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("zones");
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("nearest");
+        struct Case {
+            double offset, epoxy, blur;
+            bool disc;
+            double angle;
+        };
+        for (const Case& c : {Case{0, 3, 2.2, true, 30}, Case{0, 3, 2.6, false, 200}, Case{1.5, 2, 0.6, false, 0},
+                              Case{2, 2.4, 1.0, true, 120}, Case{1.6, 2.2, 1.2, false, 250}, Case{2, 2.5, 2.2, false, 300}})
+            for (double gap : {0.5, -0.5}) {
+                Face face = endfacefixtures::SmFace("zone-a-border");
+                face.epoxyUM = c.epoxy;
+                face.blur = c.blur;
+                face.kernel = c.disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+                face.noise = 3;
+                const double a = c.angle * M_PI / 180;
+                face.boreX = c.offset * std::cos(a);
+                face.boreY = c.offset * std::sin(a);
+                // the pit on the ring's narrow side, its outline 0.5 um outside or inside zone A
+                const double d = 3.5, r = 12.5 + d / 2 + gap;
+                face.defects = {endfacefixtures::Disc(-r * std::cos(a), -r * std::sin(a), d, -65)};
+                QTest::newRow(QStringLiteral("bore %1 um off, ring %2 um, %3 %4 px, pit %5 um %6 zone A")
+                                  .arg(c.offset)
+                                  .arg(c.epoxy - c.offset)
+                                  .arg(c.disc ? "lens disc" : "blur")
+                                  .arg(c.blur)
+                                  .arg(std::fabs(gap))
+                                  .arg(gap > 0 ? "outside" : "inside")
+                                  .toLatin1())
+                    << face << QByteArray(gap > 0 ? "PPPP" : "FPPP") << d << r - d / 2;
+            }
+    }
+    void zoneABorder()
+    {
+        QFETCH(Face, face);
+        QFETCH(QByteArray, zones);
+        QFETCH(double, diameter);
+        QFETCH(double, nearest);
+        const Outcome o = Inspect(m_sm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.3, report);
+        const Defect& pit = face.defects.front();
+        const Particle* best = nullptr;
+        for (const Particle& p : o.particles)
+            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
+                best = &p;
+        QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
+        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
+        QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        QVERIFY2(o.zones == zones, "zones " + o.zones + report);
+    }
+
     // A scratch's width under a defocus of 3 px, of the Gaussian kernel or of the lens's disc, with
     // and without noise: its full width at half contrast within 0.5 um under the Gaussian, 0.9 um
     // under the disc (its radius, 3 um, read at the edge within about a tenth), never none (the
