@@ -548,6 +548,23 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         rowFirst[size_t(h)] = terms.size();
         // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        // Per row and block of columns, the first pixel with terms at or right of the block's
+        // first column: a span's first pixel is found from its block's, the one a binary search
+        // over the row would find. A circle's walk looks up two spans in each of some 2r rows,
+        // and a frame of fine texture holds thousands of edge pixels.
+        constexpr int32_t kBlock = 16;
+        const int32_t blocks = w / kBlock + 1;
+        std::vector<uint32_t> blockFirst(size_t(h) * size_t(blocks));
+        for (int32_t py = 0; py < h; ++py) {
+            size_t k = rowFirst[size_t(py)];
+            const size_t end = rowFirst[size_t(py) + 1];
+            uint32_t *out = blockFirst.data() + size_t(py) * size_t(blocks);
+            for (int32_t b = 0; b < blocks; ++b) {
+                while (k < end && columns[k] < b * kBlock)
+                    ++k;
+                out[b] = uint32_t(k);
+            }
+        }
         std::stable_sort(samples.begin(), samples.end());
         const int32_t n = int32_t(samples.size());
         // The spiral search's first edge pixel, from the edges' pixels read once: the search is
@@ -567,6 +584,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         // the pixels of a candidate's spans, for its bound
         std::vector<int32_t> spanColumns, spanRows;
         std::vector<double> spanWeights;
+        std::vector<size_t> spanTerms;
         int32_t since = 0;
         // the search ends once a good enough circle has held the lead for 200 draws
         auto settled = [&] { return bestScore >= accept && since > 200; };
@@ -622,7 +640,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (a > b)
                         return;
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
-                    const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
+                    const int32_t *t = first + blockFirst[size_t(row) * size_t(blocks) + size_t(a / kBlock)];
+                    while (t != last && *t < a)
+                        ++t;
                     if (everyEdge) {
                         const int32_t *u = t;
                         while (u != last && *u <= b)
@@ -663,6 +683,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             spanColumns.clear();
             spanRows.clear();
             spanWeights.clear();
+            spanTerms.clear();
             walk([&](int32_t px, int32_t py,
                      const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
                  [&](int32_t row, size_t k, size_t count) {
@@ -670,6 +691,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                          spanColumns.push_back(columns[i]);
                          spanRows.push_back(row);
                          spanWeights.push_back(terms[i].magnitudeWeight);
+                         spanTerms.push_back(i);
                      }
                  });
             if (everyEdge)
@@ -680,10 +702,13 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 auto accumulate = [&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
                     candidate.Accumulate(px, py, t);
                 };
-                walk(accumulate, [&](int32_t row, size_t k, size_t count) {
-                    for (size_t i = k; i < k + count; ++i)
-                        accumulate(columns[i], row, terms[i]);
-                });
+                // (the pixels the bound's walk listed, in its order, where it listed them all)
+                if (everyEdge) {
+                    for (size_t i = 0; i < spanTerms.size(); ++i)
+                        accumulate(spanColumns[i], spanRows[i], terms[spanTerms[i]]);
+                } else {
+                    walk(accumulate, [](int32_t, size_t, size_t) {});
+                }
                 // A circle whose supporting points' angles hold it at or below the best one
                 // skips their exact weights.
                 const double ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
