@@ -932,7 +932,10 @@ inline std::vector<std::string> SweepClasses()
             // centre: no lit core
             "mm-a-light-smudge-35",
             // that light wide scratch in the outer part of zone B, along the rim
-            "mm-b-faint-wide-scratch-outer"};
+            "mm-b-faint-wide-scratch-outer",
+            // a dust cap's turned surface drawn over a wider spread: its marks' spacing, grey, blur
+            // and noise (no fiber: no result)
+            "cap-texture-spread", "mm-cap-texture-spread"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1506,6 +1509,22 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
     } else if (has("noise-frame")) {
         f.ferrule = f.emptyBore = uniform(100, 150);
         f.noise = uniform(20, 40);
+        s.high = s.low = "none";
+    } else if (has("cap-texture-spread")) {
+        // a dust cap's turned surface of grey 80 to 160: concentric marks of 3 to 10 levels, 1.5 to
+        // 25 um apart, about a point up to 100 um from the frame's middle, under a blur of 0.5 to
+        // 3 px and noise of sigma 1 to 8; unevenly lit in some seeds (a ramp, vignetting)
+        f.capRings = uniform(3, 10);
+        f.capPeriodUM = uniform(1.5, 25);
+        f.capX = uniform(-100, 100);
+        f.capY = uniform(-100, 100);
+        f.ferrule = f.emptyBore = uniform(80, 160);
+        f.blur = uniform(0.5, 3);
+        f.noise = uniform(1, 8);
+        if (seed % 3 == 1)
+            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
+        else if (seed % 3 == 2)
+            f.vignette = uniform(0.1, 0.4);
         s.high = s.low = "none";
     }
     return s;
