@@ -1003,6 +1003,23 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
+    // a dust cap's turned surface: concentric marks of 3 to 10 levels, their spacing (um) and the
+    // grey drawn within the ranges given, about a point up to 100 um from the frame's middle (no
+    // fiber); and its light, uneven in some seeds (a ramp, vignetting)
+    auto capMarks = [&](double periodFrom, double periodTo, double greyFrom, double greyTo) {
+        f.capRings = uniform(3, 10);
+        f.capPeriodUM = uniform(periodFrom, periodTo);
+        f.capX = uniform(-100, 100);
+        f.capY = uniform(-100, 100);
+        f.ferrule = f.emptyBore = uniform(greyFrom, greyTo);
+        s.high = s.low = "none";
+    };
+    auto capLight = [&] {
+        if (seed % 3 == 1)
+            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
+        else if (seed % 3 == 2)
+            f.vignette = uniform(0.1, 0.4);
+    };
     if (has("-deep-halo")) {
         // a halo of 45 to 70 levels and 1.5 to 2.5 um whose peak lies 1.8 to 2.6 sigma inside the
         // edge (3 to 6.5 um); a bright ring at the bore every other seed
@@ -1332,19 +1349,9 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.haloUM = uniform(2, 6);
         f.haloInset = uniform(0.5, 2.5);
     } else if (has("dust-cap")) {
-        // a dust cap's turned surface of grey 90 to 140: concentric marks of 3 to 10 levels, 2 to
-        // 15 um apart, about a point up to 100 um from the frame's middle; unevenly lit in some
-        // seeds (a ramp, vignetting)
-        f.capRings = uniform(3, 10);
-        f.capPeriodUM = uniform(2, 15);
-        f.capX = uniform(-100, 100);
-        f.capY = uniform(-100, 100);
-        f.ferrule = f.emptyBore = uniform(90, 140);
-        if (seed % 3 == 1)
-            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
-        else if (seed % 3 == 2)
-            f.vignette = uniform(0.1, 0.4);
-        s.high = s.low = "none";
+        // a dust cap of grey 90 to 140, its marks 2 to 15 um apart
+        capMarks(2, 15, 90, 140);
+        capLight();
     } else if (has("backlit-bore")) {
         // an empty bore of 125 to 130 um lit from behind: a bright disc of 180 to 250 levels (in
         // three seeds of four its grey falling from the middle to 180 to 200 at the bore's edge)
@@ -1511,21 +1518,12 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.noise = uniform(20, 40);
         s.high = s.low = "none";
     } else if (has("cap-texture-spread")) {
-        // a dust cap's turned surface of grey 80 to 160: concentric marks of 3 to 10 levels, 1.5 to
-        // 25 um apart, about a point up to 100 um from the frame's middle, under a blur of 0.5 to
-        // 3 px and noise of sigma 1 to 8; unevenly lit in some seeds (a ramp, vignetting)
-        f.capRings = uniform(3, 10);
-        f.capPeriodUM = uniform(1.5, 25);
-        f.capX = uniform(-100, 100);
-        f.capY = uniform(-100, 100);
-        f.ferrule = f.emptyBore = uniform(80, 160);
+        // that cap of grey 80 to 160, its marks 1.5 to 25 um apart, under a blur of 0.5 to 3 px
+        // and noise of sigma 1 to 8
+        capMarks(1.5, 25, 80, 160);
         f.blur = uniform(0.5, 3);
         f.noise = uniform(1, 8);
-        if (seed % 3 == 1)
-            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
-        else if (seed % 3 == 2)
-            f.vignette = uniform(0.1, 0.4);
-        s.high = s.low = "none";
+        capLight();
     }
     return s;
 }

@@ -24,6 +24,35 @@ void setText(IInspectFiber2 *engine, int32_t (IInspectFiber2::*put)(BSTR), const
     SysFreeString(s);
 }
 
+// A bright ferrule with the dark hole, the cladding grey in it (brighter than the epoxy ring and
+// the core), under noise of sigma 2.
+endface::Face LitFace()
+{
+    endface::Face face;
+    face.gx = face.hx = 318.4;
+    face.gy = face.hy = 243.2;
+    face.ferrule = 200;
+    face.hole = 65;
+    face.cladding = 90;
+    face.core = 70;
+    face.hr = 129;
+    face.noise = 2.0;
+    return face;
+}
+
+// The engine set for a single-mode simplex face drawn at p um a pixel, at "High".
+void SetForSimplex(CInspectFiber2 *engine, const endface::Face &face, double p)
+{
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
+    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
+    setText(engine, &IInspectFiber2::put_Magnification, "High");
+    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
+    engine->put_UMPerPixel(p);
+    engine->put_CladdingDiameterUM(2 * face.R * p);
+    engine->put_CoreDiameterUM(9.0);
+}
+
 } // namespace
 
 class TestInspectFiber : public QObject
@@ -377,17 +406,8 @@ void TestInspectFiber::execInspectsDrawnFace_data()
 void TestInspectFiber::execInspectsDrawnFace()
 {
     QFETCH(bool, dirty);
-    // A bright ferrule with the dark hole, the cladding grey in it (brighter than the epoxy ring and
-    // the core), dark dirt, a bright chip and a bright scratch inside the cladding.
-    endface::Face face;
-    face.gx = face.hx = 318.4;
-    face.gy = face.hy = 243.2;
-    face.ferrule = 200;
-    face.hole = 65;
-    face.cladding = 90;
-    face.core = 70;
-    face.hr = 129;
-    face.noise = 2.0;
+    // A lit face with dark dirt, a bright chip and a bright scratch inside the cladding.
+    endface::Face face = LitFace();
     const double a = 40 * M_PI / 180;
     if (dirty) {
         face.particles = {{face.gx + 40, face.gy - 30, 4, 45},
@@ -400,14 +420,7 @@ void TestInspectFiber::execInspectsDrawnFace()
     const double p = 0.5;
     CInspectFiber2 *engine = CInspectFiber2::New();
     EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
-    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
-    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
-    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
-    setText(engine, &IInspectFiber2::put_Magnification, "High");
-    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
-    engine->put_UMPerPixel(p);
-    engine->put_CladdingDiameterUM(2 * face.R * p);
-    engine->put_CoreDiameterUM(9.0);
+    SetForSimplex(engine, face, p);
     for (auto put : {&IInspectFiber2::put_ScratchSensitivity, &IInspectFiber2::put_CladdingDirtSensitivity,
                      &IInspectFiber2::put_CladdingChipSensitivity, &IInspectFiber2::put_FerruleDirtSensitivity})
         (engine->*put)(0.5);
@@ -494,28 +507,13 @@ void TestInspectFiber::execInspectsDrawnFace()
 // itself and without a limit the face is inspected as before, its result's spread the same.
 void TestInspectFiber::faceBlurredBeyondTheLimitEndsAtItsEdge()
 {
-    endface::Face face;
-    face.gx = face.hx = 318.4;
-    face.gy = face.hy = 243.2;
-    face.ferrule = 200;
-    face.hole = 65;
-    face.cladding = 90;
-    face.core = 70;
-    face.hr = 129;
-    face.noise = 2.0;
+    endface::Face face = LitFace();
     face.blur = 2.5;
     endface::ImagePtr image = face.Image8();
     const double p = 0.5;
     CInspectFiber2 *engine = CInspectFiber2::New();
     EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
-    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
-    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
-    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
-    setText(engine, &IInspectFiber2::put_Magnification, "High");
-    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
-    engine->put_UMPerPixel(p);
-    engine->put_CladdingDiameterUM(2 * face.R * p);
-    engine->put_CoreDiameterUM(9.0);
+    SetForSimplex(engine, face, p);
     SetConfigLocation(SHIPPED_TABLE "/");
     struct Reset {
         ~Reset() { SetConfigLocation(nullptr); }
