@@ -149,7 +149,25 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
                 continue;
             const tagPOINT *p = m_byRow.data() + m_rowStart[size_t(row)];
             const tagPOINT *const end = m_byRow.data() + m_rowStart[size_t(row) + 1];
-            for (; p != end; ++p) {
+            if (p == end)
+                continue;
+            // Only the row's pixels within `reach` columns of the start can come first: beyond
+            // the best pixel's ring once one is found, and before that beyond this row's least
+            // ring (k, or the column distance of the row's nearest pixel where that is more).
+            // The pixels of a row lie left to right.
+            auto before = [](const tagPOINT &a, int64_t column) { return int64_t(a.x) < column; };
+            int64_t reach = bestRing;
+            if (!found) {
+                const tagPOINT *q = std::lower_bound(p, end, int64_t(x0), before);
+                int64_t nearest = INT64_MAX;
+                if (q != end)
+                    nearest = int64_t(q->x) - x0;
+                if (q != p)
+                    nearest = std::min(nearest, int64_t(x0) - int64_t((q - 1)->x));
+                reach = std::max(k, nearest);
+            }
+            p = std::lower_bound(p, end, int64_t(x0) - reach, before);
+            for (; p != end && int64_t(p->x) <= int64_t(x0) + reach; ++p) {
                 const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
                 const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
                 if (found && ring > bestRing)

@@ -305,21 +305,50 @@ const double *AngleWeightCeilings()
 
 } // namespace
 
+namespace {
+
+// A supporting point's term of the ceiling; false for a magnitude weight below 0 or not a number
+// (a negative weight would turn a higher ceiling into a lower term).
+FX_INLINE bool CeilingTerm(const CCircleImportancePoint &p, double x, double y, int32_t sign, double *term)
+{
+    if (!(p.magnitudeWeight >= 0.0))
+        return false;
+    const double c = PointCosine(p, x, y, sign);
+    const double angle = AngleWeightCeilings()[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
+    // Accumulate keeps distances in [0, 1.5) only
+    const double distance = DistanceWeightCeilings()[int32_t(p.distance * kDistanceSteps)];
+    *term = angle * distance * p.magnitudeWeight;
+    return true;
+}
+
+} // namespace
+
 double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
 {
-    const double *angles = AngleWeightCeilings();
-    const double *distances = DistanceWeightCeilings();
     double sum = 0.0;
     for (int32_t i = 0; i < points.size(); ++i) {
-        const CCircleImportancePoint &p = points[i];
-        // a negative weight would turn a higher ceiling into a lower term
-        if (!(p.magnitudeWeight >= 0.0))
+        double term = 0.0;
+        if (!CeilingTerm(points[i], x, y, sign, &term))
             return std::numeric_limits<double>::quiet_NaN();
-        const double c = PointCosine(p, x, y, sign);
-        const double angle = angles[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
-        // Accumulate keeps distances in [0, 1.5) only
-        const double distance = distances[int32_t(p.distance * kDistanceSteps)];
-        sum += angle * distance * p.magnitudeWeight;
+        sum += term;
+    }
+    return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
+}
+
+double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows,
+                                                   const size_t *which, const CEdgePixelTerms *terms, size_t n) const
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        // the point Accumulate would keep, and its term
+        const double D = FastHypot(columns[i] - x, rows[i] - y);
+        const double d = std::fabs(D - r);
+        if (!(d < 1.5))
+            continue;
+        double term = 0.0;
+        if (!CeilingTerm(CCircleImportancePoint(columns[i], rows[i], D, d, terms[which[i]]), x, y, sign, &term))
+            return std::numeric_limits<double>::quiet_NaN();
+        sum += term;
     }
     return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
 }

@@ -130,6 +130,10 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     // angle and distance weights taken from tables of their ceilings, without acos or exp. Not a
     // number for a magnitude weight below 0 or not a number.
     double GetEdgeImportanceCeiling(int32_t sign) const;
+    // The same for the points that Accumulate would keep of the pixels (columns[i], rows[i]) with
+    // terms[which[i]], i = 0 .. n - 1, taken in that order, without keeping them.
+    double GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows, const size_t *which,
+                                    const CEdgePixelTerms *terms, size_t n) const;
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

@@ -840,6 +840,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             ovalCos = edge.m_ovalCos;
             ovalSin = edge.m_ovalSin;
         }
+        // A face blurred beyond what the caller judges gets no result from it: nothing after its
+        // edge is read.
+        if (m_largestJudgedBlur > 0.0 && edge.m_spread > m_largestJudgedBlur) {
+            m_refusedBlur = edge.m_spread;
+            return kBeyondBlurLimit;
+        }
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,

@@ -160,6 +160,12 @@ public:
     int32_t GetFocusQuality(IImageVPA *image, double *quality) override;
     int32_t get_RefusedGlassBlur(double *spread) override;
     virtual int32_t QuickLocateHole(IImageVPA *image, double *x, double *y);
+    // The widest blur (pixels) of a face the caller judges at all; 0, the default, for any. Exec
+    // ends a face whose edge is blurred wider right after reading the edge, with
+    // kBeyondBlurLimit, the spread read by get_RefusedGlassBlur (PassFailAPI_Exec: a face too
+    // blurred for the profile's smallest limited defect, whose result it would not judge).
+    void put_LargestJudgedBlur(double spread) { m_largestJudgedBlur = spread; }
+    static constexpr int32_t kBeyondBlurLimit = 4;
 
     int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r);
     int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r,
@@ -195,6 +201,7 @@ private:
     bool m_catastropheFindMore = true;
     InterfacePtr<IUnknown, &IID_IUnknown> m_lastResult;
     double m_refusedBlur = 0.0;
+    double m_largestJudgedBlur = 0.0;
     bool m_focusRadiusStale = true;
 };
 

@@ -1,6 +1,7 @@
 #include "endface/findhole.h"
 
 #include "defects/scratches.h"
+#include "image/fastsqrt4.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/splineimage.h"
@@ -567,8 +568,29 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             }
         }
         rowFirst[size_t(h)] = terms.size();
+        // the magnitude weights side by side, for the bounds' lists
+        std::vector<double> magnitudeWeights(terms.size());
+        for (size_t i = 0; i < terms.size(); ++i)
+            magnitudeWeights[i] = terms[i].magnitudeWeight;
         // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        // Per row and block of columns, the first pixel with terms at or right of the block's
+        // first column: a span's first pixel is found from its block's, the one a binary search
+        // over the row would find. A circle's walk looks up two spans in each of some 2r rows,
+        // and a frame of fine texture holds thousands of edge pixels.
+        constexpr int32_t kBlock = 16;
+        const int32_t blocks = w / kBlock + 1;
+        std::vector<uint32_t> blockFirst(size_t(h) * size_t(blocks));
+        for (int32_t py = 0; py < h; ++py) {
+            size_t k = rowFirst[size_t(py)];
+            const size_t end = rowFirst[size_t(py) + 1];
+            uint32_t *out = blockFirst.data() + size_t(py) * size_t(blocks);
+            for (int32_t b = 0; b < blocks; ++b) {
+                while (k < end && columns[k] < b * kBlock)
+                    ++k;
+                out[b] = uint32_t(k);
+            }
+        }
         std::stable_sort(samples.begin(), samples.end());
         const int32_t n = int32_t(samples.size());
         // The spiral search's first edge pixel, from the edges' pixels read once: the search is
@@ -586,8 +608,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         enum : unsigned char { NotDrawn, NoCircle, Scored };
         std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         // the pixels of a candidate's spans, for its bound
-        std::vector<int32_t> spanColumns, spanRows;
-        std::vector<double> spanWeights;
+        // (a circle lists each edge pixel once at most)
+        std::vector<int32_t> spanColumns(terms.size()), spanRows(terms.size());
+        std::vector<double> spanWeights(terms.size());
+        std::vector<size_t> spanTerms(terms.size());
+        size_t listed = 0;
+        std::vector<double> rowOuter, rowInner;
         int32_t since = 0;
         // the search ends once a good enough circle has held the lead for 200 draws
         auto settled = [&] { return bestScore >= accept && since > 200; };
@@ -643,7 +669,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (a > b)
                         return;
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
-                    const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
+                    const int32_t *t = first + blockFirst[size_t(row) * size_t(blocks) + size_t(a / kBlock)];
+                    while (t != last && *t < a)
+                        ++t;
                     if (everyEdge) {
                         const int32_t *u = t;
                         while (u != last && *u <= b)
@@ -662,12 +690,27 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                                 visit(a, row, BIN::CEdgePixelTerms::Of(O.GetPixel(a, row), M.GetPixel(a, row)));
                         }
                 };
+                // the band's half widths of every row, four rows at a time (FastSqrt lane by lane)
+                const size_t rows = size_t(std::max(bottom - top + 1, 0));
+                rowOuter.resize(rows + 4);
+                rowInner.resize(rows + 4);
+                for (size_t i = 0; i < rows; i += 4) {
+                    lanes::Doubles4 o, in;
+                    for (size_t k = 0; k < 4; ++k) {
+                        const double dy = int32_t(top + int32_t(i + k)) - cy;
+                        o[k] = std::max(outer - dy * dy, 0.0);
+                        in[k] = std::max(inner - dy * dy, 0.0);
+                    }
+                    const lanes::Doubles4 so = lanes::FastSqrt4(o), si = lanes::FastSqrt4(in);
+                    std::memcpy(rowOuter.data() + i, &so, sizeof so);
+                    std::memcpy(rowInner.data() + i, &si, sizeof si);
+                }
                 for (int32_t row = top; row <= bottom; ++row) {
                     const double dy = row - cy;
-                    const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+                    const double wo = rowOuter[size_t(row - top)];
                     const unsigned char *bits = e->GetRowPtrFast(row);
                     if (inner - dy * dy >= 0.0) {
-                        const double wi = FastSqrt(inner - dy * dy);
+                        const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);
                         span(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
                     } else {
@@ -681,34 +724,40 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // Where every edge pixel has its terms the walk lists its spans' pixels, and their
             // bounds are summed in one pass, in the walk's order.
             double bound = 0.0;
-            spanColumns.clear();
-            spanRows.clear();
-            spanWeights.clear();
+            listed = 0;
             walk([&](int32_t px, int32_t py,
                      const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
                  [&](int32_t row, size_t k, size_t count) {
-                     for (size_t i = k; i < k + count; ++i) {
-                         spanColumns.push_back(columns[i]);
-                         spanRows.push_back(row);
-                         spanWeights.push_back(terms[i].magnitudeWeight);
+                     for (size_t i = k; i < k + count; ++i, ++listed) {
+                         spanColumns[listed] = columns[i];
+                         spanRows[listed] = row;
+                         spanWeights[listed] = magnitudeWeights[i];
+                         spanTerms[listed] = i;
                      }
                  });
             if (everyEdge)
-                candidate.AccumulateBounds(spanColumns.data(), spanRows.data(), spanWeights.data(), spanColumns.size(),
-                                           &bound);
+                candidate.AccumulateBounds(spanColumns.data(), spanRows.data(), spanWeights.data(), listed, &bound);
             double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
             if (!(score <= bestScore)) {
                 auto accumulate = [&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
                     candidate.Accumulate(px, py, t);
                 };
-                walk(accumulate, [&](int32_t row, size_t k, size_t count) {
-                    for (size_t i = k; i < k + count; ++i)
-                        accumulate(columns[i], row, terms[i]);
-                });
                 // A circle whose supporting points' angles hold it at or below the best one
-                // skips their exact weights.
-                const double ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
+                // skips their exact weights; where the bound's walk listed every pixel, the
+                // ceiling is read from its list (in its order), and the points are kept only for
+                // the exact weights.
+                double ceiling = 0.0;
+                if (everyEdge) {
+                    ceiling = candidate.GetEdgeImportanceCeiling(s, spanColumns.data(), spanRows.data(),
+                                                                 spanTerms.data(), terms.data(), listed) * q1 * q2;
+                } else {
+                    walk(accumulate, [](int32_t, size_t, size_t) {});
+                    ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
+                }
                 if (!(ceiling <= bestScore)) {
+                    if (everyEdge)
+                        for (size_t i = 0; i < listed; ++i)
+                            accumulate(spanColumns[i], spanRows[i], terms[spanTerms[i]]);
                     double importance = 0.0;
                     Check(candidate.GetEdgeImportance(&importance, s));
                     score = importance * q1 * q2;

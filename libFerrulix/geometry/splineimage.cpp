@@ -764,6 +764,68 @@ inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoubleP
     *behind = b;
 }
 
+// The edge test of IdentifyEdges for four pixels of one row at once, lane by lane the
+// arithmetic of the test of one pixel: its weights are the kernels at the same arguments, each
+// of its six sub-pixel sums (the second derivative's three terms ahead and behind) adds the same
+// products in the same order (l outer, k inner) as that sum's lane of ThreePairSums, and the
+// curvatures along the gradient are made as there. xs are the pixels' columns, gx, gy and m
+// their gradients and its lengths. Lane k of the mask is set where pixel k is a candidate.
+template <int>
+FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, const double *gxs,
+                                  const double *gys, const double *ms)
+{
+    const Quad gx = {gxs[0], gxs[1], gxs[2], gxs[3]}, gy = {gys[0], gys[1], gys[2], gys[3]};
+    const Quad m = {ms[0], ms[1], ms[2], ms[3]};
+    // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
+    const Quad dx = gx / m / 2.0, dy = gy / m / 2.0, bx = -dx, by = -dy;
+    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5], d2bx[5], d2by[5];
+    for (int32_t i = -2; i <= 2; ++i) {
+        const Quad o = {double(i), double(i), double(i), double(i)};
+        vx[i + 2] = PairV(o + dx);
+        vy[i + 2] = PairV(o + dy);
+        d1x[i + 2] = PairD1(o + dx);
+        d1y[i + 2] = PairD1(o + dy);
+        d2ax[i + 2] = PairD2(o + dx);
+        d2ay[i + 2] = PairD2(o + dy);
+        d2bx[i + 2] = PairD2(o + bx);
+        d2by[i + 2] = PairD2(o + by);
+    }
+    // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
+    // are the mirrored ones (the odd first derivative's negated)
+    Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
+                     *r3 = patches.Row(l, xs[3]);
+        for (int32_t k = 0; k < 5; ++k) {
+            const Quad v = {r0[k], r1[k], r2[k], r3[k]};
+            fxxA += d2ax[k] * vy[l] * v;
+            fxxB += d2bx[k] * vy[4 - l] * v;
+            fxyA += d1x[k] * d1y[l] * v;
+            fxyB += -d1x[4 - k] * -d1y[4 - l] * v;
+            fyyA += vx[k] * d2ay[l] * v;
+            fyyB += vx[4 - k] * d2by[l] * v;
+        }
+    }
+    const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
+    const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
+    unsigned mask = 0;
+    for (int k = 0; k < 4; ++k)
+        mask |= unsigned(DeadZoneSign(ahead[k]) * DeadZoneSign(behind[k]) < 0) << k;
+    return mask;
+}
+
+unsigned EdgeTests4Plain(const RunPatches &patches, const int32_t *xs, const double *gx, const double *gy,
+                         const double *m)
+{
+    return EdgeTests4Body<0>(patches, xs, gx, gy, m);
+}
+
+FX_AVX2 unsigned EdgeTests4Avx2(const RunPatches &patches, const int32_t *xs, const double *gx, const double *gy,
+                                const double *m)
+{
+    return EdgeTests4Body<1>(patches, xs, gx, gy, m);
+}
+
 // The line orientation in (0, 180] of a direction theta.
 double LineOrientation(double theta)
 {
@@ -1028,7 +1090,27 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             if (count == 0)
                 return;
             patches.Load(c, y, from, to);
-            for (size_t i = 0; i < count; ++i)
+            // four pixels at a time, the rest one by one, in the row's order
+            size_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                double gx[4], gy[4], m[4];
+                for (int k = 0; k < 4; ++k) {
+                    const PixelDerivatives d = run.At(strong[i + size_t(k)]);
+                    gx[k] = d.gx;
+                    gy[k] = d.gy;
+                    m[k] = d.Magnitude();
+                }
+                const int32_t *xs = strong.data() + i;
+                const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
+                for (int k = 0; k < 4; ++k)
+                    if (m[k] >= minimum && (mask >> k & 1u)) {
+                        SetBit(candidates, xs[k], y);
+                        m_candidates.push_back(EdgeCandidate{xs[k], y, m[k]});
+                        if (seeded && m[k] >= seed)
+                            seeds.emplace_back(xs[k], y);
+                    }
+            }
+            for (; i < count; ++i)
                 pixel(strong[i], y, run.At(strong[i]));
         });
         m_candidatesMinimum = minimum;

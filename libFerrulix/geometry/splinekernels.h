@@ -22,55 +22,73 @@ inline DoublePair Abs(DoublePair t)
     return reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(t) & MaskPair{INT64_MAX, INT64_MAX});
 }
 
+// The kernels below take pairs and, for the loops that test four pixels at once, vectors of four
+// doubles (V): each lane's arithmetic is that of a plain double either way.
+template <class V>
+__attribute__((always_inline)) inline V Abs(V t)
+{
+    typedef int64_t Mask __attribute__((vector_size(sizeof(V))));
+    return reinterpret_cast<V>(reinterpret_cast<Mask>(t) & INT64_MAX);
+}
+
 // The kernels of the sub-pixel sums, on two arguments at once and without branches: every piece
 // is evaluated and the comparisons pick one, so that each lane is the kernel's value for its
 // argument exactly. Unpredictable branches on the sub-pixel offsets cost more than the pieces.
 // The pieces of the cubic B-spline (t its argument, a = |t|) and of the quadratic one:
-inline DoublePair CubicInner(DoublePair t, DoublePair a)
+template <class V>
+__attribute__((always_inline)) inline V CubicInner(V t, V a)
 {
     return 2.0 / 3.0 - t * t + a * a * a / 2.0;
 }
-inline DoublePair CubicOuter(DoublePair a)
+template <class V>
+__attribute__((always_inline)) inline V CubicOuter(V a)
 {
-    const DoublePair b = 2.0 - a;
+    const V b = 2.0 - a;
     return b * b * b / 6.0;
 }
-inline DoublePair QuadraticInner(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V QuadraticInner(V t)
 {
     return 0.75 - t * t;
 }
-inline DoublePair QuadraticOuter(DoublePair t, DoublePair a)
+template <class V>
+__attribute__((always_inline)) inline V QuadraticOuter(V t, V a)
 {
     return (t * t - 3.0 * a + 2.25) / 2.0;
 }
 
 // The cubic B-spline: the value weights.
-inline DoublePair PairV(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V PairV(V t)
 {
-    const DoublePair a = Abs(t);
-    return a < 1.0 ? CubicInner(t, a) : (a < 2.0 ? CubicOuter(a) : Splat(0.0));
+    const V a = Abs(t);
+    return a < 1.0 ? CubicInner(t, a) : (a < 2.0 ? CubicOuter(a) : V{});
 }
 
-inline DoublePair QuadraticBSpline(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V QuadraticBSpline(V t)
 {
-    const DoublePair a = Abs(t);
-    return a <= 0.5 ? QuadraticInner(t) : (a < 1.5 ? QuadraticOuter(t, a) : Splat(0.0));
+    const V a = Abs(t);
+    return a <= 0.5 ? QuadraticInner(t) : (a < 1.5 ? QuadraticOuter(t, a) : V{});
 }
 
-inline DoublePair HalfHat(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V HalfHat(V t)
 {
-    const DoublePair a = Abs(t);
-    return a < 1.0 ? (1.0 - a) / 2.0 : Splat(0.0);
+    const V a = Abs(t);
+    return a < 1.0 ? (1.0 - a) / 2.0 : V{};
 }
 
 // The first-derivative weights.
-inline DoublePair PairD1(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V PairD1(V t)
 {
     return QuadraticBSpline(t + 0.5) - QuadraticBSpline(t - 0.5);
 }
 
 // The second-derivative weights.
-inline DoublePair PairD2(DoublePair t)
+template <class V>
+__attribute__((always_inline)) inline V PairD2(V t)
 {
     return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
 }

@@ -188,20 +188,30 @@ double SmallestLimitedDefectUM(IInspectionProfile* profile)
     return smallest;
 }
 
+// The widest blur (pixels) at which the profile's smallest limited defect (*smallest, um) is
+// still seen at the engine's scale; false where no rule limits one or the scale is not known.
+bool WidestJudgedBlur(IInspectionProfile* profile, IInspectFiber2* engine, double* widest, double* smallest)
+{
+    double umPerPixel = 0.0;
+    if (engine->get_UMPerPixel(&umPerPixel) != S_OK || !(umPerPixel > 0.0))
+        return false;
+    *smallest = SmallestLimitedDefectUM(profile);
+    if (!(*smallest > 0.0))
+        return false;
+    const double radius = *smallest / 2.0 / umPerPixel;
+    *widest = radius / std::sqrt(-2.0 * std::log(1.0 - kLeastContrastKept));
+    return true;
+}
+
 // True when a blur of this spread (pixels) is too wide for the profile's smallest limited defect
 // to be seen at the engine's scale: such a face gets no verdict.
 bool TooBlurred(double spread, IInspectionProfile* profile, IInspectFiber2* engine)
 {
-    double umPerPixel = 0.0;
     if (!(spread > 0.0))
         return false;
-    if (engine->get_UMPerPixel(&umPerPixel) != S_OK || !(umPerPixel > 0.0))
+    double widest = 0.0, smallest = 0.0;
+    if (!WidestJudgedBlur(profile, engine, &widest, &smallest))
         return false;
-    const double smallest = SmallestLimitedDefectUM(profile);
-    if (!(smallest > 0.0))
-        return false;
-    const double radius = smallest / 2.0 / umPerPixel;
-    const double widest = radius / std::sqrt(-2.0 * std::log(1.0 - kLeastContrastKept));
     ferrulixlog::Line("blur spread " + std::to_string(spread) + " px, at most " + std::to_string(widest) +
                       " px for a defect of " + std::to_string(smallest) + " um");
     return spread > widest;
@@ -256,6 +266,11 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
         if (!engine)
             return 0;
         Configure(engine, profile);
+        // The engine ends a face too blurred to be judged (below) after its edge.
+        double widest = 0.0, smallest = 0.0;
+        CInspectFiber2* own = dynamic_cast<CInspectFiber2*>(static_cast<IInspectFiber2*>(engine));
+        if (own && WidestJudgedBlur(profile, engine, &widest, &smallest) && widest > 0.0)
+            own->put_LargestJudgedBlur(widest);
         ferrulixlog::Line("Main: before Exec");
         const int32_t status = engine->Exec(image, 2);
         ferrulixlog::Line("Main: after Exec");
@@ -267,7 +282,8 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
                 lastExecError = -6;
             // a lit glass without a core or a ring seen is out of focus when its edge is blurred
             // beyond what the profile can judge; else no fiber told from an empty bore or a cap
-            else if (status == IInspectFiber2::kRefusedBlurred) {
+            // (and one whose edge is blurred beyond what the profile judges: out of focus)
+            else if (status == IInspectFiber2::kRefusedBlurred || status == CInspectFiber2::kBeyondBlurLimit) {
                 double spread = 0.0;
                 lastExecError = engine->get_RefusedGlassBlur(&spread) == S_OK && TooBlurred(spread, profile, engine) ? -6 : -2;
             }

@@ -953,7 +953,10 @@ inline std::vector<std::string> SweepClasses()
             // zone C; a pit on the edge of a multimode core from dark to bright, a dark smear of
             // 25 to 40 um in multimode zone B
             "sm-border-a-out", "sm-border-a-in", "mm-border-a-out", "mm-border-a-in", "sm-border-b-in",
-            "sm-border-c-in", "mm-border-core-rim-pit", "mm-border-smear-in-b"};
+            "sm-border-c-in", "mm-border-core-rim-pit", "mm-border-smear-in-b",
+            // a dust cap's turned surface drawn over a wider spread: its marks' spacing, grey, blur
+            // and noise (no fiber: no result)
+            "cap-texture-spread", "mm-cap-texture-spread"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1029,7 +1032,24 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         *y = r * std::sin(a);
     };
     double x = 0, y = 0;
-    if (has("-spread")) {
+    // a dust cap's turned surface: concentric marks of 3 to 10 levels, their spacing (um) and the
+    // grey drawn within the ranges given, about a point up to 100 um from the frame's middle (no
+    // fiber); and its light, uneven in some seeds (a ramp, vignetting)
+    auto capMarks = [&](double periodFrom, double periodTo, double greyFrom, double greyTo) {
+        f.capRings = uniform(3, 10);
+        f.capPeriodUM = uniform(periodFrom, periodTo);
+        f.capX = uniform(-100, 100);
+        f.capY = uniform(-100, 100);
+        f.ferrule = f.emptyBore = uniform(greyFrom, greyTo);
+        s.high = s.low = "none";
+    };
+    auto capLight = [&] {
+        if (seed % 3 == 1)
+            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
+        else if (seed % 3 == 2)
+            f.vignette = uniform(0.1, 0.4);
+    };
+    if (has("-spread") && !has("cap-texture-spread")) {
         // the classes drawn wider: each ends here
         if (has("dust-cap")) {
             // a turned cap of grey 80 to 160, marks of 2 to 12 levels 1.5 to 20 um apart about a
@@ -1488,19 +1508,9 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.haloUM = uniform(2, 6);
         f.haloInset = uniform(0.5, 2.5);
     } else if (has("dust-cap")) {
-        // a dust cap's turned surface of grey 90 to 140: concentric marks of 3 to 10 levels, 2 to
-        // 15 um apart, about a point up to 100 um from the frame's middle; unevenly lit in some
-        // seeds (a ramp, vignetting)
-        f.capRings = uniform(3, 10);
-        f.capPeriodUM = uniform(2, 15);
-        f.capX = uniform(-100, 100);
-        f.capY = uniform(-100, 100);
-        f.ferrule = f.emptyBore = uniform(90, 140);
-        if (seed % 3 == 1)
-            f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
-        else if (seed % 3 == 2)
-            f.vignette = uniform(0.1, 0.4);
-        s.high = s.low = "none";
+        // a dust cap of grey 90 to 140, its marks 2 to 15 um apart
+        capMarks(2, 15, 90, 140);
+        capLight();
     } else if (has("backlit-bore")) {
         // an empty bore of 125 to 130 um lit from behind: a bright disc of 180 to 250 levels (in
         // three seeds of four its grey falling from the middle to 180 to 200 at the bore's edge)
@@ -1719,6 +1729,13 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             const double nearest = std::hypot(x, y) - d / 2;
             s.high = std::string(nearest < 31 ? "F" : nearest < 34 ? "." : "P") + "FPP";
         }
+    } else if (has("cap-texture-spread")) {
+        // that cap of grey 80 to 160, its marks 1.5 to 25 um apart, under a blur of 0.5 to 3 px
+        // and noise of sigma 1 to 8
+        capMarks(1.5, 25, 80, 160);
+        f.blur = uniform(0.5, 3);
+        f.noise = uniform(1, 8);
+        capLight();
     }
     return s;
 }

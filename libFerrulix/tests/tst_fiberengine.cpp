@@ -4,6 +4,7 @@
 #include "profiles/rawresult.h"
 #include "tests/endfacetestutil.h"
 #include "endface/fiberengine.h"
+#include "runtime/propertybag.h"
 #include "tests/stdoutcapture.h"
 
 #include <QTest>
@@ -21,6 +22,35 @@ void setText(IInspectFiber2 *engine, int32_t (IInspectFiber2::*put)(BSTR), const
     BSTR s = SysAllocString(text);
     (engine->*put)(s);
     SysFreeString(s);
+}
+
+// A bright ferrule with the dark hole, the cladding grey in it (brighter than the epoxy ring and
+// the core), under noise of sigma 2.
+endface::Face LitFace()
+{
+    endface::Face face;
+    face.gx = face.hx = 318.4;
+    face.gy = face.hy = 243.2;
+    face.ferrule = 200;
+    face.hole = 65;
+    face.cladding = 90;
+    face.core = 70;
+    face.hr = 129;
+    face.noise = 2.0;
+    return face;
+}
+
+// The engine set for a single-mode simplex face drawn at p um a pixel, at "High".
+void SetForSimplex(CInspectFiber2 *engine, const endface::Face &face, double p)
+{
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
+    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
+    setText(engine, &IInspectFiber2::put_Magnification, "High");
+    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
+    engine->put_UMPerPixel(p);
+    engine->put_CladdingDiameterUM(2 * face.R * p);
+    engine->put_CoreDiameterUM(9.0);
 }
 
 } // namespace
@@ -46,6 +76,7 @@ private slots:
     void execInspectsDrawnFace_data();
     void execInspectsDrawnFace();
     void reduceHandsOutHalfImage();
+    void faceBlurredBeyondTheLimitEndsAtItsEdge();
 };
 
 void TestInspectFiber::createdThroughRegistry()
@@ -375,17 +406,8 @@ void TestInspectFiber::execInspectsDrawnFace_data()
 void TestInspectFiber::execInspectsDrawnFace()
 {
     QFETCH(bool, dirty);
-    // A bright ferrule with the dark hole, the cladding grey in it (brighter than the epoxy ring and
-    // the core), dark dirt, a bright chip and a bright scratch inside the cladding.
-    endface::Face face;
-    face.gx = face.hx = 318.4;
-    face.gy = face.hy = 243.2;
-    face.ferrule = 200;
-    face.hole = 65;
-    face.cladding = 90;
-    face.core = 70;
-    face.hr = 129;
-    face.noise = 2.0;
+    // A lit face with dark dirt, a bright chip and a bright scratch inside the cladding.
+    endface::Face face = LitFace();
     const double a = 40 * M_PI / 180;
     if (dirty) {
         face.particles = {{face.gx + 40, face.gy - 30, 4, 45},
@@ -398,14 +420,7 @@ void TestInspectFiber::execInspectsDrawnFace()
     const double p = 0.5;
     CInspectFiber2 *engine = CInspectFiber2::New();
     EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
-    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
-    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
-    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
-    setText(engine, &IInspectFiber2::put_Magnification, "High");
-    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
-    engine->put_UMPerPixel(p);
-    engine->put_CladdingDiameterUM(2 * face.R * p);
-    engine->put_CoreDiameterUM(9.0);
+    SetForSimplex(engine, face, p);
     for (auto put : {&IInspectFiber2::put_ScratchSensitivity, &IInspectFiber2::put_CladdingDirtSensitivity,
                      &IInspectFiber2::put_CladdingChipSensitivity, &IInspectFiber2::put_FerruleDirtSensitivity})
         (engine->*put)(0.5);
@@ -485,6 +500,48 @@ void TestInspectFiber::execInspectsDrawnFace()
     second->get_ScratchCount(&scratches2);
     QCOMPARE(scratches2, scratches);
     second->Release();
+}
+
+// A caller that judges no face blurred beyond a spread (PassFailAPI_Exec) has a face whose edge
+// reads wider end right after its edge, with that spread and without a result; at the spread
+// itself and without a limit the face is inspected as before, its result's spread the same.
+void TestInspectFiber::faceBlurredBeyondTheLimitEndsAtItsEdge()
+{
+    endface::Face face = LitFace();
+    face.blur = 2.5;
+    endface::ImagePtr image = face.Image8();
+    const double p = 0.5;
+    CInspectFiber2 *engine = CInspectFiber2::New();
+    EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
+    SetForSimplex(engine, face, p);
+    SetConfigLocation(SHIPPED_TABLE "/");
+    struct Reset {
+        ~Reset() { SetConfigLocation(nullptr); }
+    } reset;
+    // the result's spread, or -1 for no result
+    auto inspect = [&](double limit, int32_t expected) {
+        engine->put_LargestJudgedBlur(limit);
+        if (engine->Exec(ImageVpaPtr(image), 1) != expected)
+            return -2.0;
+        IInspectionResult *raw = nullptr;
+        if (engine->get_InspectionResult(&raw) != S_OK || !raw)
+            return -1.0;
+        InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(raw);
+        raw->Release();
+        double spread = 0.0;
+        return bag && CBag<double>::Read(bag, "BlurSpreadPix", spread) == 0 ? spread : -3.0;
+    };
+    const double spread = inspect(0.0, S_OK);
+    QVERIFY2(spread > 2.0 && spread < 3.5, qPrintable(QString::number(spread)));
+    double refused = 0.0;
+    QCOMPARE(engine->get_RefusedGlassBlur(&refused), S_OK);
+    QCOMPARE(refused, 0.0);
+    QCOMPARE(inspect(spread, S_OK), spread);
+    QCOMPARE(inspect(std::nextafter(spread, 0.0), CInspectFiber2::kBeyondBlurLimit), -1.0);
+    QCOMPARE(engine->get_RefusedGlassBlur(&refused), S_OK);
+    QCOMPARE(refused, spread);
+    QCOMPARE(inspect(1.0, CInspectFiber2::kBeyondBlurLimit), -1.0);
+    QCOMPARE(inspect(0.0, S_OK), spread);
 }
 
 void TestInspectFiber::reduceHandsOutHalfImage()

@@ -391,12 +391,21 @@ void TestInspectionLocation::edgeImportanceCeiling()
         c.x += unit(random);
         c.y += unit(random);
         c.r += 3.0 * unit(random);
+        // the pixels tried, some beyond the band Accumulate keeps, their terms listed backwards
+        std::vector<int32_t> columns, rows;
+        std::vector<BIN::CEdgePixelTerms> terms(static_cast<size_t>(count));
+        std::vector<size_t> which;
         for (int k = 0; k < count; ++k) {
-            const double a = 2.0 * M_PI * unit(random), d = 2.8 * unit(random) - 1.4;
+            const double a = 2.0 * M_PI * unit(random), d = 3.4 * unit(random) - 1.7;
             const int32_t px = int32_t(std::lround(c.x + (c.r + d) * std::cos(a)));
             const int32_t py = int32_t(std::lround(c.y + (c.r + d) * std::sin(a)));
             const double radial = std::atan2(py - c.y, px - c.x) * 180.0 / M_PI;
-            c.Accumulate(px, py, radial + turn + spread * (unit(random) - 0.5), 1.0 + 50.0 * unit(random));
+            const double orientation = radial + turn + spread * (unit(random) - 0.5), magnitude = 1.0 + 50.0 * unit(random);
+            c.Accumulate(px, py, orientation, magnitude);
+            columns.push_back(px);
+            rows.push_back(py);
+            which.push_back(size_t(count - 1 - k));
+            terms[size_t(count - 1 - k)] = BIN::CEdgePixelTerms::Of(orientation, magnitude);
         }
         for (const int32_t sign : {1, -1}) {
             double importance = -1.0;
@@ -404,6 +413,11 @@ void TestInspectionLocation::edgeImportanceCeiling()
             QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
             QVERIFY2(importance <= ceiling && ceiling <= importance * 1.05,
                      qPrintable(QString("%1 against %2").arg(importance, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
+            // read from the pixels tried, without keeping their points: the same value, bit for bit
+            const double listed =
+                c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(), terms.data(), columns.size());
+            QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
+                     qPrintable(QString("%1 against %2").arg(listed, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
         }
     }
     // a weight below 0 or not a number gives no ceiling
@@ -411,6 +425,10 @@ void TestInspectionLocation::edgeImportanceCeiling()
         BIN::SImportanceCircle c(0, 10, 10, 0, 20, 10);
         c.Accumulate(10, 0, 270.0, magnitude);
         QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1)));
+        const int32_t column = 10, row = 0;
+        const size_t first = 0;
+        const BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(270.0, magnitude);
+        QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1, &column, &row, &first, &t, 1)));
     }
 }
 

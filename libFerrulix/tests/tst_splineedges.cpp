@@ -97,6 +97,8 @@ private slots:
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data();
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds();
     void frameEdgesAreTheEdgesOfItsPieces();
+    void candidatesTestedFourAtATimeAreEachPixelsOwn_data();
+    void candidatesTestedFourAtATimeAreEachPixelsOwn();
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
@@ -520,6 +522,71 @@ void tst_SplineEdges::frameEdgesAreTheEdgesOfItsPieces()
         }
         QVERIFY2(inPieces < w * h && candidates > 50 && roofs > 10 && valleys > 10,
                  qPrintable(QString("%1 %2 %3 %4").arg(inPieces).arg(candidates).arg(roofs).arg(valleys)));
+    }
+}
+
+// The pixels strong enough are tested four at a time where a run holds four or more of them:
+// the candidates are those each pixel's own test finds, tested alone (the runs of a
+// checkerboard's two halves hold one pixel each), at either vector width, on faces whose
+// gradients point every way and fall on both sides of the test's dead zone; at a lowest
+// magnitude of 0 flat pixels are tested too (their direction is not a number).
+void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn_data()
+{
+    QTest::addColumn<int>("face");
+    QTest::addColumn<double>("smoothing");
+    QTest::addColumn<double>("minimum");
+    QTest::newRow("turned rings") << 0 << 9.0 << 1.0;
+    QTest::newRow("turned rings, unsmoothed, every pixel") << 0 << 0.0 << 0.0;
+    QTest::newRow("noisy disc") << 1 << 2.0 << 0.5;
+    QTest::newRow("flat with a step, every pixel") << 2 << 0.0 << 0.0;
+}
+
+void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn()
+{
+    QFETCH(int, face);
+    QFETCH(double, smoothing);
+    QFETCH(double, minimum);
+    const int w = 67, h = 45;
+    ImagePtr image = FloatImage(w, h, [face](int x, int y) {
+        if (face == 0)
+            return 115.0 + 6.0 * std::sin(2.0 * 3.141592653589793 * std::hypot(x - 80.4, y + 30.7) / 7.3) +
+                   ((x * 37 + y * 91 + x * y * 7) % 11) * 0.2;
+        if (face == 1)
+            return (std::hypot(x - 31.3, y - 21.6) < 15.5 ? 60.0 : 0.0) + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.37;
+        return x < 30 ? 20.0 : 90.0;
+    });
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        SplinePtr spline = SplineOf(VpaPtr(image));
+        if (smoothing > 0.0)
+            QCOMPARE(spline->Smooth(smoothing), 0);
+        BitmapPtr whole;
+        QCOMPARE(spline->IdentifyEdges(minimum, minimum, &whole), 0);
+        const QVector<bool> together = BitsOf(whole, w, h);
+        QVector<bool> alone(w * h, false);
+        for (int parity = 0; parity < 2; ++parity) {
+            Bits half(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = (y + parity) % 2; x < w; x += 2)
+                    half->DrawHorizontalLine(y, x, x, DrawSet);
+            spline->put_RegionOfInterest(SplineRegionPtr(half.bitmap()));
+            BitmapPtr found;
+            QCOMPARE(spline->IdentifyEdges(minimum, minimum, &found), 0);
+            const QVector<bool> bits = BitsOf(found, w, h);
+            for (int i = 0; i < w * h; ++i)
+                alone[i] = alone[i] || bits[i];
+            spline->put_RegionOfInterest(nullptr);
+        }
+        int candidates = 0;
+        for (int i = 0; i < w * h; ++i) {
+            QVERIFY2(together[i] == alone[i],
+                     qPrintable(QString("(%1, %2) at %3").arg(i % w).arg(i / w).arg(filters::SimdLevelName(level))));
+            candidates += together[i];
+        }
+        QVERIFY2(candidates > 20 && candidates < w * h / 2, qPrintable(QString::number(candidates)));
     }
 }
 

@@ -5,8 +5,8 @@
 // turn in each round so that a change of the machine's load falls on all of them alike; a face's
 // time is the median of its rounds, the median face the median of those. Prints each class's
 // largest and median ratio and the median face's time; with --digest, one line per face and
-// magnification with a checksum of its raw and detailed results (to compare two libraries'
-// answers face by face).
+// magnification with a checksum of its raw and detailed results and why a face got no result
+// (PassFailAPI_GetLastExecError), to compare two libraries' answers face by face.
 // --wide CLASS,CLASS --wide-seeds FIRST-LAST times those classes over that wider range of seeds
 // in the same run.
 // Usage: ferrulix_speedratios [ROUNDS (5)] [FIRST-LAST (1-3)] [--digest] [--only CLASS,CLASS]
@@ -73,7 +73,7 @@ struct Run {
     std::vector<unsigned char> pixels;
     std::vector<double> ms;
     unsigned long digest = 0;
-    int done = 0;
+    int done = 0, error = 0;
 };
 
 // A checksum of a result document, its time stamp left out.
@@ -223,9 +223,10 @@ int main(int argc, char** argv)
             const Clock::time_point a = Clock::now();
             r.done = PassFailAPI_Exec(r.face.width, r.face.height, 1, r.pixels.data(), nullptr, &detailed, &raw);
             const Clock::time_point b = Clock::now();
-            if (round == 0) // the first round warms the caches and is left out
+            if (round == 0) { // the first round warms the caches and is left out
                 r.digest = Fnv(detailed, Fnv(raw, 14695981039346656037ul)) ^ (unsigned long)(r.done + 2);
-            else
+                r.error = PassFailAPI_GetLastExecError();
+            } else
                 r.ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
             delete[] detailed;
             delete[] raw;
@@ -241,8 +242,8 @@ int main(int argc, char** argv)
             order.push_back(r.cls);
         ratios[r.cls].push_back(Median(r.ms) / median);
         if (digest)
-            std::printf("digest %s seed %d %s: %d %016lx %.1f ms\n", r.cls.c_str(), r.seed, r.magnification.c_str(), r.done,
-                        r.digest, Median(r.ms));
+            std::printf("digest %s seed %d %s: %d %016lx %.1f ms error %d\n", r.cls.c_str(), r.seed, r.magnification.c_str(),
+                        r.done, r.digest, Median(r.ms), r.error);
     }
     std::printf("faces %zu (seeds %d to %d, High and Low), rounds %d, the median face %.1f ms\n", runs.size(), first,
                 last, rounds, median);
