@@ -305,6 +305,19 @@ const double *AngleWeightCeilings()
 
 } // namespace
 
+namespace {
+
+// What one supporting point adds to the ceiling: its cosine c (PointCosine), its distance from
+// the circle (in [0, 1.5), as Accumulate keeps it) and its magnitude weight (0 or more).
+FX_INLINE double CeilingTerm(double c, double distance, double magnitudeWeight, const double *angles,
+                             const double *distances)
+{
+    const double angle = angles[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
+    return angle * distances[int32_t(distance * kDistanceSteps)] * magnitudeWeight;
+}
+
+} // namespace
+
 double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
 {
     const double *angles = AngleWeightCeilings();
@@ -315,11 +328,34 @@ double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
         // a negative weight would turn a higher ceiling into a lower term
         if (!(p.magnitudeWeight >= 0.0))
             return std::numeric_limits<double>::quiet_NaN();
-        const double c = PointCosine(p, x, y, sign);
-        const double angle = angles[int32_t(std::sqrt(c + 1.0) * kAngleSteps)];
-        // Accumulate keeps distances in [0, 1.5) only
-        const double distance = distances[int32_t(p.distance * kDistanceSteps)];
-        sum += angle * distance * p.magnitudeWeight;
+        sum += CeilingTerm(PointCosine(p, x, y, sign), p.distance, p.magnitudeWeight, angles, distances);
+    }
+    return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
+}
+
+double SImportanceCircle::GetEdgeImportanceCeiling(const int32_t *columns, const int32_t *rows,
+                                                   const CEdgePixelTerms *terms, const int32_t *which, size_t n,
+                                                   int32_t sign) const
+{
+    const double *angles = AngleWeightCeilings();
+    const double *distances = DistanceWeightCeilings();
+    double sum = 0.0;
+    CCircleImportancePoint p;
+    for (size_t i = 0; i < n; ++i) {
+        // Accumulate's distances and choice of points, PointCosine's cosine of each
+        const double D = FastHypot(columns[i] - x, rows[i] - y);
+        const double d = std::fabs(D - r);
+        if (!(d < 1.5))
+            continue;
+        const CEdgePixelTerms &t = terms[which[i]];
+        if (!(t.magnitudeWeight >= 0.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        p.x = columns[i];
+        p.y = rows[i];
+        p.centreDistance = D;
+        p.cosine = t.cosine;
+        p.sine = t.sine;
+        sum += CeilingTerm(PointCosine(p, x, y, sign), d, t.magnitudeWeight, angles, distances);
     }
     return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
 }

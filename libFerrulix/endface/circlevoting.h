@@ -130,6 +130,11 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     // angle and distance weights taken from tables of their ceilings, without acos or exp. Not a
     // number for a magnitude weight below 0 or not a number.
     double GetEdgeImportanceCeiling(int32_t sign) const;
+    // The same ceiling for the points that Accumulate(columns[i], rows[i], terms[which[i]]),
+    // i = 0 .. n - 1 in that order, would keep, made from the pixels without keeping them: the
+    // same value to the last bit.
+    double GetEdgeImportanceCeiling(const int32_t *columns, const int32_t *rows, const CEdgePixelTerms *terms,
+                                    const int32_t *which, size_t n, int32_t sign) const;
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

@@ -565,7 +565,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         enum : unsigned char { NotDrawn, NoCircle, Scored };
         std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         // the pixels of a candidate's spans, for its bound
-        std::vector<int32_t> spanColumns, spanRows;
+        std::vector<int32_t> spanColumns, spanRows, spanTerms;
         std::vector<double> spanWeights;
         int32_t since = 0;
         // the search ends once a good enough circle has held the lead for 200 draws
@@ -641,6 +641,36 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                                 visit(a, row, BIN::CEdgePixelTerms::Of(O.GetPixel(a, row), M.GetPixel(a, row)));
                         }
                 };
+                if (everyEdge) {
+                    // A whole column lies within a span's ends exactly when it lies within their
+                    // ceiling and floor, and the right span's pixels follow the left one's: the
+                    // row's pixels are taken in their order where they fall in either span, and a
+                    // row without edge pixels costs nothing.
+                    for (int32_t row = top; row <= bottom; ++row) {
+                        const size_t from = rowFirst[size_t(row)], to = rowFirst[size_t(row) + 1];
+                        if (from == to)
+                            continue;
+                        const double dy = row - cy;
+                        const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+                        const double left = cx - wo, right = cx + wo;
+                        if (inner - dy * dy >= 0.0) {
+                            const double wi = FastSqrt(inner - dy * dy);
+                            const double leftInner = cx - wi, rightInner = cx + wi;
+                            for (size_t k = from; k < to; ++k) {
+                                const double c = columns[k];
+                                if ((c >= left && c <= leftInner) || (c >= rightInner && c <= right))
+                                    visitSpan(row, k, size_t(1));
+                            }
+                        } else {
+                            for (size_t k = from; k < to; ++k) {
+                                const double c = columns[k];
+                                if (c >= left && c <= right)
+                                    visitSpan(row, k, size_t(1));
+                            }
+                        }
+                    }
+                    return;
+                }
                 for (int32_t row = top; row <= bottom; ++row) {
                     const double dy = row - cy;
                     const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
@@ -663,6 +693,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             spanColumns.clear();
             spanRows.clear();
             spanWeights.clear();
+            spanTerms.clear();
             walk([&](int32_t px, int32_t py,
                      const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
                  [&](int32_t row, size_t k, size_t count) {
@@ -670,6 +701,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                          spanColumns.push_back(columns[i]);
                          spanRows.push_back(row);
                          spanWeights.push_back(terms[i].magnitudeWeight);
+                         spanTerms.push_back(int32_t(i));
                      }
                  });
             if (everyEdge)
@@ -680,14 +712,22 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 auto accumulate = [&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
                     candidate.Accumulate(px, py, t);
                 };
-                walk(accumulate, [&](int32_t row, size_t k, size_t count) {
-                    for (size_t i = k; i < k + count; ++i)
-                        accumulate(columns[i], row, terms[i]);
-                });
                 // A circle whose supporting points' angles hold it at or below the best one
-                // skips their exact weights.
-                const double ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
+                // skips their exact weights; where the walk listed its pixels, the ceiling is
+                // made from the list, and the points are kept only for the exact weights.
+                double ceiling = 0.0;
+                if (everyEdge) {
+                    ceiling = candidate.GetEdgeImportanceCeiling(spanColumns.data(), spanRows.data(), terms.data(),
+                                                                 spanTerms.data(), spanTerms.size(), s) *
+                              q1 * q2;
+                } else {
+                    walk(accumulate, [](int32_t, size_t, size_t) {});
+                    ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;
+                }
                 if (!(ceiling <= bestScore)) {
+                    if (everyEdge)
+                        for (size_t i = 0; i < spanTerms.size(); ++i)
+                            accumulate(spanColumns[i], spanRows[i], terms[size_t(spanTerms[i])]);
                     double importance = 0.0;
                     Check(candidate.GetEdgeImportance(&importance, s));
                     score = importance * q1 * q2;

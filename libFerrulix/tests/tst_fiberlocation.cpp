@@ -384,17 +384,44 @@ void TestInspectionLocation::edgeImportanceCeiling()
     QFETCH(int, count);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // The same ceiling made from the pixels without keeping them (the hole search's walk lists
+    // the pixels of a circle's rows, some beyond 1.5 of it): the same value bit for bit.
+    std::vector<int32_t> columns, rows, which;
+    std::vector<BIN::CEdgePixelTerms> terms;
+    auto sameFromPixels = [&](const BIN::SImportanceCircle &c, int32_t sign, double ceiling) {
+        which.resize(columns.size());
+        for (size_t i = 0; i < which.size(); ++i)
+            which[i] = int32_t(which.size() - 1 - i); // the terms listed back to front
+        std::vector<BIN::CEdgePixelTerms> reversed(terms.rbegin(), terms.rend());
+        const double fromPixels =
+            c.GetEdgeImportanceCeiling(columns.data(), rows.data(), reversed.data(), which.data(), which.size(), sign);
+        return std::memcmp(&fromPixels, &ceiling, sizeof ceiling) == 0 || (std::isnan(fromPixels) && std::isnan(ceiling));
+    };
     for (int round = 0; round < 50; ++round) {
         BIN::SImportanceCircle c(0, 40, 40, 0, 80, 40);
         c.x += unit(random);
         c.y += unit(random);
         c.r += 3.0 * unit(random);
+        columns.clear();
+        rows.clear();
+        terms.clear();
         for (int k = 0; k < count; ++k) {
             const double a = 2.0 * M_PI * unit(random), d = 2.8 * unit(random) - 1.4;
             const int32_t px = int32_t(std::lround(c.x + (c.r + d) * std::cos(a)));
             const int32_t py = int32_t(std::lround(c.y + (c.r + d) * std::sin(a)));
             const double radial = std::atan2(py - c.y, px - c.x) * 180.0 / M_PI;
-            c.Accumulate(px, py, radial + turn + spread * (unit(random) - 0.5), 1.0 + 50.0 * unit(random));
+            const double orientation = radial + turn + spread * (unit(random) - 0.5), magnitude = 1.0 + 50.0 * unit(random);
+            c.Accumulate(px, py, orientation, magnitude);
+            columns.push_back(px);
+            rows.push_back(py);
+            terms.push_back(BIN::CEdgePixelTerms::Of(orientation, magnitude));
+            if (k % 3 == 0) { // a pixel 1.5 to 3 off the circle, which Accumulate leaves out
+                const double off = (1.5 + 1.5 * unit(random)) * (k % 2 ? 1.0 : -1.0);
+                columns.push_back(int32_t(std::lround(c.x + (c.r + off) * std::cos(a))));
+                rows.push_back(int32_t(std::lround(c.y + (c.r + off) * std::sin(a))));
+                terms.push_back(BIN::CEdgePixelTerms::Of(orientation, magnitude));
+                c.Accumulate(columns.back(), rows.back(), orientation, magnitude);
+            }
         }
         for (const int32_t sign : {1, -1}) {
             double importance = -1.0;
@@ -402,13 +429,18 @@ void TestInspectionLocation::edgeImportanceCeiling()
             QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
             QVERIFY2(importance <= ceiling && ceiling <= importance * 1.05,
                      qPrintable(QString("%1 against %2").arg(importance, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
+            QVERIFY2(sameFromPixels(c, sign, ceiling), qPrintable(QString("round %1, sign %2").arg(round).arg(sign)));
         }
     }
-    // a weight below 0 or not a number gives no ceiling
+    // a weight below 0 or not a number gives no ceiling, from the points or the pixels
     for (const double magnitude : {-1.0, std::nan("")}) {
         BIN::SImportanceCircle c(0, 10, 10, 0, 20, 10);
         c.Accumulate(10, 0, 270.0, magnitude);
         QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1)));
+        columns.assign({10, 30}); // the second pixel off the circle, its weight not looked at
+        rows.assign({0, 30});
+        terms.assign({BIN::CEdgePixelTerms::Of(270.0, magnitude), BIN::CEdgePixelTerms::Of(0.0, 1.0)});
+        QVERIFY(sameFromPixels(c, 1, std::nan("")));
     }
 }
 
