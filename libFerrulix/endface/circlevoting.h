@@ -6,9 +6,15 @@
 #include "endface/display.h"
 #include "binary/random.h"
 #include "endface/locationtools.h"
+#include "image/imagemath.h"
 #include "runtime/vectorfast.h"
 
 #include "ferrulix_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 // A pixel of an edge with its importance; the most important sorts first.
 struct FERRULIX_EXPORT CSamplePoint : public tagPOINT
@@ -43,6 +49,48 @@ struct FERRULIX_EXPORT SEmbeddedSamplePoint
 };
 
 namespace BIN {
+
+// Calls visit(row, k) for the edge pixels k that lie in a circle's band as the hole search walks
+// it: the rows from ceil(cy - r - 1.5) to floor(cy + r + 1.5) within [0, h - 1], top to bottom,
+// and in each row the columns from ceil(cx - wo) to floor(cx - wi), then from
+// ceil(max(cx + wi, floor(cx - wi) + 1)) to floor(cx + wo) (wo and wi the row's half widths 1.5
+// outside and inside the circle; one span from ceil(cx - wo) to floor(cx + wo) where the inner
+// circle misses the row). columns: the edge pixels' columns row by row, each row's ascending,
+// row y's from rowFirst[y] to rowFirst[y + 1] (h + 1 entries). A whole column lies within a
+// span exactly when it lies within the span's ends themselves, and the right span's columns
+// follow the left one's, so each row's pixels are read once in their order and a row without
+// any costs nothing.
+template <class Visit>
+void VisitBandPixels(double cx, double cy, double cr, int32_t h, const int32_t *columns, const size_t *rowFirst,
+                     Visit &&visit)
+{
+    const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
+    const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
+    const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
+    for (int32_t row = top; row <= bottom; ++row) {
+        const size_t from = rowFirst[size_t(row)], to = rowFirst[size_t(row) + 1];
+        if (from == to)
+            continue;
+        const double dy = row - cy;
+        const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+        const double left = cx - wo, right = cx + wo;
+        if (inner - dy * dy >= 0.0) {
+            const double wi = FastSqrt(inner - dy * dy);
+            const double leftInner = cx - wi, rightInner = cx + wi;
+            for (size_t k = from; k < to; ++k) {
+                const double c = columns[k];
+                if ((c >= left && c <= leftInner) || (c >= rightInner && c <= right))
+                    visit(row, k);
+            }
+        } else {
+            for (size_t k = from; k < to; ++k) {
+                const double c = columns[k];
+                if (c >= left && c <= right)
+                    visit(row, k);
+            }
+        }
+    }
+}
 
 struct FERRULIX_EXPORT SCircle
 {

@@ -642,33 +642,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                         }
                 };
                 if (everyEdge) {
-                    // A whole column lies within a span's ends exactly when it lies within their
-                    // ceiling and floor, and the right span's pixels follow the left one's: the
-                    // row's pixels are taken in their order where they fall in either span, and a
-                    // row without edge pixels costs nothing.
-                    for (int32_t row = top; row <= bottom; ++row) {
-                        const size_t from = rowFirst[size_t(row)], to = rowFirst[size_t(row) + 1];
-                        if (from == to)
-                            continue;
-                        const double dy = row - cy;
-                        const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
-                        const double left = cx - wo, right = cx + wo;
-                        if (inner - dy * dy >= 0.0) {
-                            const double wi = FastSqrt(inner - dy * dy);
-                            const double leftInner = cx - wi, rightInner = cx + wi;
-                            for (size_t k = from; k < to; ++k) {
-                                const double c = columns[k];
-                                if ((c >= left && c <= leftInner) || (c >= rightInner && c <= right))
-                                    visitSpan(row, k, size_t(1));
-                            }
-                        } else {
-                            for (size_t k = from; k < to; ++k) {
-                                const double c = columns[k];
-                                if (c >= left && c <= right)
-                                    visitSpan(row, k, size_t(1));
-                            }
-                        }
-                    }
+                    BIN::VisitBandPixels(cx, cy, cr, h, columns.data(), rowFirst.data(),
+                                         [&](int32_t row, size_t k) { visitSpan(row, k, size_t(1)); });
                     return;
                 }
                 for (int32_t row = top; row <= bottom; ++row) {

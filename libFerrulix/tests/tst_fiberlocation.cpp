@@ -10,6 +10,7 @@
 #include "endface/holefinders.h"
 #include "endface/imagepreparation.h"
 #include "filters/simd.h"
+#include "image/imagemath.h"
 #include "image/imagevpa.h"
 
 #include <QTest>
@@ -94,6 +95,7 @@ private slots:
     void edgeImportanceCeiling_data();
     void edgeImportanceCeiling();
     void edgeImportanceBoundOverSpans();
+    void circleBandPixels();
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
@@ -519,6 +521,80 @@ void TestInspectionLocation::edgeImportanceBoundOverSpans()
         }
     }
     filters::ResetSimdLevel();
+}
+
+void TestInspectionLocation::circleBandPixels()
+{
+    // The hole search's walk over a circle's band from each row's edge pixels: the pixels of the
+    // spans made from the ceiling and floor of their ends (the walk over the bitmap's bits), in
+    // the same order, for circles inside, across the frame's edges and outside it, radii below
+    // the band's half width (no inner span), centres on whole and half pixels, sparse and dense
+    // edges, and none for a circle that is not a number.
+    const int32_t w = 48, h = 40;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto spans = [&](const std::vector<uint8_t> &set, double cx, double cy, double cr) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
+        const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
+        const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
+        auto span = [&](int32_t row, double from, double to) {
+            const int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
+            const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+            for (int32_t x = a; x <= b; ++x)
+                if (set[size_t(row) * w + x])
+                    out.emplace_back(row, x);
+        };
+        for (int32_t row = top; row <= bottom; ++row) {
+            const double dy = row - cy;
+            const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+            if (inner - dy * dy >= 0.0) {
+                const double wi = FastSqrt(inner - dy * dy);
+                span(row, cx - wo, cx - wi);
+                span(row, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+            } else {
+                span(row, cx - wo, cx + wo);
+            }
+        }
+        return out;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> set(size_t(w) * h, 0);
+        const double density = round % 4 == 0 ? 0.9 : 0.15;
+        for (uint8_t &b : set)
+            b = unit(random) < density;
+        std::vector<int32_t> columns;
+        std::vector<size_t> rowFirst(size_t(h) + 1, 0);
+        for (int32_t y = 0; y < h; ++y) {
+            rowFirst[size_t(y)] = columns.size();
+            for (int32_t x = 0; x < w; ++x)
+                if (set[size_t(y) * w + x])
+                    columns.push_back(x);
+        }
+        rowFirst[size_t(h)] = columns.size();
+        double cx = -10.0 + (w + 20.0) * unit(random), cy = -10.0 + (h + 20.0) * unit(random);
+        double cr = round % 5 == 0 ? 1.6 * unit(random) : 0.5 + 30.0 * unit(random);
+        if (round % 7 == 0) { // on whole and half pixels
+            cx = std::round(2.0 * cx) / 2.0;
+            cy = std::round(2.0 * cy) / 2.0;
+            cr = std::round(2.0 * cr) / 2.0;
+        }
+        if (round == 399)
+            cx = std::nan("");
+        std::vector<std::pair<int32_t, int32_t>> visited;
+        BIN::VisitBandPixels(cx, cy, cr, h, columns.data(), rowFirst.data(),
+                             [&](int32_t row, size_t k) { visited.emplace_back(row, columns[k]); });
+        const std::vector<std::pair<int32_t, int32_t>> expected = spans(set, cx, cy, cr);
+        QVERIFY2(visited == expected, qPrintable(QString("round %1: %2 pixels against %3 (%4, %5, %6)")
+                                                     .arg(round)
+                                                     .arg(visited.size())
+                                                     .arg(expected.size())
+                                                     .arg(cx)
+                                                     .arg(cy)
+                                                     .arg(cr)));
+        if (round == 399)
+            QVERIFY(visited.empty());
+    }
 }
 
 void TestInspectionLocation::exponentialDraws()
