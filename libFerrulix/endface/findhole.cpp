@@ -614,7 +614,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
             // Calls visit(x, y, terms) for the set pixels of the edges within 1.5 of the circle's
             // rows, row by row, left to right in each of a row's one or two spans; where every
-            // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
+            // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on, from
+            // the rows' edge pixels (BIN::VisitBandPixels: the same pixels in the same order).
             auto walk = [&](auto &&visit, auto &&visitSpan) {
                 auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
                     int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
@@ -623,14 +624,6 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                         return;
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
                     const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
-                    if (everyEdge) {
-                        const int32_t *u = t;
-                        while (u != last && *u <= b)
-                            ++u;
-                        if (u != t)
-                            visitSpan(row, size_t(t - first), size_t(u - t));
-                        return;
-                    }
                     for (; a <= b; ++a)
                         if (BitSet(bits, a)) {
                             while (t != last && *t < a)
