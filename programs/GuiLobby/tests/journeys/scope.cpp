@@ -307,9 +307,8 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
         const QString shown = InstrumentRun::joined(run.texts());
         return shown.contains(QLatin1String("| Freeze |")) && !shown.contains(QLatin1String("Measurement Data"));
     };
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000);
-    }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+    QString why;
+    QVERIFY2(backTo(run, liveShown, &why), qPrintable(why));
     // S in the live view: the save dialog, and Return stores the picture frozen for it.
     const QStringList namesBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
     QVERIFY(run.keys(QStringLiteral("s")));
@@ -399,8 +398,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
              qPrintable(refocused.summary + QLatin1Char('\n')
                         + run.logTail(app == QLatin1String("ZOV") ? QStringLiteral("MeasScopeAlt") : QStringLiteral("MeasScope"))));
     QCOMPARE(refocused.summary, QStringLiteral("PASS"));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000); }, 20000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(backTo(run, liveShown, &why), qPrintable(why));
 
 
     // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
@@ -486,8 +484,11 @@ bool probeInLiveView(InstrumentRun &run, const QString &app, int timeoutMs = 900
 // Back (b) until the live view shows without a menu or dialog over it.
 bool backToLive(InstrumentRun &run)
 {
-    return InstrumentRun::waitFor([&] { return liveViewShown(run) || (run.keys(QStringLiteral("b")) && InstrumentRun::waitFor([&] { return liveViewShown(run); }, 1500)); },
-                                  20000);
+    QString why;
+    if (backTo(run, [&] { return liveViewShown(run); }, &why))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // No test, no capture: the mode stays Live for a while.
@@ -1210,14 +1211,11 @@ bool openFromTile(InstrumentRun &run, const Journey &journey)
                return run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getValue"), {journey.app}).value(0).toBool();
            }, 120000))
         return false;
-    QString path;
-    for (int i = 0; i < journey.tile / 3; ++i)
-        path += QStringLiteral("Down ");
-    for (int i = 0; i < journey.tile % 3; ++i)
-        path += QStringLiteral("Right ");
-    return run.keys(path) && InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
-    }, 30000);
+    QString why;
+    if (openTile(run, journey.app, journey.tile, &why))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // "Shown Columns" ticks what the table shows, and the table shows what the process's settings
