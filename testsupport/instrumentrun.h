@@ -32,7 +32,7 @@ struct ShownText
     bool enabled = true;
     bool elided = false;
     bool clipped = false;
-    bool covered = false; // under the frame of an open dialog it is not part of
+    bool covered = false; // under an open dialog (its frame, or the shade around it) it is not part of
 };
 
 // The simulated instrument as a user meets it, for end-to-end tests: the run command

@@ -248,7 +248,15 @@ bool openSoftkeyMenu(InstrumentRun &run, const QString &softkey, const QString &
                               .arg(run.keyFocus().join(QStringLiteral(" < ")), InstrumentRun::joined(run.texts()));
         return false;
     };
-    if (!InstrumentRun::waitFor([&] { return !run.keyTarget().isEmpty(); }, 20000))
+    // The page with the keys and no dialog over it (a store's busy dialog and its summary, which
+    // closes by itself, take the taps and keys until they close).
+    auto dialogShown = [&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("dialogTitle"))
+                return true;
+        return false;
+    };
+    if (!InstrumentRun::waitFor([&] { return !dialogShown() && !run.keyTarget().isEmpty(); }, 20000))
         return fail(QStringLiteral("the page never took the keys"));
     if (!takesTap(run.texts(), softkey)) {
         if (!run.keys(QStringLiteral("m")))
@@ -292,7 +300,7 @@ bool backTo(InstrumentRun &run, const std::function<bool()> &there, QString *why
         if (!InstrumentRun::waitFor([&] { return there() || (after = layer()) != before; }, 10000))
             return fail(QStringLiteral("the back key changed nothing on ") + before);
     }
-    return there() || fail(QStringLiteral("still not there after %1 back keys").arg(layers));
+    return InstrumentRun::waitFor(there, 10000) || fail(QStringLiteral("still not there after %1 back keys").arg(layers));
 }
 
 Environment config(const char *configuration, const char *peer)

@@ -66,7 +66,8 @@ bool openTile(InstrumentRun &run, const QString &app, int tile, QString *why = n
 bool tapReady(InstrumentRun &run, const QString &text, int timeoutMs = 10000);
 // Opens the entry's menu from the softkey: tapped once it takes the tap, with the menu key
 // pressed once before where the page keeps its softkeys folded away (the softkey not shown
-// while the page has the keys); true once the entry shows. What went wrong, else, in `why`.
+// while the page has the keys and no dialog is open); true once the entry shows. What went
+// wrong, else, in `why`.
 bool openSoftkeyMenu(InstrumentRun &run, const QString &softkey, const QString &entry, QString *why = nullptr);
 // The back key, a press per layer, until `there` holds (a page, menu or dialog closes on each):
 // each pressed once the window has the keys, and taken once the layer shown has changed (the

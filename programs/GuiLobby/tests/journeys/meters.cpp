@@ -446,9 +446,10 @@ struct DwdmStoringJob
         // back (M, H, the tile again).
         const QRegularExpression more(QStringLiteral("^More$"));
         QVERIFY2(run.waitForText(more, 1000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QString where;
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(more, 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("h")));
+        QVERIFY2(pressOn(run, QStringLiteral("Menu"), QStringLiteral("h"), 20000, &where), qPrintable(where));
         QVERIFY2(InstrumentRun::waitFor([&] { return run.focusedApp() != app; }, 10000), qPrintable(run.focusedApp()));
         QString why;
         QVERIFY2(openTile(run, app, journey.tile, &why), qPrintable(why));
@@ -481,33 +482,33 @@ struct DwdmStoringJob
             return !liveUpstream.isEmpty();
         }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
         const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
-        QVERIFY(run.keys(QStringLiteral("s")));
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("s"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("saveButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(InstrumentRun::waitFor([&] {
             return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
         }, 20000), "nothing stored");
         QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 500).isEmpty(); }, 10000),
                  "the save page stays");
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^More$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Right Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("Menu"), QStringLiteral("Right Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test Result Storage$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("ModelItemDelegate"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID1  \\(000001\\)$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("TestResultListPage"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FiberID1 \\[1\\]$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag),
                          QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)"));
         // One channel, one wavelength: the stored details name the upstream channel at the
         // wavelength the live page showed (or whose frequency it showed).
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(pressOn(run, QStringLiteral("TestResultDetailPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(tapShown(run, QStringLiteral("Details")), qPrintable(InstrumentRun::joined(run.texts())));
         const QString stored = run.waitForText(QRegularExpression(QStringLiteral("^US ONT +\\d+ nm$")), 10000);
         QVERIFY2(!stored.isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));

@@ -16,6 +16,13 @@
 
 #include <signal.h>
 
+// The keys pressed once the item named so (its object name or QML type) has the keyboard.
+#define PRESS_ON(item, keys)                                                                              \
+    do {                                                                                                  \
+        QString where_;                                                                                   \
+        QVERIFY2(pressOn(run, QStringLiteral(item), QStringLiteral(keys), 20000, &where_), qPrintable(where_)); \
+    } while (false)
+
 namespace {
 
 const QString apcProfile = QStringLiteral("SM APC IEC 61300-3-35");
@@ -185,8 +192,9 @@ QString store(InstrumentRun &run, const Journey &journey)
         typing += (c == QLatin1Char('.') ? QStringLiteral("period")
                    : c.isUpper()         ? QStringLiteral("shift+") + c.toLower()
                                          : QString(c)) + QLatin1Char(' ');
-    if (!run.keys(typing + QStringLiteral("Return")))
-        return QStringLiteral("no keys");
+    QString where;
+    if (!pressOn(run, QStringLiteral("fiberIDInputDialog"), typing + QStringLiteral("Return"), 20000, &where))
+        return QStringLiteral("the fiber-id dialog never took the keys: ") + where;
     // The save dialog again, with the typed id as its label.
     const bool labelled = InstrumentRun::waitFor([&] {
         for (const ShownText &t : run.texts())
@@ -199,8 +207,8 @@ QString store(InstrumentRun &run, const Journey &journey)
     const QStringList grabFaults = run.grabAndCheck(QStringLiteral("journey-%1-save").arg(journey.tag));
     if (!grabFaults.isEmpty())
         return grabFaults.join(QLatin1Char('\n'));
-    if (!run.keys(QStringLiteral("Return")))
-        return QStringLiteral("no keys");
+    if (!pressOn(run, QStringLiteral("saveDataInputDialog"), QStringLiteral("Return"), 20000, &where))
+        return QStringLiteral("the save dialog never took the keys: ") + where;
     QStringList added;
     InstrumentRun::waitFor([&] {
         added = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
@@ -318,7 +326,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
                && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
     }, 30000));
     CHECK_GRAB(run, QStringLiteral("journey-%1-save-from-live").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("saveDataInputDialog", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() == namesBefore.size() + 1;
     }, 30000), qPrintable(InstrumentRun::joined(run.texts())));
@@ -537,7 +545,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     arrows.replace(QStringLiteral("\\-\\>"), QStringLiteral("\\-\\x{2060}?\\>"));
     QVERIFY2(!run.waitForText(QRegularExpression(arrows), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts()) + QStringLiteral(" / ") + arrows));
     CHECK_GRAB(run, QStringLiteral("journey-%1-autocenter-hint").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("autoCenterHint", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
     QCOMPARE(run.value(app, QStringLiteral("/OFFS_X")).toInt(), offset);
@@ -568,7 +576,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
             statusBarFree = !t.covered;
     QVERIFY2(statusBarFree, qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-info").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("scopeInfoDialog", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("infoCell1")).isEmpty(); }, 5000),
              qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
@@ -613,7 +621,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     const QString initializing = QStringLiteral("Initializing microscope...");
     QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("notConnectedText")) == initializing; }, 60000),
              qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("microScopeView", "Return");
     QVERIFY2(!run.waitForText(exactly(QStringLiteral("No capture:\n") + initializing), 5000).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts())));
     const QString answerless = razedu ? QStringLiteral("Digital Probe does not answer") : QStringLiteral("Microscope module does not answer");
@@ -632,7 +640,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
     CHECK_GRAB(run, QStringLiteral("journey-%1-no-capture").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("notConnectedDialog", "Return");
     QVERIFY(staysLive(run, app));
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 60000));
@@ -723,7 +731,7 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     const QString settings = razedu ? QStringLiteral("Probe Settings") : QStringLiteral("ZOV Settings");
     QVERIFY(run.tap(QStringLiteral("More")));
     QVERIFY2(menuShows(run, QStringLiteral("More"), {settings}), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("moreMenu", "Return");
     QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")));
     QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000));
@@ -732,11 +740,11 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live"); }, 10000));
     QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
     const bool centring = run.value(app, QStringLiteral("/AUTO_CNTR")).toBool();
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("listMenu", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() != centring; }, 5000),
              qPrintable(QStringLiteral("mode ") + modeOf(run, app) + QStringLiteral(", shown: ") + InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("listMenu", "Return");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() == centring; }, 5000));
     QVERIFY(backToLive(run));
 
@@ -744,9 +752,9 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
     QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
     QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS")).toBool(), false);
-    QVERIFY(run.keys(QStringLiteral("m")));
+    PRESS_ON("microScopeTestedView", "m");
     QVERIFY2(menuShows(run, QStringLiteral("View"), {QStringLiteral("Microscope View")}), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("OnScreenListMenu", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live") && liveViewShown(run); }, 10000),
              qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
     const int frames = run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt();
@@ -1163,11 +1171,9 @@ QString columnsDisagree(InstrumentRun &run, const Journey &journey, const QStrin
     if (!read)
         return state + QStringLiteral(": the column menu's boxes not found: ") + InstrumentRun::joined(run.texts());
     // b closes the column menu for More, b closes More.
-    run.keys(QStringLiteral("b"));
-    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
-    run.keys(QStringLiteral("b"));
-    if (!InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000))
-        return state + QStringLiteral(": a menu stays: ") + InstrumentRun::joined(run.texts());
+    QString why;
+    if (!backTo(run, [&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, &why, 2))
+        return state + QStringLiteral(": a menu stays: ") + why;
     const QSet<QString> headers = headersReached(run);
     QStringList out;
     for (const TableColumn &c : tableColumns) {
@@ -1197,10 +1203,11 @@ bool toggleColumn(InstrumentRun &run, const QString &app, int index)
     if (!run.keys(path + QStringLiteral("Return"))
         || !InstrumentRun::waitFor([&] { return run.value(app, flag).toBool() != before; }, 5000))
         return false;
-    run.keys(QStringLiteral("b"));
-    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
-    run.keys(QStringLiteral("b"));
-    return InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000);
+    QString why;
+    if (backTo(run, [&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, &why, 2))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // The application opened from its tile by keys (the home screen up, the tile ready).
