@@ -281,9 +281,11 @@ bool backTo(InstrumentRun &run, const std::function<bool()> &there, QString *why
                 shown << t.name + QLatin1Char('=') + t.text;
         return shown.join(QLatin1Char(' '));
     };
+    QStringList pressed; // the layers the back key was pressed on
     auto fail = [&](const QString &what) {
         if (why)
-            *why = what + QStringLiteral("; shown: ") + InstrumentRun::joined(run.texts());
+            *why = what + QStringLiteral("; pressed on: ") + pressed.join(QStringLiteral(" / "))
+                   + QStringLiteral("; shown: ") + InstrumentRun::joined(run.texts());
         return false;
     };
     for (int i = 0; i < layers; ++i) {
@@ -294,6 +296,7 @@ bool backTo(InstrumentRun &run, const std::function<bool()> &there, QString *why
         if (there())
             return true;
         const QString before = layer();
+        pressed << before;
         if (!run.keys(QStringLiteral("b")))
             return fail(QStringLiteral("no back key"));
         QString after;

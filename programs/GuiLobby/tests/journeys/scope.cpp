@@ -1282,6 +1282,11 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
         return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                == QLatin1String("Running");
     }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
+    // The window follows the new process into Live: the live view (under the menu the table was
+    // opened from) takes the keys again before the table is opened anew.
+    QStringList keys;
+    QVERIFY2(InstrumentRun::waitFor([&] { return (keys = run.keyTarget()).contains(QLatin1String("microScopeView")); }, 30000),
+             qPrintable(keys.join(QStringLiteral(" < "))));
     QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("process-restarted"));
 
