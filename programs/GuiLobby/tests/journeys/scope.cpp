@@ -493,8 +493,13 @@ bool probeInLiveView(InstrumentRun &run, const QString &app, int timeoutMs = 900
 bool backToLive(InstrumentRun &run)
 {
     QString why;
-    if (backTo(run, [&] { return liveViewShown(run); }, &why))
+    // Back until the live view itself has the keys (a back key there leaves the application);
+    // its softkeys show once its probe answers (a process started again sets it up anew).
+    if (backTo(run, [&] { return liveViewShown(run) || run.keyTarget().value(0) == QLatin1String("microScopeView"); }, &why)
+        && InstrumentRun::waitFor([&] { return liveViewShown(run); }, 60000))
         return true;
+    if (why.isEmpty())
+        why = QStringLiteral("the live view has the keys, its softkeys do not show: ") + InstrumentRun::joined(run.texts());
     qWarning().noquote() << why;
     return false;
 }
