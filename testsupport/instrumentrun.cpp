@@ -591,6 +591,15 @@ QList<ShownText> InstrumentRun::texts(const QString &app) const
 
 QStringList InstrumentRun::keyTarget(const QString &app) const
 {
+    bool enabled = false;
+    const QStringList names = keyFocus(app, &enabled);
+    return enabled ? names : QStringList();
+}
+
+QStringList InstrumentRun::keyFocus(const QString &app, bool *enabled) const
+{
+    if (enabled)
+        *enabled = false;
     const QString target = app.isEmpty() ? focusedApp() : app;
     if (target.isEmpty())
         return {};
@@ -600,8 +609,8 @@ QStringList InstrumentRun::keyTarget(const QString &app) const
     if (reply.arguments().isEmpty())
         return {};
     const QJsonObject o = QJsonDocument::fromJson(reply.arguments().first().toString().toUtf8()).object();
-    if (!o.value(QStringLiteral("enabled")).toBool())
-        return {};
+    if (enabled)
+        *enabled = o.value(QStringLiteral("enabled")).toBool();
     QStringList names;
     for (const QJsonValue &v : o.value(QStringLiteral("names")).toArray())
         names << v.toString();

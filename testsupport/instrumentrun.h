@@ -32,7 +32,7 @@ struct ShownText
     bool enabled = true;
     bool elided = false;
     bool clipped = false;
-    bool covered = false; // under the frame of an open dialog it is not part of
+    bool covered = false; // under an open dialog (its frame, or the shade around it) it is not part of
 };
 
 // The simulated instrument as a user meets it, for end-to-end tests: the run command
@@ -142,6 +142,10 @@ public:
     // in, that item first, then the QML types among them; empty when no item has the focus or
     // it takes no keys (disabled).
     QStringList keyTarget(const QString &app = QString()) const;
+    // The same names whether or not the item takes keys now (a tile whose application is not
+    // ready yet has the focus and drops Return; the grid around it still moves on arrows);
+    // `enabled` tells which.
+    QStringList keyFocus(const QString &app = QString(), bool *enabled = nullptr) const;
     // Waits until the focused window shows a text matching pattern; returns it (empty: none).
     QString waitForText(const QRegularExpression &pattern, int timeoutMs, const QString &app = QString());
     static QString joined(const QList<ShownText> &texts);

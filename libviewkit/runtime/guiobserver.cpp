@@ -77,14 +77,17 @@ QColor colourBehind(const QImage &image, const QRect &ink)
     return QColor(best);
 }
 
-// The frames of the dialogs shown (items named "dialogFrame"), and the cover of the notice that
+// What the dialogs shown cover: the dialog a frame (an item named "dialogFrame") lies in, whose
+// shade dims the window around the frame and takes its taps, and the cover of the notice that
 // the measurement application stopped, which dims the whole window: what lies under one of them
 // and is not part of it is covered.
 void collectFrames(QQuickItem *item, QList<QQuickItem *> &frames)
 {
     if (!item->isVisible() || item->opacity() < 0.05)
         return;
-    if (item->objectName() == QLatin1String("dialogFrame") || item->objectName() == QLatin1String("measAppNotice"))
+    if (item->objectName() == QLatin1String("dialogFrame"))
+        frames << (item->parentItem() ? item->parentItem() : item);
+    else if (item->objectName() == QLatin1String("measAppNotice"))
         frames << item;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)

@@ -19,8 +19,8 @@ LobbyModels::AppNameLookup appNames(HomeScreenViewAdapter *adapter)
 
 void HomeScreenViewAdapter::updateWorkflowListModel()
 {
-    LobbyModels::buildWorkflowModel(m_lblListProj, m_lblListProjEval, appNames(this), this, m_workflowItems);
-    emit workflowListModelChanged();
+    if (LobbyModels::buildWorkflowModel(m_lblListProj, m_lblListProjEval, appNames(this), this, m_workflowItems))
+        emit workflowListModelChanged();
 }
 
 void HomeScreenViewAdapter::updateWorkflowListItem(const QString &label)

@@ -160,16 +160,28 @@ QVariantMap rowOf(SetupMapMapItemInterface *evaluation, const AppNameLookup &app
 
 } // namespace
 
-void buildWorkflowModel(SetupMapMapItemInterface *labelList, SetupMapMapItemInterface *evaluation,
+bool buildWorkflowModel(SetupMapMapItemInterface *labelList, SetupMapMapItemInterface *evaluation,
                         const AppNameLookup &appName, QObject *parent, QMap<int, QObject *> &rows)
 {
-    clearRows(rows);
-    for (const QString &label : keysOf(labelList)) {
-        const QVariantMap row = rowOf(evaluation, appName, label);
-        const int index = labelList->getValue(label, QStringLiteral("index")).toInt();
-        delete rows.value(index, nullptr);
-        rows.insert(index, new MapDataModelItem(row, parent));
+    QMap<int, QVariantMap> fresh;
+    for (const QString &label : keysOf(labelList))
+        fresh.insert(labelList->getValue(label, QStringLiteral("index")).toInt(), rowOf(evaluation, appName, label));
+    // The same labels in the same places: the row objects stay and take the new data, so the
+    // list on the screen keeps the label the keys are on and the one unfolded.
+    bool same = fresh.keys() == rows.keys();
+    for (auto it = fresh.cbegin(); same && it != fresh.cend(); ++it) {
+        auto *row = qobject_cast<MapDataModelItem *>(rows.value(it.key()));
+        same = row && row->data()->value(QStringLiteral("name")) == it.value().value(QStringLiteral("name"));
     }
+    if (same) {
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+            qobject_cast<MapDataModelItem *>(rows.value(it.key()))->setData(it.value());
+        return false;
+    }
+    clearRows(rows);
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+        rows.insert(it.key(), new MapDataModelItem(it.value(), parent));
+    return true;
 }
 
 bool refreshWorkflowRow(SetupMapMapItemInterface *labelList, SetupMapMapItemInterface *evaluation,

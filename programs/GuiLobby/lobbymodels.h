@@ -54,8 +54,9 @@ using AppNameLookup = std::function<QString(const QString &)>;
 QVariantMap workflowRow(const QString &label, const QString &labelDetailJson, const AppNameLookup &appName);
 
 // Rebuilds the rows of every label of /LBL_LIST_PROJ under its "index" (a later label with an
-// equal index replaces the earlier one).
-void buildWorkflowModel(SetupMapMapItemInterface *labelList, SetupMapMapItemInterface *evaluation,
+// equal index replaces the earlier one). Where the same labels keep the same places, the row
+// objects stay and take their new data; true when the rows were made anew.
+bool buildWorkflowModel(SetupMapMapItemInterface *labelList, SetupMapMapItemInterface *evaluation,
                         const AppNameLookup &appName, QObject *parent, QMap<int, QObject *> &rows);
 
 // Hands one label's new row to the row object stored under its index; false when there is none.

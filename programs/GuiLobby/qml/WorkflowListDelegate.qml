@@ -193,6 +193,7 @@ AbstractItemDelegate {
             }
             delegate: AbstractButton {
                 id: cell
+                objectName: "testCell_" + index
                 readonly property var entry: modelData
                 readonly property bool isCurrent: ListView.isCurrentItem
                 width: 90

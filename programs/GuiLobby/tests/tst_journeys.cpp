@@ -55,17 +55,10 @@ void JourneyTest::journey()
         journey.job(run, journey);
         return;
     }
-    QString path;
-    for (int i = 0; i < journey.tile / 3; ++i)
-        path += QStringLiteral("Down ");
-    for (int i = 0; i < journey.tile % 3; ++i)
-        path += QStringLiteral("Right ");
-    QVERIFY(run.keys(path));
-    // The tile's spinner may still turn a moment after the GUI said it is ready: Return again,
-    // as a user would, until the application comes up.
-    const bool opened = InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
-    }, 60000);
+    // The tile takes Return once it shows its application ready (the spinner gone): pressed
+    // then, once.
+    QString why;
+    const bool opened = openTile(run, journey.app, journey.tile, &why);
     // The known fault does not show on every start.
     if (!journey.openFault.isEmpty() && !opened)
         QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
@@ -75,7 +68,7 @@ void JourneyTest::journey()
         qWarning().noquote() << "the application did not open; the home screen's log:\n"
                              << run.logTail(QStringLiteral("GuiLobby"), 60);
     }
-    QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp() + QStringLiteral("\n/APP_ID_VSBL: ")
+    QVERIFY2(opened, qPrintable(why + QStringLiteral("\nfocused: ") + run.focusedApp() + QStringLiteral("\n/APP_ID_VSBL: ")
                                 + run.value(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), QStringLiteral("getValue")).toString()
                                 + QStringLiteral("\nhome screen: ") + InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))
                                 + QStringLiteral("\napplication shows: ") + InstrumentRun::joined(run.texts(journey.app))));

@@ -17,10 +17,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QThread>
 
 typedef QMap<QString, QVariant> VariantMap;
@@ -807,6 +809,23 @@ void tst_LobbyPages::workflowTaskOnListAndDashboard()
     for (int i = 0; i < 8 && testRow->property("currentIndex").toInt() < mpoIndex; ++i)
         key(Qt::Key_Right);
     QCOMPARE(testRow->property("currentIndex").toInt(), mpoIndex);
+    // The label's evaluation changes under the keys (a test of it judged anew): its cells are
+    // made anew, the highlight stays where the keys moved it, and Return starts that test.
+    QSignalSpy refreshed(rows("workflowListModel")[0].value<QObject *>(), SIGNAL(dataChanged()));
+    QVERIFY(QMetaObject::invokeMethod(m_adapter, "onSetupSystemLblListProjEvalChangedPart", Q_ARG(QString, "F3"),
+                                      Q_ARG(QString, "labelDetailMap"), Q_ARG(QVariant, QVariant()), Q_ARG(bool, false)));
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(testRow->property("currentIndex").toInt(), mpoIndex);
+    QTRY_VERIFY(testRow->hasActiveFocus());
+    // The list read anew with the same labels (its tests' configurations or evaluations
+    // changed): the label stays unfolded with the same cell highlighted.
+    QPointer<QQuickItem> sameRow(testRow);
+    QVERIFY(QMetaObject::invokeMethod(m_adapter, "onSetupSystemTestCfgListProjChanged"));
+    QVERIFY(QMetaObject::invokeMethod(m_adapter, "onSetupSystemLblListProjChanged"));
+    QCOMPARE(list->property("expandedItemIndex").toInt(), 0);
+    QVERIFY(sameRow);
+    QCOMPARE(testRow->property("currentIndex").toInt(), mpoIndex);
+    QTRY_VERIFY(testRow->hasActiveFocus());
     key(Qt::Key_Return);
     QTRY_COMPARE(value("/APP_ID_VSBL").toString(), QString("REVO1MFS"));
     QCOMPARE(value("/TEST_ID").toString(), tests[mpoIndex].toMap().value("testId").toString());

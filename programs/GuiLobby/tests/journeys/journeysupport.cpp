@@ -182,6 +182,130 @@ bool pressOn(InstrumentRun &run, const QString &item, const QString &keys, int t
     return ready && run.keys(keys);
 }
 
+bool openTile(InstrumentRun &run, const QString &app, int tile, QString *why)
+{
+    const QString system = QStringLiteral("SYSTEM");
+    auto focusedTile = [&] {
+        const QStringList focus = run.keyFocus(system);
+        return focus.value(0).startsWith(QLatin1String("tile_")) && focus.contains(QLatin1String("applicationGrid"))
+                   ? focus.first() : QString();
+    };
+    auto fail = [&](const QString &what) {
+        if (why)
+            *why = what + QStringLiteral("; the keys go to [%1] of %2").arg(run.keyFocus().join(QStringLiteral(" < ")), run.focusedApp());
+        return false;
+    };
+    QStringList path;
+    for (int i = 0; i < tile / 3; ++i)
+        path << QStringLiteral("Down");
+    for (int i = 0; i < tile % 3; ++i)
+        path << QStringLiteral("Right");
+    QString at;
+    if (!InstrumentRun::waitFor([&] { return !(at = focusedTile()).isEmpty(); }, 60000))
+        return fail(QStringLiteral("no tile of the home screen has the focus"));
+    // (back on the home screen from its application, the focus is still on its tile)
+    if (at == QStringLiteral("tile_") + app)
+        path.clear();
+    for (const QString &key : path) {
+        const QString from = at;
+        if (!run.keys(key) || !InstrumentRun::waitFor([&] { return (at = focusedTile()) != from && !at.isEmpty(); }, 10000))
+            return fail(key + QStringLiteral(" did not move the focus from ") + from);
+    }
+    QString where;
+    // (the tile turns usable once the home screen has learnt that its GUI is ready)
+    if (!pressOn(run, QStringLiteral("tile_") + app, QStringLiteral("Return"), 60000, &where))
+        return fail(QStringLiteral("the tile of %1 never took the keys").arg(app));
+    if (!run.waitForFocus(app, 60000))
+        return fail(QStringLiteral("Return on the tile of %1 did not open it").arg(app));
+    return true;
+}
+
+bool tapReady(InstrumentRun &run, const QString &text, int timeoutMs)
+{
+    return tapSettled(run, [&](const QList<ShownText> &texts) {
+        for (const ShownText &t : texts)
+            if (t.text == text && t.enabled && !t.covered && t.box.intersects(QRect(0, 0, 320, 240)))
+                return t.box;
+        return QRect();
+    }, timeoutMs);
+}
+
+namespace {
+bool takesTap(const QList<ShownText> &texts, const QString &text)
+{
+    for (const ShownText &t : texts)
+        if (t.text == text && t.enabled && !t.covered && t.box.intersects(QRect(0, 0, 320, 240)))
+            return true;
+    return false;
+}
+} // namespace
+
+bool openSoftkeyMenu(InstrumentRun &run, const QString &softkey, const QString &entry, QString *why)
+{
+    auto fail = [&](const QString &what) {
+        if (why)
+            *why = what + QStringLiteral("; the keys go to [%1]; shown: %2")
+                              .arg(run.keyFocus().join(QStringLiteral(" < ")), InstrumentRun::joined(run.texts()));
+        return false;
+    };
+    // The page with the keys and no dialog over it (a store's busy dialog and its summary, which
+    // closes by itself, take the taps and keys until they close).
+    auto dialogShown = [&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("dialogTitle"))
+                return true;
+        return false;
+    };
+    if (!InstrumentRun::waitFor([&] { return !dialogShown() && !run.keyTarget().isEmpty(); }, 20000))
+        return fail(QStringLiteral("the page never took the keys"));
+    if (!takesTap(run.texts(), softkey)) {
+        if (!run.keys(QStringLiteral("m")))
+            return fail(QStringLiteral("no menu key"));
+        if (!InstrumentRun::waitFor([&] { return takesTap(run.texts(), softkey); }, 10000))
+            return fail(QStringLiteral("the menu key did not bring up ") + softkey);
+    }
+    if (!tapReady(run, softkey))
+        return fail(softkey + QStringLiteral(" never took a tap"));
+    if (run.waitForText(exactly(entry), 10000).isEmpty())
+        return fail(QStringLiteral("the tap on %1 did not show %2").arg(softkey, entry));
+    return true;
+}
+
+bool backTo(InstrumentRun &run, const std::function<bool()> &there, QString *why, int layers)
+{
+    auto layer = [&] {
+        QStringList shown{run.keyFocus().join(QLatin1Char('<'))};
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("statusBarTitle") || t.name == QLatin1String("listMenuTitle")
+                || t.name == QLatin1String("dialogTitle"))
+                shown << t.name + QLatin1Char('=') + t.text;
+        return shown.join(QLatin1Char(' '));
+    };
+    QStringList pressed; // the layers the back key was pressed on
+    auto fail = [&](const QString &what) {
+        if (why)
+            *why = what + QStringLiteral("; pressed on: ") + pressed.join(QStringLiteral(" / "))
+                   + QStringLiteral("; shown: ") + InstrumentRun::joined(run.texts());
+        return false;
+    };
+    for (int i = 0; i < layers; ++i) {
+        if (there())
+            return true;
+        if (!InstrumentRun::waitFor([&] { return there() || !run.keyTarget().isEmpty(); }, 20000))
+            return fail(QStringLiteral("the window never took the keys"));
+        if (there())
+            return true;
+        const QString before = layer();
+        pressed << before;
+        if (!run.keys(QStringLiteral("b")))
+            return fail(QStringLiteral("no back key"));
+        QString after;
+        if (!InstrumentRun::waitFor([&] { return there() || (after = layer()) != before; }, 10000))
+            return fail(QStringLiteral("the back key changed nothing on ") + before);
+    }
+    return InstrumentRun::waitFor(there, 10000) || fail(QStringLiteral("still not there after %1 back keys").arg(layers));
+}
+
 Environment config(const char *configuration, const char *peer)
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},
@@ -281,45 +405,56 @@ QString taskNotice(InstrumentRun &run, int timeoutMs)
     return run.waitForText(QRegularExpression(QStringLiteral("^Received ")), timeoutMs, QStringLiteral("SYSTEM"));
 }
 
-bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell)
+bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell, QString *why)
 {
-    // The label's tests are rebuilt whenever their evaluation changes, and the highlight then
-    // goes back to the first: each try starts over from the folded list, and a wrong
-    // application is left with the home key.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!run.waitForHome(20000))
-            return false;
-        auto testsShown = [&] {
-            for (const ShownText &t : run.texts(QStringLiteral("SYSTEM")))
-                if (t.name == QLatin1String("testName"))
-                    return true;
-            return false;
-        };
-        auto labelsShown = [&] {
-            for (const ShownText &t : run.texts(QStringLiteral("SYSTEM")))
-                if (t.name == QLatin1String("labelName"))
-                    return true;
-            return false;
-        };
-        // the dashboard's START TEST opens the label list
-        if (!labelsShown() && !(run.keys(QStringLiteral("Return")) && InstrumentRun::waitFor(labelsShown, 5000)))
-            continue;
-        // the first label unfolds with its tests in the keys' hands
-        if (testsShown() && !(run.keys(QStringLiteral("b")) && InstrumentRun::waitFor([&] { return !testsShown(); }, 5000)))
-            continue;
-        if (!(run.keys(QStringLiteral("Return")) && InstrumentRun::waitFor(testsShown, 5000)))
-            continue;
-        QString keys;
-        for (int i = 0; i < cell; ++i)
-            keys += QStringLiteral("Right ");
-        if (!run.keys(keys + QStringLiteral("Return")))
-            return false;
-        if (run.waitForFocus(app, 15000))
-            return true;
-        if (run.focusedApp() != QLatin1String("SYSTEM")) {
-            run.keys(QStringLiteral("h"));
-            run.waitForFocus(QStringLiteral("SYSTEM"), 10000);
-        }
+    auto named = [&](const QString &name) {
+        for (const ShownText &t : run.texts(QStringLiteral("SYSTEM")))
+            if (t.name == name)
+                return true;
+        return false;
+    };
+    QString where;
+    auto fail = [&](const QString &what) {
+        if (why)
+            *why = what + QStringLiteral("; ") + where;
+        qWarning().noquote() << what << "; the home screen's log:\n" << run.logTail(QStringLiteral("GuiLobby"), 40);
+        return false;
+    };
+    if (!run.waitForHome(20000))
+        return fail(QStringLiteral("the home screen does not have the keyboard"));
+    // The dashboard's START TEST opens the label list (a list left open shows at once).
+    if (!named(QStringLiteral("labelName"))) {
+        if (!pressOn(run, QStringLiteral("startWorkflowButton"), QStringLiteral("Return"), 20000, &where))
+            return fail(QStringLiteral("START TEST never took the keys"));
+        if (!InstrumentRun::waitFor([&] { return named(QStringLiteral("labelName")); }, 20000))
+            return fail(QStringLiteral("START TEST opened no label list"));
     }
-    return false;
+    // A label left unfolded folds with the back key; then Return unfolds the first label with
+    // its tests in the keys' hands.
+    if (named(QStringLiteral("testName"))) {
+        if (!pressOn(run, QStringLiteral("testRow"), QStringLiteral("b"), 20000, &where))
+            return fail(QStringLiteral("the unfolded label's tests never took the keys"));
+        if (!InstrumentRun::waitFor([&] { return !named(QStringLiteral("testName")); }, 10000))
+            return fail(QStringLiteral("the back key did not fold the label"));
+    }
+    if (!pressOn(run, QStringLiteral("WorkflowListDelegate"), QStringLiteral("Return"), 20000, &where))
+        return fail(QStringLiteral("no label of the list took the keys"));
+    QStringList target;
+    if (!InstrumentRun::waitFor([&] { return (target = run.keyFocus()).contains(QLatin1String("testCell_0")); }, 10000)) {
+        where = QStringLiteral("the keys go to [%1]").arg(target.join(QStringLiteral(" < ")));
+        return fail(QStringLiteral("Return did not unfold the label's tests"));
+    }
+    // Right moves the highlight a cell at a time; the cell takes Return once its application is
+    // ready.
+    for (int i = 0; i < cell; ++i) {
+        const QString next = QStringLiteral("testCell_%1").arg(i + 1);
+        if (!run.keys(QStringLiteral("Right"))
+            || !InstrumentRun::waitFor([&] { return run.keyFocus().contains(next); }, 10000))
+            return fail(QStringLiteral("Right did not move to ") + next);
+    }
+    if (!pressOn(run, QStringLiteral("testCell_%1").arg(cell), QStringLiteral("Return"), 60000, &where))
+        return fail(QStringLiteral("the test cell never took the keys"));
+    if (!run.waitForFocus(app, 60000))
+        return fail(QStringLiteral("Return on the test cell did not open ") + app);
+    return true;
 }

@@ -54,6 +54,26 @@ bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, co
 // (or in one inside it) and the item is enabled. A text on the screen proves neither: a key pressed before goes elsewhere or
 // is dropped. False, with what has the focus in `where`, when it does not within the time.
 bool pressOn(InstrumentRun &run, const QString &item, const QString &keys, int timeoutMs = 20000, QString *where = nullptr);
+// The application's tile on the home screen (the home screen up and having the keyboard),
+// opened as a user opens it: the arrows from the first tile (none when the focus is on the tile
+// already), each pressed once the
+// grid has the keys and taken once the focus has moved, then one Return once the tile has the
+// focus and takes it (its application ready, the spinner gone); true once the application has
+// the keyboard. What went wrong, else, in `why`.
+bool openTile(InstrumentRun &run, const QString &app, int tile, QString *why = nullptr);
+// Taps the text once it takes a tap: in the window, enabled, under no dialog it is not part of,
+// and standing still; false when it does not within the time.
+bool tapReady(InstrumentRun &run, const QString &text, int timeoutMs = 10000);
+// Opens the entry's menu from the softkey: tapped once it takes the tap, with the menu key
+// pressed once before where the page keeps its softkeys folded away (the softkey not shown
+// while the page has the keys and no dialog is open); true once the entry shows. What went
+// wrong, else, in `why`.
+bool openSoftkeyMenu(InstrumentRun &run, const QString &softkey, const QString &entry, QString *why = nullptr);
+// The back key, a press per layer, until `there` holds (a page, menu or dialog closes on each):
+// each pressed once the window has the keys, and taken once the layer shown has changed (the
+// item with the keys, the page's title, a menu's or dialog's title). False when a press changed
+// nothing, with what showed in `why`.
+bool backTo(InstrumentRun &run, const std::function<bool()> &there, QString *why = nullptr, int layers = 6);
 // The run command's configuration and serial peer.
 Environment config(const char *configuration, const char *peer = "mcu");
 // Applications whose job is not walked yet: the row reaches the application from its tile and
@@ -117,8 +137,9 @@ bool applicationsAnswer(InstrumentRun &run, const QStringList &apps, int timeout
 // The home screen's notice of the last task (its text as shown); empty when none shows.
 QString taskNotice(InstrumentRun &run, int timeoutMs = 10000);
 // On the home screen of a workflow project: START TEST, the first label unfolded, its test cell
-// `cell` (0 the first) started with the keys; true once the application has the screen.
-bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell);
+// `cell` (0 the first) started with the keys, each pressed once what takes it has the keys;
+// true once the application has the screen, else what went wrong in `why`.
+bool startWorkflowTest(InstrumentRun &run, const QString &app, int cell, QString *why = nullptr);
 
 // Each area's rows, in the order of the table.
 QList<Journey> meterJourneys(); // PON, broadband and XGS meters, the loss set's applications, return loss

@@ -38,13 +38,14 @@ bool typeNumber(InstrumentRun &run, double value)
     return run.keys(keys.join(QLatin1Char(' ')) + QStringLiteral(" Return"));
 }
 
-// Opens a menu entry: taps the softkey (again while a dialog that just closed still takes the
-// tap) until the entry shows, then the entry.
+// Opens a menu entry: the softkey tapped once it takes the tap, then the entry.
 bool openMenuEntry(InstrumentRun &run, const QString &softkey, const QString &entry)
 {
-    const QRegularExpression shown(QStringLiteral("^%1$").arg(QRegularExpression::escape(entry)));
-    return InstrumentRun::waitFor([&] { return run.tap(softkey) && !run.waitForText(shown, 1500).isEmpty(); }, 10000)
-           && tapShown(run, entry);
+    QString why;
+    if (openSoftkeyMenu(run, softkey, entry, &why) && tapShown(run, entry))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // The partner unit of the fiber bench, reached on its own bus as its user would operate it
@@ -445,12 +446,13 @@ struct DwdmStoringJob
         // back (M, H, the tile again).
         const QRegularExpression more(QStringLiteral("^More$"));
         QVERIFY2(run.waitForText(more, 1000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QString where;
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(more, 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("h")));
+        QVERIFY2(pressOn(run, QStringLiteral("Menu"), QStringLiteral("h"), 20000, &where), qPrintable(where));
         QVERIFY2(InstrumentRun::waitFor([&] { return run.focusedApp() != app; }, 10000), qPrintable(run.focusedApp()));
-        QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("Return")) && run.waitForFocus(app, 3000); }, 30000),
-                 qPrintable(run.focusedApp()));
+        QString why;
+        QVERIFY2(openTile(run, app, journey.tile, &why), qPrintable(why));
         QVERIFY2(run.waitForText(more, 2000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
 
         meter(run, journey);
@@ -480,33 +482,33 @@ struct DwdmStoringJob
             return !liveUpstream.isEmpty();
         }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
         const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
-        QVERIFY(run.keys(QStringLiteral("s")));
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("s"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("saveButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(InstrumentRun::waitFor([&] {
             return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
         }, 20000), "nothing stored");
         QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 500).isEmpty(); }, 10000),
                  "the save page stays");
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(pressOn(run, QStringLiteral("MainPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^More$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Right Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("Menu"), QStringLiteral("Right Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test Result Storage$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("ModelItemDelegate"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID1  \\(000001\\)$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
-        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(pressOn(run, QStringLiteral("TestResultListPage"), QStringLiteral("Return"), 20000, &where), qPrintable(where));
         QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FiberID1 \\[1\\]$")), 10000).isEmpty(),
                  qPrintable(InstrumentRun::joined(run.texts())));
         CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag),
                          QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)"));
         // One channel, one wavelength: the stored details name the upstream channel at the
         // wavelength the live page showed (or whose frequency it showed).
-        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(pressOn(run, QStringLiteral("TestResultDetailPage"), QStringLiteral("m"), 20000, &where), qPrintable(where));
         QVERIFY2(tapShown(run, QStringLiteral("Details")), qPrintable(InstrumentRun::joined(run.texts())));
         const QString stored = run.waitForText(QRegularExpression(QStringLiteral("^US ONT +\\d+ nm$")), 10000);
         QVERIFY2(!stored.isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
@@ -596,11 +598,7 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return !InstrumentRun::joined(run.texts()).contains(QLatin1String("Project: ")); }, 5000),
              "the save page stays");
     // The softkeys show while the menu key holds them up.
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        if (!run.tap(QStringLiteral("MORE")))
-            return !run.keys(QStringLiteral("m"));
-        return !run.waitForText(QRegularExpression(QStringLiteral("^Measurement Data$")), 1500).isEmpty();
-    }, 15000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(openSoftkeyMenu(run, QStringLiteral("MORE"), QStringLiteral("Measurement Data"), &where), qPrintable(where));
     QVERIFY(tapShown(run, QStringLiteral("Measurement Data")));
     QList<ShownText> rows;
     QVERIFY2(showsStoredRows(run, {{QStringLiteral("FAIL"), {}}}, &rows), qPrintable(InstrumentRun::joined(rows)));
@@ -639,16 +637,14 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     // Dark: back on the main view, no light at all.
     for (int wavelength = 1; wavelength <= 3; ++wavelength)
         QCOMPARE(power(wavelength, QStringLiteral("off")), QStringLiteral("OK"));
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        if (state() != QLatin1String("APP_STATE_FSM_NO_INPUT_SIGNAL_STATE"))
-            return false;
-        // Back (B) through the stored detail, the list and the menu to the main view.
+    // Back (B) through the stored detail, the list and the menu to the main view.
+    QVERIFY2(backTo(run, [&] {
         const QString shown = InstrumentRun::joined(run.texts());
-        if (shown.contains(QLatin1String("NO SIGNAL")) && !shown.contains(QLatin1String("Measurement Data"))
-            && !shown.contains(QLatin1String("FiberID1")))
-            return true;
-        run.keys(QStringLiteral("b"));
-        return false;
+        return !shown.contains(QLatin1String("Measurement Data")) && !shown.contains(QLatin1String("FiberID1"));
+    }, &where), qPrintable(where));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return state() == QLatin1String("APP_STATE_FSM_NO_INPUT_SIGNAL_STATE")
+               && InstrumentRun::joined(run.texts()).contains(QLatin1String("NO SIGNAL"));
     }, 20000), qPrintable(state() + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
 }
@@ -856,18 +852,15 @@ struct ColumnsJob
             return QString();
         };
         // The menu of the view: its softkey (or, while the softkeys are folded away, the menu key).
-        auto openMore = [&](const QString &entry) {
-            return InstrumentRun::waitFor([&] {
-                return (run.tap(more) || run.keys(QStringLiteral("m"))) && !run.waitForText(exactly(entry), 1500).isEmpty();
-            }, 15000);
-        };
+        QString why;
+        auto openMore = [&](const QString &entry) { return openSoftkeyMenu(run, more, entry, &why); };
         QVERIFY2(shown(), qPrintable(flag));
-        QVERIFY2(openMore(QStringLiteral("Measurement Data")), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(openMore(QStringLiteral("Measurement Data")), qPrintable(why));
         QVERIFY(tapShown(run, QStringLiteral("Measurement Data")));
         QVERIFY2(!run.waitForText(exactly(QStringLiteral("Fiber ID")), 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY2(tableAtRightEnd(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
 
-        QVERIFY2(openMore(QStringLiteral("Shown Columns")), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(openMore(QStringLiteral("Shown Columns")), qPrintable(why));
         QVERIFY(run.keys(QStringLiteral("Down Return")));
         QVERIFY2(InstrumentRun::waitFor([&] { return menuTitle() == QLatin1String("Shown Columns"); }, 5000),
                  qPrintable(InstrumentRun::joined(run.texts())));
@@ -879,12 +872,7 @@ struct ColumnsJob
         QVERIFY(run.keys(QStringLiteral("Return")));
         QVERIFY2(InstrumentRun::waitFor([&] { return shown(); }, 10000), "TimeStamp not switched on again");
         // B closes the column menu for More, and More.
-        for (int i = 0; i < 3 && !menuTitle().isEmpty(); ++i) {
-            const QString title = menuTitle();
-            run.keys(QStringLiteral("b"));
-            InstrumentRun::waitFor([&] { return menuTitle() != title; }, 5000);
-        }
-        QVERIFY2(menuTitle().isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY2(backTo(run, [&] { return menuTitle().isEmpty(); }, &why, 3), qPrintable(why));
         QVERIFY2(headerInView(run, QStringLiteral("Timestamp")), qPrintable(InstrumentRun::joined(run.texts())));
         QVERIFY(shown());
         CHECK_GRAB(run, QStringLiteral("journey-%1").arg(journey.tag));

@@ -322,22 +322,17 @@ void checkSummaryMargins(InstrumentRun &run, const QString &grab)
     CHECK_GRAB_KNOWN(run, grab, "");
 }
 
-// The test from the menu's "Auto Test" until the process has its results. On a heavily
-// loaded machine the pair may lose its link during the loss run and start over: the command is
-// lost, the screen asks for a test again and the user gives it again.
+// The test from the menu's "Auto Test" until the process has its results: the menu key once
+// the screen asks for a test with the keys on its page, the entry tapped once it takes the tap.
 void autoTest(InstrumentRun &run, const QString &app, const QString &program)
 {
-    bool done = false;
-    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-        QVERIFY2(showsText(run, QStringLiteral("Please initiate a test"), 60000),
-                 qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
-        if (attempt > 0)
-            qWarning("the pair lost its link during the test: the test is given again");
-        QVERIFY(run.keys(QStringLiteral("m")));
-        QVERIFY2(press(run, QStringLiteral("Auto Test")), qPrintable(shown(run)));
-        done = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 40000);
-    }
-    QVERIFY2(done, qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
+    QVERIFY2(showsText(run, QStringLiteral("Please initiate a test"), 60000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.keyTarget().isEmpty(); }, 20000), qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY2(tapReady(run, QStringLiteral("Auto Test")), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 120000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
 }
 
 // The fibers changed under the pair (the link model's polarity line) while its screen still shows
@@ -356,14 +351,10 @@ void testAsTheLinkGoes(InstrumentRun &run, const QString &app, const QString &pr
         const QList<ShownText> texts = run.texts();
         return !named(texts, QStringLiteral("limitNameText")).text.isEmpty() || !named(texts, QStringLiteral("limitText")).text.isEmpty();
     };
-    for (int step = 0; step < 4 && !onMainPage(); ++step) {
-        QVERIFY(run.keys(QStringLiteral("b")));
-        InstrumentRun::waitFor(onMainPage, 2000);
-    }
-    QVERIFY2(onMainPage(), qPrintable(shown(run)));
+    QString where;
+    QVERIFY2(backTo(run, onMainPage, &where, 4), qPrintable(where));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 60000),
              qPrintable(run.logTail(program)));
-    QString where;
     if (unsaved) {
         QVERIFY2(pressOn(run, QStringLiteral("testButton"), QStringLiteral("Return"), 20000, &where), qPrintable(where + QLatin1Char('\n') + shown(run)));
         QVERIFY2(showsText(run, QStringLiteral("^Save test result\\?$")), qPrintable(shown(run)));
@@ -828,6 +819,7 @@ bool nextButton(InstrumentRun &run, const QString &caption)
 void workflowMpoJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
+    QString why;
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 120000),
              qPrintable(run.logTail(QStringLiteral("MeasCertMulti"))));
     auto taskInfo = [&](const QString &key) {
@@ -876,7 +868,7 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(run.remote(QStringLiteral("system"), QStringLiteral(":PLWK:TASK:ACT"), {QStringLiteral("52")}), QString());
     QVERIFY2(!run.waitForText(exactly(QStringLiteral("START TEST")), 20000, QStringLiteral("SYSTEM")).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))));
-    QVERIFY2(startWorkflowTest(run, app, 0), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(startWorkflowTest(run, app, 0, &why), qPrintable(why + QStringLiteral("\n") + InstrumentRun::joined(run.texts())));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/TEST_CFG_NAME")).toString() == QLatin1String("Active Test Profile"); }, 10000),
              qPrintable(run.value(app, QStringLiteral("/TEST_CFG_NAME")).toString()));
     QCOMPARE(configItem(run, app, QStringLiteral("Active Test Profile"), QStringLiteral("referenceMethod")).toString(), QStringLiteral("1-cord"));
@@ -943,7 +935,7 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
     // stored in a task, the application hands back to the task's list; from there again to its
     // stored results
     QVERIFY2(run.waitForFocus(QStringLiteral("SYSTEM"), 20000), qPrintable(shown(run)));
-    QVERIFY2(startWorkflowTest(run, app, 0), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(startWorkflowTest(run, app, 0, &why), qPrintable(why + QStringLiteral("\n") + InstrumentRun::joined(run.texts())));
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("More")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("Test Result Storage")), qPrintable(shown(run)));

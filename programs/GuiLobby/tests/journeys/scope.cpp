@@ -16,6 +16,13 @@
 
 #include <signal.h>
 
+// The keys pressed once the item named so (its object name or QML type) has the keyboard.
+#define PRESS_ON(item, keys)                                                                              \
+    do {                                                                                                  \
+        QString where_;                                                                                   \
+        QVERIFY2(pressOn(run, QStringLiteral(item), QStringLiteral(keys), 20000, &where_), qPrintable(where_)); \
+    } while (false)
+
 namespace {
 
 const QString apcProfile = QStringLiteral("SM APC IEC 61300-3-35");
@@ -185,8 +192,9 @@ QString store(InstrumentRun &run, const Journey &journey)
         typing += (c == QLatin1Char('.') ? QStringLiteral("period")
                    : c.isUpper()         ? QStringLiteral("shift+") + c.toLower()
                                          : QString(c)) + QLatin1Char(' ');
-    if (!run.keys(typing + QStringLiteral("Return")))
-        return QStringLiteral("no keys");
+    QString where;
+    if (!pressOn(run, QStringLiteral("fiberIDInputDialog"), typing + QStringLiteral("Return"), 20000, &where))
+        return QStringLiteral("the fiber-id dialog never took the keys: ") + where;
     // The save dialog again, with the typed id as its label.
     const bool labelled = InstrumentRun::waitFor([&] {
         for (const ShownText &t : run.texts())
@@ -199,8 +207,8 @@ QString store(InstrumentRun &run, const Journey &journey)
     const QStringList grabFaults = run.grabAndCheck(QStringLiteral("journey-%1-save").arg(journey.tag));
     if (!grabFaults.isEmpty())
         return grabFaults.join(QLatin1Char('\n'));
-    if (!run.keys(QStringLiteral("Return")))
-        return QStringLiteral("no keys");
+    if (!pressOn(run, QStringLiteral("saveDataInputDialog"), QStringLiteral("Return"), 20000, &where))
+        return QStringLiteral("the save dialog never took the keys: ") + where;
     QStringList added;
     InstrumentRun::waitFor([&] {
         added = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
@@ -307,9 +315,8 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
         const QString shown = InstrumentRun::joined(run.texts());
         return shown.contains(QLatin1String("| Freeze |")) && !shown.contains(QLatin1String("Measurement Data"));
     };
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000);
-    }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+    QString why;
+    QVERIFY2(backTo(run, liveShown, &why), qPrintable(why));
     // S in the live view: the save dialog, and Return stores the picture frozen for it.
     const QStringList namesBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
     QVERIFY(run.keys(QStringLiteral("s")));
@@ -319,7 +326,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
                && !run.value(app, QStringLiteral("/FRZE_BUSY")).toBool();
     }, 30000));
     CHECK_GRAB(run, QStringLiteral("journey-%1-save-from-live").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("saveDataInputDialog", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() == namesBefore.size() + 1;
     }, 30000), qPrintable(InstrumentRun::joined(run.texts())));
@@ -399,8 +406,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
              qPrintable(refocused.summary + QLatin1Char('\n')
                         + run.logTail(app == QLatin1String("ZOV") ? QStringLiteral("MeasScopeAlt") : QStringLiteral("MeasScope"))));
     QCOMPARE(refocused.summary, QStringLiteral("PASS"));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000); }, 20000),
-             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(backTo(run, liveShown, &why), qPrintable(why));
 
 
     // A test whose probe stops answering while it runs is dropped: the screen says so, shows no
@@ -486,8 +492,16 @@ bool probeInLiveView(InstrumentRun &run, const QString &app, int timeoutMs = 900
 // Back (b) until the live view shows without a menu or dialog over it.
 bool backToLive(InstrumentRun &run)
 {
-    return InstrumentRun::waitFor([&] { return liveViewShown(run) || (run.keys(QStringLiteral("b")) && InstrumentRun::waitFor([&] { return liveViewShown(run); }, 1500)); },
-                                  20000);
+    QString why;
+    // Back until the live view itself has the keys (a back key there leaves the application);
+    // its softkeys show once its probe answers (a process started again sets it up anew).
+    if (backTo(run, [&] { return liveViewShown(run) || run.keyTarget().value(0) == QLatin1String("microScopeView"); }, &why)
+        && InstrumentRun::waitFor([&] { return liveViewShown(run); }, 60000))
+        return true;
+    if (why.isEmpty())
+        why = QStringLiteral("the live view has the keys, its softkeys do not show: ") + InstrumentRun::joined(run.texts());
+    qWarning().noquote() << why;
+    return false;
 }
 
 // No test, no capture: the mode stays Live for a while.
@@ -536,7 +550,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     arrows.replace(QStringLiteral("\\-\\>"), QStringLiteral("\\-\\x{2060}?\\>"));
     QVERIFY2(!run.waitForText(QRegularExpression(arrows), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts()) + QStringLiteral(" / ") + arrows));
     CHECK_GRAB(run, QStringLiteral("journey-%1-autocenter-hint").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("autoCenterHint", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return liveViewShown(run); }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
     QCOMPARE(run.value(app, QStringLiteral("/OFFS_X")).toInt(), offset);
@@ -567,7 +581,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
             statusBarFree = !t.covered;
     QVERIFY2(statusBarFree, qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-info").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("scopeInfoDialog", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("infoCell1")).isEmpty(); }, 5000),
              qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
@@ -612,7 +626,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     const QString initializing = QStringLiteral("Initializing microscope...");
     QVERIFY2(InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("notConnectedText")) == initializing; }, 60000),
              qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("microScopeView", "Return");
     QVERIFY2(!run.waitForText(exactly(QStringLiteral("No capture:\n") + initializing), 5000).isEmpty(),
              qPrintable(InstrumentRun::joined(run.texts())));
     const QString answerless = razedu ? QStringLiteral("Digital Probe does not answer") : QStringLiteral("Microscope module does not answer");
@@ -631,7 +645,7 @@ void scopeDialogsJob(InstrumentRun &run, const Journey &journey)
     }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
     CHECK_GRAB(run, QStringLiteral("journey-%1-no-capture").arg(journey.tag));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("notConnectedDialog", "Return");
     QVERIFY(staysLive(run, app));
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MICR_CON")).toBool() && liveViewShown(run); }, 60000));
@@ -722,7 +736,7 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     const QString settings = razedu ? QStringLiteral("Probe Settings") : QStringLiteral("ZOV Settings");
     QVERIFY(run.tap(QStringLiteral("More")));
     QVERIFY2(menuShows(run, QStringLiteral("More"), {settings}), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("moreMenu", "Return");
     QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(run.setValue(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("Test")));
     QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Test"); }, 10000));
@@ -731,11 +745,11 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live"); }, 10000));
     QVERIFY2(menuShows(run, settings, {QStringLiteral("Auto Center")}), qPrintable(InstrumentRun::joined(run.texts())));
     const bool centring = run.value(app, QStringLiteral("/AUTO_CNTR")).toBool();
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("listMenu", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() != centring; }, 5000),
              qPrintable(QStringLiteral("mode ") + modeOf(run, app) + QStringLiteral(", shown: ") + InstrumentRun::joined(run.texts())));
     QVERIFY(staysLive(run, app));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("listMenu", "Return");
     QVERIFY(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_CNTR")).toBool() == centring; }, 5000));
     QVERIFY(backToLive(run));
 
@@ -743,9 +757,9 @@ void scopeCaptureModesJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
     QVERIFY2(testByReturn(run, app), qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
     QCOMPARE(run.value(app, QStringLiteral("/INSP_PASS")).toBool(), false);
-    QVERIFY(run.keys(QStringLiteral("m")));
+    PRESS_ON("microScopeTestedView", "m");
     QVERIFY2(menuShows(run, QStringLiteral("View"), {QStringLiteral("Microscope View")}), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.keys(QStringLiteral("Return")));
+    PRESS_ON("OnScreenListMenu", "Return");
     QVERIFY2(InstrumentRun::waitFor([&] { return modeOf(run, app) == QLatin1String("Live") && liveViewShown(run); }, 10000),
              qPrintable(modeOf(run, app) + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
     const int frames = run.value(app, QStringLiteral("/FRAM_SEQ_NUMB")).toInt();
@@ -1162,11 +1176,9 @@ QString columnsDisagree(InstrumentRun &run, const Journey &journey, const QStrin
     if (!read)
         return state + QStringLiteral(": the column menu's boxes not found: ") + InstrumentRun::joined(run.texts());
     // b closes the column menu for More, b closes More.
-    run.keys(QStringLiteral("b"));
-    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
-    run.keys(QStringLiteral("b"));
-    if (!InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000))
-        return state + QStringLiteral(": a menu stays: ") + InstrumentRun::joined(run.texts());
+    QString why;
+    if (!backTo(run, [&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, &why, 2))
+        return state + QStringLiteral(": a menu stays: ") + why;
     const QSet<QString> headers = headersReached(run);
     QStringList out;
     for (const TableColumn &c : tableColumns) {
@@ -1196,10 +1208,11 @@ bool toggleColumn(InstrumentRun &run, const QString &app, int index)
     if (!run.keys(path + QStringLiteral("Return"))
         || !InstrumentRun::waitFor([&] { return run.value(app, flag).toBool() != before; }, 5000))
         return false;
-    run.keys(QStringLiteral("b"));
-    menuShows(run, QStringLiteral("More"), {QStringLiteral("Shown Columns")});
-    run.keys(QStringLiteral("b"));
-    return InstrumentRun::waitFor([&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, 5000);
+    QString why;
+    if (backTo(run, [&] { return shownNamed(run, QStringLiteral("listMenuTitle")).isEmpty(); }, &why, 2))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // The application opened from its tile by keys (the home screen up, the tile ready).
@@ -1210,14 +1223,11 @@ bool openFromTile(InstrumentRun &run, const Journey &journey)
                return run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getValue"), {journey.app}).value(0).toBool();
            }, 120000))
         return false;
-    QString path;
-    for (int i = 0; i < journey.tile / 3; ++i)
-        path += QStringLiteral("Down ");
-    for (int i = 0; i < journey.tile % 3; ++i)
-        path += QStringLiteral("Right ");
-    return run.keys(path) && InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
-    }, 30000);
+    QString why;
+    if (openTile(run, journey.app, journey.tile, &why))
+        return true;
+    qWarning().noquote() << why;
+    return false;
 }
 
 // "Shown Columns" ticks what the table shows, and the table shows what the process's settings
@@ -1277,6 +1287,11 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
         return run.call(app, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).value(0).toString()
                == QLatin1String("Running");
     }, 60000), qPrintable(run.logTail(program + QStringLiteral("-again"))));
+    // The window follows the new process into Live: the live view (under the menu the table was
+    // opened from) takes the keys again before the table is opened anew.
+    QStringList keys;
+    QVERIFY2(InstrumentRun::waitFor([&] { return (keys = run.keyTarget()).contains(QLatin1String("microScopeView")); }, 30000),
+             qPrintable(keys.join(QStringLiteral(" < "))));
     QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("process-restarted"));
 

@@ -603,7 +603,8 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
 
     // Loss / Length (the label's second test): its screen says that the task needs the Local
     // unit; Local from the menu, then from the list again.
-    QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started from the list")).constData());
+    QString why;
+    QVERIFY2(startWorkflowTest(run, app, 1, &why), fail(QStringLiteral("Loss / Length not started from the list: ") + why).constData());
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("This unit is the Remote one")), 10000, app).isEmpty(),
              fail(QStringLiteral("no word on the Remote unit")).constData());
     CHECK_GRAB(run, QStringLiteral("journey-%1-remote-unit").arg(journey.tag));
@@ -612,7 +613,7 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
         return run.waitForText(QRegularExpression(QStringLiteral("This unit is the Remote one")), 0, app).isEmpty();
     }, 10000), fail(QStringLiteral("the word on the Remote unit stays")).constData());
     QVERIFY(run.keys(QStringLiteral("h")));
-    QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started again")).constData());
+    QVERIFY2(startWorkflowTest(run, app, 1, &why), fail(QStringLiteral("Loss / Length not started again: ") + why).constData());
     const QString setup = QStringLiteral("Active Test Profile");
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/TEST_STP_NAME"), QStringLiteral("getString")).toString() == setup;
@@ -660,7 +661,6 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
                                 QStringLiteral("attenuation 1 1550 0.4"), QStringLiteral("attenuation 2 1310 0.7"),
                                 QStringLiteral("attenuation 2 1550 0.5")})
         QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
-    QString why;
     QVERIFY2(runTest(run, app, bench, &why), fail(QStringLiteral("no results: ") + why).constData());
     QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
 
@@ -735,7 +735,7 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
              isoCalibrationDate(ownText(QStringLiteral("/DEV_DATA_CAL_DATE"))));
 
     // The end face of the same label: the task's profile taken over, the result stored under the label.
-    QVERIFY2(startWorkflowTest(run, scope, 0), fail(QStringLiteral("the inspection not started from the list")).constData());
+    QVERIFY2(startWorkflowTest(run, scope, 0, &why), fail(QStringLiteral("the inspection not started from the list: ") + why).constData());
     QCOMPARE(run.value(scope, QStringLiteral("/INSP_PRF_NAME")).toString(), profile);
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(scope, QStringLiteral("/MICR_CON")).toBool(); }, 60000),
              fail(QStringLiteral("no probe")).constData());
