@@ -1,4 +1,5 @@
 #include "dbusconnector.h"
+#include "servicename.h"
 
 DBusConnector *DBusConnector::m_pInstance = nullptr;
 
@@ -22,7 +23,10 @@ void DBusConnector::releaseInstance()
 
 QDBusConnection DBusConnector::getDBusConnection()
 {
-    if (!m_connection.isConnected())
+    if (!m_connection.isConnected()) {
         m_connection = QDBusConnection::sessionBus();
+        // (before the program's first call on it: see settleOwnNames)
+        settleOwnNames(m_connection);
+    }
     return m_connection;
 }

@@ -15,6 +15,18 @@
 // adds the name (for a program: in the first turns of its event loop) can read the list while it
 // is reallocated and crash. This waits, in a short event loop of its own, until the announcement
 // of `name` has been handled and Qt's bus thread is done with it (at most `settleMs`).
+// The name goes to the bus with the bus interface's request only: Qt's own list takes it from the
+// announcement alone, never from this thread while the bus thread adds it too.
 BUSCLIENT_EXPORT bool registerServiceName(QDBusConnection bus, const QString &name, int settleMs = 3000);
+
+// Returns once Qt's bus thread has added to `bus`'s list of its own names every name the bus has
+// announced to it so far (its unique name at least), or after `settleMs`. The same list and the
+// same unlocked write as above: the unique name is announced to every new connection, so the first
+// calls of any connection can meet it. A connection made with connectToBus() takes announcements
+// at once; the session bus of QDBusConnection::sessionBus() takes them once the event loop of the
+// thread that made it first runs (this lets that happen: queued calls of this thread run).
+// Call it before the first call a thread other than Qt's bus thread makes on a connection.
+// Does nothing when called from Qt's bus thread. Returns `bus`.
+BUSCLIENT_EXPORT QDBusConnection settleOwnNames(QDBusConnection bus, int settleMs = 3000);
 
 #endif

@@ -4,6 +4,7 @@
 #include "interfacemanager.h"
 #include "measapp.h"
 #include "scpitokenizer.h"
+#include "servicename.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -51,6 +52,7 @@ ScpiInterpreter::ScpiInterpreter(unsigned int errorQueueSize, QString serviceNam
 void ScpiInterpreter::construct()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    settleOwnNames(bus);
     if (bus.interface()) {
         const QDBusReply<QStringList> names = bus.interface()->registeredServiceNames();
         if (names.isValid()) {
@@ -69,7 +71,7 @@ void ScpiInterpreter::construct()
     }
     InterfaceManager::getInstance()->createComponentMap(m_appServiceList);
     const QString name = m_serviceName.isEmpty() ? defaultServiceName : m_serviceName;
-    if (!bus.registerService(name))
+    if (!registerServiceName(bus, name))
         qDebug() << "D-Bus Service Name registration failed for: " << name;
 }
 

@@ -22,6 +22,8 @@ PACKAGES=(
   dbus dbus-x11 xvfb x11-utils python3 python3-dbusmock python3-dbus python3-gi
   python3-scipy python3-numpy python3-pil imagemagick pngcheck libxml2-utils curl procps psmisc
   iproute2 p7zip-full wget
+  # helgrind: the bus connections' race test (tst_ownnames)
+  valgrind
   # gdbus: builds the mock objects of the PON meter GUI's fault test
   libglib2.0-bin
   # busctl: the run command's snippets and the README's examples call the bus with it

@@ -1,6 +1,7 @@
 #include "instrumentrun.h"
 
 #include "textlayoutcheck.h"
+#include "servicename.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -121,7 +122,7 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     m_tmpDir = tmp.hasMatch() ? tmp.captured(1) : QString();
     static int connections = 0;
     m_busName = QStringLiteral("instrumentrun%1").arg(++connections);
-    if (!QDBusConnection::connectToBus(m_busAddress, m_busName).isConnected()) {
+    if (!settleOwnNames(QDBusConnection::connectToBus(m_busAddress, m_busName)).isConnected()) {
         m_error = QStringLiteral("no connection to ") + m_busAddress;
         return false;
     }
@@ -347,7 +348,7 @@ QDBusConnection InstrumentRun::partnerBus()
         if (address.isEmpty())
             return QDBusConnection(QString());
         m_partnerBusName = m_busName + QStringLiteral("partner");
-        QDBusConnection::connectToBus(address, m_partnerBusName);
+        settleOwnNames(QDBusConnection::connectToBus(address, m_partnerBusName));
     }
     return QDBusConnection(m_partnerBusName);
 }

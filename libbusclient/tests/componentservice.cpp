@@ -20,6 +20,7 @@
 #include "resultint.h"
 #include "resultintarray.h"
 #include "resultvararray.h"
+#include "servicename.h"
 #include "setuparrayitem.h"
 #include "setupbool.h"
 #include "setupcomponentmanager.h"
@@ -178,7 +179,7 @@ int main(int argc, char **argv)
     }
     QDBusConnection::sessionBus().registerObject(QStringLiteral("/TEST_CTRL"), &control,
                                                  QDBusConnection::ExportAllSlots);
-    if (!QDBusConnection::sessionBus().registerService(service))
+    if (!registerServiceName(QDBusConnection::sessionBus(), service))
         return 1;
     const int rc = app.exec();
     SetupComponentManager::releaseInstance();

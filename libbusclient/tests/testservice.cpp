@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QTimer>
 #include "toolusage.h"
+#include "servicename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +313,7 @@ int main(int argc, char **argv)
     makeVarArrayResult(QStringLiteral("/RES_VARR"), true, &root);
 
     // The name last, so a test that sees it registered finds every object in place.
-    if (!QDBusConnection::sessionBus().registerService(service))
+    if (!registerServiceName(QDBusConnection::sessionBus(), service))
         return 1;
     return app.exec();
 }

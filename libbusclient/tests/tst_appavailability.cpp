@@ -2,6 +2,7 @@
 #include "dbusinterfacemanager.h"
 #include "remotecommandinterface.h"
 #include "servicefixture.h"
+#include "servicename.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -73,9 +74,9 @@ void tst_AppAvailability::isMeasAppAvailable()
     QFETCH(QString, appId);
     QFETCH(bool, available);
 
-    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                          QStringLiteral("owner"));
-    QVERIFY(owner.registerService(registered));
+    QDBusConnection owner = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                          QStringLiteral("owner")));
+    QVERIFY(registerServiceName(owner, registered));
     QCOMPARE(DBusInterfaceManager::getInstance()->isMeasAppAvailable(appId), available);
     QVERIFY(owner.unregisterService(registered));
     QVERIFY(!DBusInterfaceManager::getInstance()->isMeasAppAvailable(QStringLiteral("RAZEDU")));
@@ -115,12 +116,12 @@ void tst_AppAvailability::waitForMeasApp_waitsForTheNameWithoutAsking()
     QVERIFY(monitor.waitForReadyRead(10000)); // it monitors
 
     DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
-    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    QDBusConnection owner = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner")));
     // Present already: returns at once.
-    QVERIFY(owner.registerService(QStringLiteral("com.norv.wyx.app.laser")));
+    QVERIFY(registerServiceName(owner, QStringLiteral("com.norv.wyx.app.laser")));
     manager->waitForMeasApp(QStringLiteral("LASER"));
     // Registered 1 s later.
-    QTimer::singleShot(1000, [&owner] { owner.registerService(QStringLiteral("com.norv.wyx.app.loss")); });
+    QTimer::singleShot(1000, [&owner] { registerServiceName(owner, QStringLiteral("com.norv.wyx.app.loss")); });
     QElapsedTimer clock;
     clock.start();
     manager->waitForMeasApp(QStringLiteral("LOSS"));

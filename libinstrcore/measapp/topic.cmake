@@ -36,7 +36,7 @@ instr_add_test(tst_demogenerator SOURCES ${measapp_tests}/tst_demogenerator.cpp
 # Stand-in for the system process and the example measurement program (test-only).
 add_executable(systemstandin ${measapp_tests}/standin/systemstandin.cpp ${measapp_tests}/standin/main.cpp)
 set_target_properties(systemstandin PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-target_link_libraries(systemstandin PRIVATE Qt5::Core Qt5::DBus)
+target_link_libraries(systemstandin PRIVATE Qt5::Core Qt5::DBus instr::busclient)
 add_library(standinclient STATIC ${measapp_tests}/standin/standinclient.cpp)
 target_include_directories(standinclient PUBLIC ${measapp_tests}/standin ${CMAKE_SOURCE_DIR}/testsupport)
 target_link_libraries(standinclient PUBLIC Qt5::Core Qt5::DBus)

@@ -8,6 +8,7 @@
 #include "hwdriverinterface.h"
 #include "resultcomponentmanager.h"
 #include "setupcomponentmanager.h"
+#include "servicename.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -63,8 +64,8 @@ class BusClient : public QObject
 
 public:
     BusClient()
-        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                   QStringLiteral("componentTestClient")))
+        : connection(settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                   QStringLiteral("componentTestClient"))))
     {
     }
     ~BusClient() override

@@ -4,6 +4,7 @@
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
 #include "setupcomponentmanager.h"
+#include "servicename.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -74,7 +75,7 @@ inline int serveFakeProcess(FakeProcessObject *process, QObject *control, const 
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), process, QDBusConnection::ExportAllSlots);
     bus.registerObject(QStringLiteral("/FAKE_CTRL"), control, QDBusConnection::ExportAllSlots);
-    if (!bus.registerService(service))
+    if (!registerServiceName(bus, service))
         return 1;
     const int rc = QCoreApplication::exec();
     afterLoop();

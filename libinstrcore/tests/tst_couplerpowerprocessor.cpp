@@ -2,6 +2,7 @@
 #include "devdatamgr.h"
 #include "kvx410commondata.h"
 #include "messagecapture.h"
+#include "servicename.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -110,7 +111,7 @@ void tst_CouplerPowerProcessor::construction_logsAndStaysUnavailable()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     DevDataItem number("4820/12"), revision("4820-7003");
-    QVERIFY(bus.registerService("com.norv.wyx.app.system"));
+    QVERIFY(registerServiceName(bus, "com.norv.wyx.app.system"));
     QVERIFY(bus.registerObject("/DEV_DATA_INST_NUMB", &number, QDBusConnection::ExportAllSlots));
     QVERIFY(bus.registerObject("/DEV_DATA_HW_VER_NUMB", &revision, QDBusConnection::ExportAllSlots));
     MessageCapture capture;

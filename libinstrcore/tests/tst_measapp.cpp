@@ -4,6 +4,7 @@
 #include "resultdouble.h"
 #include "messagecapture.h"
 #include "remotecommandparser.h"
+#include "servicename.h"
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
 #include "setupmapmapiteminterface.h"
@@ -685,7 +686,7 @@ void tst_MeasApp::hardwareRevision_askedAgainUntilTheSystemAnswers()
     standIn.kill();
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(system));
     auto restoreStandIn = qScopeGuard([&] { QVERIFY(standIn.start()); });
-    QDBusConnection late = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-system"));
+    QDBusConnection late = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-system")));
     auto closeLate = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("late-system")); });
     LateRevision revisionObject;
     QVERIFY(late.registerVirtualObject(QStringLiteral("/DEV_DATA_DEV_HW_REV"), &revisionObject));
@@ -696,7 +697,7 @@ void tst_MeasApp::hardwareRevision_askedAgainUntilTheSystemAnswers()
     while (clock.elapsed() < 1000 && read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QTest::qWait(20);
     QVERIFY2(read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready, "taken before the system answered");
-    QVERIFY(late.registerService(system));
+    QVERIFY(registerServiceName(late, system));
     while (read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 30000)
         QTest::qWait(20);
     QVERIFY(read.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);

@@ -3,6 +3,7 @@
 #include "messagecapture.h"
 #include "remotecommandparser.h"
 #include "resultreply.h"
+#include "servicename.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
 #include "setupstring.h"
@@ -364,7 +365,7 @@ void tst_MeasAppStorage::read_replyOverBusLimitIsRefused()
              (QVariantMap{{"LABEL", "big"}, {"SERIALNUMBER", "123"}}));
 
     // Through the bus, from another connection: the answer arrives and the process stays.
-    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "readClient");
+    QDBusConnection other = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "readClient"));
     QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", "/MEAS_APPL_OBJ",
                                                     "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
     m.setArguments({":STOR:RD?", "P1", "big", "000001", ""});

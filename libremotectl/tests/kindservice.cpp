@@ -15,6 +15,7 @@
 #include "resultint.h"
 #include "resultintarray.h"
 #include "resultvararray.h"
+#include "servicename.h"
 #include "setuparrayitem.h"
 #include "setupbool.h"
 #include "setupchildmap.h"
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
     ProcessObject process;
     QDBusConnection::sessionBus().registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process,
                                                  QDBusConnection::ExportAllSlots);
-    if (!QDBusConnection::sessionBus().registerService(service))
+    if (!registerServiceName(QDBusConnection::sessionBus(), service))
         return 1;
     const int rc = app.exec();
     SetupComponentManager::releaseInstance();

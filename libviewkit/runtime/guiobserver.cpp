@@ -2,6 +2,7 @@
 
 #include "dbusconnector.h"
 #include "instrroot.h"
+#include "servicename.h"
 
 #include <QColor>
 #include <QDir>
@@ -172,7 +173,7 @@ void GuiObserver::installIfAsked(QQuickWindow *window, const QString &appId)
     auto *observer = new GuiObserver(window, appId);
     QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
     bus.registerObject(QStringLiteral("/GUI_OBSERVE"), observer, QDBusConnection::ExportAllSlots);
-    bus.registerService(QStringLiteral("com.norv.wyx.guiobserve.") + appId.toLower());
+    registerServiceName(bus, QStringLiteral("com.norv.wyx.guiobserve.") + appId.toLower());
 }
 
 qulonglong GuiObserver::windowId() const

@@ -16,6 +16,7 @@
 #include "resultcomponentmanager.h"
 #include "resultenum.h"
 #include "resultint.h"
+#include "servicename.h"
 #include "setupbool.h"
 #include "setupcomponentmanager.h"
 #include "setupdouble.h"
@@ -214,11 +215,11 @@ int main(int argc, char **argv)
     bus.registerObject(QStringLiteral("/COUNTED_DBL"), &counted, QDBusConnection::ExportAllSlots);
     const int registerDelay = argc > 5 ? QByteArray(argv[5]).toInt() : 0;
     if (registerDelay <= 0) {
-        if (!bus.registerService(service))
+        if (!registerServiceName(bus, service))
             return 1;
     } else {
         QTimer::singleShot(registerDelay, &app, [&bus, service] {
-            if (!bus.registerService(service))
+            if (!registerServiceName(bus, service))
                 QCoreApplication::exit(1);
         });
     }

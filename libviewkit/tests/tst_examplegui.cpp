@@ -7,6 +7,7 @@
 #include "gui.h"
 #include "i18ntranslator.h"
 #include "messagecapture.h"
+#include "servicename.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
@@ -71,7 +72,7 @@ private:
     {
         // Another client of the bus, as another process would be.
         QDBusInterface object(QStringLiteral("com.norv.wyx.app.exmp"), path, QStringLiteral("com.norv.wyx.MeasApplInterface"),
-                              QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other")));
+                              settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"))));
         return BusReply::value(object.callWithArgumentList(QDBus::Block, method, args));
     }
 

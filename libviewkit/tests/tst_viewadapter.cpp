@@ -5,6 +5,7 @@
 #include "messagecapture.h"
 #include "modelitem.h"
 #include "projectmodel.h"
+#include "servicename.h"
 #include "viewadapter.h"
 
 #include <QDBusConnectionInterface>
@@ -554,7 +555,7 @@ void tst_ViewAdapter::statusBarValues_oneRound()
     m_power.stop();
     m_system.stop();
     // (the fakes' names freed; the system's time format is not known: "12H", as when it is gone)
-    QDBusConnection holding = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holding"));
+    QDBusConnection holding = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holding")));
     QThread thread;
     thread.start();
     // (run on every way out: the fakes back for the next test)

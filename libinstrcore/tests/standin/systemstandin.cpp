@@ -1,4 +1,5 @@
 #include "systemstandin.h"
+#include "servicename.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -74,7 +75,7 @@ bool SystemStandIn::start()
                                "rstInstrument", "projDirChanged"})
         bus.connect(QString(), QStringLiteral("/MEAS_APPL_OBJ"), iface, QString::fromLatin1(member), this,
                     SLOT(onProcessSignal(QDBusMessage)));
-    return bus.registerService(QStringLiteral("com.norv.wyx.app.system"));
+    return registerServiceName(bus, QStringLiteral("com.norv.wyx.app.system"));
 }
 
 void SystemStandIn::record(const QString &line)

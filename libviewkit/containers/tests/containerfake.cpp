@@ -16,6 +16,7 @@
 #include "resultdouble.h"
 #include "resultenum.h"
 #include "resultint.h"
+#include "servicename.h"
 #include "setupbool.h"
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
@@ -201,7 +202,7 @@ int main(int argc, char **argv)
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     bus.registerObject(QStringLiteral("/FAKE_CTRL"), &control, QDBusConnection::ExportAllSlots);
-    if (!bus.registerService(service))
+    if (!registerServiceName(bus, service))
         return 1;
     const int rc = app.exec();
     SetupComponentManager::releaseInstance();

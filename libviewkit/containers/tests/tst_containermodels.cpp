@@ -2,6 +2,7 @@
 #include "dbusconnector.h"
 #include "fakeservice.h"
 #include "listelements.h"
+#include "servicename.h"
 #include "setupcontainer.h"
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
@@ -37,7 +38,7 @@ public:
 // A second client of the bus, as another process of the instrument.
 QDBusConnection otherClient()
 {
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    return settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other")));
 }
 
 QStringList texts(const QList<QObject *> &rows, const char *property)

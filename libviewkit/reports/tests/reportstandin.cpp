@@ -13,6 +13,7 @@
 #include "measapp.h"
 #include "remotecommandparser.h"
 #include "resultreply.h"
+#include "servicename.h"
 #include "toolusage.h"
 
 #include <QCoreApplication>
@@ -99,14 +100,14 @@ int main(int argc, char **argv)
         const QString id = entry.section(QLatin1Char(':'), 0, 0);
         auto *process = new StoredResults(entry.section(QLatin1Char(':'), 1));
         processes << process;
-        QDBusConnection own = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                            QStringLiteral("reportstandin%1").arg(index++));
+        QDBusConnection own = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                            QStringLiteral("reportstandin%1").arg(index++)));
         own.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), process, QDBusConnection::ExportAllSlots);
-        if (!own.registerService(QStringLiteral("com.norv.wyx.app.") + id.toLower()))
+        if (!registerServiceName(own, QStringLiteral("com.norv.wyx.app.") + id.toLower()))
             return 1;
     }
     // The system's name last: the tests wait for it.
-    if (!bus.registerService(QStringLiteral("com.norv.wyx.app.system")))
+    if (!registerServiceName(bus, QStringLiteral("com.norv.wyx.app.system")))
         return 1;
     const int result = app.exec();
     qDeleteAll(processes);

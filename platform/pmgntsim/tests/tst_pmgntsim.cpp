@@ -1,5 +1,6 @@
 #include "devdatamgr.h"
 #include "resultintinterface.h"
+#include "servicename.h"
 #include "setupboolinterface.h"
 #include "tempinstrumentroot.h"
 
@@ -184,7 +185,7 @@ void tst_PmgntSim::answersStandbyAndTerminate()
 {
     QDBusMessage standby = QDBusMessage::createSignal("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "standbyRequested");
     // The stand-in follows the broadcasts of the system service only: own that name here.
-    QVERIFY(QDBusConnection::sessionBus().registerService("com.norv.wyx.app.system"));
+    QVERIFY(registerServiceName(QDBusConnection::sessionBus(), "com.norv.wyx.app.system"));
     QDBusConnection::sessionBus().send(standby);
     QTRY_COMPARE(call("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "getMeasApplicationStatus").arguments().value(0).toString(),
                  QString("ReadyForStandby"));

@@ -2,6 +2,7 @@
 #include "homescreenviewadapter.h"
 #include "jsonformatter.h"
 #include "qmlfixture.h"
+#include "servicename.h"
 #include "tempinstrumentroot.h"
 
 #include "abstractmenu.h"
@@ -56,9 +57,9 @@ public:
 public slots:
     void start()
     {
-        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "refusing-" + m_appId);
+        QDBusConnection c = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "refusing-" + m_appId));
         c.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
-        c.registerService("com.norv.wyx.app." + m_appId);
+        registerServiceName(c, "com.norv.wyx.app." + m_appId);
     }
     void stop() { QDBusConnection::disconnectFromBus("refusing-" + m_appId); }
     QString executeRemoteCommand(const QString &header, const QString &, const QString &, const QString &, const QString &)

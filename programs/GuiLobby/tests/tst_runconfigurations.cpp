@@ -17,6 +17,7 @@
 // read it, and each program keeps its settings when the run command stops it (SIGTERM).
 #include "busreply.h"
 #include "instrumentrun.h"
+#include "servicename.h"
 
 #include <csignal>
 
@@ -856,9 +857,9 @@ void RunConfigurationsTest::secondInstance_endsBeforeItOpensAnyDevice()
     QFETCH(QString, program);
     QFETCH(QString, app);
     const QString service = QStringLiteral("com.norv.wyx.app.") + app;
-    QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holder"));
+    QDBusConnection holder = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holder")));
     auto release = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("holder")); });
-    QVERIFY(holder.registerService(service));
+    QVERIFY(registerServiceName(holder, service));
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QProcess process;

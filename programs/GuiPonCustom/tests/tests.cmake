@@ -12,7 +12,7 @@ instr_test_dependencies(tst_guiponcustom MeasPonCustom systemstandin kerneldrvsi
 # containers are tested against the real MeasNg2Meter in programs/MeasNg2Meter/tests).
 add_executable(poncustomer_measfixture ${_pcg_tests}/fixture/measfixture.cpp)
 set_target_properties(poncustomer_measfixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-target_link_libraries(poncustomer_measfixture PRIVATE Qt5::Core Qt5::DBus)
+target_link_libraries(poncustomer_measfixture PRIVATE Qt5::Core Qt5::DBus instr::busclient)
 instr_add_test(tst_guiponcustomcontainers SOURCES ${_pcg_tests}/tst_poncustomercontainers.cpp
                LIBS GuiPonCustom_classes GuiPonCustom_resources poncustomer_resources instr::testsupport
                     standinclient Qt5::Quick INCLUDES ${_pcg_tests})

@@ -1,6 +1,7 @@
 #include "mpotier1pair.h"
 
 #include "devdatamgrmposource.h"
+#include "servicename.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -208,7 +209,7 @@ QString MpoTier1Pair::killAndResync(MpoUnit &unit, const std::function<bool()> &
 
 QString MpoTier1Pair::sourceStore(const QString &header, const QStringList &params)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(source.busAddress(), QStringLiteral("mpotier1pair-store"));
+    QDBusConnection bus = settleOwnNames(QDBusConnection::connectToBus(source.busAddress(), QStringLiteral("mpotier1pair-store")));
     QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + sourceApp, QStringLiteral("/MEAS_APPL_OBJ"),
                                                     QStringLiteral("com.norv.wyx.MeasApplInterface"),
                                                     QStringLiteral("executeRemoteCommand"));

@@ -6,6 +6,7 @@
 
 #include "measprocessfixture.h"
 #include "privatebus.h"
+#include "servicename.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -118,7 +119,7 @@ struct Unit
         address = QString::fromUtf8(bus.readLine()).trimmed();
         if (address.isEmpty())
             return false;
-        connection.reset(new QDBusConnection(QDBusConnection::connectToBus(address, "unit-" + name)));
+        connection.reset(new QDBusConnection(settleOwnNames(QDBusConnection::connectToBus(address, "unit-" + name))));
         return connection->isConnected();
     }
 

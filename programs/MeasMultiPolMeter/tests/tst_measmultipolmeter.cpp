@@ -1,4 +1,5 @@
 #include "mpounit.h"
+#include "servicename.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -434,7 +435,7 @@ void tst_MeasMultiPolMeter::twoStoresAtOnce_bothStored()
     QList<QDBusConnection> clients;
     QList<QDBusPendingCall> calls;
     for (const QString &name : {QString("conc1"), QString("conc2")}) {
-        clients << QDBusConnection::connectToBus(unit.busAddress(), "client-" + name);
+        clients << settleOwnNames(QDBusConnection::connectToBus(unit.busAddress(), "client-" + name));
         QVERIFY(clients.last().isConnected());
         QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + meter, "/MEAS_APPL_OBJ",
                                                         "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");

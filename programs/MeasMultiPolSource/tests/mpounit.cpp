@@ -2,6 +2,7 @@
 
 #include "mposourceseed.h"
 #include "privatebus.h"
+#include "servicename.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -137,7 +138,7 @@ bool MpoUnit::startBus()
     m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
     if (m_address.isEmpty())
         return false;
-    m_connection.reset(new QDBusConnection(QDBusConnection::connectToBus(m_address, QStringLiteral("unit-") + m_name)));
+    m_connection.reset(new QDBusConnection(settleOwnNames(QDBusConnection::connectToBus(m_address, QStringLiteral("unit-") + m_name))));
     return m_connection->isConnected();
 }
 

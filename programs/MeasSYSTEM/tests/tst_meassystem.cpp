@@ -1,4 +1,5 @@
 #include "busreply.h"
+#include "servicename.h"
 #include "systembus.h"
 #include "kerneldrvsimcontrol.h"
 #include "ptypair.h"
@@ -123,7 +124,7 @@ class FakeApplication : public QObject
 
 public:
     FakeApplication(const QString &id, bool shared, bool active, CallOrder *order, QThread *thread)
-        : m_id(id), m_order(order), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, id))
+        : m_id(id), m_order(order), m_bus(settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, id)))
     {
         m_shared = new BoolObject(shared, this);
         m_active = new BoolObject(active, this);
@@ -131,7 +132,7 @@ public:
         m_bus.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
         m_bus.registerVirtualObject("/MEAS_APP_SHARED", m_shared);
         m_bus.registerVirtualObject("/MEAS_ACT", m_active);
-        m_bus.registerService("com.norv.wyx.app." + id);
+        registerServiceName(m_bus, "com.norv.wyx.app." + id);
     }
     std::atomic<bool> readyForStandby{false};
 
@@ -423,13 +424,13 @@ void tst_MeasSystem::chargeTimerIsResetEveryHourOfTicks()
 void tst_MeasSystem::activeLedFollowsRequests()
 {
     // Signals count only from owners of an application service of the instrument.
-    QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stranger");
+    QDBusConnection stranger = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stranger"));
     auto send = [](QDBusConnection bus, const char *member, const QString &app, int mode) {
         QDBusMessage s = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, member);
         s << app << mode;
         bus.send(s);
     };
-    QVERIFY(QDBusConnection::sessionBus().registerService("com.norv.wyx.app.tsta"));
+    QVERIFY(registerServiceName(QDBusConnection::sessionBus(), "com.norv.wyx.app.tsta"));
     send(QDBusConnection::sessionBus(), "setActiveLed", "A", 2);
     QTRY_COMPARE(sysFile("/sys/class/leds/active-led/trigger"), QString("timer"));
     send(QDBusConnection::sessionBus(), "setActiveLed", "B", 1);
@@ -778,8 +779,8 @@ void tst_MeasSystem::resetRunsOverApplications()
 void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
 {
     // A service that never takes part in the reset (it answers nothing).
-    QDBusConnection dead = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dead");
-    QVERIFY(dead.registerService("com.norv.wyx.app.dead"));
+    QDBusConnection dead = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dead"));
+    QVERIFY(registerServiceName(dead, "com.norv.wyx.app.dead"));
     QVERIFY(BusReply::value(callSystem("/LANG", "setValue", {4})).toBool());
     QCOMPARE(command("*RST"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);

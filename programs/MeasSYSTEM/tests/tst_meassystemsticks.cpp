@@ -1,4 +1,5 @@
 #include "busreply.h"
+#include "servicename.h"
 #include "systembus.h"
 #include "signaltexts.h"
 #include "tempinstrumentroot.h"
@@ -127,8 +128,8 @@ QString tst_MeasSystemSticks::command(const QString &header, const QString &para
 
 QString tst_MeasSystemSticks::importWithPon(const QString &folder)
 {
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
-    if (!app.registerService("com.norv.wyx.app.pon"))
+    QDBusConnection app = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon"));
+    if (!registerServiceName(app, "com.norv.wyx.app.pon"))
         return QStringLiteral("the PON meter's name is not free");
     clearToolLog();
     const QString answer = command(":STOR:DATA:IMP", folder);
@@ -471,8 +472,8 @@ void tst_MeasSystemSticks::importTakesRunningApplicationsOnly()
     QVERIFY(root.writeFile(source + "p2/d.0004.pfr.xml", "<r/>"));
     QVERIFY(QFile::setPermissions(root.path(source + "p1/a.0001.xgp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                          | QFileDevice::ExeOwner | QFileDevice::ExeOther));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "xgpon");
-    QVERIFY(app.registerService("com.norv.wyx.app.xgpon"));
+    QDBusConnection app = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "xgpon"));
+    QVERIFY(registerServiceName(app, "com.norv.wyx.app.xgpon"));
     clearToolLog();
     QCOMPARE(command(":STOR:DATA:IMP", "/back/"), QString());
     app.unregisterService("com.norv.wyx.app.xgpon");
@@ -542,8 +543,8 @@ void tst_MeasSystemSticks::importKeepsLocalResults()
     QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/L1.000001.ktv", "/LOSS\n9.75\n"));
     QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/same.000001.ktv", "/LOSS\n1\n"));
     QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/L2.000001.ktv", "/LOSS\n2\n"));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "loss");
-    QVERIFY(app.registerService("com.norv.wyx.app.loss"));
+    QDBusConnection app = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "loss"));
+    QVERIFY(registerServiceName(app, "com.norv.wyx.app.loss"));
     clearToolLog();
     SignalTexts imported("/MEAS_APPL_OBJ", "importPictureACMComplete");
     QCOMPARE(command(":STOR:DATA:IMP", "/back3"), QString("Parser Error: -221"));
@@ -578,8 +579,8 @@ void tst_MeasSystemSticks::importRestoresEveryExportedKind()
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
     QVERIFY(log.contains("not imported, its application is not running: \"T/Link.000001.t1ngktv\""));
     QVERIFY(log.contains("not imported, its application is not running: \"T/Cust.000001.pmc\""));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dori1ze");
-    QVERIFY(app.registerService("com.norv.wyx.app.dori1ze"));
+    QDBusConnection app = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dori1ze"));
+    QVERIFY(registerServiceName(app, "com.norv.wyx.app.dori1ze"));
     QCOMPARE(command(":STOR:DATA:IMP", "/back4"), QString());
     QCOMPARE(root.readFile(storage("T/Link.000001.t1ngktv")), QByteArray("/A\n1\n"));
     app.unregisterService("com.norv.wyx.app.dori1ze");
@@ -646,8 +647,8 @@ void tst_MeasSystemSticks::exportAndImportEveryResultKind()
 
     // Back from the general copy with its application running, byte for byte.
     QVERIFY(QFile::remove(root.path(storage(file))));
-    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kind");
-    QVERIFY(app.registerService("com.norv.wyx.app." + appId.toLower()));
+    QDBusConnection app = settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kind"));
+    QVERIFY(registerServiceName(app, "com.norv.wyx.app." + appId.toLower()));
     clearToolLog();
     const QString answer = command(":STOR:DATA:IMP", folder.mid(stick.size()));
     app.unregisterService("com.norv.wyx.app." + appId.toLower());

@@ -1,4 +1,5 @@
 #include "busreply.h"
+#include "servicename.h"
 #include "systembus.h"
 #include "jsonformatter.h"
 #include "measapp.h"
@@ -39,10 +40,10 @@ class AppStandIn : public QObject
 public:
     AppStandIn(const QString &appId, const QString &storage)
         : m_storage(storage)
-        , m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "standin-" + appId))
+        , m_connection(settleOwnNames(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "standin-" + appId)))
     {
         m_connection.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
-        m_connection.registerService("com.norv.wyx.app." + appId);
+        registerServiceName(m_connection, "com.norv.wyx.app." + appId);
     }
     ~AppStandIn() override { QDBusConnection::disconnectFromBus(m_connection.name()); }
     // What the application answers when the system process checks a task's configuration.

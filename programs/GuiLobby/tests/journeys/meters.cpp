@@ -1,5 +1,6 @@
 // The meters, the loss set, the source and return loss, walked from their tiles.
 #include "journeysupport.h"
+#include "servicename.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -57,7 +58,7 @@ public:
     {
         QFile file(run.root() + QStringLiteral("/partner/var/run/bus-address"));
         if (file.open(QIODevice::ReadOnly))
-            QDBusConnection::connectToBus(QString::fromUtf8(file.readAll().trimmed()), m_name);
+            settleOwnNames(QDBusConnection::connectToBus(QString::fromUtf8(file.readAll().trimmed()), m_name));
     }
     ~Partner() { QDBusConnection::disconnectFromBus(m_name); }
     bool connected() const { return QDBusConnection(m_name).isConnected(); }

@@ -1,0 +1,95 @@
+// Makes bus connections the ways the programs and the tests do and calls on them at once, for
+// tst_ownnames to watch under a race detector: "connect" (connectToBus, settled), "session" (the
+// session bus, settled, then the event loop), "register" (a name registered on a new connection,
+// then calls, one to this process's own object by that name), "connector" (the programs' shared
+// connection), "unsettled" (connectToBus and calls without the settling: the race the detector
+// must see). Exit status 0 when every call was answered as expected.
+#include "dbusconnector.h"
+#include "servicename.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class Echo : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.test.Echo")
+
+public slots:
+    int answer() { return 42; }
+};
+
+void turnEventLoop()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Calls to a name nobody holds: each call still reads the connection's list of its own names.
+bool callAway(QDBusConnection bus, int n)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.test.nobody"), QStringLiteral("/"),
+                                                       QStringLiteral("com.norv.wyx.test"), QStringLiteral("M"));
+    for (int i = 0; i < n; ++i)
+        if (bus.call(call, QDBus::Block, 5000).type() != QDBusMessage::ErrorMessage)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    bool ok = true;
+    if (mode == QLatin1String("connect") || mode == QLatin1String("unsettled")) {
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("probe%1").arg(i);
+            {
+                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+                if (mode == QLatin1String("connect"))
+                    settleOwnNames(bus);
+                ok = callAway(bus, 5) && ok;
+            }
+            QDBusConnection::disconnectFromBus(name);
+        }
+    } else if (mode == QLatin1String("session")) {
+        QDBusConnection bus = settleOwnNames(QDBusConnection::sessionBus());
+        turnEventLoop();
+        ok = callAway(bus, 5);
+    } else if (mode == QLatin1String("connector")) {
+        QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
+        turnEventLoop();
+        ok = callAway(bus, 5);
+    } else if (mode == QLatin1String("register")) {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("probe"));
+        Echo echo;
+        ok = bus.registerObject(QStringLiteral("/echo"), &echo, QDBusConnection::ExportAllSlots)
+             && registerServiceName(bus, QStringLiteral("com.norv.wyx.test.probe")) && callAway(bus, 5);
+        // A blocking call to this process's own name is answered here only when the connection's
+        // list holds the name (otherwise it waits for its own answer until the time-out).
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.test.probe"),
+                                                                           QStringLiteral("/echo"),
+                                                                           QStringLiteral("com.norv.wyx.test.Echo"),
+                                                                           QStringLiteral("answer")),
+                                            QDBus::Block, 5000);
+        ok = ok && reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() == 42;
+    } else {
+        std::fprintf(stderr, "ownnamesprobe: mode connect, session, register, connector or unsettled\n");
+        return 2;
+    }
+    std::printf("ownnamesprobe %s: %s\n", qPrintable(mode), ok ? "answered" : "NOT answered");
+    return ok ? 0 : 1;
+}
+
+#include "ownnamesprobe.moc"
