@@ -6,6 +6,7 @@
 // must see). Exit status 0 when every call was answered as expected.
 #include "dbusconnector.h"
 #include "servicename.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -49,6 +50,14 @@ bool callAway(QDBusConnection bus, int n)
 
 int main(int argc, char **argv)
 {
+    // (--help is answered without an instrument root; anything else has been refused without one)
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: busclient_ownnamesprobe MODE\n"
+                                         "Bus connections called on at once, for tst_ownnames (test helper); MODE is\n"
+                                         "connect, session, register, connector or unsettled.\n",
+                                         {}, 1);
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     bool ok = true;
