@@ -75,11 +75,11 @@ int main(int argc, char **argv)
     } else if (mode == QLatin1String("session")) {
         QDBusConnection bus = settleOwnNames(QDBusConnection::sessionBus());
         turnEventLoop();
-        ok = callAway(bus, 5);
+        ok = callAway(bus, 10);
     } else if (mode == QLatin1String("connector")) {
         QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
         turnEventLoop();
-        ok = callAway(bus, 5);
+        ok = callAway(bus, 10);
     } else if (mode == QLatin1String("register")) {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("probe"));
         Echo echo;
