@@ -269,6 +269,37 @@ public:
         *rho = h;
         return true;
     }
+    // The columns of the row dy from a centre at x0 that Within can take, of those from lo to
+    // hi: [*first, *last] less [*skipFirst, *skipLast] (empty when skipFirst > skipLast), the
+    // columns nearer the centre than `from`; false when it takes none of the row. A column
+    // left out lies a hundredth of a pixel and more beyond the band's bounds (its sum of
+    // squares 1e-4 and more beyond them, far above the roundings), so Within refuses it.
+    bool Columns(double dy, double x0, int32_t lo, int32_t hi, int32_t *first, int32_t *last, int32_t *skipFirst,
+                 int32_t *skipLast) const
+    {
+        *first = lo;
+        *last = hi;
+        *skipFirst = 1;
+        *skipLast = 0;
+        if (!(std::fabs(x0) < 1e9) || !(m_above < 1e12) || !(m_below >= 0.0))
+            return lo <= hi;
+        const double dy2 = dy * dy;
+        // (a sum of squares is at least dy2)
+        if (dy2 > m_above)
+            return false;
+        const double reach = std::sqrt(m_above - dy2) + 0.01;
+        *first = std::max(lo, int32_t(std::ceil(x0 - reach)));
+        *last = std::min(hi, int32_t(std::floor(x0 + reach)));
+        const double inside = m_below - dy2;
+        if (inside > 0.0) {
+            const double near = std::sqrt(inside) - 0.01;
+            if (near > 0.0) {
+                *skipFirst = int32_t(std::floor(x0 - near)) + 1;
+                *skipLast = int32_t(std::ceil(x0 + near)) - 1;
+            }
+        }
+        return *first <= *last;
+    }
 
 private:
     double m_from, m_to, m_below, m_above, m_fromAbove, m_toBelow;
@@ -423,12 +454,22 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
         const CDistanceBand band(from, to);
-        for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
-            for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
+        const int32_t left = std::max(0, int32_t(std::floor(x0 - to))), right = std::min(W - 1, int32_t(std::ceil(x0 + to)));
+        for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y) {
+            // (only the columns the band can take: a ring's square is mostly outside it)
+            int32_t first = 0, last = 0, skipFirst = 0, skipLast = 0;
+            if (!band.Columns(y - y0, x0, left, right, &first, &last, &skipFirst, &skipLast))
+                continue;
+            for (int32_t x = first; x <= last; ++x) {
+                if (x == skipFirst && skipFirst <= skipLast) {
+                    x = skipLast;
+                    continue;
+                }
                 double rho = 0;
                 if (band.Within(x - x0, y - y0, &rho) && (whole || !beside(x, y)))
                     out->push_back({rho, level(x, y)});
             }
+        }
     };
     std::vector<std::pair<double, double>> ring, inside;
     collect(cx, cy, reach, reach + 2.0, &ring);
@@ -455,8 +496,12 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         double sx = 0, sy = 0, sw = 0;
         const double weighed = radius + 2.0 * sigma + 1.0;
         const CDistanceBand band(0.0, weighed);
-        for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
-            for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
+        const int32_t left = std::max(0, int32_t(cx - reach)), right = std::min(W - 1, int32_t(cx + reach));
+        for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y) {
+            int32_t first = 0, last = 0, skipFirst = 0, skipLast = 0;
+            if (!band.Columns(y - cy, cx, left, right, &first, &last, &skipFirst, &skipLast))
+                continue;
+            for (int32_t x = first; x <= last; ++x) {
                 double rho = 0;
                 if (!band.Within(x - cx, y - cy, &rho) || (!whole && beside(x, y)))
                     continue;
@@ -467,6 +512,7 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
                     sw += c;
                 }
             }
+        }
         if (!(sw > 0))
             return -1;
         cx = sx / sw;
