@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using namespace defects;
@@ -409,6 +411,44 @@ private:
     std::vector<uint8_t> m_near;
 };
 
+// BlurredDisc or DiscBlurredDisc at the rings' middles ((k + 0.5) / 2 pixels) for one spread,
+// lens and pre-filter, per radius (its bits), each made once (NaN: not yet): the particles of
+// one packaging share them (a thread's own; cleared by each packaging, and when the spread, lens
+// or pre-filter changes or it grows large).
+class CDiscShares
+{
+public:
+    static CDiscShares &OfThisThread(double sigma, double lens, double prefilter)
+    {
+        CDiscShares &shares = Own();
+        const double key[3] = {sigma, lens, prefilter};
+        if (std::memcmp(key, shares.m_key, sizeof key) != 0 || shares.m_radii.size() > 1024) {
+            shares.m_radii.clear();
+            std::memcpy(shares.m_key, key, sizeof key);
+        }
+        return shares;
+    }
+    static void Clear() { Own().m_radii.clear(); }
+    std::vector<double> &At(double R, size_t rings)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &R, sizeof bits);
+        std::vector<double> &made = m_radii[bits];
+        if (made.size() < rings)
+            made.resize(rings, std::numeric_limits<double>::quiet_NaN());
+        return made;
+    }
+
+private:
+    static CDiscShares &Own()
+    {
+        thread_local CDiscShares shares;
+        return shares;
+    }
+    double m_key[3] = {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};
+    std::unordered_map<uint64_t, std::vector<double>> m_radii;
+};
+
 // The diameter in pixels of the disc that, blurred by sigma, fits a particle's contrast profile
 // best (least squares, its contrast free): the blurred skirt that a detection at a low contrast
 // takes into the blob does not count, nor does the threshold at which the blob was found. The
@@ -533,13 +573,19 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     }
     // (the pre-filter's 3 x 3 binomial: a variance of half a pixel squared)
     const double prefilter = unfiltered ? 0.7071067811865476 : 0.0;
+    // The model's share at each ring for a radius, kept for the particles after this one: the
+    // search's radii depend on the blob's size alone until the profiles part them, and a face
+    // holds hundreds of specks of a few sizes.
+    CDiscShares &shares = CDiscShares::OfThisThread(sigma, lens, prefilter);
     auto error = [&](double R) {
         double cf = 0, ff = 0;
+        std::vector<double> &made = shares.At(R, bins);
         for (size_t k = 0; k < bins; ++k) {
             if (!count[k])
                 continue;
-            const double f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter)
-                                        : BlurredDisc((k + 0.5) * bin, R, sigma);
+            double &f = made[k];
+            if (f != f)
+                f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter) : BlurredDisc((k + 0.5) * bin, R, sigma);
             cf += sum[k] * f;
             ff += count[k] * f * f;
         }
@@ -842,6 +888,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                                      double hx, double hy, double p, double blur, IImageVPA *unfiltered,
                                      double glassRadius, double coreRadius, double lens)
 {
+    // (the shares of another face's particles are no use here)
+    CDiscShares::Clear();
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
     // (declared before the image may hold it, so that it outlives the image's hold)
