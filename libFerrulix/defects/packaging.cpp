@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using namespace defects;
@@ -269,6 +271,37 @@ public:
         *rho = h;
         return true;
     }
+    // The columns of the row dy from a centre at x0 that Within can take, of those from lo to
+    // hi: [*first, *last] less [*skipFirst, *skipLast] (empty when skipFirst > skipLast), the
+    // columns nearer the centre than `from`; false when it takes none of the row. A column
+    // left out lies a hundredth of a pixel and more beyond the band's bounds (its sum of
+    // squares 1e-4 and more beyond them, far above the roundings), so Within refuses it.
+    bool Columns(double dy, double x0, int32_t lo, int32_t hi, int32_t *first, int32_t *last, int32_t *skipFirst,
+                 int32_t *skipLast) const
+    {
+        *first = lo;
+        *last = hi;
+        *skipFirst = 1;
+        *skipLast = 0;
+        if (!(std::fabs(x0) < 1e9) || !(m_above < 1e12) || !(m_below >= 0.0))
+            return lo <= hi;
+        const double dy2 = dy * dy;
+        // (a sum of squares is at least dy2)
+        if (dy2 > m_above)
+            return false;
+        const double reach = std::sqrt(m_above - dy2) + 0.01;
+        *first = std::max(lo, int32_t(std::ceil(x0 - reach)));
+        *last = std::min(hi, int32_t(std::floor(x0 + reach)));
+        const double inside = m_below - dy2;
+        if (inside > 0.0) {
+            const double near = std::sqrt(inside) - 0.01;
+            if (near > 0.0) {
+                *skipFirst = int32_t(std::floor(x0 - near)) + 1;
+                *skipLast = int32_t(std::ceil(x0 + near)) - 1;
+            }
+        }
+        return *first <= *last;
+    }
 
 private:
     double m_from, m_to, m_below, m_above, m_fromAbove, m_toBelow;
@@ -378,6 +411,44 @@ private:
     std::vector<uint8_t> m_near;
 };
 
+// BlurredDisc or DiscBlurredDisc at the rings' middles ((k + 0.5) / 2 pixels) for one spread,
+// lens and pre-filter, per radius (its bits), each made once (NaN: not yet): the particles of
+// one packaging share them (a thread's own; cleared by each packaging, and when the spread, lens
+// or pre-filter changes or it grows large).
+class CDiscShares
+{
+public:
+    static CDiscShares &OfThisThread(double sigma, double lens, double prefilter)
+    {
+        CDiscShares &shares = Own();
+        const double key[3] = {sigma, lens, prefilter};
+        if (std::memcmp(key, shares.m_key, sizeof key) != 0 || shares.m_radii.size() > 1024) {
+            shares.m_radii.clear();
+            std::memcpy(shares.m_key, key, sizeof key);
+        }
+        return shares;
+    }
+    static void Clear() { Own().m_radii.clear(); }
+    std::vector<double> &At(double R, size_t rings)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &R, sizeof bits);
+        std::vector<double> &made = m_radii[bits];
+        if (made.size() < rings)
+            made.resize(rings, std::numeric_limits<double>::quiet_NaN());
+        return made;
+    }
+
+private:
+    static CDiscShares &Own()
+    {
+        thread_local CDiscShares shares;
+        return shares;
+    }
+    double m_key[3] = {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};
+    std::unordered_map<uint64_t, std::vector<double>> m_radii;
+};
+
 // The diameter in pixels of the disc that, blurred by sigma, fits a particle's contrast profile
 // best (least squares, its contrast free): the blurred skirt that a detection at a low contrast
 // takes into the blob does not count, nor does the threshold at which the blob was found. The
@@ -423,12 +494,22 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     auto collect = [&](double x0, double y0, double from, double to, std::vector<std::pair<double, double>> *out) {
         out->clear();
         const CDistanceBand band(from, to);
-        for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y)
-            for (int32_t x = std::max(0, int32_t(std::floor(x0 - to))); x <= std::min(W - 1, int32_t(std::ceil(x0 + to))); ++x) {
+        const int32_t left = std::max(0, int32_t(std::floor(x0 - to))), right = std::min(W - 1, int32_t(std::ceil(x0 + to)));
+        for (int32_t y = std::max(0, int32_t(std::floor(y0 - to))); y <= std::min(H - 1, int32_t(std::ceil(y0 + to))); ++y) {
+            // (only the columns the band can take: a ring's square is mostly outside it)
+            int32_t first = 0, last = 0, skipFirst = 0, skipLast = 0;
+            if (!band.Columns(y - y0, x0, left, right, &first, &last, &skipFirst, &skipLast))
+                continue;
+            for (int32_t x = first; x <= last; ++x) {
+                if (x == skipFirst && skipFirst <= skipLast) {
+                    x = skipLast;
+                    continue;
+                }
                 double rho = 0;
                 if (band.Within(x - x0, y - y0, &rho) && (whole || !beside(x, y)))
                     out->push_back({rho, level(x, y)});
             }
+        }
     };
     std::vector<std::pair<double, double>> ring, inside;
     collect(cx, cy, reach, reach + 2.0, &ring);
@@ -455,8 +536,12 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         double sx = 0, sy = 0, sw = 0;
         const double weighed = radius + 2.0 * sigma + 1.0;
         const CDistanceBand band(0.0, weighed);
-        for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y)
-            for (int32_t x = std::max(0, int32_t(cx - reach)); x <= std::min(W - 1, int32_t(cx + reach)); ++x) {
+        const int32_t left = std::max(0, int32_t(cx - reach)), right = std::min(W - 1, int32_t(cx + reach));
+        for (int32_t y = std::max(0, int32_t(cy - reach)); y <= std::min(H - 1, int32_t(cy + reach)); ++y) {
+            int32_t first = 0, last = 0, skipFirst = 0, skipLast = 0;
+            if (!band.Columns(y - cy, cx, left, right, &first, &last, &skipFirst, &skipLast))
+                continue;
+            for (int32_t x = first; x <= last; ++x) {
                 double rho = 0;
                 if (!band.Within(x - cx, y - cy, &rho) || (!whole && beside(x, y)))
                     continue;
@@ -467,6 +552,7 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
                     sw += c;
                 }
             }
+        }
         if (!(sw > 0))
             return -1;
         cx = sx / sw;
@@ -487,13 +573,19 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     }
     // (the pre-filter's 3 x 3 binomial: a variance of half a pixel squared)
     const double prefilter = unfiltered ? 0.7071067811865476 : 0.0;
+    // The model's share at each ring for a radius, kept for the particles after this one: the
+    // search's radii depend on the blob's size alone until the profiles part them, and a face
+    // holds hundreds of specks of a few sizes.
+    CDiscShares &shares = CDiscShares::OfThisThread(sigma, lens, prefilter);
     auto error = [&](double R) {
         double cf = 0, ff = 0;
+        std::vector<double> &made = shares.At(R, bins);
         for (size_t k = 0; k < bins; ++k) {
             if (!count[k])
                 continue;
-            const double f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter)
-                                        : BlurredDisc((k + 0.5) * bin, R, sigma);
+            double &f = made[k];
+            if (f != f)
+                f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter) : BlurredDisc((k + 0.5) * bin, R, sigma);
             cf += sum[k] * f;
             ff += count[k] * f * f;
         }
@@ -796,6 +888,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                                      double hx, double hy, double p, double blur, IImageVPA *unfiltered,
                                      double glassRadius, double coreRadius, double lens)
 {
+    // (the shares of another face's particles are no use here)
+    CDiscShares::Clear();
     ImageProcessBasePtr process(static_cast<IUnknown *>(image));
     RegionPtr previousRegion;
     // (declared before the image may hold it, so that it outlives the image's hold)

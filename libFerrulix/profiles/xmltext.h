@@ -6,7 +6,10 @@
 
 #include "ferrulix_export.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <locale>
 #include <ostream>
 #include <string>
 
@@ -40,6 +43,41 @@ inline std::string Fixed(double value, int decimals)
 template <class T>
 void Child(std::ostream& out, const char* indent, const char* tag, const T& value)
 {
+    out << indent << '<' << tag << '>' << value << "</" << tag << ">\n";
+}
+
+// The same for a double. A stream in its default form (no flags but decimal, precision 6, no
+// width, the classic locale) writes it as "%.6g" does in the C locale, as std::to_chars writes it:
+// the line is then made at once and written in one piece (a report holds thousands of numbers,
+// each a dozen formatted insertions otherwise). A stream in any other form writes it itself.
+inline void Child(std::ostream& out, const char* indent, const char* tag, double value)
+{
+    const size_t indentLength = std::strlen(indent), tagLength = std::strlen(tag);
+    char line[256];
+    const size_t number = 32; // "-1.23457e+308" and "-nan" with room to spare
+    if (indentLength + 2 * tagLength + 5 + number <= sizeof line &&
+        out.flags() == (std::ios_base::dec | std::ios_base::skipws) && out.precision() == 6 && out.width() == 0 &&
+        out.getloc() == std::locale::classic()) {
+        char* at = line;
+        std::memcpy(at, indent, indentLength);
+        at += indentLength;
+        *at++ = '<';
+        std::memcpy(at, tag, tagLength);
+        at += tagLength;
+        *at++ = '>';
+        const std::to_chars_result made = std::to_chars(at, at + number, value, std::chars_format::general, 6);
+        if (made.ec == std::errc()) {
+            at = made.ptr;
+            *at++ = '<';
+            *at++ = '/';
+            std::memcpy(at, tag, tagLength);
+            at += tagLength;
+            *at++ = '>';
+            *at++ = '\n';
+            out.write(line, std::streamsize(at - line));
+            return;
+        }
+    }
     out << indent << '<' << tag << '>' << value << "</" << tag << ">\n";
 }
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cmath>
+#include <locale>
 #include <sstream>
 
 typedef InterfacePtr<IParticleAux, &IID_IParticleAux> ParticlePtr;
@@ -556,6 +558,49 @@ private slots:
         QCOMPARE(huge.size(), size_t(301 + 3));
         QCOMPARE(huge.substr(0, 4), std::string("1000"));
         QCOMPARE(huge.substr(huge.size() - 3), std::string(".00"));
+    }
+
+    // A number's line reads as the stream itself writes it (the template's form), in a stream of
+    // the default form and in streams of any other (precision, fixed, sign, width, a locale with
+    // a decimal comma), and with a tag longer than the line's own buffer.
+    void childNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        const double rows[] = {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, -2.5, 123456.0, 1234567.0, 999999.5, 0.000123456789,
+                               1e-5, 1e-300, 5e-324, 1.7976931348623157e308, std::nan(""), -std::nan(""), HUGE_VAL,
+                               -HUGE_VAL, 62.499999999999993};
+        for (const double v : rows)
+            QTest::addRow("%.17g", v) << v;
+    }
+    void childNumbers()
+    {
+        QFETCH(double, value);
+        struct Comma : std::numpunct<char>
+        {
+            char do_decimal_point() const override { return ','; }
+        };
+        const std::string longTag(300, 't');
+        for (int form = 0; form < 7; ++form) {
+            auto shaped = [form](std::ostringstream &out) {
+                if (form == 1)
+                    out.precision(10);
+                if (form == 2)
+                    out << std::fixed;
+                if (form == 3)
+                    out << std::showpos;
+                if (form == 4)
+                    out.width(12);
+                if (form == 5)
+                    out.imbue(std::locale(std::locale::classic(), new Comma));
+            };
+            const char *tag = form == 6 ? longTag.c_str() : "DiameterUM";
+            std::ostringstream own, plain;
+            shaped(own);
+            shaped(plain);
+            xmltext::Child(own, "      ", tag, value);
+            xmltext::Child<double>(plain, "      ", tag, value);
+            QCOMPARE(own.str(), plain.str());
+        }
     }
 };
 
