@@ -1265,6 +1265,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     const int32_t count = lines + reach;
     // the turned lines' pixels, read once (the offsets' reading visits each two or three times)
     std::vector<int16_t> turned(size_t(count) * size_t(length));
+    // (and, in a saturated light, whether each lies out of it: its lower frame line's pixel)
+    std::vector<uint8_t> lit(saturated.empty() ? 0 : turned.size());
     for (int32_t u = 0; u < count; ++u)
         for (int32_t i = 0; i < length; ++i) {
             const double y = u + p.first + i * p.turn;
@@ -1274,15 +1276,16 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                 y0 < 0 || y0 + 1 >= lines
                     ? int16_t(-1)
                     : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+            if (!lit.empty())
+                lit[size_t(u) * size_t(length) + size_t(i)] =
+                    y0 >= 0 && y0 < lines && !saturated[size_t(y0) * size_t(length) + size_t(i)];
         }
     auto turnedAt = [&](int32_t u, int32_t i) { return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]); };
-    if (saturated.empty())
+    if (lit.empty())
         p.offsets = LineOffsets(count, length, turnedAt);
     else
-        p.offsets = LineOffsets(count, length, turnedAt, [&](int32_t u, int32_t i) {
-            const int32_t y0 = FloorToInt(u + p.first + i * p.turn);
-            return y0 >= 0 && y0 < lines && !saturated[size_t(y0) * size_t(length) + size_t(i)];
-        });
+        p.offsets = LineOffsets(count, length, turnedAt,
+                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; });
     if (p.offsets.empty())
         return none;
     // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
