@@ -1157,20 +1157,22 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
 template <class At>
 std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
 {
+    int64_t full = 0;
+    for (int32_t l = 0; l < lines; ++l)
+        for (int32_t i = 0; i < length; ++i)
+            full += at(l, i) == 255;
+    if (double(full) < CRemoveSensorPattern::kSaturatedShare * double(lines) * double(length))
+        return {};
+    // the boxes' sums from the sums over the frame from its first pixel
     const size_t stride = size_t(length) + 1;
     std::vector<int32_t> sums(size_t(lines + 1) * stride, 0);
-    int64_t full = 0;
     for (int32_t l = 0; l < lines; ++l) {
         int32_t row = 0;
         for (int32_t i = 0; i < length; ++i) {
-            const int32_t v = at(l, i);
-            full += v == 255;
-            row += v;
+            row += at(l, i);
             sums[size_t(l + 1) * stride + size_t(i + 1)] = sums[size_t(l) * stride + size_t(i + 1)] + row;
         }
     }
-    if (double(full) < CRemoveSensorPattern::kSaturatedShare * double(lines) * double(length))
-        return {};
     std::vector<uint8_t> out(size_t(lines) * size_t(length));
     const int32_t r = CRemoveSensorPattern::kSaturatedReach;
     for (int32_t l = 0; l < lines; ++l) {
