@@ -1143,13 +1143,6 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
     *right = double(along);
 }
 
-// A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
-// `length` pixels, looked for where the steps across the lines are larger than along them (the
-// sums `across`, `along` of SquaredSteps, kAcrossShare times): the turn whose lines' steps spread
-// most (over a short middle span at a coarse grid of turns, then over the whole line, every fourth
-// pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
-// turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
-// frame lines interpolated); empty when there is none.
 // The frame's pixels (line by line, `lines` lines of `length`) that lie in a saturated light: the
 // mean of the box of kSaturatedReach pixels about them either way at least kSaturatedMean (a
 // box's mean, not the pixel itself: whether a pixel is kept must not hang on its own noise);
@@ -1165,9 +1158,9 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
         return {};
     // the boxes' sums from the sums over the frame from its first pixel
     const size_t stride = size_t(length) + 1;
-    std::vector<int32_t> sums(size_t(lines + 1) * stride, 0);
+    std::vector<int64_t> sums(size_t(lines + 1) * stride, 0);
     for (int32_t l = 0; l < lines; ++l) {
-        int32_t row = 0;
+        int64_t row = 0;
         for (int32_t i = 0; i < length; ++i) {
             row += at(l, i);
             sums[size_t(l + 1) * stride + size_t(i + 1)] = sums[size_t(l) * stride + size_t(i + 1)] + row;
@@ -1179,7 +1172,7 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
         const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
         for (int32_t i = 0; i < length; ++i) {
             const int32_t i0 = std::max(0, i - r), i1 = std::min(length, i + r + 1);
-            const int64_t sum = int64_t(sums[size_t(l1) * stride + size_t(i1)]) - sums[size_t(l0) * stride + size_t(i1)] -
+            const int64_t sum = sums[size_t(l1) * stride + size_t(i1)] - sums[size_t(l0) * stride + size_t(i1)] -
                                 sums[size_t(l1) * stride + size_t(i0)] + sums[size_t(l0) * stride + size_t(i0)];
             out[size_t(l) * size_t(length) + size_t(i)] =
                 double(sum) >= CRemoveSensorPattern::kSaturatedMean * double((l1 - l0) * (i1 - i0));
@@ -1188,6 +1181,13 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
     return out;
 }
 
+// A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
+// `length` pixels, looked for where the steps across the lines are larger than along them (the
+// sums `across`, `along` of SquaredSteps, kAcrossShare times): the turn whose lines' steps spread
+// most (over a short middle span at a coarse grid of turns, then over the whole line, every fourth
+// pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
+// turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
+// frame lines interpolated); empty when there is none.
 template <class At>
 TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at)
 {
