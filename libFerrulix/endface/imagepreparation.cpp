@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 #include <cstring>
 
@@ -631,13 +632,19 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
 
 // The least pixels of a line its step is read on.
 const int32_t kLeastLinePixels = 16;
+// The least pixels of a line out of the saturated light that its step is read on alone (a fourth
+// of them in the reading of every fourth pixel).
+const int32_t kLeastKeptPixels = 64;
 
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
 // `length` pixels, of `lines` lines, or -1 where the line leaves the frame (a turned line). The pattern is looked for on every fourth pixel of the lines
 // (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
-template <class At>
-std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
+// `keep(line, i)`, when given, tells the pixels a line's step is read on: the step only between
+// kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
+// saturated light shows only the darker part of a pattern: the clipped steps there are short).
+template <class At, class Keep = std::nullptr_t>
+std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr)
 {
     if (lines < 8 || length < 32)
         return {};
@@ -654,23 +661,38 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at)
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
+        constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
         for (int32_t l = 1; l < lines; l += skip) {
             int32_t n = 0;
             size_t least = counts.size(), largest = 0;
-            for (int32_t i = 0; i < length; i += stride) {
-                const int32_t a = at(l, i), b = at(l - 1, i);
-                if (a < 0 || b < 0)
-                    continue; // off the frame (a turned line)
-                const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
-                ++counts[bin];
-                least = std::min(least, bin);
-                largest = std::max(largest, bin);
-                ++n;
-            }
+            auto tally = [&](bool onlyKept) {
+                for (int32_t i = 0; i < length; i += stride) {
+                    const int32_t a = at(l, i), b = at(l - 1, i);
+                    if (a < 0 || b < 0)
+                        continue; // off the frame (a turned line)
+                    if constexpr (kept)
+                        if (onlyKept && !(a < 255 && b < 255 && keep(l, i) && keep(l - 1, i)))
+                            continue;
+                    const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
+                    ++counts[bin];
+                    least = std::min(least, bin);
+                    largest = std::max(largest, bin);
+                    ++n;
+                }
+            };
             auto clear = [&]() {
                 if (least <= largest)
                     std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
             };
+            tally(kept);
+            if constexpr (kept)
+                if (n < kLeastKeptPixels / stride) {
+                    // too few of the line's pixels out of the saturated light: all of them
+                    clear();
+                    n = 0;
+                    least = counts.size(), largest = 0;
+                    tally(false);
+                }
             if (n < kLeastLinePixels) {
                 // a turned line's end in the frame's corner: no step read
                 clear();
@@ -1018,7 +1040,7 @@ namespace inspect {
 // steps lie side by side. A line's samples whose lines leave the
 // frame are left out: the drift grows with the sample, so those in the frame are one run of them.
 double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
-                        int32_t stride)
+                        int32_t stride, const std::vector<uint8_t> *leftOut)
 {
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
@@ -1036,6 +1058,8 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     const int16_t *plane = steps.data();
     const bool avx2 = filters::Avx2Active();
     for (int32_t l = 1; l < lines; l += 2) {
+        if (leftOut && (*leftOut)[size_t(l)])
+            continue;
         auto inFrame = [&](size_t k) {
             const int32_t y0 = FloorToInt(l + drift[k]);
             return y0 >= 1 && y0 + 1 < lines;
@@ -1119,6 +1143,44 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
     *right = double(along);
 }
 
+// The frame's pixels (line by line, `lines` lines of `length`) that lie in a saturated light: the
+// mean of the box of kSaturatedReach pixels about them either way at least kSaturatedMean (a
+// box's mean, not the pixel itself: whether a pixel is kept must not hang on its own noise);
+// empty when fewer than kSaturatedShare of the frame's pixels are 255.
+template <class At>
+std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
+{
+    int64_t full = 0;
+    for (int32_t l = 0; l < lines; ++l)
+        for (int32_t i = 0; i < length; ++i)
+            full += at(l, i) == 255;
+    if (double(full) < CRemoveSensorPattern::kSaturatedShare * double(lines) * double(length))
+        return {};
+    // the boxes' sums from the sums over the frame from its first pixel
+    const size_t stride = size_t(length) + 1;
+    std::vector<int64_t> sums(size_t(lines + 1) * stride, 0);
+    for (int32_t l = 0; l < lines; ++l) {
+        int64_t row = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            row += at(l, i);
+            sums[size_t(l + 1) * stride + size_t(i + 1)] = sums[size_t(l) * stride + size_t(i + 1)] + row;
+        }
+    }
+    std::vector<uint8_t> out(size_t(lines) * size_t(length));
+    const int32_t r = CRemoveSensorPattern::kSaturatedReach;
+    for (int32_t l = 0; l < lines; ++l) {
+        const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
+        for (int32_t i = 0; i < length; ++i) {
+            const int32_t i0 = std::max(0, i - r), i1 = std::min(length, i + r + 1);
+            const int64_t sum = sums[size_t(l1) * stride + size_t(i1)] - sums[size_t(l0) * stride + size_t(i1)] -
+                                sums[size_t(l1) * stride + size_t(i0)] + sums[size_t(l0) * stride + size_t(i0)];
+            out[size_t(l) * size_t(length) + size_t(i)] =
+                double(sum) >= CRemoveSensorPattern::kSaturatedMean * double((l1 - l0) * (i1 - i0));
+        }
+    }
+    return out;
+}
+
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
 // `length` pixels, looked for where the steps across the lines are larger than along them (the
 // sums `across`, `along` of SquaredSteps, kAcrossShare times): the turn whose lines' steps spread
@@ -1145,15 +1207,38 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     const int32_t span = std::min(length, int32_t(0.2 / std::tan(coarse / 2 * degree)));
     std::vector<double> spreads;
     double best = 0.0, bestSpread = 0.0;
+    // In a saturated light (a ferrule over-exposed) a line's steps are clipped: the coarse search
+    // leaves out the lines whose middle span lies mostly in it, where enough others remain.
+    const std::vector<uint8_t> saturated = SaturatedLight(lines, length, at);
+    std::vector<uint8_t> leftOut;
+    if (!saturated.empty()) {
+        const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
+        leftOut.resize(size_t(lines));
+        int32_t others = 0;
+        for (int32_t l = 0; l < lines; ++l) {
+            int32_t n = 0;
+            for (int32_t i = from; i < to; ++i)
+                n += saturated[size_t(l) * size_t(length) + size_t(i)];
+            leftOut[size_t(l)] = 2 * n > to - from;
+            others += !leftOut[size_t(l)];
+        }
+        if (others < 64)
+            leftOut.clear();
+    }
     for (double a = -most; a <= most + 1e-9; a += coarse) {
-        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2);
+        const double spread =
+            TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2, leftOut.empty() ? nullptr : &leftOut);
         spreads.push_back(spread);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
     }
     // the steps of lines that follow no pattern spread as the noise lets them: most turns
     std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
-    if (!(bestSpread > CRemoveSensorPattern::kTurnedGain * spreads[spreads.size() / 2]) ||
+    // (over a short span the lines of turns near the pattern's cross few of its lines and spread
+    // nearly as much: a best only kTurnedDoubt times the others' is tried over the whole line)
+    const double typical = spreads[spreads.size() / 2];
+    const bool clear = bestSpread > CRemoveSensorPattern::kTurnedGain * typical;
+    if (!(clear || bestSpread > CRemoveSensorPattern::kTurnedDoubt * typical) ||
         bestSpread < CRemoveSensorPattern::kMinimumSpread)
         return none;
     // fine: over the whole line
@@ -1164,6 +1249,16 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
     }
+    if (!clear) {
+        // the whole lines of turns one and two degrees off the best cross many of a pattern's
+        // lines: a pattern's spread lies far above theirs (the middle two of the four)
+        std::vector<double> away;
+        for (double d : {-2.0, -1.0, 1.0, 2.0})
+            away.push_back(TurnedStepSpread(lines, length, steps, std::tan((fineBest + d) * degree), length, 4));
+        std::sort(away.begin(), away.end());
+        if (!(fineSpread > CRemoveSensorPattern::kTurnedLineGain * 0.5 * (away[1] + away[2])))
+            return none;
+    }
     TurnedPattern p;
     p.turn = std::tan(fineBest * degree);
     // the turned lines, numbered from the first that reaches into the frame
@@ -1172,6 +1267,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     const int32_t count = lines + reach;
     // the turned lines' pixels, read once (the offsets' reading visits each two or three times)
     std::vector<int16_t> turned(size_t(count) * size_t(length));
+    // (and, in a saturated light, whether each lies out of it: its lower frame line's pixel)
+    std::vector<uint8_t> lit(saturated.empty() ? 0 : turned.size());
     for (int32_t u = 0; u < count; ++u)
         for (int32_t i = 0; i < length; ++i) {
             const double y = u + p.first + i * p.turn;
@@ -1181,12 +1278,35 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                 y0 < 0 || y0 + 1 >= lines
                     ? int16_t(-1)
                     : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+            if (!lit.empty())
+                lit[size_t(u) * size_t(length) + size_t(i)] =
+                    y0 >= 0 && y0 < lines && !saturated[size_t(y0) * size_t(length) + size_t(i)];
         }
-    p.offsets = LineOffsets(count, length, [&](int32_t u, int32_t i) {
-        return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]);
-    });
+    auto turnedAt = [&](int32_t u, int32_t i) { return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]); };
+    if (lit.empty())
+        p.offsets = LineOffsets(count, length, turnedAt);
+    else
+        p.offsets = LineOffsets(count, length, turnedAt,
+                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; });
     if (p.offsets.empty())
         return none;
+    // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
+    // its place between them), a sixth on average along the line: the offsets read are the
+    // lines' own under the kernel (1/6, 2/3, 1/6). Their own from them (a tridiagonal system,
+    // its ends mirrored); without it a pattern keeps about 0.4 of its line-to-line swing.
+    const double side = 1.0 / 6.0, middle = 1.0 - 2.0 * side;
+    const size_t n = p.offsets.size();
+    std::vector<double> c(n), d(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double below = k == 0 ? 0.0 : side;
+        const double diagonal = middle + (k == 0 || k + 1 == n ? side : 0.0);
+        const double pivot = diagonal - (k == 0 ? 0.0 : below * c[k - 1]);
+        c[k] = side / pivot;
+        d[k] = (p.offsets[k] - (k == 0 ? 0.0 : below * d[k - 1])) / pivot;
+    }
+    for (size_t k = n - 1; k-- > 0;)
+        d[k] -= c[k] * d[k + 1];
+    p.offsets = d;
     return p;
 }
 

@@ -54,6 +54,18 @@ public:
     static constexpr double kTurnedGain = 1.5;
     static constexpr double kTurnedStepClip = 10.0;
     static constexpr double kAcrossShare = 1.04;
+    // A best turn that spreads only kTurnedDoubt times more than most (over the coarse search's
+    // short span) is taken when over the whole line it spreads kTurnedLineGain times more than
+    // the turns one and two degrees off it.
+    static constexpr double kTurnedDoubt = 1.2;
+    static constexpr double kTurnedLineGain = 2.0;
+    // A saturated light (a ferrule over-exposed at 255 shows only the darker half of a pattern):
+    // where at least kSaturatedShare of the frame is 255, the pixels whose box of kSaturatedReach
+    // pixels either way has a mean of kSaturatedMean and more; the turned lines' search and
+    // steps read the others where enough of them remain.
+    static constexpr double kSaturatedShare = 0.1;
+    static constexpr int32_t kSaturatedReach = 7;
+    static constexpr double kSaturatedMean = 251.0;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };
@@ -62,9 +74,10 @@ namespace inspect {
 // `lines` lines of `length` pixels (`steps`, pixel by pixel along the lines, `lines` steps each:
 // every pixel's step against the line before it, the first line's 0): each line's median step over `span` pixels about the middle (every `stride`th),
 // read on every other line, and the root mean square of their deviations from their median, each
-// held within kTurnedStepClip levels. Part of CRemoveSensorPattern's search for turned lines.
+// held within kTurnedStepClip levels; the lines marked in `leftOut` (one flag a line) not read.
+// Part of CRemoveSensorPattern's search for turned lines.
 FERRULIX_EXPORT double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn,
-                                        int32_t span, int32_t stride);
+                                        int32_t span, int32_t stride, const std::vector<uint8_t> *leftOut = nullptr);
 } // namespace inspect
 
 // The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by

@@ -956,7 +956,11 @@ inline std::vector<std::string> SweepClasses()
             "sm-border-c-in", "mm-border-core-rim-pit", "mm-border-smear-in-b",
             // a dust cap's turned surface drawn over a wider spread: its marks' spacing, grey, blur
             // and noise (no fiber: no result)
-            "cap-texture-spread", "mm-cap-texture-spread"};
+            "cap-texture-spread", "mm-cap-texture-spread",
+            // over-exposed faces under the sensor's row or column pattern turned 1 to 5 degrees
+            // either way, of sigma 2 to 6: clean, and with a scratch over zone B's limit
+            "sm-clean-over-exposed-turned-spread", "mm-clean-over-exposed-turned-spread",
+            "sm-b-over-exposed-turned-scratch-spread"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -992,7 +996,10 @@ inline int SweepSeeds(const std::string &cls)
     // which failed before on two or three faces of twenty; five for the others, which guard the
     // earlier mends over their wider ranges)
     if (cls.size() > 7 && cls.compare(cls.size() - 7, 7, "-spread") == 0)
-        return cls.find("-core-offset") != std::string::npos || cls.find("-short-") != std::string::npos ? 10 : 5;
+        return cls.find("-core-offset") != std::string::npos || cls.find("-short-") != std::string::npos ||
+                       cls.find("-over-exposed-turned") != std::string::npos
+                   ? 10
+                   : 5;
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
@@ -1140,6 +1147,22 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.blur = brief ? uniform(1.8, 3.2) : uniform(0.5, 3.2);
             f.noise = uniform(1.5, 5);
             s.high = s.low = over ? "PFPP" : "PPPP";
+        } else if (has("-over-exposed-turned")) {
+            // the ferrule saturated at 255, the glass 240 to 250 levels, the core 5 to 15 levels
+            // below it (multimode 0 to 6); the sensor's rows (columns in even seeds) of sigma 2 to
+            // 6 turned 1 to 5 degrees either way; "-scratch-": a dark scratch across zone B, 3.6
+            // to 6 um wide, 20 to 50 um long, 30 to 70 levels (zone B takes none over 3 um)
+            f.ferrule = 255;
+            f.cladding = uniform(240, 250);
+            f.core = f.cladding - (s.multimode ? uniform(0, 6) : uniform(5, 15));
+            (seed % 2 ? f.rowNoise : f.columnNoise) = uniform(2, 6);
+            f.patternAngle = uniform(1, 5) * (gen() % 2 ? 1 : -1);
+            if (has("-scratch-")) {
+                const double r = uniform(33, 40), a = uniform(0, 2 * M_PI), width = uniform(3.6, 6);
+                f.defects = {ScratchLine(r * std::cos(a), r * std::sin(a), uniform(std::max(20.0, 6 * width), 50), width,
+                                         a * 180 / M_PI + 90, -uniform(30, 70))};
+                s.high = s.low = "PFPP";
+            }
         }
         return s;
     }

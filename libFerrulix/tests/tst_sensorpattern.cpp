@@ -5,6 +5,7 @@
 // The steps are whole numbers (16-bit), so no NaN can reach the search.
 #include "endface/imagepreparation.h"
 #include "filters/simd.h"
+#include "tests/endfacefixtures.h"
 #include "tests/imagetestutil.h"
 
 #include <QTest>
@@ -160,9 +161,96 @@ private slots:
                 }
         }
         // the frame with a pattern does show it: the search has something to find
-        if (QByteArray(QTest::currentDataTag()) == "turned pattern")
+        if (QByteArray(QTest::currentDataTag()) == "turned pattern") {
             QVERIFY(inspect::TurnedStepSpread(lines, length, steps, slope, length, 4) >
                     2 * inspect::TurnedStepSpread(lines, length, steps, -slope, length, 4));
+            // lines left out are not read: none left out is the same, all of them no spread
+            const std::vector<uint8_t> none(size_t(lines), 0), all(size_t(lines), 1);
+            const double plain = inspect::TurnedStepSpread(lines, length, steps, slope, 91, 2);
+            const double kept = inspect::TurnedStepSpread(lines, length, steps, slope, 91, 2, &none);
+            QVERIFY(std::memcmp(&plain, &kept, sizeof plain) == 0);
+            QCOMPARE(inspect::TurnedStepSpread(lines, length, steps, slope, 91, 2, &all), 0.0);
+        }
+    }
+
+    // A turned pattern taken out of the glass of a drawn face, over-exposed (the ferrule saturated
+    // at 255, showing only the pattern's darker half; the glass just below it) or not: what is
+    // left of it, line by line through the glass (each turned line's mean less that of the two
+    // lines either side, within 55 um of the centre), is a small part of the pattern's swing.
+    // Over-exposed, the search missed the faint pattern of sigma 2.1 and the clipped ferrule
+    // pulled the lines' steps; on either face the lines read between two frame lines kept about
+    // 0.4 of the swing.
+    void turnedPatternLeavesTheGlass_data()
+    {
+        QTest::addColumn<bool>("columns");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<double>("ferrule");
+        QTest::addColumn<double>("cladding");
+        QTest::newRow("over-exposed, columns, sigma 2.1, 2.4 degrees") << true << 2.1 << 2.4 << 1.5 << 255.0 << 247.0;
+        QTest::newRow("over-exposed, columns, sigma 3.5, -4 degrees") << true << 3.5 << -4.0 << 1.6 << 255.0 << 247.0;
+        QTest::newRow("over-exposed, rows, sigma 5.5, 2.9 degrees") << false << 5.5 << 2.9 << 2.5 << 255.0 << 243.0;
+        QTest::newRow("over-exposed, rows, sigma 4, -1.6 degrees") << false << 4.0 << -1.6 << 3.0 << 255.0 << 249.0;
+        QTest::newRow("ordinary, rows, sigma 4.4, -3.5 degrees") << false << 4.4 << -3.5 << 3.4 << 120.0 << 190.0;
+        QTest::newRow("ordinary, columns, sigma 2.5, 4 degrees") << true << 2.5 << 4.0 << 2.7 << 120.0 << 190.0;
+    }
+    void turnedPatternLeavesTheGlass()
+    {
+        QFETCH(bool, columns);
+        QFETCH(double, sigma);
+        QFETCH(double, degrees);
+        QFETCH(double, noise);
+        QFETCH(double, ferrule);
+        QFETCH(double, cladding);
+        endfacefixtures::Face f = endfacefixtures::SmFace("turned pattern");
+        f.cx = 322.5;
+        f.cy = 241.5;
+        f.ferrule = ferrule;
+        f.cladding = cladding;
+        f.core = cladding - 8;
+        f.blur = 0.8;
+        f.noise = noise;
+        f.seed = 26;
+        f.patternAngle = degrees;
+        // the same face without the pattern (its pixel noise the same)
+        const std::vector<unsigned char> clean = f.Render();
+        (columns ? f.columnNoise : f.rowNoise) = sigma;
+        const std::vector<unsigned char> drawn = f.Render();
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(f.width, f.height, 1, 8, 1), 0);
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x)
+                setPixel<unsigned char>(VpaPtr(frame), 0, x, y, drawn[size_t(y) * size_t(f.width) + size_t(x)]);
+        CRemoveSensorPattern removal{VpaPtr(frame)};
+        QVERIFY(removal.m_removed);
+        // the left pattern's mean along each turned line through the glass
+        const double turn = std::tan(degrees * M_PI / 180);
+        const int32_t reach = f.width + f.height;
+        std::vector<double> sum(size_t(3 * reach), 0.0), count(size_t(3 * reach), 0.0);
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x) {
+                if (std::hypot(x - f.cx, y - f.cy) * f.umPerPixel > 55)
+                    continue;
+                const double u = columns ? x + y * turn : y - x * turn;
+                const size_t k = size_t(std::lround(u) + reach);
+                sum[k] += pixelAt<unsigned char>(removal.m_image, 0, x, y) - double(clean[size_t(y) * size_t(f.width) + size_t(x)]);
+                count[k] += 1;
+            }
+        double squares = 0.0, worst = 0.0;
+        int32_t lines = 0;
+        for (size_t k = 2; k + 2 < sum.size(); ++k) {
+            if (count[k - 2] < 20 || count[k - 1] < 20 || count[k] < 20 || count[k + 1] < 20 || count[k + 2] < 20)
+                continue;
+            auto mean = [&](size_t j) { return sum[j] / count[j]; };
+            const double left = mean(k) - (mean(k - 2) + mean(k - 1) + mean(k + 1) + mean(k + 2)) / 4;
+            squares += left * left;
+            worst = std::max(worst, std::fabs(left));
+            ++lines;
+        }
+        QVERIFY(lines > 150);
+        const double rms = std::sqrt(squares / lines);
+        QVERIFY2(rms < 0.2 * sigma + 0.2 && worst < 2.5, qPrintable(QString("left: %1 levels rms, %2 at most").arg(rms).arg(worst)));
     }
 
     // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
