@@ -956,7 +956,11 @@ inline std::vector<std::string> SweepClasses()
             "sm-border-c-in", "mm-border-core-rim-pit", "mm-border-smear-in-b",
             // a dust cap's turned surface drawn over a wider spread: its marks' spacing, grey, blur
             // and noise (no fiber: no result)
-            "cap-texture-spread", "mm-cap-texture-spread"};
+            "cap-texture-spread", "mm-cap-texture-spread",
+            // large dark chips on the glass's edge under any blur the tables judge, either kernel;
+            // arcs round the single-mode core of any width, turning up to a closed ring, in zone A
+            // or B
+            "sm-b-large-dark-chip-any-blur", "mm-b-large-dark-chip-any-blur", "sm-ring-arc-any-width"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1049,6 +1053,55 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         else if (seed % 3 == 2)
             f.vignette = uniform(0.1, 0.4);
     };
+    if (has("-any-blur") || has("-any-width")) {
+        if (has("-large-dark-chip")) {
+            // a dark chip of 20 to 60 um on the glass's edge (over it by 0 to 2 um), 30 to 170
+            // levels below the cladding, under 0 to 3 px of either kernel, beside an epoxy ring
+            // 35 to 90 levels darker; zone A's verdict by its reach, none within 1.5 um of its
+            // border
+            const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
+            double d = 0;
+            do
+                d = uniform(20, 60);
+            while (std::fabs(62.5 - d + over - edgeA) < 1.5);
+            const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
+            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
+            f.blur = uniform(0, 3);
+            f.epoxyContrast = uniform(35, 90);
+            s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
+            s.low = "..PP";
+        } else {
+            // an arc 1 to 8 um wide round the single-mode core, bent about a point near the centre
+            // (within 3 um; 1 um for an arc in zone A), turning 180 to 360 degrees (a closed
+            // ring), faint (15 to 25 levels; 2 um wide and more) or strong (30 to 60), dark or
+            // light, wholly within zone A (a third of the seeds) or zone B (its radius up to 45
+            // um), 1 um clear of the borders. Zone A takes no scratch, zone B none over 3 um: a
+            // scratch bent round is still a scratch, judged by its width, however far it turns
+            // (a ring closed round the core too). No width within 0.4 um of zone B's limit.
+            double width = 0, bend = 0, off = 0;
+            const bool inA = seed % 3 == 0;
+            for (;;) {
+                width = inA ? uniform(1, 4) : uniform(1, 8);
+                off = inA ? uniform(0, 1) : uniform(0, 3);
+                bend = inA ? uniform(6, 11) : uniform(13.5, 45);
+                const double inner = bend - off - width / 2, outer = bend + off + width / 2;
+                if (bend < 1.5 * width || inner < 5.5 || (inA ? outer > 11.5 : inner < 13.5) ||
+                    (!inA && std::fabs(width - 3) < 0.4))
+                    continue;
+                break;
+            }
+            const double turn = uniform(180, 360) * M_PI / 180, a = uniform(0, 2 * M_PI);
+            const double ox = off * std::cos(a), oy = off * std::sin(a), mid = uniform(0, 2 * M_PI);
+            const double contrast = width >= 2 && gen() % 2 ? uniform(15, 25) : uniform(30, 60);
+            Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, width,
+                                     mid * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast);
+            arc.bend = bend;
+            f.defects = {arc};
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = std::string(inA ? "F" : "P") + (!inA && width > 3 ? "F" : "P") + "PP";
+        }
+        return s;
+    }
     if (has("-spread") && !has("cap-texture-spread")) {
         // the classes drawn wider: each ends here
         if (has("dust-cap")) {
