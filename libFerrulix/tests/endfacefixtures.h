@@ -1056,23 +1056,26 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         else if (seed % 3 == 2)
             f.vignette = uniform(0.1, 0.4);
     };
+    // a dark chip of 20 um to `most` on the glass's edge (over it by 0 to 2 um), 30 to 170 levels
+    // below the cladding, under a blur drawn from `blurFrom` to `blurTo` px, beside an epoxy ring
+    // 35 to 90 levels darker; zone A's verdict by its reach, none within 1.5 um of its border
+    auto largeDarkChip = [&](double most, double blurFrom, double blurTo) {
+        const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
+        double d = 0;
+        do
+            d = uniform(20, most);
+        while (std::fabs(62.5 - d + over - edgeA) < 1.5);
+        const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
+        f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
+        f.blur = uniform(blurFrom, blurTo);
+        f.epoxyContrast = uniform(35, 90);
+        s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
+        s.low = "..PP";
+    };
     if (has("-any-blur") || has("-any-width")) {
         if (has("-large-dark-chip")) {
-            // a dark chip of 20 to 60 um on the glass's edge (over it by 0 to 2 um), 30 to 170
-            // levels below the cladding, under 0 to 3 px of either kernel, beside an epoxy ring
-            // 35 to 90 levels darker; zone A's verdict by its reach, none within 1.5 um of its
-            // border
-            const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
-            double d = 0;
-            do
-                d = uniform(20, 60);
-            while (std::fabs(62.5 - d + over - edgeA) < 1.5);
-            const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
-            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
-            f.blur = uniform(0, 3);
-            f.epoxyContrast = uniform(35, 90);
-            s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
-            s.low = "..PP";
+            // a chip of 20 to 60 um under 0 to 3 px of either kernel
+            largeDarkChip(60, 0, 3);
         } else {
             // an arc 1 to 8 um wide round the single-mode core, bent about a point near the centre
             // (within 3 um; 1 um for an arc in zone A), turning 180 to 360 degrees (a closed
@@ -1139,17 +1142,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             // a dark chip of 20 to 55 um on the glass's edge (over it by 0 to 2 um), 30 to 170
             // levels below the cladding, on a sharp face (0.5 to 1 px), beside an epoxy ring 35 to 90
             // levels darker; zone A's verdict by its reach, none within 1.5 um of its border
-            const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
-            double d = 0;
-            do
-                d = uniform(20, 55);
-            while (std::fabs(62.5 - d + over - edgeA) < 1.5);
-            const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
-            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
-            f.blur = uniform(0.5, 1);
-            f.epoxyContrast = uniform(35, 90);
-            s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
-            s.low = "..PP";
+            largeDarkChip(55, 0.5, 1);
         } else if (has("-ring-arc")) {
             // an arc 3.6 to 5 um wide round the single-mode core, of radius 30 to 45 um about a
             // point within 3 um of the centre, turning 180 to 335 degrees, faint (15 to 25 levels)
