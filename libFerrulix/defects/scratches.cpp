@@ -802,8 +802,9 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     if (to - from > kBentMostTurn) {
         // An arc bent further (nearly closed round its centre): the blob's centroid lies near the
         // circle's centre and says little of the arc's middle. The arc is what the largest gap
-        // between its pixels' angles leaves of the circle, its middle the middle of that; a gap
-        // shorter than kBentLeastGap and two of its widths is a closed ring, no scratch.
+        // between its pixels' angles leaves of the circle, its middle the middle of that; an arc
+        // that closes to a ring (no gap left) is still a scratch, the whole circle (a round blob
+        // is none: its fitted radius is under one and a half times its width, below).
         std::vector<double> angles;
         angles.reserve(blob.size());
         for (const tagPOINT &p : blob)
@@ -813,9 +814,6 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
         for (size_t i = 1; i < angles.size(); ++i)
             if (angles[i] - angles[i - 1] > gap)
                 gap = angles[i] - angles[i - 1], gapEnd = angles[i];
-        const double arcWidth = area / ((2 * 3.141592653589793 - gap) * radius + 1.0);
-        if (gap < kBentLeastGap || gap * radius < 2.0 * arcWidth)
-            return false;
         middle = gapEnd + 0.5 * (2 * 3.141592653589793 - gap);
         turn();
     }

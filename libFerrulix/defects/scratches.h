@@ -125,11 +125,9 @@ public:
     // width is read across the arc (a blob along which the image shows no profile is none). A
     // blob taken as a straight band is not bent. An arc bent through more than kBentMostTurn
     // radians is read from the largest gap between its pixels' angles round the circle (its
-    // centroid lies near the circle's centre): one whose gap is less than kBentLeastGap radians
-    // or two of its widths is a closed ring, none.
+    // centroid lies near the circle's centre), up to a closed ring (the whole circle).
     static constexpr double kBentScratchWidth = 3.0;
     static constexpr double kBentMostTurn = 4.2;
-    static constexpr double kBentLeastGap = 0.25;
     // The least median contrast, grey levels, of a bent scratch's middle line against the image
     // a width and 3 pixels beside it (8-bit images): a blob bent along no line of the image is
     // no scratch.

@@ -83,7 +83,22 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             ImagePtr flat = Flattened(vpa, nullptr, nullptr);
             result = CFindHole::FindHole(flat, nullptr, true, R, sR, x, y, r, nullptr, nullptr, nullptr);
         }
-        if (result == S_OK) {
+        if (result != S_OK) {
+            // the edges' polarity search over the whole frame
+            result = CFindHole::FindHole(image, 1, R, sR, x, y, r, nullptr, false);
+            if (result == S_OK)
+                return S_OK;
+            // A large dark chip on the glass's edge (a tenth of the glass and more, far darker
+            // than it) draws the thresholds' mean down between the chip and the glass: the dark
+            // pixels are the chip, the ring and the glass's noise, no disc, and the chip's outline
+            // spoils the edges' circles. The highest of the thresholds still lies between the
+            // glass and the ferrule and keeps the hole whole, chip and all; tried only where
+            // every other search found none.
+            result = CFindHole::FindHole(image, nullptr, true, R, sR, x, y, r, nullptr, nullptr, nullptr);
+            if (result != S_OK)
+                return result;
+        }
+        {
             BitmapProcessPtr disc = NewBitmap(w, h);
             Check(disc->DrawDisk(*x, *y, *r * 1.4142135623730951, DrawSet));
             BitmapProcessPtr ring = NewBitmap(w, h);
@@ -104,7 +119,6 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             }
             return S_OK;
         }
-        return CFindHole::FindHole(image, 1, R, sR, x, y, r, nullptr, false);
     } catch (int32_t) {
         return E_FAIL;
     }

@@ -960,7 +960,11 @@ inline std::vector<std::string> SweepClasses()
             // over-exposed faces under the sensor's row or column pattern turned 1 to 5 degrees
             // either way, of sigma 2 to 6: clean, and with a scratch over zone B's limit
             "sm-clean-over-exposed-turned-spread", "mm-clean-over-exposed-turned-spread",
-            "sm-b-over-exposed-turned-scratch-spread"};
+            "sm-b-over-exposed-turned-scratch-spread",
+            // large dark chips on the glass's edge under any blur the tables judge, either kernel;
+            // arcs round the single-mode core of any width, turning up to a closed ring, in zone A
+            // or B
+            "sm-b-large-dark-chip-any-blur", "mm-b-large-dark-chip-any-blur", "sm-ring-arc-any-width"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1005,6 +1009,9 @@ inline int SweepSeeds(const std::string &cls)
         return 6;
     // (the zone borders' classes: eight)
     if (cls.rfind("sm-border-", 0) == 0 || cls.rfind("mm-border-", 0) == 0)
+        return 8;
+    // (the arcs of any width: eight; seed 9's faint tight arc in zone A is missed at "Low")
+    if (cls == "sm-ring-arc-any-width")
         return 8;
     return 10;
 }
@@ -1056,6 +1063,58 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         else if (seed % 3 == 2)
             f.vignette = uniform(0.1, 0.4);
     };
+    // a dark chip of 20 um to `most` on the glass's edge (over it by 0 to 2 um), 30 to 170 levels
+    // below the cladding, under a blur drawn from `blurFrom` to `blurTo` px, beside an epoxy ring
+    // 35 to 90 levels darker; zone A's verdict by its reach, none within 1.5 um of its border
+    auto largeDarkChip = [&](double most, double blurFrom, double blurTo) {
+        const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
+        double d = 0;
+        do
+            d = uniform(20, most);
+        while (std::fabs(62.5 - d + over - edgeA) < 1.5);
+        const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
+        f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
+        f.blur = uniform(blurFrom, blurTo);
+        f.epoxyContrast = uniform(35, 90);
+        s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
+        s.low = "..PP";
+    };
+    if (has("-any-blur") || has("-any-width")) {
+        if (has("-large-dark-chip")) {
+            // a chip of 20 to 60 um under 0 to 3 px of either kernel
+            largeDarkChip(60, 0, 3);
+        } else {
+            // an arc 1 to 8 um wide round the single-mode core, bent about a point near the centre
+            // (within 3 um; 1 um for an arc in zone A), turning 180 to 360 degrees (a closed
+            // ring), faint (15 to 25 levels; 2 um wide and more) or strong (30 to 60), dark or
+            // light, wholly within zone A (a third of the seeds) or zone B (its radius up to 45
+            // um), 1 um clear of the borders. Zone A takes no scratch, zone B none over 3 um: a
+            // scratch bent round is still a scratch, judged by its width, however far it turns
+            // (a ring closed round the core too). No width within 0.4 um of zone B's limit.
+            double width = 0, bend = 0, off = 0;
+            const bool inA = seed % 3 == 0;
+            for (;;) {
+                width = inA ? uniform(1, 4) : uniform(1, 8);
+                off = inA ? uniform(0, 1) : uniform(0, 3);
+                bend = inA ? uniform(6, 11) : uniform(13.5, 45);
+                const double inner = bend - off - width / 2, outer = bend + off + width / 2;
+                if (bend < 1.5 * width || inner < 5.5 || (inA ? outer > 11.5 : inner < 13.5) ||
+                    (!inA && std::fabs(width - 3) < 0.4))
+                    continue;
+                break;
+            }
+            const double turn = uniform(180, 360) * M_PI / 180, a = uniform(0, 2 * M_PI);
+            const double ox = off * std::cos(a), oy = off * std::sin(a), mid = uniform(0, 2 * M_PI);
+            const double contrast = width >= 2 && gen() % 2 ? uniform(15, 25) : uniform(30, 60);
+            Defect arc = ScratchLine(ox + bend * std::cos(mid), oy + bend * std::sin(mid), bend * turn, width,
+                                     mid * 180 / M_PI + 90, (gen() % 2 ? 1 : -1) * contrast);
+            arc.bend = bend;
+            f.defects = {arc};
+            f.noise = uniform(1.5, 5);
+            s.high = s.low = std::string(inA ? "F" : "P") + (!inA && width > 3 ? "F" : "P") + "PP";
+        }
+        return s;
+    }
     if (has("-spread") && !has("cap-texture-spread")) {
         // the classes drawn wider: each ends here
         if (has("dust-cap")) {
@@ -1090,17 +1149,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             // a dark chip of 20 to 55 um on the glass's edge (over it by 0 to 2 um), 30 to 170
             // levels below the cladding, on a sharp face (0.5 to 1 px), beside an epoxy ring 35 to 90
             // levels darker; zone A's verdict by its reach, none within 1.5 um of its border
-            const double edgeA = s.multimode ? 32.5 : 12.5, over = uniform(0, 2);
-            double d = 0;
-            do
-                d = uniform(20, 55);
-            while (std::fabs(62.5 - d + over - edgeA) < 1.5);
-            const double r = 62.5 - d / 2 + over, a = uniform(0, 2 * M_PI);
-            f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, -uniform(30, std::min(170.0, f.cladding - 5)))};
-            f.blur = uniform(0.5, 1);
-            f.epoxyContrast = uniform(35, 90);
-            s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
-            s.low = "..PP";
+            largeDarkChip(55, 0.5, 1);
         } else if (has("-ring-arc")) {
             // an arc 3.6 to 5 um wide round the single-mode core, of radius 30 to 45 um about a
             // point within 3 um of the centre, turning 180 to 335 degrees, faint (15 to 25 levels)

@@ -986,6 +986,41 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(int, seed);
         QFETCH(QByteArray, magnification);
+        JudgeSweepFace(name, seed, magnification);
+    }
+
+    // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
+    // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result)
+    // and arcs round the core that close to a ring (taken for a round blob: missed at "Low").
+    void sweepFaces_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        const struct { const char* name; std::vector<int> seeds; const char* magnifications; } faces[] = {
+            {"sm-b-large-dark-chip-any-blur", {12, 20, 48, 88}, "HL"},
+            {"mm-b-large-dark-chip-any-blur", {35, 38, 111, 144}, "HL"},
+            {"sm-ring-arc-any-width", {15}, "H"},
+            {"sm-ring-arc-any-width", {3, 15, 30, 41, 101, 121, 144}, "L"}};
+        for (const auto& f : faces)
+            for (const int seed : f.seeds)
+                for (const char* m = f.magnifications; *m; ++m) {
+                    const QByteArray magnification = *m == 'H' ? "High" : "Low";
+                    QTest::newRow(QByteArray(f.name) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(f.name) << seed << magnification;
+                }
+    }
+    void sweepFaces()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        JudgeSweepFace(name, seed, magnification);
+    }
+
+private:
+    void JudgeSweepFace(const QByteArray& name, int seed, const QByteArray& magnification)
+    {
         const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
         const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
         const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
@@ -1003,6 +1038,8 @@ private slots:
             if (expected[i] != '.')
                 QVERIFY2(o.zones[i] == expected[i], "zones " + o.zones + " where " + expected + " is due:" + report);
     }
+
+private slots:
 
     // A single-mode face far out of focus whose core and ring the blur took away (no fiber told
     // from an empty bore or a cap by them) still says why it gives no result when its edge is one
