@@ -1049,6 +1049,15 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.ferrule = f.emptyBore = uniform(greyFrom, greyTo);
         s.high = s.low = "none";
     };
+    // every third seed the fiber 0.5 to 2 um off centre in a bore 2 to 4 um wider than it
+    auto boreOffEveryThird = [&] {
+        if (seed % 3 == 0) {
+            f.epoxyUM = uniform(2, 4);
+            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
+            f.boreX = off * std::cos(a);
+            f.boreY = off * std::sin(a);
+        }
+    };
     auto capLight = [&] {
         if (seed % 3 == 1)
             f.ramp = uniform(0.1, 0.4) * (gen() % 2 ? 1 : -1);
@@ -1686,12 +1695,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // the zone borders: single-mode zone A is 25 um across, multimode 65 um, zone C begins at
         // 115 um; a pit's outline 0.4 to 1.2 um from the border on either side
         f.blur = uniform(0.5, 3);
-        if (seed % 3 == 0) {
-            f.epoxyUM = uniform(2, 4);
-            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
-            f.boreX = off * std::cos(a);
-            f.boreY = off * std::sin(a);
-        }
+        boreOffEveryThird();
         const double gap = uniform(0.4, 1.2);
         // (Low leaves the cladding's particles out: a result, its zones C and D passed)
         s.low = "..PP";
@@ -1749,12 +1753,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // their far side at least 0.3 um inside the edge), or multimode 5.6 to 6.5 um in zone B,
         // their far side 0.5 to 2 um from the edge (six of 5 um and more: zone B fails)
         f.blur = uniform(0.5, 3);
-        if (seed % 3 == 0) {
-            f.epoxyUM = uniform(2, 4);
-            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
-            f.boreX = off * std::cos(a);
-            f.boreY = off * std::sin(a);
-        }
+        boreOffEveryThird();
         const bool inB = has("-zone-b-");
         const double a0 = uniform(0, 2 * M_PI);
         f.defects.clear();

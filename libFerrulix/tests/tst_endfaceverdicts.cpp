@@ -130,6 +130,23 @@ class tst_EndFaceVerdicts : public QObject {
         return file.fileName().toLocal8Bit();
     }
 
+    // The particle read nearest a drawn pit: within 1 um of it, its diameter within 0.5 um of
+    // `diameter` and its nearest radius within 0.35 um of `nearest`; null where it fails.
+    static const Particle* CheckPit(const Outcome& o, const Defect& pit, double diameter, double nearest,
+                                    const QByteArray& report)
+    {
+        const Particle* best = nullptr;
+        for (const Particle& p : o.particles)
+            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
+                best = &p;
+        [&] {
+            QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
+            QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
+            QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        }();
+        return QTest::currentTestFailed() ? nullptr : best;
+    }
+
     Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification = QByteArray())
     {
         return InspectFrame(profile, face, face.Render(), magnification);
@@ -396,14 +413,9 @@ private slots:
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
         QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.3, report);
-        const Defect& pit = face.defects.front();
-        const Particle* best = nullptr;
-        for (const Particle& p : o.particles)
-            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
-                best = &p;
-        QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
-        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
-        QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        const Particle* best = CheckPit(o, face.defects.front(), diameter, nearest, report);
+        if (!best)
+            return;
         QVERIFY2(o.zones == zones, "zones " + o.zones + report);
     }
 
@@ -461,14 +473,9 @@ private slots:
         const Outcome o = Inspect(multimode ? m_mm : m_sm, face);
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
-        const Defect& pit = face.defects.front();
-        const Particle* best = nullptr;
-        for (const Particle& p : o.particles)
-            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
-                best = &p;
-        QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
-        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
-        QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        const Particle* best = CheckPit(o, face.defects.front(), diameter, nearest, report);
+        if (!best)
+            return;
         QVERIFY2((best->minR < 57.5) == (nearest < 57.5), qPrintable(QString::number(best->minR) + report));
         QVERIFY2(o.zones == "PPPP", "zones " + o.zones + report);
     }
