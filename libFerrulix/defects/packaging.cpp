@@ -312,19 +312,28 @@ private:
 // glass's edge and of the core's (3 sigma and a pixel either side of them) unless the particle
 // lies on that step itself. A neighbour 6 um away, the edge of the glass or the core within the
 // profile's reach made a particle's disc read half a micrometre and more large under 3 px of
-// blur.
+// blur. On the image with the glass's rim levelled (`rim`: the particle's own skirt reaches the
+// glass's step, RimParticle) only what lies beyond the glass's edge is left out: the step inside
+// it is levelled, and a band 3 sigma and a pixel wide would take the particle's own profile.
 class CBeside
 {
 public:
-    CBeside(const SParticleSurroundings *around, double cx, double cy, double margin, double sigma, int32_t W, int32_t H)
+    CBeside(const SParticleSurroundings *around, double cx, double cy, double margin, double sigma, int32_t W, int32_t H,
+            bool rim = false)
     {
         if (!around)
             return;
         m_gx = around->gx;
         m_gy = around->gy;
         const double step = 3.0 * sigma + 1.0, rho = std::hypot(cx - m_gx, cy - m_gy);
-        if (around->glassRadius > 0 && rho < around->glassRadius - step)
-            m_glass = around->glassRadius - step;
+        if (rim && around->rim && around->glassRadius > 0) {
+            m_glass = around->glassRadius;
+            m_ovalCos = around->rim->ovalCos;
+            m_ovalSin = around->rim->ovalSin;
+            m_inner = std::max(0.0, m_glass - std::hypot(m_ovalCos, m_ovalSin));
+        } else if (around->glassRadius > 0 && rho < around->glassRadius - step) {
+            m_glass = m_inner = around->glassRadius - step;
+        }
         if (around->coreRadius > 0 && rho > around->coreRadius + step)
             m_core = around->coreRadius + step;
         if (!around->all || !around->own)
@@ -387,11 +396,15 @@ public:
             const double dx = x - m_gx, dy = y - m_gy, d2 = dx * dx + dy * dy;
             // (certainly between the core's step and the glass's: the distance is not needed)
             const bool between = d2 > m_core * m_core * (1.0 + 1e-9) &&
-                                 (!(m_glass > 0) || d2 < m_glass * m_glass * (1.0 - 1e-9));
+                                 (!(m_glass > 0) || d2 < m_inner * m_inner * (1.0 - 1e-9));
             if (between)
                 return m_near.empty() ? false : Near(x, y);
             const double rho = std::hypot(dx, dy);
-            if ((m_glass > 0 && rho > m_glass) || rho < m_core)
+            // (an edge out of round: the distance from the edge, as the rim's levelling reads it)
+            const double edge = m_inner < m_glass && rho > 0.0
+                                    ? rho - (m_ovalCos * (dx * dx - dy * dy) + m_ovalSin * 2.0 * dx * dy) / d2
+                                    : rho;
+            if ((m_glass > 0 && edge > m_glass) || rho < m_core)
                 return true;
         }
         if (m_near.empty())
@@ -406,7 +419,9 @@ private:
         return i >= 0 && j >= 0 && i < m_w && j < m_h && m_near[size_t(j) * m_w + i] == 1;
     }
 
-    double m_gx = 0, m_gy = 0, m_glass = 0, m_core = 0;
+    // (m_inner: the least distance of the glass's bound, m_glass less the edge's out-of-round
+    // swing when that bound is the edge itself)
+    double m_gx = 0, m_gy = 0, m_glass = 0, m_inner = 0, m_core = 0, m_ovalCos = 0, m_ovalSin = 0;
     int32_t m_left = 0, m_top = 0, m_w = 0, m_h = 0;
     std::vector<uint8_t> m_near;
 };
@@ -449,6 +464,22 @@ private:
     std::unordered_map<uint64_t, std::vector<double>> m_radii;
 };
 
+// A particle whose blurred skirt (its equal-area radius and 2 sigma and a pixel, as far as its
+// contrast-weighted centre is read) reaches into the glass's step (3 sigma and a pixel inside
+// the edge), its centre within the glass: its profile is read on the image with the rim levelled
+// and up to the edge (CBeside). The step itself was otherwise in the profile of a pit whose
+// centre lay within it (under more than 1 px of blur a pit 1 to 2.5 um inside the edge took in
+// the dark epoxy ring and read up to twice its size), and the band left out beside the step took
+// half the profile of a pit just inside it (read up to 1 um small).
+bool RimParticle(const SBinaryMeasurements &b, double sigma, const SParticleSurroundings *around)
+{
+    if (!around || !around->rim || !around->rim->image || !(around->glassRadius > 0))
+        return false;
+    const double radius = std::sqrt(b.PixelCount / 3.141592653589793);
+    const double rho = std::hypot(b.XCentroid - around->gx, b.YCentroid - around->gy);
+    return rho < around->glassRadius && rho + radius + 2.0 * sigma + 1.0 > around->glassRadius - (3.0 * sigma + 1.0);
+}
+
 // The diameter in pixels of the disc that, blurred by sigma, fits a particle's contrast profile
 // best (least squares, its contrast free): the blurred skirt that a detection at a low contrast
 // takes into the blob does not count, nor does the threshold at which the blob was found. The
@@ -471,6 +502,17 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     int32_t bands = 0, W = 0, H = 0;
     if (image->Dimensions(&bands, &W, &H) != S_OK)
         return -1;
+    const bool rim = RimParticle(b, sigma, around);
+    if (rim) {
+        image = around->rim->image;
+        if (unfiltered) {
+            unfiltered = around->rim->unfiltered ? around->rim->unfiltered() : nullptr;
+            if (!unfiltered)
+                return -1;
+        }
+        if (image->Dimensions(&bands, &W, &H) != S_OK)
+            return -1;
+    }
     CImageVPA<unsigned char> filtered(image, 0);
     CImageVPA<unsigned char> source(unfiltered ? unfiltered : image, 0);
     auto level = [&](int32_t x, int32_t y) {
@@ -487,7 +529,7 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     double cx = b.XCentroid, cy = b.YCentroid;
     // (the contrast-weighted centre lies within the blob's radius and 2 sigma and a pixel of the
     // blob's centroid)
-    const CBeside beside(around, cx, cy, reach + 2.0 + radius + 2.0 * sigma + 2.0, sigma, W, H);
+    const CBeside beside(around, cx, cy, reach + 2.0 + radius + 2.0 * sigma + 2.0, sigma, W, H, rim);
     bool whole = !around;
     // the pixels from `from` to `to` of (x0, y0) and their levels, each with its distance as
     // CDistanceBand gives it: read only for its half-pixel ring and against 1
@@ -886,7 +928,7 @@ private:
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
                                      double hx, double hy, double p, double blur, IImageVPA *unfiltered,
-                                     double glassRadius, double coreRadius, double lens)
+                                     double glassRadius, double coreRadius, double lens, const SGlassRim *rim)
 {
     // (the shares of another face's particles are no use here)
     CDiscShares::Clear();
@@ -938,6 +980,7 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         around.gy = gy;
         around.glassRadius = glassRadius;
         around.coreRadius = coreRadius;
+        around.rim = rim;
         for (int kind = 0; kind < 2; ++kind) {
             IBitmap *bitmap = kinds[kind];
             BlobsPtr blobs(static_cast<IUnknown *>(bitmap));

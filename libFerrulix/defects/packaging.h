@@ -12,15 +12,30 @@
 #include "defects/scratches.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+// The image measured with the glass's rim brought to the cladding's level (CLevelGlassEdge: the
+// edge's blurred step into the epoxy ring, or a halo, taken out inside the edge), the same of
+// the unfiltered frame (made when first asked for; may give null), and the edge's second
+// harmonic (`ovalCos`, `ovalSin`, pixels, as CMeasureEdgeBlur reads it) that the levelling
+// followed.
+struct SGlassRim
+{
+    IImageVPA *image = nullptr;
+    std::function<IImageVPA *()> unfiltered;
+    double ovalCos = 0, ovalSin = 0;
+};
+
 // What lies around one particle whose profile is read (pixels): every particle's blob, its own,
-// the glass's centre and the radii of its edge and of its core (0: not known).
+// the glass's centre and the radii of its edge and of its core (0: not known), and the glass's
+// rim levelled (may be null).
 struct SParticleSurroundings
 {
     IBitmap *all = nullptr;
     IBitmap *own = nullptr;
     double gx = 0, gy = 0, glassRadius = 0, coreRadius = 0;
+    const SGlassRim *rim = nullptr;
 };
 
 namespace defects {
@@ -45,10 +60,12 @@ public:
     // (pixels, 0: not known): the glass's edge and the core's, whose steps, as the other
     // particles, are no part of a particle's profile. lens (pixels, 0: the blur is Gaussian): the
     // radius of the disc kernel of a defocused lens, when the edge's blur read as one; the
-    // particle's disc is then fitted as seen through that disc.
+    // particle's disc is then fitted as seen through that disc. rim (may be null): the images
+    // with the glass's rim levelled, on which a particle whose blurred skirt reaches the glass's
+    // step is read, up to the glass's edge.
     CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy, double hx, double hy,
                       double umPerPixel, double blur = 0.0, IImageVPA *unfiltered = nullptr, double glassRadius = 0.0,
-                      double coreRadius = 0.0, double lens = 0.0);
+                      double coreRadius = 0.0, double lens = 0.0, const SGlassRim *rim = nullptr);
 
     VECTOR<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
     // 0: no particle, else the particle's label (dirt 1 ... n, then the chips).

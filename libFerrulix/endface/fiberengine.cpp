@@ -1024,9 +1024,22 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         VpaPtr unfiltered;
         if (tuning.PreFilter)
             unfiltered = CLevelCore(eight.m_image, gx, gy, r, edge.m_sigma).m_image;
+        // and a particle whose blurred skirt reaches the glass's step on the images with the rim at
+        // the cladding's level as well (the search's image; the unfiltered frame's levelled when
+        // first needed)
+        VpaPtr unfilteredRim;
+        SGlassRim glassRim;
+        glassRim.image = L;
+        glassRim.ovalCos = ovalCos;
+        glassRim.ovalSin = ovalSin;
+        glassRim.unfiltered = [&]() -> IImageVPA * {
+            if (!unfilteredRim && unfiltered)
+                unfilteredRim = CLevelGlassEdge(unfiltered, gx, gy, R, m_umPerPixel, ovalCos, ovalSin).m_image;
+            return unfilteredRim;
+        };
         CPackageParticles particles(levelled.m_image, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
                                     tuning.PreFilter ? static_cast<IImageVPA *>(unfiltered) : nullptr, R, r,
-                                    edge.m_disc ? 2.0 * edge.m_spread : 0.0);
+                                    edge.m_disc ? 2.0 * edge.m_spread : 0.0, &glassRim);
         // (the widths read on the frame, under the blur read at the glass's edge)
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,
                                          edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma,

@@ -964,7 +964,11 @@ inline std::vector<std::string> SweepClasses()
             // large dark chips on the glass's edge under any blur the tables judge, either kernel;
             // arcs round the single-mode core of any width, turning up to a closed ring, in zone A
             // or B
-            "sm-b-large-dark-chip-any-blur", "mm-b-large-dark-chip-any-blur", "sm-ring-arc-any-width"};
+            "sm-b-large-dark-chip-any-blur", "mm-b-large-dark-chip-any-blur", "sm-ring-arc-any-width",
+            // pits beside the glass's edge under 0.5 to 3 px of either kernel, every third seed the
+            // fiber off centre in a wider bore: six just inside zone C (single-mode and multimode),
+            // and six multimode ones in zone B whose far side lies 0.5 to 2 um from the edge
+            "sm-zone-c-rim-pits", "mm-zone-c-rim-pits", "mm-zone-b-rim-pits"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1007,12 +1011,14 @@ inline int SweepSeeds(const std::string &cls)
     // (the sixth seed's arc too passed at "Low" before bent scratches were read along their arc)
     if (cls == "mm-a-tight-arc")
         return 6;
-    // (the zone borders' classes: eight)
+    // (the zone borders' classes: eight; the pits beside the glass's edge: ten)
     if (cls.rfind("sm-border-", 0) == 0 || cls.rfind("mm-border-", 0) == 0)
         return 8;
     // (the arcs of any width: eight; seed 9's faint tight arc in zone A is missed at "Low")
     if (cls == "sm-ring-arc-any-width")
         return 8;
+    if (cls.size() > 9 && cls.compare(cls.size() - 9, 9, "-rim-pits") == 0)
+        return 10;
     return 10;
 }
 
@@ -1056,6 +1062,15 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.capY = uniform(-100, 100);
         f.ferrule = f.emptyBore = uniform(greyFrom, greyTo);
         s.high = s.low = "none";
+    };
+    // every third seed the fiber 0.5 to 2 um off centre in a bore 2 to 4 um wider than it
+    auto boreOffEveryThird = [&] {
+        if (seed % 3 == 0) {
+            f.epoxyUM = uniform(2, 4);
+            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
+            f.boreX = off * std::cos(a);
+            f.boreY = off * std::sin(a);
+        }
     };
     auto capLight = [&] {
         if (seed % 3 == 1)
@@ -1752,12 +1767,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // the zone borders: single-mode zone A is 25 um across, multimode 65 um, zone C begins at
         // 115 um; a pit's outline 0.4 to 1.2 um from the border on either side
         f.blur = uniform(0.5, 3);
-        if (seed % 3 == 0) {
-            f.epoxyUM = uniform(2, 4);
-            const double off = uniform(0.5, 2), a = uniform(0, 2 * M_PI);
-            f.boreX = off * std::cos(a);
-            f.boreY = off * std::sin(a);
-        }
+        boreOffEveryThird();
         const double gap = uniform(0.4, 1.2);
         // (Low leaves the cladding's particles out: a result, its zones C and D passed)
         s.low = "..PP";
@@ -1808,6 +1818,33 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.blur = uniform(0.5, 3);
         f.noise = uniform(1, 8);
         capLight();
+    } else if (has("-zone-") && has("-rim-pits")) {
+        // six pits round the rim, 1 to 2.5 um from the glass's edge, where a blurred pit's profile
+        // holds the edge's step into the dark epoxy ring: just inside zone C (0.4 to 1.2 um from
+        // its border, 57.5 um out; no limit there; single-mode 2.2 to 3 um, multimode 3 to 4 um,
+        // their far side at least 0.3 um inside the edge), or multimode 5.6 to 6.5 um in zone B,
+        // their far side 0.5 to 2 um from the edge (six of 5 um and more: zone B fails)
+        f.blur = uniform(0.5, 3);
+        boreOffEveryThird();
+        const bool inB = has("-zone-b-");
+        const double a0 = uniform(0, 2 * M_PI);
+        f.defects.clear();
+        for (int i = 0; i < 6; ++i) {
+            double d = 0, r = 0;
+            if (inB) {
+                d = uniform(5.6, 6.5);
+                r = 62.5 - uniform(0.5, 2) - d / 2;
+            } else {
+                const double gap = uniform(0.4, 1.2);
+                d = s.multimode ? uniform(3, std::min(4.0, 4.7 - gap)) : uniform(2.2, 3);
+                r = 57.5 + gap + d / 2;
+            }
+            const double a = a0 + i * M_PI / 3;
+            f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), d, -uniform(50, 80)));
+        }
+        s.high = inB ? "PFPP" : "PPPP";
+        // (Low leaves the cladding's particles out: a result, its zones C and D passed)
+        s.low = "..PP";
     }
     return s;
 }

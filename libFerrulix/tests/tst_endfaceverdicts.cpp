@@ -130,6 +130,23 @@ class tst_EndFaceVerdicts : public QObject {
         return file.fileName().toLocal8Bit();
     }
 
+    // The particle read nearest a drawn pit: within 1 um of it, its diameter within 0.5 um of
+    // `diameter` and its nearest radius within 0.35 um of `nearest`; null where it fails.
+    static const Particle* CheckPit(const Outcome& o, const Defect& pit, double diameter, double nearest,
+                                    const QByteArray& report)
+    {
+        const Particle* best = nullptr;
+        for (const Particle& p : o.particles)
+            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
+                best = &p;
+        [&] {
+            QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
+            QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
+            QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        }();
+        return QTest::currentTestFailed() ? nullptr : best;
+    }
+
     Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification = QByteArray())
     {
         return InspectFrame(profile, face, face.Render(), magnification);
@@ -396,15 +413,71 @@ private slots:
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
         QVERIFY2(std::hypot(o.glassX - face.cx, o.glassY - face.cy) < 0.3, report);
-        const Defect& pit = face.defects.front();
-        const Particle* best = nullptr;
-        for (const Particle& p : o.particles)
-            if (!best || std::hypot(p.x - pit.x, p.y - pit.y) < std::hypot(best->x - pit.x, best->y - pit.y))
-                best = &p;
-        QVERIFY2(best && std::hypot(best->x - pit.x, best->y - pit.y) < 1, report);
-        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter) + report));
-        QVERIFY2(std::fabs(best->minR - nearest) <= 0.35, qPrintable(QString::number(best->minR) + report));
+        const Particle* best = CheckPit(o, face.defects.front(), diameter, nearest, report);
+        if (!best)
+            return;
         QVERIFY2(o.zones == zones, "zones " + o.zones + report);
+    }
+
+    // A pit 1 to 2.5 um inside the glass's edge, 0.5 um either side of zone C's border (57.5 um
+    // out), or a multimode 6 um pit whose far side lies 1 um inside the edge, under 1.5 to 3 px of
+    // either kernel: its profile holds the edge's blurred step into the dark epoxy ring, which is
+    // the edge's and not the pit's (before, such pits read up to twice their size and their
+    // nearest point up to 1 um inside, or, just inside the band beside the step that the profile
+    // left out, up to 1 um small). The pit within 0.5 um of its size, its nearest radius within
+    // 0.35 um and on its side of the border.
+    void rimPits_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<bool>("multimode");
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("nearest");
+        struct Case {
+            bool multimode;
+            double diameter, nearest, blur;
+            bool disc;
+            double angle, offset;
+        };
+        for (const Case& c : {Case{false, 3, 58, 1.5, false, 20, 0}, Case{false, 3, 57, 1.5, true, 110, 0},
+                              Case{false, 3, 58, 2.2, true, 200, 0}, Case{false, 3, 57, 2.2, false, 290, 0},
+                              Case{false, 3, 58, 2.6, false, 60, 1}, Case{false, 3, 57, 2.6, true, 150, 1.5},
+                              Case{false, 3.5, 58, 3, false, 240, 0}, Case{true, 3.5, 58, 2.4, false, 330, 0},
+                              Case{true, 6, 55.5, 2.8, false, 80, 0}, Case{true, 6, 55.5, 2.2, true, 170, 1.2}}) {
+            Face face = c.multimode ? endfacefixtures::MmFace("rim-pit") : endfacefixtures::SmFace("rim-pit");
+            face.blur = c.blur;
+            face.kernel = c.disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+            face.noise = 3;
+            const double a = c.angle * M_PI / 180, r = c.nearest + c.diameter / 2;
+            // (the fiber off centre in a wider bore: the pit on the ring's narrow side)
+            face.epoxyUM = c.offset > 0 ? 3 : face.epoxyUM;
+            face.boreX = -c.offset * std::cos(a);
+            face.boreY = -c.offset * std::sin(a);
+            face.defects = {endfacefixtures::Disc(r * std::cos(a), r * std::sin(a), c.diameter, -65)};
+            QTest::newRow(QStringLiteral("%1 %2 um pit from %3 um, %4 %5 px%6")
+                              .arg(c.multimode ? "multimode" : "single-mode")
+                              .arg(c.diameter)
+                              .arg(c.nearest)
+                              .arg(c.disc ? "lens disc" : "blur")
+                              .arg(c.blur)
+                              .arg(c.offset > 0 ? QStringLiteral(", bore %1 um off").arg(c.offset) : QString())
+                              .toLatin1())
+                << face << c.multimode << c.diameter << c.nearest;
+        }
+    }
+    void rimPits()
+    {
+        QFETCH(Face, face);
+        QFETCH(bool, multimode);
+        QFETCH(double, diameter);
+        QFETCH(double, nearest);
+        const Outcome o = Inspect(multimode ? m_mm : m_sm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        const Particle* best = CheckPit(o, face.defects.front(), diameter, nearest, report);
+        if (!best)
+            return;
+        QVERIFY2((best->minR < 57.5) == (nearest < 57.5), qPrintable(QString::number(best->minR) + report));
+        QVERIFY2(o.zones == "PPPP", "zones " + o.zones + report);
     }
 
     // A scratch's width under a defocus of 3 px, of the Gaussian kernel or of the lens's disc, with
