@@ -2,7 +2,8 @@
 // tst_ownnames to watch under a race detector: "connect" (connectToBus, settled), "session" (the
 // session bus, settled, then the event loop), "register" (a name registered on a new connection,
 // then calls, one to this process's own object by that name), "connector" (the programs' shared
-// connection), "startup" (a program's start: the name registered on the session bus before the
+// connection), "thread" (the session bus and a connection first taken in another thread),
+// "startup" (a program's start: the name registered on the session bus before the
 // event loop, with a termination signal pending, which is handled by the event loop, not inside
 // the registration), "unsettled" (connectToBus and calls without the settling: the race
 // the detector must see). Exit status 0 when every call was answered as expected.
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -78,7 +80,7 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: busclient_ownnamesprobe MODE\n"
                                          "Bus connections called on at once, for tst_ownnames (test helper); MODE is\n"
-                                         "connect, session, register, connector, startup or unsettled.\n",
+                                         "connect, session, register, connector, thread, startup or unsettled.\n",
                                          {}, 1);
         end != ToolUsage::GoOn)
         return end;
@@ -110,6 +112,19 @@ int main(int argc, char **argv)
         ok = bus.registerObject(QStringLiteral("/echo"), &echo, QDBusConnection::ExportAllSlots)
              && registerServiceName(bus, QStringLiteral("com.norv.wyx.test.probe")) && callAway(bus, 5);
         ok = ok && callOwnName(bus);
+    } else if (mode == QLatin1String("thread")) {
+        // the session bus first taken, and a connection made, in a thread other than the main one
+        QThread *worker = QThread::create([&ok] {
+            ok = callAway(settleOwnNames(QDBusConnection::sessionBus()), 5);
+            {
+                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("probe"));
+                ok = callAway(settleOwnNames(bus), 5) && ok;
+            }
+            QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
+        });
+        worker->start();
+        ok = worker->wait(60000) && ok;
+        delete worker;
     } else if (mode == QLatin1String("startup")) {
         // as a measurement program's constructor meets it: the session bus first taken here
         int signalPipe[2];
@@ -134,7 +149,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         ok = ok && (signalled == 1 || failed("the event loop did not handle the pending signal"));
     } else {
-        std::fprintf(stderr, "ownnamesprobe: mode connect, session, register, connector, startup or unsettled\n");
+        std::fprintf(stderr, "ownnamesprobe: mode connect, session, register, connector, thread, startup or unsettled\n");
         return 2;
     }
     std::printf("ownnamesprobe %s: %s\n", qPrintable(mode), ok ? "answered" : "NOT answered");
