@@ -6,10 +6,8 @@
 #include <QDBusReply>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSemaphore>
 #include <QThread>
-#include <QTimer>
 
 #include <memory>
 
@@ -29,17 +27,16 @@ int remaining(const QElapsedTimer &clock, int totalMs)
     return int(qMax<qint64>(1, totalMs - clock.elapsed()));
 }
 
-} // namespace
-
-QDBusConnection settleOwnNames(QDBusConnection bus, int settleMs)
+// `startDelivery`: the session bus made in the main thread starts taking announcements from a
+// call Qt queued in that thread (on an object of its own): the queued calls of the thread run.
+void settle(QDBusConnection bus, int settleMs, bool startDelivery)
 {
     QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
     if (!names || names->thread() == QThread::currentThread())
-        return bus;
+        return;
     QElapsedTimer clock;
     clock.start();
-    // The session bus made in this thread starts taking announcements from a call queued here.
-    if (QCoreApplication::instance() && QThread::currentThread() == qApp->thread())
+    if (startDelivery && QCoreApplication::instance() && QThread::currentThread() == qApp->thread())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     // The bus sent its announcements before it answers anything asked after them, and Qt's bus
     // thread handles what comes in in order: once this answer is in, the announcements were read.
@@ -52,9 +49,16 @@ QDBusConnection settleOwnNames(QDBusConnection bus, int settleMs)
     for (int round = 0; round < 4; ++round) {
         if (!drainBusThread(names, remaining(clock, settleMs))) {
             qWarning().noquote() << "settleOwnNames(): Qt's bus thread did not answer within" << settleMs << "ms";
-            return bus;
+            return;
         }
     }
+}
+
+} // namespace
+
+QDBusConnection settleOwnNames(QDBusConnection bus, int settleMs)
+{
+    settle(bus, settleMs, true);
     return bus;
 }
 
@@ -68,32 +72,13 @@ bool registerServiceName(QDBusConnection bus, const QString &name, int settleMs)
     QElapsedTimer clock;
     clock.start();
     settleOwnNames(bus, settleMs);
-    QEventLoop loop;
-    bool announced = false;
-    QObject context;
-    QObject::connect(names, &QDBusConnectionInterface::serviceRegistered, &context,
-                     [&](const QString &acquired) {
-                         if (acquired != name)
-                             return;
-                         announced = true;
-                         loop.quit();
-                     },
-                     Qt::QueuedConnection);
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = names->registerService(name);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return false;
-    QTimer::singleShot(remaining(clock, settleMs), &loop, &QEventLoop::quit);
-    if (!announced)
-        loop.exec();
-    if (!announced) {
-        // Qt's list then takes the name from this thread (the name is ours already: asked again,
-        // the bus says so).
-        qWarning().noquote() << "registerServiceName(): no announcement of" << name << "within" << settleMs << "ms";
-        return bus.registerService(name);
-    }
-    // The announcement went to every receiver on Qt's bus thread in one go, the name list among
-    // them: a call queued there after it runs once all of them are done.
-    if (!drainBusThread(names, remaining(clock, settleMs)))
-        qWarning().noquote() << "registerServiceName(): Qt's bus thread did not answer within" << settleMs << "ms";
+    // The bus announces a name it grants before it answers the request, and the settled connection
+    // takes announcements in as they come: settled once more, the list holds the name. No event
+    // loop runs here, so nothing else of this thread (a termination signal, a timer) is handled
+    // before the caller's own event loop.
+    settle(bus, remaining(clock, settleMs), false);
     return true;
 }

@@ -2,8 +2,11 @@
 // tst_ownnames to watch under a race detector: "connect" (connectToBus, settled), "session" (the
 // session bus, settled, then the event loop), "register" (a name registered on a new connection,
 // then calls, one to this process's own object by that name), "connector" (the programs' shared
-// connection), "unsettled" (connectToBus and calls without the settling: the race the detector
-// must see). Exit status 0 when every call was answered as expected.
+// connection), "thread" (the session bus and a connection first taken in another thread),
+// "startup" (a program's start: the name registered on the session bus before the
+// event loop, with a termination signal pending, which is handled by the event loop, not inside
+// the registration), "unsettled" (connectToBus and calls without the settling: the race
+// the detector must see). Exit status 0 when every call was answered as expected.
 #include "dbusconnector.h"
 #include "servicename.h"
 #include "toolusage.h"
@@ -12,10 +15,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +54,24 @@ bool callAway(QDBusConnection bus, int n)
     return true;
 }
 
+// A blocking call to this process's own name is answered here only when the connection's list
+// holds the name (otherwise it waits for its own answer until the time-out).
+bool callOwnName(QDBusConnection bus)
+{
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.test.probe"),
+                                                                       QStringLiteral("/echo"),
+                                                                       QStringLiteral("com.norv.wyx.test.Echo"),
+                                                                       QStringLiteral("answer")),
+                                        QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() == 42;
+}
+
+bool failed(const char *what)
+{
+    std::fprintf(stderr, "ownnamesprobe: %s\n", what);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -54,7 +80,7 @@ int main(int argc, char **argv)
     if (const int end = ToolUsage::check(argc, argv,
                                          "usage: busclient_ownnamesprobe MODE\n"
                                          "Bus connections called on at once, for tst_ownnames (test helper); MODE is\n"
-                                         "connect, session, register, connector or unsettled.\n",
+                                         "connect, session, register, connector, thread, startup or unsettled.\n",
                                          {}, 1);
         end != ToolUsage::GoOn)
         return end;
@@ -85,16 +111,45 @@ int main(int argc, char **argv)
         Echo echo;
         ok = bus.registerObject(QStringLiteral("/echo"), &echo, QDBusConnection::ExportAllSlots)
              && registerServiceName(bus, QStringLiteral("com.norv.wyx.test.probe")) && callAway(bus, 5);
-        // A blocking call to this process's own name is answered here only when the connection's
-        // list holds the name (otherwise it waits for its own answer until the time-out).
-        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.test.probe"),
-                                                                           QStringLiteral("/echo"),
-                                                                           QStringLiteral("com.norv.wyx.test.Echo"),
-                                                                           QStringLiteral("answer")),
-                                            QDBus::Block, 5000);
-        ok = ok && reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() == 42;
+        ok = ok && callOwnName(bus);
+    } else if (mode == QLatin1String("thread")) {
+        // the session bus first taken, and a connection made, in a thread other than the main one
+        QThread *worker = QThread::create([&ok] {
+            ok = callAway(settleOwnNames(QDBusConnection::sessionBus()), 5);
+            {
+                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("probe"));
+                ok = callAway(settleOwnNames(bus), 5) && ok;
+            }
+            QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
+        });
+        worker->start();
+        ok = worker->wait(60000) && ok;
+        delete worker;
+    } else if (mode == QLatin1String("startup")) {
+        // as a measurement program's constructor meets it: the session bus first taken here
+        int signalPipe[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0 || ::write(signalPipe[0], "x", 1) != 1)
+            return 2;
+        int signalled = 0;
+        QSocketNotifier notifier(signalPipe[1], QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            notifier.setEnabled(false);
+            ++signalled;
+        });
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        Echo echo;
+        ok = bus.registerObject(QStringLiteral("/echo"), &echo, QDBusConnection::ExportAllSlots)
+             && registerServiceName(bus, QStringLiteral("com.norv.wyx.test.probe"));
+        ok = ok && (signalled == 0 || failed("a pending termination signal was handled inside the registration"));
+        ok = ok && (callOwnName(bus) || failed("the call to the own name was not answered in the process"));
+        ok = ok && callAway(bus, 5);
+        QElapsedTimer clock;
+        clock.start();
+        while (signalled == 0 && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ok = ok && (signalled == 1 || failed("the event loop did not handle the pending signal"));
     } else {
-        std::fprintf(stderr, "ownnamesprobe: mode connect, session, register, connector or unsettled\n");
+        std::fprintf(stderr, "ownnamesprobe: mode connect, session, register, connector, thread, startup or unsettled\n");
         return 2;
     }
     std::printf("ownnamesprobe %s: %s\n", qPrintable(mode), ok ? "answered" : "NOT answered");

@@ -27,6 +27,8 @@ void tst_OwnNames::callsNeverMeetTheNamesBeingAdded_data()
     QTest::newRow("session bus, settled, event loop") << "session" << true;
     QTest::newRow("the programs' shared connection") << "connector" << true;
     QTest::newRow("a name registered, own name called") << "register" << true;
+    QTest::newRow("connections first taken in another thread") << "thread" << true;
+    QTest::newRow("start-up: session bus name before the event loop") << "startup" << true;
     QTest::newRow("connectToBus, unsettled") << "unsettled" << false;
 }
 
