@@ -320,13 +320,55 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         const double inner = 0.7 * coreRadius, from = coreRadius + 3.0, to = from + std::max(6.0, coreRadius);
         const double core = RingMean(o, w, h, gx, gy, 0.0, inner);
         const double near = RingMean(o, w, h, gx, gy, from, to);
-        const double far = RingMean(o, w, h, gx, gy, to, std::min(to + 2.0 * std::max(6.0, coreRadius), 0.8 * gr));
+        const double end = std::min(to + 2.0 * std::max(6.0, coreRadius), 0.8 * gr);
+        const double far = RingMean(o, w, h, gx, gy, to, end);
         if (core < 0.0 || near < 0.0 || far < 0.0)
             return false;
         const double step = std::fabs(core - near);
         // the noise of the core's mean: that of a pixel over the root of the disc's pixel count
         const double spread = BoreNoise(image, gx, gy, gr) / std::sqrt(3.141592653589793 * inner * inner);
-        return step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step;
+        if (!(step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step))
+            return false;
+        // round: the step to every sector of the ring round the core (the sectors the frame cuts
+        // off left out)
+        const double toward = near > core ? 1.0 : -1.0;
+        std::array<double, kCoreSectors> sectorSum{};
+        std::array<long, kCoreSectors> sectorCount{};
+        const double perRadian = kCoreSectors / (2.0 * 3.141592653589793);
+        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double) {
+            double a = std::atan2(row - gy, col - gx);
+            if (a < 0.0)
+                a += 2.0 * 3.141592653589793;
+            const size_t j = std::min(size_t(kCoreSectors - 1), size_t(a * perRadian));
+            sectorSum[j] += o.GetPixel(col, row);
+            ++sectorCount[j];
+        });
+        for (size_t j = 0; j < sectorSum.size(); ++j)
+            if (sectorCount[j] > 0 &&
+                std::fabs(toward * (sectorSum[j] / sectorCount[j] - core) - step) > kCoreRoundness * step)
+                return false;
+        // flat beyond it: the rings' means from the core's edge out move towards the cladding's
+        // level, never back by much
+        const int32_t rings = int32_t((end - from) / kCoreProfileRing);
+        if (rings < 2)
+            return true;
+        std::vector<double> ringSum(size_t(rings), 0.0);
+        std::vector<long> ringCount(size_t(rings), 0);
+        ForEachRingPixel(w, h, gx, gy, from, from + rings * kCoreProfileRing, [&](int32_t col, int32_t row, double r2) {
+            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / kCoreProfileRing));
+            ringSum[k] += o.GetPixel(col, row);
+            ++ringCount[k];
+        });
+        double furthest = -1e300;
+        for (size_t k = 0; k < ringSum.size(); ++k) {
+            if (ringCount[k] == 0)
+                continue;
+            const double level = toward * ringSum[k] / ringCount[k];
+            furthest = std::max(furthest, level);
+            if (furthest - level > kCoreReversal * step)
+                return false;
+        }
+        return true;
     } catch (int32_t) {
         return false;
     }
