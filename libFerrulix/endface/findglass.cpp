@@ -343,29 +343,63 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
             sectorSum[j] += o.GetPixel(col, row);
             ++sectorCount[j];
         });
+        // (a smudge or a pit beside the core takes one side of it: two sectors side by side are
+        // left out, the pair that leaves the others closest; the core's step is their median)
+        std::vector<double> steps;
         for (size_t j = 0; j < sectorSum.size(); ++j)
-            if (sectorCount[j] > 0 &&
-                std::fabs(toward * (sectorSum[j] / sectorCount[j] - core) - step) > kCoreRoundness * step)
-                return false;
-        // flat beyond it: the rings' means from the core's edge out move towards the cladding's
-        // level, never back by much
+            steps.push_back(sectorCount[j] > 0 ? toward * (sectorSum[j] / sectorCount[j] - core) : NAN);
+        double roundStep = 0.0, leastDeparture = HUGE_VAL;
+        std::vector<double> kept;
+        for (size_t skip = 0; skip < steps.size(); ++skip) {
+            kept.clear();
+            for (size_t j = 0; j < steps.size(); ++j)
+                if (j != skip && j != (skip + 1) % steps.size() && !std::isnan(steps[j]))
+                    kept.push_back(steps[j]);
+            if (kept.size() < 3)
+                continue;
+            std::vector<double> sorted = kept;
+            std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+            const double middle = sorted[sorted.size() / 2];
+            if (!(middle > 0.0))
+                continue;
+            double departure = 0.0;
+            for (double k : kept)
+                departure = std::max(departure, std::fabs(k - middle) / middle);
+            if (departure < leastDeparture)
+                leastDeparture = departure, roundStep = middle;
+        }
+        if (!(leastDeparture <= kCoreRoundness))
+            return false;
+        // flat beyond it: the rings' levels from the core's edge out (each ring's median over the
+        // sectors: a smudge or a pit beside the core takes a few of them) move towards the
+        // cladding's level, never back by much
         const int32_t rings = int32_t((end - from) / kCoreProfileRing);
         if (rings < 2)
             return true;
-        std::vector<double> ringSum(size_t(rings), 0.0);
-        std::vector<long> ringCount(size_t(rings), 0);
+        std::vector<double> ringSum(size_t(rings) * kCoreSectors, 0.0);
+        std::vector<long> ringCount(ringSum.size(), 0);
         ForEachRingPixel(w, h, gx, gy, from, from + rings * kCoreProfileRing, [&](int32_t col, int32_t row, double r2) {
             const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / kCoreProfileRing));
-            ringSum[k] += o.GetPixel(col, row);
-            ++ringCount[k];
+            double a = std::atan2(row - gy, col - gx);
+            if (a < 0.0)
+                a += 2.0 * 3.141592653589793;
+            const size_t j = std::min(size_t(kCoreSectors - 1), size_t(a * perRadian));
+            ringSum[k * kCoreSectors + j] += o.GetPixel(col, row);
+            ++ringCount[k * kCoreSectors + j];
         });
         double furthest = -1e300;
-        for (size_t k = 0; k < ringSum.size(); ++k) {
-            if (ringCount[k] == 0)
+        std::vector<double> levels;
+        for (size_t k = 0; k < size_t(rings); ++k) {
+            levels.clear();
+            for (size_t j = 0; j < size_t(kCoreSectors); ++j)
+                if (ringCount[k * kCoreSectors + j] > 0)
+                    levels.push_back(toward * ringSum[k * kCoreSectors + j] / ringCount[k * kCoreSectors + j]);
+            if (levels.empty())
                 continue;
-            const double level = toward * ringSum[k] / ringCount[k];
+            std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+            const double level = levels[levels.size() / 2];
             furthest = std::max(furthest, level);
-            if (furthest - level > kCoreReversal * step)
+            if (furthest - level > kCoreReversal * roundStep)
                 return false;
         }
         return true;
