@@ -320,13 +320,89 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         const double inner = 0.7 * coreRadius, from = coreRadius + 3.0, to = from + std::max(6.0, coreRadius);
         const double core = RingMean(o, w, h, gx, gy, 0.0, inner);
         const double near = RingMean(o, w, h, gx, gy, from, to);
-        const double far = RingMean(o, w, h, gx, gy, to, std::min(to + 2.0 * std::max(6.0, coreRadius), 0.8 * gr));
+        const double end = std::min(to + 2.0 * std::max(6.0, coreRadius), 0.8 * gr);
+        const double far = RingMean(o, w, h, gx, gy, to, end);
         if (core < 0.0 || near < 0.0 || far < 0.0)
             return false;
         const double step = std::fabs(core - near);
         // the noise of the core's mean: that of a pixel over the root of the disc's pixel count
         const double spread = BoreNoise(image, gx, gy, gr) / std::sqrt(3.141592653589793 * inner * inner);
-        return step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step;
+        if (!(step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step))
+            return false;
+        // round: the step to every sector of the ring round the core (the sectors the frame cuts
+        // off left out)
+        const double toward = near > core ? 1.0 : -1.0;
+        std::array<double, kCoreSectors> sectorSum{};
+        std::array<long, kCoreSectors> sectorCount{};
+        const double perRadian = kCoreSectors / (2.0 * 3.141592653589793);
+        ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double) {
+            double a = std::atan2(row - gy, col - gx);
+            if (a < 0.0)
+                a += 2.0 * 3.141592653589793;
+            const size_t j = std::min(size_t(kCoreSectors - 1), size_t(a * perRadian));
+            sectorSum[j] += o.GetPixel(col, row);
+            ++sectorCount[j];
+        });
+        // (a smudge or a pit beside the core takes one side of it: two sectors side by side are
+        // left out, the pair that leaves the others closest; the core's step is their median)
+        std::vector<double> steps;
+        for (size_t j = 0; j < sectorSum.size(); ++j)
+            steps.push_back(sectorCount[j] > 0 ? toward * (sectorSum[j] / sectorCount[j] - core) : NAN);
+        double roundStep = 0.0, leastDeparture = HUGE_VAL;
+        std::vector<double> kept;
+        for (size_t skip = 0; skip < steps.size(); ++skip) {
+            kept.clear();
+            for (size_t j = 0; j < steps.size(); ++j)
+                if (j != skip && j != (skip + 1) % steps.size() && !std::isnan(steps[j]))
+                    kept.push_back(steps[j]);
+            if (kept.size() < 3)
+                continue;
+            std::vector<double> sorted = kept;
+            std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+            const double middle = sorted[sorted.size() / 2];
+            if (!(middle > 0.0))
+                continue;
+            double departure = 0.0;
+            for (double k : kept)
+                departure = std::max(departure, std::fabs(k - middle) / middle);
+            if (departure < leastDeparture)
+                leastDeparture = departure, roundStep = middle;
+        }
+        if (!(leastDeparture <= kCoreRoundness))
+            return false;
+        // flat beyond it: the rings' levels from the core's edge out (each ring's median over the
+        // sectors: a smudge or a pit beside the core takes a few of them) move towards the
+        // cladding's level, never back by much
+        const int32_t rings = int32_t((end - from) / kCoreProfileRing);
+        if (rings < 2)
+            return true;
+        std::vector<double> ringSum(size_t(rings) * kCoreSectors, 0.0);
+        std::vector<long> ringCount(ringSum.size(), 0);
+        ForEachRingPixel(w, h, gx, gy, from, from + rings * kCoreProfileRing, [&](int32_t col, int32_t row, double r2) {
+            const size_t k = std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / kCoreProfileRing));
+            double a = std::atan2(row - gy, col - gx);
+            if (a < 0.0)
+                a += 2.0 * 3.141592653589793;
+            const size_t j = std::min(size_t(kCoreSectors - 1), size_t(a * perRadian));
+            ringSum[k * kCoreSectors + j] += o.GetPixel(col, row);
+            ++ringCount[k * kCoreSectors + j];
+        });
+        double furthest = -1e300;
+        std::vector<double> levels;
+        for (size_t k = 0; k < size_t(rings); ++k) {
+            levels.clear();
+            for (size_t j = 0; j < size_t(kCoreSectors); ++j)
+                if (ringCount[k * kCoreSectors + j] > 0)
+                    levels.push_back(toward * ringSum[k * kCoreSectors + j] / ringCount[k * kCoreSectors + j]);
+            if (levels.empty())
+                continue;
+            std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+            const double level = levels[levels.size() / 2];
+            furthest = std::max(furthest, level);
+            if (furthest - level > kCoreReversal * roundStep)
+                return false;
+        }
+        return true;
     } catch (int32_t) {
         return false;
     }

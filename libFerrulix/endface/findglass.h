@@ -55,8 +55,17 @@ public:
     // that difference), while that cladding is even (it differs from the cladding further out
     // by less than half as much). Glass has a core, an empty bore has none: a dark glass in a
     // bore of its own size, no epoxy ring in sight, is glass by its core.
+    // A core is round and the cladding round it flat: its step to each of kCoreSectors sectors of
+    // that cladding (but two side by side, where a defect beside the core may lie) lies within
+    // kCoreRoundness of those steps' median (a dust cap's turned marks pass the disc as a stripe,
+    // whose level goes on along it), and the profile of rings of kCoreProfileRing pixels from the
+    // core's edge out through the cladding (each ring's median over the sectors) goes from the
+    // core's level towards the cladding's without turning back by more than kCoreReversal of that
+    // step (a cap's marks centred near the disc rise and fall again).
     static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
     static constexpr double kCoreContrast = 5.0;
+    static constexpr int32_t kCoreSectors = 8;
+    static constexpr double kCoreRoundness = 0.25, kCoreReversal = 0.5, kCoreProfileRing = 2.0;
     // True when a ring darker than what lies either side of it follows the glass circle (an
     // epoxy ring, or the bore's gap), or a brighter one (a halo along the rim, spilt over the
     // epoxy ring): in each of kBoreRingSectors sectors of angle the profile of rings of a pixel

@@ -469,14 +469,16 @@ private:
         }
     }
 
-    // A texture on the ferrule around the bore: seeded grains of about two pixels.
+    // A texture on the ferrule around the bore (on a cap, over the whole frame): seeded grains of
+    // about two pixels.
     void AddSpeckle(std::vector<double> &v) const
     {
         std::mt19937 gen(seed * 7919u + 17u);
         std::vector<double> grain(v.size());
         for (double &g : grain)
             g = gen() / 4294967296.0 - 0.5;
-        const double bore = claddingUM / 2 / umPerPixel + epoxyUM / umPerPixel + 1;
+        // (a cap's grain lies over the whole frame: it has no bore)
+        const double bore = capRings != 0 ? -1.0 : claddingUM / 2 / umPerPixel + epoxyUM / umPerPixel + 1;
         for (int y = 1; y + 1 < height; ++y)
             for (int x = 1; x + 1 < width; ++x) {
                 if (Radius(x, y) < bore)
@@ -968,7 +970,11 @@ inline std::vector<std::string> SweepClasses()
             // pits beside the glass's edge under 0.5 to 3 px of either kernel, every third seed the
             // fiber off centre in a wider bore: six just inside zone C (single-mode and multimode),
             // and six multimode ones in zone B whose far side lies 0.5 to 2 um from the edge
-            "sm-zone-c-rim-pits", "mm-zone-c-rim-pits", "mm-zone-b-rim-pits"};
+            "sm-zone-c-rim-pits", "mm-zone-c-rim-pits", "mm-zone-b-rim-pits",
+            // frames without a fiber end face drawn wider still: turned caps of every mark
+            // contrast, spacing and grey, under ramps up to 60 %, vignetting, a grain texture and
+            // blur; empty bores lit from behind or dark, in a ferrule plain or textured
+            "cap-marks-wide", "mm-cap-marks-wide", "lit-bore-wide", "mm-lit-bore-wide"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1845,6 +1851,45 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         s.high = inB ? "PFPP" : "PPPP";
         // (Low leaves the cladding's particles out: a result, its zones C and D passed)
         s.low = "..PP";
+    } else if (has("cap-marks-wide")) {
+        // a turned cap of grey 60 to 200, marks of 1 to 15 levels 1.5 to 30 um apart about a point
+        // up to 150 um off, a ramp of 0 to 60 % either way, in odd seeds vignetting of up to 40 %
+        // too, in every other pair of seeds a grain of 5 to 25 levels over the whole cap, a blur
+        // of 0.5 to 3.5 px and noise of sigma 1 to 8
+        f.capRings = uniform(1, 15);
+        f.capPeriodUM = uniform(1.5, 30);
+        f.capX = uniform(-150, 150);
+        f.capY = uniform(-150, 150);
+        f.ferrule = f.emptyBore = uniform(60, 200);
+        f.ramp = uniform(0, 0.6) * (gen() % 2 ? 1 : -1);
+        if (seed % 2)
+            f.vignette = uniform(0, 0.4);
+        if (seed % 4 >= 2)
+            f.speckle = uniform(5, 25);
+        f.blur = uniform(0.5, 3.5);
+        f.noise = uniform(1, 8);
+        s.high = s.low = "none";
+    } else if (has("lit-bore-wide")) {
+        // an empty bore of 120 to 134 um: lit from behind (150 to 255 levels, falling by up to 100
+        // towards its edge, the ferrule 15 to 150 darker) or, every fourth seed, dark (20 to 120,
+        // the ferrule 30 to 150 brighter); a ramp of 0 to 60 % either way, in every other pair of
+        // seeds a ferrule textured by 5 to 25 levels, a blur of 0.5 to 3.5 px, noise 1 to 8
+        f.claddingUM = uniform(120, 128);
+        f.epoxyUM = uniform(0, 3);
+        if (seed % 4 == 0) {
+            f.emptyBore = uniform(20, 120);
+            f.ferrule = std::min(250.0, f.emptyBore + uniform(30, 150));
+        } else {
+            f.emptyBore = uniform(150, 255);
+            f.emptyBoreFall = uniform(0, std::min(100.0, f.emptyBore - 100));
+            f.ferrule = std::max(20.0, f.emptyBore - f.emptyBoreFall - uniform(15, 150));
+        }
+        f.ramp = uniform(0, 0.6) * (gen() % 2 ? 1 : -1);
+        if (seed % 4 >= 2)
+            f.speckle = uniform(5, 25);
+        f.blur = uniform(0.5, 3.5);
+        f.noise = uniform(1, 8);
+        s.high = s.low = "none";
     }
     return s;
 }

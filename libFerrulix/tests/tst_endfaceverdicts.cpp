@@ -1145,6 +1145,38 @@ private slots:
         QCOMPARE(o.error, -6);
     }
 
+    // A dust cap's turned marks are no core: a stripe of them through the disc where a core
+    // would be (its level going on along the stripe), or their own centre there (rings rising and
+    // falling again beyond it), with no ring at the glass's edge, gave a verdict on a frame
+    // without a fiber, or "out of focus" when the cap was blurred. The sweep's caps that did.
+    void capMarksAreNoCore_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        const struct { const char* name; std::vector<int> seeds; } classes[] = {
+            {"dust-cap", {22, 33, 41}},
+            {"dust-cap-spread", {67}},
+            {"cap-texture-spread", {16, 21, 23, 27, 34, 43}},
+            {"cap-marks-wide", {22, 31, 33, 53, 63, 103, 107, 113, 114, 115, 119, 128, 129, 150}}};
+        for (const auto& c : classes)
+            for (const int seed : c.seeds)
+                for (const char* magnification : {"High", "Low"})
+                    QTest::newRow(QByteArray(c.name) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(c.name) << seed << QByteArray(magnification);
+    }
+    void capMarksAreNoCore()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        QCOMPARE(s.high, std::string("none"));
+        const Outcome o = Inspect(m_sm, s.face, magnification);
+        QVERIFY2(o.done == 0, "judged a frame without a fiber:\n" + QByteArray(s.face.Truth().c_str()) + o.raw);
+        QCOMPARE(o.error, -2);
+    }
+
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
     // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
     void apcFaces_data()
