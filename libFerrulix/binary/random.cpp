@@ -44,9 +44,16 @@ double CRan1State::ran1(int32_t *seed)
 
 CUniformRandomNumberGenerator::CUniformRandomNumberGenerator(int32_t range) : m_lowerBound(0), m_range(range)
 {
-    m_seeded = 0;
-    int32_t seed = -1;
-    ran1(&seed);
+    // Every new generator starts from the state that seeding with -1 and one draw leave: made
+    // once (the 97 steps of the table's filling) and copied into each one, which a polygon of
+    // every blob holds.
+    static const CRan1State start = [] {
+        CRan1State state;
+        int32_t seed = -1;
+        state.ran1(&seed);
+        return state;
+    }();
+    static_cast<CRan1State &>(*this) = start;
 }
 
 int32_t CUniformRandomNumberGenerator::GetRandom(int32_t *result)

@@ -134,7 +134,7 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
     const size_t n = size_t(w) * size_t(h);
     std::vector<uint8_t> seeds(n);
     for (size_t i = 0; i < n; ++i)
-        seeds[i] = !mine[i] && other[i];
+        seeds[i] = uint8_t((mine[i] == 0) & (other[i] != 0));
     auto seed = [&](int32_t x, int32_t y) { return seeds[size_t(y) * w + x] != 0; };
     // A pixel lies within the reach of a seed only if it lies within the reach of a seed on the
     // seeds' edge (one beside a pixel of the window that is none): the shortest path from the
@@ -145,6 +145,14 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
     bool any = false;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
+            // (eight pixels without a seed passed over at once: the seeds lie sparse)
+            uint64_t eight = 1;
+            if (x + 8 <= w)
+                std::memcpy(&eight, seeds.data() + size_t(y) * w + x, sizeof eight);
+            if (!eight) {
+                x += 7;
+                continue;
+            }
             if (!seed(x, y))
                 continue;
             any = true;
@@ -173,19 +181,19 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
             }
     }
     if (!disc.empty() && double(edge.size()) * double(disc.size()) <= 8.0 * double(n)) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (seed(x, y))
-                    (*near)[size_t(y) * w + x] = 1;
+        // (a seed is none of mine: its pixel of `near` is 0 until it is set)
+        uint8_t *marks = near->data();
+        for (size_t i = 0; i < n; ++i)
+            marks[i] |= seeds[i];
         const int32_t k = int32_t(reach / 3.0);
         for (int32_t e : edge) {
             const int32_t x = e % w, y = e / w;
             if (x >= k && y >= k && x + k < w && y + k < h) {
-                // (the disc wholly within the window)
+                // (the disc wholly within the window; a pixel of mine keeps its value, any
+                // other becomes 1)
                 for (const auto &o : disc) {
                     const size_t q = size_t(e + o.second * w + o.first);
-                    if (!mine[q])
-                        (*near)[q] = 1;
+                    marks[q] |= uint8_t(mine[q] == 0);
                 }
                 continue;
             }

@@ -625,7 +625,11 @@ double BlurredBand(double d, double edge, double sigma, double middle, double wi
     return std::exp(-0.5 * z * z / (w2 + s2)) * 0.5 * std::erfc(-side / (spread * 1.4142135623730951));
 }
 // BlurredBand and Step at n distances, what does not depend on the distance worked out once.
-void BandBase(const double *d, size_t n, double edge, double sigma, double middle, double width, bool inner, double *out)
+// The band's Gaussian factor does not depend on the edge: with `gauss` it is kept there for
+// each distance, with `given` it is read from there (the factors of the same spread, middle and
+// width) instead of made again.
+void BandBase(const double *d, size_t n, double edge, double sigma, double middle, double width, bool inner, double *out,
+              double *gauss = nullptr, const double *given = nullptr)
 {
     const double w2 = width * width, s2 = sigma * sigma;
     const double scale = width * sigma / std::sqrt(w2 + s2) * 1.4142135623730951;
@@ -633,7 +637,10 @@ void BandBase(const double *d, size_t n, double edge, double sigma, double middl
         const double z = d[i] - middle;
         const double centre = (middle * s2 + d[i] * w2) / (w2 + s2);
         const double side = inner ? edge - centre : centre - edge;
-        out[i] = std::exp(-0.5 * z * z / (w2 + s2)) * 0.5 * std::erfc(-side / scale);
+        const double g = given ? given[i] : std::exp(-0.5 * z * z / (w2 + s2));
+        if (gauss)
+            gauss[i] = g;
+        out[i] = g * 0.5 * std::erfc(-side / scale);
     }
 }
 void StepBase(const double *d, size_t n, double edge, double sigma, double *out)
@@ -794,15 +801,17 @@ struct SRimModel
             Base(k, d, b[k].data());
         }
     }
-    // Base k: step 1, step 2, the halo's band, the ring's band.
-    void Base(int k, const std::vector<double> &d, double *out) const
+    // Base k: step 1, step 2, the halo's band, the ring's band (a band's Gaussian factors kept
+    // in `gauss` or read from `given`, as BandBase).
+    void Base(int k, const std::vector<double> &d, double *out, double *gauss = nullptr,
+              const double *given = nullptr) const
     {
         if (k < 2)
             StepBase(d.data(), d.size(), theta[1 + k], theta[0], out);
         else if (k == 2)
-            BandBase(d.data(), d.size(), theta[1], theta[0], theta[3], theta[4], true, out);
+            BandBase(d.data(), d.size(), theta[1], theta[0], theta[3], theta[4], true, out, gauss, given);
         else
-            BandBase(d.data(), d.size(), theta[2], theta[0], theta[5], theta[6], false, out);
+            BandBase(d.data(), d.size(), theta[2], theta[0], theta[5], theta[6], false, out, gauss, given);
     }
     double Fit(const std::vector<double> &d, const std::vector<double> &p, double *levels,
                std::vector<double> *residuals = nullptr) const
@@ -828,12 +837,21 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
 {
     double l[5];
     const SProfile profile(p);
-    std::vector<double> cache[4], fresh[4];
+    std::vector<double> cache[4], fresh[4], cacheGauss[4];
     // the normal sums of the cached bases: a point that makes some bases again makes only their
     // rows again
     double cachedSums[7][8];
+    // the cached bases at the model's point, the bands' Gaussian factors besides
+    auto makeCache = [&](const SRimModel &at) {
+        for (int k = 0; k < 2 + at.bands; ++k) {
+            cache[k].resize(d.size());
+            if (k >= 2)
+                cacheGauss[k].resize(d.size());
+            at.Base(k, d, cache[k].data(), k >= 2 ? cacheGauss[k].data() : nullptr);
+        }
+    };
     // the start's bases, made once: its fit here and the first residual of the refinement
-    model->Bases(d, cache);
+    makeCache(*model);
     {
         const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
         BandSums(profile, b, 2 + model->bands, cachedSums);
@@ -865,7 +883,7 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
                 count += moved[k];
             }
             if (count > 1) {
-                m.Bases(d, cache);
+                makeCache(m);
                 cached = m;
                 const double *b[4] = {cache[0].data(), cache[1].data(), cache[2].data(), cache[3].data()};
                 BandSums(profile, b, bases, cachedSums);
@@ -880,7 +898,10 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
                 if (!stale)
                     continue;
                 fresh[k].resize(d.size());
-                m.Base(k, d, fresh[k].data());
+                // (a band whose edge alone moved keeps its Gaussian factors: the halo's edge is
+                // parameter 1, the ring's 2)
+                const bool edgeOnly = k >= 2 && moved[k == 2 ? 1 : 2];
+                m.Base(k, d, fresh[k].data(), nullptr, edgeOnly ? cacheGauss[k].data() : nullptr);
                 b[k] = fresh[k].data();
                 made[k] = true;
             }

@@ -117,6 +117,17 @@ void TestRandom::ran1SequencesRepeat()
     QCOMPARE(a.ran1(&s), first[1]);
     a.PutSeed(-5);
     QCOMPARE(a.ran1(&s), first[3]);
+    // a new generator starts where seeding with -1 and one draw leave one, whatever the
+    // generators before it drew
+    CZeroOneUniformRandomNumberGenerator byHand;
+    s = -1;
+    byHand.ran1(&s);
+    CUniformRandomNumberGenerator later(7);
+    for (int i = 0; i < 300; ++i) {
+        s = 0;
+        const double u = byHand.ran1(&s);
+        QCOMPARE(later.ran1(&s), u);
+    }
 }
 
 void TestRandom::ran1Ranges()
