@@ -123,6 +123,13 @@ double DiscBlurredDisc(double rho, double R, double a, double s)
     return (4.0 * DiscOverDisc(rho, R, a) + DiscOverDisc(std::fabs(rho - h), R, a) + DiscOverDisc(rho + h, R, a)) / 6.0;
 }
 
+// 0x80 in each byte of v that is not zero, 0 in the others (no carry reaches the next byte).
+inline uint64_t NonZeroBytes(uint64_t v)
+{
+    const uint64_t low = 0x7f7f7f7f7f7f7f7full;
+    return (((v & low) + low) | v) & ~low;
+}
+
 } // namespace
 
 void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int32_t w,
@@ -133,8 +140,19 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
         return;
     const size_t n = size_t(w) * size_t(h);
     std::vector<uint8_t> seeds(n);
-    for (size_t i = 0; i < n; ++i)
-        seeds[i] = uint8_t((mine[i] == 0) & (other[i] != 0));
+    {
+        // (eight pixels a word: 1 where `other` is set and `mine` is not)
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t m = 0, o = 0;
+            std::memcpy(&m, mine.data() + i, sizeof m);
+            std::memcpy(&o, other.data() + i, sizeof o);
+            const uint64_t s = (NonZeroBytes(o) & ~NonZeroBytes(m)) >> 7;
+            std::memcpy(seeds.data() + i, &s, sizeof s);
+        }
+        for (; i < n; ++i)
+            seeds[i] = uint8_t((mine[i] == 0) & (other[i] != 0));
+    }
     auto seed = [&](int32_t x, int32_t y) { return seeds[size_t(y) * w + x] != 0; };
     // A pixel lies within the reach of a seed only if it lies within the reach of a seed on the
     // seeds' edge (one beside a pixel of the window that is none): the shortest path from the
@@ -183,7 +201,15 @@ void defects::NearOtherParticles(const std::vector<uint8_t> &mine, const std::ve
     if (!disc.empty() && double(edge.size()) * double(disc.size()) <= 8.0 * double(n)) {
         // (a seed is none of mine: its pixel of `near` is 0 until it is set)
         uint8_t *marks = near->data();
-        for (size_t i = 0; i < n; ++i)
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, marks + i, sizeof a);
+            std::memcpy(&b, seeds.data() + i, sizeof b);
+            a |= b;
+            std::memcpy(marks + i, &a, sizeof a);
+        }
+        for (; i < n; ++i)
             marks[i] |= seeds[i];
         const int32_t k = int32_t(reach / 3.0);
         for (int32_t e : edge) {

@@ -456,7 +456,14 @@ void TestDefectPackaging::nearOtherParticles()
     }
     std::vector<uint8_t> near;
     NearOtherParticles(mine, other, w, h, reach, &near);
-    QCOMPARE(near, nearByChamfer(mine, other, w, h, reach));
+    const std::vector<uint8_t> expected = nearByChamfer(mine, other, w, h, reach);
+    QCOMPARE(near, expected);
+    // any byte not zero is a neighbour's pixel (the high bit alone, every bit)
+    for (size_t i = 0; i < n; ++i)
+        if (other[i])
+            other[i] = i % 3 ? 0xFF : 0x80;
+    NearOtherParticles(mine, other, w, h, reach, &near);
+    QCOMPARE(near, expected);
 }
 
 QTEST_APPLESS_MAIN(TestDefectPackaging)
