@@ -234,6 +234,27 @@ inline ElementRuns ShapeOf(const SElement *el, int32_t n)
     return e;
 }
 
+// A region's bounding box (x0 > x1 for no pixel), its pixels and its runs.
+struct RegionBox {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int64_t pixels = 0, runs = 0;
+};
+
+inline RegionBox BoxOf(const Region *region, int32_t width, int32_t height)
+{
+    RegionBox b;
+    b.x0 = width;
+    WalkRegion(region, width, height, [&](int32_t y, int32_t x0, int32_t x1) {
+        b.x0 = std::min(b.x0, x0);
+        b.x1 = std::max(b.x1, x1);
+        b.y0 = b.runs ? b.y0 : y;
+        b.y1 = y;
+        b.pixels += x1 - x0 + 1;
+        ++b.runs;
+    });
+    return b;
+}
+
 // Whether the extremum over a box of boxW x boxH pixels through PlaneExtremum costs less than
 // RowExtremum's offset by offset over `pixels` pixels in `rowRuns` runs (in pixel operations:
 // the box's rows of windows, then one pick a pixel and element run).
@@ -361,24 +382,15 @@ private:
             // through the element's runs, with the same values
             const Region *region = dst.region;
             if (region && ActiveSimdLevel() != SimdLevel::Plain) {
-                int32_t bx0 = dst.width, bx1 = -1, by0 = -1, by1 = -1;
-                int64_t pixels = 0, runs = 0;
-                WalkRegion(region, dst.width, dst.height, [&](int32_t y, int32_t x0, int32_t x1) {
-                    bx0 = std::min(bx0, x0);
-                    bx1 = std::max(bx1, x1);
-                    by0 = by0 < 0 ? y : by0;
-                    by1 = y;
-                    pixels += x1 - x0 + 1;
-                    ++runs;
-                });
-                if (runs && BoxIsCheaper(ShapeOf(el, n), n, pixels, runs, int64_t(bx1) - bx0 + 1,
-                                         int64_t(by1) - by0 + 1)) {
+                const RegionBox b = BoxOf(region, dst.width, dst.height);
+                if (b.runs && BoxIsCheaper(ShapeOf(el, n), n, b.pixels, b.runs, int64_t(b.x1) - b.x0 + 1,
+                                           int64_t(b.y1) - b.y0 + 1)) {
                     auto rows = [&](int32_t y, const T *values) {
                         for (const Run &r : *region->RowRuns(y))
                             for (int32_t x = r.first; x <= r.last; ++x)
-                                write(x, y, values[x - bx0]);
+                                write(x, y, values[x - b.x0]);
                     };
-                    BoxExtremum<T, Max>(p, el, n, init, bx0, by0, bx1, by1, rows, [](int32_t) -> T * { return nullptr; });
+                    BoxExtremum<T, Max>(p, el, n, init, b.x0, b.y0, b.x1, b.y1, rows, [](int32_t) -> T * { return nullptr; });
                     return;
                 }
             }
@@ -519,20 +531,11 @@ private:
                     const ElementRuns second = ShapeOf(el, n);
                     restore.Reflect();
                     Elements(element, &el, &n);
-                    int32_t rx0 = dst.width, rx1 = -1, ry0 = -1, ry1 = -1;
-                    int64_t pixels = 0, runs = 0;
-                    WalkRegion(dst.region, dst.width, dst.height, [&](int32_t y, int32_t x0, int32_t x1) {
-                        rx0 = std::min(rx0, x0);
-                        rx1 = std::max(rx1, x1);
-                        ry0 = ry0 < 0 ? y : ry0;
-                        ry1 = y;
-                        pixels += x1 - x0 + 1;
-                        ++runs;
-                    });
-                    const int32_t bx0 = std::max(rx0 + second.x0, 0), bx1 = std::min(rx1 + second.x1, t.width - 1);
-                    const int32_t by0 = std::max(ry0 + second.y0, 0), by1 = std::min(ry1 + second.y1, t.height - 1);
-                    if (runs && second.runs &&
-                        BoxIsCheaper(ShapeOf(el, n), n, pixels, runs, int64_t(bx1) - bx0 + 1, int64_t(by1) - by0 + 1)) {
+                    const RegionBox b = BoxOf(dst.region, dst.width, dst.height);
+                    const int32_t bx0 = std::max(b.x0 + second.x0, 0), bx1 = std::min(b.x1 + second.x1, t.width - 1);
+                    const int32_t by0 = std::max(b.y0 + second.y0, 0), by1 = std::min(b.y1 + second.y1, t.height - 1);
+                    if (b.runs && second.runs &&
+                        BoxIsCheaper(ShapeOf(el, n), n, b.pixels, b.runs, int64_t(bx1) - bx0 + 1, int64_t(by1) - by0 + 1)) {
                         auto rows = [&](int32_t, const T *) {};
                         auto target = [&](int32_t y) -> T * { return t.Row(y) + t.entries[0].x + bx0; };
                         if (close)
