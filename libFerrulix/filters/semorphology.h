@@ -2,8 +2,8 @@
 // Reads beyond the image clamp to the nearest edge pixel. The opening and closing keep their
 // first pass on a temporary padded by the element's extent, so that near the border they equal
 // those of the source extended without limit; with a region of interest only the temporary's
-// pixels that the second pass reads are computed. The element is moved and mirrored during a
-// call and always left as it was found.
+// pixels that the second pass reads are computed (or, where that is cheaper, the box that holds
+// them). The element is moved and mirrored during a call and always left as it was found.
 #pragma once
 
 #include "filters/filterimage.h"
