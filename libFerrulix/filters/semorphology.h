@@ -2,8 +2,8 @@
 // Reads beyond the image clamp to the nearest edge pixel. The opening and closing keep their
 // first pass on a temporary padded by the element's extent, so that near the border they equal
 // those of the source extended without limit; with a region of interest only the temporary's
-// pixels that the second pass reads are computed. The element is moved and mirrored during a
-// call and always left as it was found.
+// pixels that the second pass reads are computed (or, where that is cheaper, the box that holds
+// them). The element is moved and mirrored during a call and always left as it was found.
 #pragma once
 
 #include "filters/filterimage.h"
@@ -163,7 +163,8 @@ void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int
         }
     };
     const bool startsAtExtreme = init == (Max ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max());
-    int32_t computed = -1; // rows 0 .. computed are (or were) in the ring
+    // rows first .. computed are (or were) in the ring; no output row reads a row above the first
+    int32_t computed = std::min(std::max(dy0, 0), H - 1) - 1;
     for (int32_t y = 0; y < outH; ++y) {
         const int32_t need = std::min(std::max(y + dy1, 0), H - 1);
         for (; computed < need; ++computed)
@@ -190,6 +191,98 @@ void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int
         if (!row)
             out(y, a);
     }
+}
+
+// What PlaneExtremum makes of an element: its offsets' extent, its row runs, their distinct
+// lengths and the doubling levels of the longest.
+struct ElementRuns {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int64_t runs = 0, lengths = 0, levels = 1;
+};
+
+inline ElementRuns ShapeOf(const SElement *el, int32_t n)
+{
+    ElementRuns e;
+    std::vector<std::pair<int32_t, int32_t>> offsets;
+    for (int32_t k = 0; k < n; ++k)
+        offsets.push_back({el[k].y, el[k].x});
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    if (offsets.empty())
+        return e;
+    e.y0 = offsets.front().first;
+    e.y1 = offsets.back().first;
+    e.x0 = e.x1 = offsets.front().second;
+    std::vector<int32_t> lengths;
+    int32_t longest = 1;
+    for (size_t k = 0; k < offsets.size();) {
+        size_t end = k + 1;
+        while (end < offsets.size() && offsets[end].first == offsets[k].first &&
+               offsets[end].second == offsets[end - 1].second + 1)
+            ++end;
+        e.x0 = std::min(e.x0, offsets[k].second);
+        e.x1 = std::max(e.x1, offsets[end - 1].second);
+        lengths.push_back(int32_t(end - k));
+        longest = std::max(longest, int32_t(end - k));
+        ++e.runs;
+        k = end;
+    }
+    std::sort(lengths.begin(), lengths.end());
+    e.lengths = int64_t(std::unique(lengths.begin(), lengths.end()) - lengths.begin());
+    while ((int64_t(1) << e.levels) <= longest)
+        ++e.levels;
+    return e;
+}
+
+// A region's bounding box (x0 > x1 for no pixel), its pixels and its runs.
+struct RegionBox {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int64_t pixels = 0, runs = 0;
+};
+
+inline RegionBox BoxOf(const Region *region, int32_t width, int32_t height)
+{
+    RegionBox b;
+    b.x0 = width;
+    WalkRegion(region, width, height, [&](int32_t y, int32_t x0, int32_t x1) {
+        b.x0 = std::min(b.x0, x0);
+        b.x1 = std::max(b.x1, x1);
+        b.y0 = b.runs ? b.y0 : y;
+        b.y1 = y;
+        b.pixels += x1 - x0 + 1;
+        ++b.runs;
+    });
+    return b;
+}
+
+// Whether the extremum over a box of boxW x boxH pixels through PlaneExtremum costs less than
+// RowExtremum's offset by offset over `pixels` pixels in `rowRuns` runs (in pixel operations:
+// the box's rows of windows, then one pick a pixel and element run).
+inline bool BoxIsCheaper(const ElementRuns &e, int64_t n, int64_t pixels, int64_t rowRuns, int64_t boxW,
+                         int64_t boxH)
+{
+    if (boxW <= 0 || boxH <= 0 || e.runs == 0)
+        return false;
+    const int64_t windowW = boxW + (e.x1 - e.x0), windowRows = boxH + (e.y1 - e.y0);
+    const int64_t box = windowRows * windowW * (e.levels + e.lengths) + boxH * boxW * e.runs;
+    return box < n * (pixels + 8 * rowRuns);
+}
+
+// The extremum of PlaneExtremum for the pixels bx0..bx1 x by0..by1 of the output (with the
+// same meaning of out and target, y the output's own row): the element moved by the box's
+// corner, so that the box's first pixel is the output's first.
+template <class T, bool Max, class Out, class Target>
+void BoxExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int32_t bx0, int32_t by0, int32_t bx1,
+                 int32_t by1, Out out, Target target)
+{
+    std::vector<SElement> moved(el, el + n);
+    for (SElement &e : moved) {
+        e.x += bx0;
+        e.y += by0;
+    }
+    PlaneExtremum<T, Max>(
+        p, moved.data(), n, init, bx1 - bx0 + 1, by1 - by0 + 1,
+        [&](int32_t y, const T *values) { out(y + by0, values); }, [&](int32_t y) { return target(y + by0); });
 }
 
 // Undoes the element's moves when it leaves scope, on every path.
@@ -284,6 +377,24 @@ private:
     static void RegionExtremum(const ImageView &dst, const Plane<T> &p, const SElement *el, int32_t n, T init,
                                Write write)
     {
+        if constexpr (std::is_integral<T>::value) {
+            // a region as large as the element's reach is read faster over its bounding box
+            // through the element's runs, with the same values
+            const Region *region = dst.region;
+            if (region && ActiveSimdLevel() != SimdLevel::Plain) {
+                const RegionBox b = BoxOf(region, dst.width, dst.height);
+                if (b.runs && BoxIsCheaper(ShapeOf(el, n), n, b.pixels, b.runs, int64_t(b.x1) - b.x0 + 1,
+                                           int64_t(b.y1) - b.y0 + 1)) {
+                    auto rows = [&](int32_t y, const T *values) {
+                        for (const Run &r : *region->RowRuns(y))
+                            for (int32_t x = r.first; x <= r.last; ++x)
+                                write(x, y, values[x - b.x0]);
+                    };
+                    BoxExtremum<T, Max>(p, el, n, init, b.x0, b.y0, b.x1, b.y1, rows, [](int32_t) -> T * { return nullptr; });
+                    return;
+                }
+            }
+        }
         std::vector<T> acc;
         WalkRegion(dst.region, dst.width, dst.height, [&](int32_t y, int32_t x0, int32_t x1) {
             acc.resize(size_t(x1 - x0 + 1));
@@ -408,7 +519,38 @@ private:
             auto fill = [&](int32_t y, int32_t x0, int32_t x1) {
                 firstPass(y, x0, x1, t.Row(y) + t.entries[0].x + x0);
             };
-            if (dst.region) {
+            bool boxed = false;
+            if constexpr (std::is_integral<T>::value) {
+                // Over a region as large as the element's reach, the first pass is made over the
+                // box of the temporary that the second pass reads (its region's box widened by the
+                // second element's extent) instead of over the marked pixels.
+                if (dst.region && ActiveSimdLevel() != SimdLevel::Plain) {
+                    if (!close)
+                        restore.Reflect();
+                    Elements(element, &el, &n);
+                    const ElementRuns second = ShapeOf(el, n);
+                    restore.Reflect();
+                    Elements(element, &el, &n);
+                    const RegionBox b = BoxOf(dst.region, dst.width, dst.height);
+                    const int32_t bx0 = std::max(b.x0 + second.x0, 0), bx1 = std::min(b.x1 + second.x1, t.width - 1);
+                    const int32_t by0 = std::max(b.y0 + second.y0, 0), by1 = std::min(b.y1 + second.y1, t.height - 1);
+                    if (b.runs && second.runs &&
+                        BoxIsCheaper(ShapeOf(el, n), n, b.pixels, b.runs, int64_t(bx1) - bx0 + 1, int64_t(by1) - by0 + 1)) {
+                        auto rows = [&](int32_t, const T *) {};
+                        auto target = [&](int32_t y) -> T * { return t.Row(y) + t.entries[0].x + bx0; };
+                        if (close)
+                            BoxExtremum<T, true>(s, el, n, r.low, bx0, by0, bx1, by1, rows, target);
+                        else
+                            BoxExtremum<T, false>(s, el, n, r.high, bx0, by0, bx1, by1, rows, target);
+                        boxed = true;
+                    }
+                    if (close)
+                        restore.Reflect();
+                }
+            }
+            if (boxed) {
+                // the temporary's box is filled
+            } else if (dst.region) {
                 BitmapObject marks = NewClearBitmap(t.width, t.height);
                 if (!close)
                     restore.Reflect();

@@ -104,6 +104,7 @@ private:
     template <class T>
     void Compare(const QString &name, unsigned seed);
     IStructuringElement *m_disk = nullptr;
+    IStructuringElement *m_large = nullptr;
     IStructuringElement *m_odd = nullptr;
 };
 
@@ -137,6 +138,8 @@ void tst_FastPaths::matchesPlain_data()
                            "ErodeRectangle 15x15", "DilateRectangle 15x15", "DilateRectangle 12x3", "OpenRectangle 4x3",
                            "CloseRectangle 3x5", "TopHatRectangle 7x2", "WellRectangle 2x7", "Erode disk",
                            "Dilate disk", "Open disk", "Close disk", "Erode odd element", "Dilate odd element",
+                           "TopHat disk", "Well odd element", "Erode large disk", "Open large disk",
+                           "Close large disk", "Close odd element",
                            "MedianRectangle 3x3", "MedianRectangle 5x5", "MedianRectangle 4x3",
                            "MedianRectangle 11x11"})
         QTest::newRow(op) << QString(op);
@@ -152,7 +155,7 @@ void tst_FastPaths::Compare(const QString &name, unsigned seed)
         w = words[1].section('x', 0, 0).toInt();
         h = words[1].section('x', 1, 1).toInt();
     }
-    IStructuringElement *element = name.contains("disk") ? m_disk : m_odd;
+    IStructuringElement *element = name.contains("large disk") ? m_large : name.contains("disk") ? m_disk : m_odd;
     RectMorphology<T> rect; // one object for every call, as an image keeps it
     const Operation operation = [&](ImageView &d, const ImageView &s) -> int32_t {
         if (op == "Gaussian3x3")
@@ -181,6 +184,10 @@ void tst_FastPaths::Compare(const QString &name, unsigned seed)
             return SEMorphology<T>::Open(d, s, 0, element);
         if (op == "Close")
             return SEMorphology<T>::Close(d, s, 0, element);
+        if (op == "TopHat")
+            return SEMorphology<T>::TopHat(d, s, 0, element);
+        if (op == "Well")
+            return SEMorphology<T>::Well(d, s, 0, element);
         return E_FAIL;
     };
     const std::vector<SimdLevel> levels = VectorLevels();
@@ -191,8 +198,15 @@ void tst_FastPaths::Compare(const QString &name, unsigned seed)
         for (uint8_t &m : mask)
             m = rng() % 5 != 0;
         const Region region = Region::FromMask(mask, size.w, size.h);
-        for (int variant = 0; variant < 4; ++variant) {
-            const Region *r = variant == 1 ? &region : nullptr;
+        // a disc away from the frame's corner, as a face's glass: its box starts inside the frame
+        std::vector<uint8_t> discMask(mask.size());
+        const double cx = size.w * 0.6, cy = size.h * 0.45, radius = std::min(size.w, size.h) / 3.0 + 0.5;
+        for (int32_t y = 0; y < size.h; ++y)
+            for (int32_t x = 0; x < size.w; ++x)
+                discMask[size_t(y) * size_t(size.w) + size_t(x)] = std::hypot(x - cx, y - cy) <= radius;
+        const Region disc = Region::FromMask(discMask, size.w, size.h);
+        for (int variant = 0; variant < 5; ++variant) {
+            const Region *r = variant == 1 ? &region : variant == 4 ? &disc : nullptr;
             const bool narrow = variant == 2, inPlace = variant == 3;
             int32_t plainStatus = 0;
             const Buffer<T> plain = RunAt<T>(SimdLevel::Plain, operation, src, r, narrow, inPlace, &plainStatus);
@@ -204,7 +218,7 @@ void tst_FastPaths::Compare(const QString &name, unsigned seed)
                                          .arg(sizeof(T))
                                          .arg(size.w)
                                          .arg(size.h)
-                                         .arg(variant == 0 ? "whole" : variant == 1 ? "region" : variant == 2 ? "narrow range" : "in place")
+                                         .arg(variant == 0 ? "whole" : variant == 1 ? "region" : variant == 2 ? "narrow range" : variant == 3 ? "in place" : "disc region")
                                          .arg(SimdLevelName(level));
                 QVERIFY2(status == plainStatus, qPrintable(what));
                 QVERIFY2(SameBits(fast, plain), qPrintable(what));
@@ -218,6 +232,8 @@ void tst_FastPaths::matchesPlain()
     QFETCH(QString, operation);
     CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&m_disk));
     m_disk->CreateDisk(3.0);
+    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&m_large));
+    m_large->CreateDisk(9.0);
     // off-centre, with gaps and a repeated offset
     m_odd = NewElement({{-2, 0}, {-1, 0}, {1, 0}, {2, -3}, {3, -3}, {0, 2}, {-2, 0}});
     Compare<uint8_t>(operation, 1);
@@ -229,6 +245,7 @@ void tst_FastPaths::matchesPlain()
         Compare<float>(operation, 4);
     }
     m_disk->Release();
+    m_large->Release();
     m_odd->Release();
 }
 
