@@ -1274,6 +1274,32 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     }
 }
 
+bool CMeasureEdgeBlur::WideShape(IImageVPA *image, double gx, double gy, double gr, SWideShape *shape)
+{
+    *shape = SWideShape();
+    if (!image || !(gr > 70.0))
+        return false;
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    std::vector<double> d, p;
+    RadialProfile(pixels, w, h, gx, gy, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
+    const size_t ends = 15;
+    if (p.size() < 3 * ends)
+        return false;
+    const double total = SquaresAboutMean(p);
+    if (!(total > 0.0))
+        return false;
+    double inner = 0.0, outer = 0.0;
+    for (size_t i = 0; i < ends; ++i)
+        inner += p[i], outer += p[p.size() - 1 - i];
+    inner /= double(ends), outer /= double(ends);
+    shape->dip = std::min(inner, outer) - *std::min_element(p.begin(), p.end());
+    shape->step = std::fabs(inner - outer);
+    shape->unexplained = UnimodalResidual(p.data(), p.size()) / total;
+    return true;
+}
+
 void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr)
 {
     // (the rings the last reading's sectors saw; this reading's replace them)

@@ -83,6 +83,30 @@ public:
     // sector): one spread for both steps read the ring's change as blur, up to twice the blur.
     static constexpr double kRingSpread = 0.5;
 
+    // The mean radial profile of the wide window (60 pixels inside the circle's edge to 60
+    // outside, as m_spread reads it) about a circle of a glass not taken for one: what tells a
+    // fiber far out of focus from an empty bore or a cap before its edge is read.
+    struct SWideShape {
+        // how far its darkest ring lies below the lower of its two ends (the means of its first
+        // and its last 15 pixels), grey levels: a fiber's epoxy ring between the glass and the
+        // ferrule, which even a blur of many pixels leaves below both; an empty bore has none
+        double dip = 0.0;
+        // how far apart those two ends lie, grey levels
+        double step = 0.0;
+        // the share of the profile's variance that no sequence rising then falling (or falling
+        // then rising) explains: what two blurred steps leave at the least (UnimodalResidual)
+        double unexplained = 0.0;
+        // A fiber far out of focus keeps its epoxy ring below both sides by kLeastRingShare of
+        // their step at least, and two blurred steps explain its profile (the wide read's own
+        // bound is kPlainShare; one read about the circle as found before the edge moves it is
+        // given kMostUnexplained).
+        bool FiberLike() const { return dip >= kLeastRingShare * step && unexplained <= kMostUnexplained; }
+    };
+    static constexpr double kLeastRingShare = 0.04;
+    static constexpr double kMostUnexplained = 0.05;
+    // False for a circle of 70 pixels or less, or a profile without variance.
+    static bool WideShape(IImageVPA *image, double gx, double gy, double gr, SWideShape *shape);
+
 private:
     void Measure(IImageVPA *image, double gx, double gy, double gr);
     // Each kept sector's ring width less their mean (pixels) from the last reading; empty when the

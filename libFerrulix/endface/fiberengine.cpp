@@ -801,7 +801,13 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             // core and its ring to the blur, and the judge says "out of focus" when that blur is
             // beyond what the profile can judge. A bore's edge is sharp; a cap's turned marks
             // leave a profile no two steps explain.
+            // An empty bore has no epoxy ring between its disc and the ferrule: its blurred edge,
+            // or its grey falling towards the edge, is no blurred fiber. Told, like the cap's
+            // marks, from the wide window about the glass as found, before its edge is read.
             if (refusedLit) {
+                CMeasureEdgeBlur::SWideShape shape;
+                if (CMeasureEdgeBlur::WideShape(eight.m_image, gx, gy, CladdingRadius(), &shape) && !shape.FiberLike())
+                    return S_FALSE;
                 CMeasureEdgeBlur edge(eight.m_image, gx, gy, CladdingRadius());
                 if (edge.m_wide && edge.m_spread > 0.0) {
                     m_refusedBlur = edge.m_spread;

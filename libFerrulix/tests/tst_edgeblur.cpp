@@ -2,6 +2,9 @@
 // rises) can fit a profile: the least squares found by other means, and no two blurred steps
 // of one kernel fitting better than it.
 #include "endface/edgeblur.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "tests/endfacefixtures.h"
 
 #include <QTest>
 
@@ -52,6 +55,24 @@ double DiscStep(double d, double edge, double spread)
 {
     const double u = std::min(1.0, std::max(-1.0, (d - edge) / (2.0 * spread)));
     return 0.5 + (std::asin(u) + u * std::sqrt(1.0 - u * u)) / 3.141592653589793;
+}
+
+typedef InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> FrameImagePtr;
+
+// A drawn face as the engine's 8-bit image.
+FrameImagePtr Frame(const endfacefixtures::Face &face)
+{
+    const std::vector<unsigned char> pixels = face.Render();
+    FrameImagePtr image(CLSID_FiberImage);
+    image->Create(face.width, face.height, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    image->VPA(0, &data, &e);
+    unsigned char *out = static_cast<unsigned char *>(data);
+    for (int32_t y = 0; y < face.height; ++y)
+        for (int32_t x = 0; x < face.width; ++x)
+            out[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
+    return image;
 }
 
 } // namespace
@@ -137,6 +158,52 @@ private slots:
             // the model itself, unimodal, is fitted exactly
             QVERIFY(UnimodalResidual(model.data(), model.size()) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b) + std::fabs(c)));
         }
+    }
+
+    // The wide window's shape about the drawn glass's circle: a fiber far out of focus keeps its
+    // epoxy ring below both sides (the thinnest ring drawn too); an empty bore, blurred, dark or
+    // its grey falling towards the edge, has none; no two steps explain a cap's marks; nothing
+    // is read about a circle too small for the window or on a frame of one grey.
+    void wideShape_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("fiberLike");
+        QTest::newRow("fiber far out of focus") << QByteArray("sm-clean-far-defocus") << 2 << 0.0 << true << true;
+        QTest::newRow("fiber far out of focus, thin epoxy ring") << QByteArray("sm-clean-epoxy-far-defocus") << 16 << 0.0 << true << true;
+        QTest::newRow("lit bore, blurred") << QByteArray("lit-bore-wide") << 22 << 0.0 << true << false;
+        QTest::newRow("dark bore, blurred") << QByteArray("lit-bore-wide") << 36 << 0.0 << true << false;
+        QTest::newRow("lit bore, its grey falling") << QByteArray("backlit-bore") << 42 << 0.0 << true << false;
+        QTest::newRow("cap's turned marks") << QByteArray("cap-marks-wide") << 2 << 0.0 << true << false;
+        QTest::newRow("circle too small") << QByteArray("sm-clean-far-defocus") << 2 << 70.0 << false << false;
+        QTest::newRow("flat frame") << QByteArray("flat") << 0 << 0.0 << false << false;
+    }
+    void wideShape()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, radius);
+        QFETCH(bool, read);
+        QFETCH(bool, fiberLike);
+        endfacefixtures::Face face;
+        if (name == "flat")
+            face.ferrule = face.emptyBore = 128, face.noise = 0.0, face.blur = 0.0;
+        else
+            face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const double gr = radius > 0.0 ? radius : face.claddingUM / 2 / face.umPerPixel;
+        CMeasureEdgeBlur::SWideShape shape;
+        shape.dip = 99.0;
+        QCOMPARE(CMeasureEdgeBlur::WideShape(image, face.cx, face.cy, gr, &shape), read);
+        if (!read) {
+            QCOMPARE(shape.dip, 0.0);
+            return;
+        }
+        const QByteArray values = "dip " + QByteArray::number(shape.dip) + ", step " + QByteArray::number(shape.step) +
+                                  ", unexplained " + QByteArray::number(shape.unexplained);
+        QVERIFY2(shape.FiberLike() == fiberLike, values);
     }
 };
 

@@ -1177,6 +1177,34 @@ private slots:
         QCOMPARE(o.error, -2);
     }
 
+    // An empty bore, lit from behind or dark, has no epoxy ring between its edge and the ferrule:
+    // its blurred edge, or its grey falling towards the edge, read as one blurred step, is no
+    // fiber out of focus. No fiber (-2), not "out of focus" (-6). The sweep's bores that said -6.
+    void emptyBoreIsNoDefocusedFiber_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        const struct { const char* name; std::vector<int> seeds; } classes[] = {
+            {"lit-bore-wide", {22, 36}}, {"mm-lit-bore-wide", {116, 120, 133}}, {"backlit-bore", {42}}};
+        for (const auto& c : classes)
+            for (const int seed : c.seeds)
+                for (const char* magnification : {"High", "Low"})
+                    QTest::newRow(QByteArray(c.name) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(c.name) << seed << QByteArray(magnification);
+    }
+    void emptyBoreIsNoDefocusedFiber()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        QCOMPARE(s.high, std::string("none"));
+        const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+        QVERIFY2(o.done == 0, "judged a frame without a fiber:\n" + QByteArray(s.face.Truth().c_str()) + o.raw);
+        QCOMPARE(o.error, -2);
+    }
+
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
     // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
     void apcFaces_data()
