@@ -1248,6 +1248,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
     }
+    // (the spreads in the order of their turns, for the search beside the axis below)
+    const std::vector<double> curve = spreads;
     // the steps of lines that follow no pattern spread as the noise lets them: most turns
     std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
     // (over a short span the lines of turns near the pattern's cross few of its lines and spread
@@ -1264,6 +1266,32 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
+    }
+    // A best at the least turn that spreads less than the axis beside it lies on the axis's
+    // flank: over the short span the lines of a pattern turned a degree or so drift little and
+    // the lines near the axis, read without interpolation, spread nearly as much as the
+    // pattern's own. The pattern's turn then lies further out, about the next peak of the
+    // coarse spreads on that side: the whole lines from the best's fine span to a coarse step
+    // and a half beyond that peak are read too, and the turn whose whole lines spread most taken.
+    {
+        const int32_t k = int32_t(std::lround((best + most) / coarse)), side = best > 0 ? 1 : -1;
+        auto inside = [&](int32_t j) { return j >= 0 && j < int32_t(curve.size()); };
+        if (inside(k - side) && curve[size_t(k - side)] > curve[size_t(k)]) {
+            int32_t m = k + side;
+            while (inside(m + side) &&
+                   !(curve[size_t(m)] > curve[size_t(m - side)] && curve[size_t(m)] >= curve[size_t(m + side)]))
+                m += side;
+            if (inside(m + side)) {
+                const double peak = -most + m * coarse;
+                const double from = std::min(best + side * coarse / 2, peak + side * 1.5 * coarse);
+                const double to = std::max(best + side * coarse / 2, peak + side * 1.5 * coarse);
+                for (double a = from; a <= to + 1e-9; a += fine) {
+                    const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+                    if (spread > fineSpread)
+                        fineSpread = spread, fineBest = a;
+                }
+            }
+        }
     }
     if (!clear) {
         // the whole lines of turns one and two degrees off the best cross many of a pattern's
