@@ -1168,14 +1168,30 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
     }
     std::vector<uint8_t> out(size_t(lines) * size_t(length));
     const int32_t r = CRemoveSensorPattern::kSaturatedReach;
+    // the least sum of a box of n pixels whose mean is kSaturatedMean or more (a whole sum against
+    // the mean's product: the same test in whole numbers)
+    auto least = [](int32_t n) { return int64_t(std::ceil(CRemoveSensorPattern::kSaturatedMean * double(n))); };
+    // a line's boxes: the sums of its lines' band from the frame's first column to each column
+    std::vector<int64_t> band(stride);
     for (int32_t l = 0; l < lines; ++l) {
         const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
-        for (int32_t i = 0; i < length; ++i) {
+        const int64_t *top = sums.data() + size_t(l0) * stride, *bottom = sums.data() + size_t(l1) * stride;
+        for (size_t k = 0; k < stride; ++k)
+            band[k] = bottom[k] - top[k];
+        uint8_t *o = out.data() + size_t(l) * size_t(length);
+        auto box = [&](int32_t i0, int32_t i1, int64_t need) { return band[size_t(i1)] - band[size_t(i0)] >= need; };
+        // the boxes cut by the frame's sides, and the whole ones between them
+        const int32_t whole0 = std::min(r, length), whole1 = std::max(whole0, length - r);
+        for (int32_t i = 0; i < whole0; ++i) {
             const int32_t i0 = std::max(0, i - r), i1 = std::min(length, i + r + 1);
-            const int64_t sum = sums[size_t(l1) * stride + size_t(i1)] - sums[size_t(l0) * stride + size_t(i1)] -
-                                sums[size_t(l1) * stride + size_t(i0)] + sums[size_t(l0) * stride + size_t(i0)];
-            out[size_t(l) * size_t(length) + size_t(i)] =
-                double(sum) >= CRemoveSensorPattern::kSaturatedMean * double((l1 - l0) * (i1 - i0));
+            o[i] = box(i0, i1, least((l1 - l0) * (i1 - i0)));
+        }
+        const int64_t need = least((l1 - l0) * (2 * r + 1));
+        for (int32_t i = whole0; i < whole1; ++i)
+            o[i] = box(i - r, i + r + 1, need);
+        for (int32_t i = whole1; i < length; ++i) {
+            const int32_t i0 = std::max(0, i - r), i1 = std::min(length, i + r + 1);
+            o[i] = box(i0, i1, least((l1 - l0) * (i1 - i0)));
         }
     }
     return out;
@@ -1232,6 +1248,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
     }
+    // (the spreads in the order of their turns, for the search beside the axis below)
+    const std::vector<double> curve = spreads;
     // the steps of lines that follow no pattern spread as the noise lets them: most turns
     std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
     // (over a short span the lines of turns near the pattern's cross few of its lines and spread
@@ -1248,6 +1266,32 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
+    }
+    // A best at the least turn that spreads less than the axis beside it lies on the axis's
+    // flank: over the short span the lines of a pattern turned a degree or so drift little and
+    // the lines near the axis, read without interpolation, spread nearly as much as the
+    // pattern's own. The pattern's turn then lies further out, about the next peak of the
+    // coarse spreads on that side: the whole lines from the best's fine span to a coarse step
+    // and a half beyond that peak are read too, and the turn whose whole lines spread most taken.
+    {
+        const int32_t k = int32_t(std::lround((best + most) / coarse)), side = best > 0 ? 1 : -1;
+        auto inside = [&](int32_t j) { return j >= 0 && j < int32_t(curve.size()); };
+        if (inside(k - side) && curve[size_t(k - side)] > curve[size_t(k)]) {
+            int32_t m = k + side;
+            while (inside(m + side) &&
+                   !(curve[size_t(m)] > curve[size_t(m - side)] && curve[size_t(m)] >= curve[size_t(m + side)]))
+                m += side;
+            if (inside(m + side)) {
+                const double peak = -most + m * coarse;
+                const double from = std::min(best + side * coarse / 2, peak + side * 1.5 * coarse);
+                const double to = std::max(best + side * coarse / 2, peak + side * 1.5 * coarse);
+                for (double a = from; a <= to + 1e-9; a += fine) {
+                    const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+                    if (spread > fineSpread)
+                        fineSpread = spread, fineBest = a;
+                }
+            }
+        }
     }
     if (!clear) {
         // the whole lines of turns one and two degrees off the best cross many of a pattern's
@@ -1269,19 +1313,31 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     std::vector<int16_t> turned(size_t(count) * size_t(length));
     // (and, in a saturated light, whether each lies out of it: its lower frame line's pixel)
     std::vector<uint8_t> lit(saturated.empty() ? 0 : turned.size());
-    for (int32_t u = 0; u < count; ++u)
-        for (int32_t i = 0; i < length; ++i) {
-            const double y = u + p.first + i * p.turn;
-            const int32_t y0 = FloorToInt(y);
-            // the value is at least 0.5: its floor the truncation
-            turned[size_t(u) * size_t(length) + size_t(i)] =
-                y0 < 0 || y0 + 1 >= lines
-                    ? int16_t(-1)
-                    : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
-            if (!lit.empty())
-                lit[size_t(u) * size_t(length) + size_t(i)] =
-                    y0 >= 0 && y0 < lines && !saturated[size_t(y0) * size_t(length) + size_t(i)];
+    // each pixel's drift along the turn, the same for every line
+    std::vector<double> drift(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+        drift[size_t(i)] = i * p.turn;
+    auto read = [&](auto inLight) {
+        for (int32_t u = 0; u < count; ++u) {
+            const int32_t line = u + p.first;
+            int16_t *t = turned.data() + size_t(u) * size_t(length);
+            for (int32_t i = 0; i < length; ++i) {
+                const double y = line + drift[size_t(i)];
+                const int32_t y0 = FloorToInt(y);
+                // the value is at least 0.5: its floor the truncation
+                t[i] = y0 < 0 || y0 + 1 >= lines
+                           ? int16_t(-1)
+                           : int16_t(int32_t(at(y0, i) * (1.0 - (y - y0)) + at(y0 + 1, i) * (y - y0) + 0.5));
+                if constexpr (decltype(inLight)::value)
+                    lit[size_t(u) * size_t(length) + size_t(i)] =
+                        y0 >= 0 && y0 < lines && !saturated[size_t(y0) * size_t(length) + size_t(i)];
+            }
         }
+    };
+    if (lit.empty())
+        read(std::false_type());
+    else
+        read(std::true_type());
     auto turnedAt = [&](int32_t u, int32_t i) { return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]); };
     if (lit.empty())
         p.offsets = LineOffsets(count, length, turnedAt);

@@ -1063,8 +1063,9 @@ private slots:
     }
 
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
-    // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result)
-    // and arcs round the core that close to a ring (taken for a round blob: missed at "Low").
+    // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result),
+    // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), and
+    // sensor patterns turned about a degree (read along the wrong turn: zone A fails).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1074,7 +1075,11 @@ private slots:
             {"sm-b-large-dark-chip-any-blur", {12, 20, 48, 88}, "HL"},
             {"mm-b-large-dark-chip-any-blur", {35, 38, 111, 144}, "HL"},
             {"sm-ring-arc-any-width", {15}, "H"},
-            {"sm-ring-arc-any-width", {3, 15, 30, 41, 101, 121, 144}, "L"}};
+            {"sm-ring-arc-any-width", {3, 15, 30, 41, 101, 121, 144}, "L"},
+            // patterns turned about a degree, the coarse search's best at the least turn on the
+            // axis's flank: the pattern read along that turn was left through the core
+            {"sm-clean-turned-row-noise", {44, 52}, "HL"},
+            {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

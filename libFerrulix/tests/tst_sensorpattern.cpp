@@ -194,6 +194,10 @@ private slots:
         QTest::newRow("over-exposed, rows, sigma 4, -1.6 degrees") << false << 4.0 << -1.6 << 3.0 << 255.0 << 249.0;
         QTest::newRow("ordinary, rows, sigma 4.4, -3.5 degrees") << false << 4.4 << -3.5 << 3.4 << 120.0 << 190.0;
         QTest::newRow("ordinary, columns, sigma 2.5, 4 degrees") << true << 2.5 << 4.0 << 2.7 << 120.0 << 190.0;
+        // turned about a degree: over the coarse search's short span the lines beside the axis
+        // spread more than those of the least turn, and more than the pattern's there
+        QTest::newRow("ordinary, columns, sigma 4.4, -0.94 degrees") << true << 4.4 << -0.94 << 3.0 << 120.0 << 190.0;
+        QTest::newRow("ordinary, rows, sigma 4.7, 0.91 degrees") << false << 4.7 << 0.91 << 2.5 << 120.0 << 190.0;
     }
     void turnedPatternLeavesTheGlass()
     {
