@@ -189,14 +189,83 @@ std::vector<std::pair<double, double>> RingShares(const std::vector<double> &rin
     return shares;
 }
 
+// Steps of one kernel already worked out, by their distance from the edge and their spread: either
+// kernel's step reads d and the edge only through d - edge, the first thing it works out, so a
+// value found here is the one a fresh evaluation gives, bit for bit. (A search over many edges and
+// spreads meets the same distances again and again: the profile's points lie on half pixels, the
+// grid's edges on whole ones, a refinement's on 32nds, the rings' offsets of a bore's step spread
+// round the rim on half pixels.) Distances of a 32nd of a pixel within 128 pixels are kept, for the
+// last few spreads; any other is worked out each time.
+class CStepMemo
+{
+public:
+    explicit CStepMemo(bool disc) : m_disc(disc) {}
+    // The steps at `edge` of `spread` over the n distances d into out.
+    void Fill(const double *d, size_t n, double edge, double spread, double *out)
+    {
+        double *table = Table(spread).data() + size_t(kReach);
+        for (size_t i = 0; i < n; ++i) {
+            const double offset = d[i] - edge, t = offset * kPerPixel;
+            if (!(t >= -kReach && t < kReach) || double(int32_t(t)) != t) {
+                out[i] = Fresh(d[i], edge, spread);
+                continue;
+            }
+            double &value = table[int32_t(t)];
+            // (NaN: not yet worked out)
+            if (value != value)
+                value = Fresh(d[i], edge, spread);
+            out[i] = value;
+        }
+    }
+
+private:
+    static constexpr double kPerPixel = 32.0, kReach = 128.0 * kPerPixel;
+    struct STable
+    {
+        uint64_t spread = 0, used = 0;
+        std::vector<double> values;
+    };
+    double Fresh(double d, double edge, double spread) const
+    {
+        return m_disc ? DiscStep(d, edge, spread) : Step(d, edge, spread);
+    }
+    std::vector<double> &Table(double spread)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &spread, sizeof bits);
+        if (m_last && m_last->spread == bits)
+            return m_last->values;
+        STable *oldest = &m_tables[0];
+        for (STable &table : m_tables) {
+            if (!table.values.empty() && table.spread == bits) {
+                table.used = ++m_clock;
+                m_last = &table;
+                return table.values;
+            }
+            if (table.values.empty() || (!oldest->values.empty() && table.used < oldest->used))
+                oldest = &table;
+        }
+        oldest->values.assign(size_t(2.0 * kReach), std::nan(""));
+        oldest->spread = bits;
+        oldest->used = ++m_clock;
+        m_last = oldest;
+        return oldest->values;
+    }
+    const bool m_disc;
+    std::array<STable, 4> m_tables;
+    STable *m_last = nullptr;
+    uint64_t m_clock = 0;
+};
+
 class CStepCache
 {
 public:
     // With `rings` (offsets in pixels, each with its share) the second step of a fit is the
     // mean of the steps at its edge plus each offset: a bore's step spread round the rim.
+    // With `memo` (of the same kernel), the steps' values are read from it.
     CStepCache(const std::vector<double> &d, const std::vector<double> &p, bool disc,
-               const std::vector<std::pair<double, double>> *rings = nullptr)
-        : m_d(d), m_p(p), m_disc(disc), m_rings(rings && !rings->empty() ? rings : nullptr)
+               const std::vector<std::pair<double, double>> *rings = nullptr, CStepMemo *memo = nullptr)
+        : m_d(d), m_p(p), m_disc(disc), m_rings(rings && !rings->empty() ? rings : nullptr), m_memo(memo)
     {
     }
     struct SSteps
@@ -222,7 +291,24 @@ public:
         // (the least recently read: never one of the two a fit reads together)
         SSteps &slot = *oldest;
         slot.values.resize(m_d.size());
-        for (size_t i = 0; i < m_d.size(); ++i) {
+        if (m_memo) {
+            // (each offset's steps in turn, then each point's sum over them in the same order)
+            const size_t n = m_d.size();
+            if (!round) {
+                m_memo->Fill(m_d.data(), n, edge, spread, slot.values.data());
+            } else {
+                m_round.resize(m_rings->size() * n);
+                for (size_t j = 0; j < m_rings->size(); ++j)
+                    m_memo->Fill(m_d.data(), n, edge + (*m_rings)[j].first, spread, &m_round[j * n]);
+                for (size_t i = 0; i < n; ++i) {
+                    double sum = 0.0;
+                    for (size_t j = 0; j < m_rings->size(); ++j)
+                        sum += (*m_rings)[j].second * m_round[j * n + i];
+                    slot.values[i] = sum;
+                }
+            }
+        }
+        for (size_t i = 0; i < m_d.size() && !m_memo; ++i) {
             if (!round) {
                 slot.values[i] = m_disc ? DiscStep(m_d[i], edge, spread) : Step(m_d[i], edge, spread);
                 continue;
@@ -254,6 +340,8 @@ private:
     const std::vector<double> &m_d, &m_p;
     const bool m_disc;
     const std::vector<std::pair<double, double>> *m_rings;
+    CStepMemo *m_memo;
+    std::vector<double> m_round;
     std::array<SSteps, 8> m_slots;
     uint64_t m_clock = 0;
 };
@@ -1134,18 +1222,21 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         const int32_t edges = 19;
         std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
         std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
+        CStepMemo memo(disc);
+        std::vector<double> round(shares.size() * n);
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
-                for (size_t i = 0; i < n; ++i)
-                    steps[size_t(k) * n + i] = disc ? DiscStep(d[i], edge, spread) : Step(d[i], edge, spread);
+                memo.Fill(d.data(), n, edge, spread, &steps[size_t(k) * n]);
                 sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
                 if (shares.empty())
                     continue;
+                for (size_t j = 0; j < shares.size(); ++j)
+                    memo.Fill(d.data(), n, edge + shares[j].first, spread, &round[j * n]);
                 for (size_t i = 0; i < n; ++i) {
                     double sum = 0.0;
-                    for (const auto &r : shares)
-                        sum += r.second * (disc ? DiscStep(d[i], edge + r.first, spread) : Step(d[i], edge + r.first, spread));
+                    for (size_t j = 0; j < shares.size(); ++j)
+                        sum += shares[j].second * round[j * n + i];
                     outer[size_t(k) * n + i] = sum;
                 }
                 outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
@@ -1170,7 +1261,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         // A point tried before, from this start, is not tried again: its residual is the same,
         // and no less than the start's best since (the passes over one step size tried the same
         // points again where the first found none better).
-        CStepCache cache(d, p, disc, &shares);
+        CStepCache cache(d, p, disc, &shares, &memo);
         std::vector<std::array<double, 3>> tried;
         for (Start &start : starts) {
             tried.clear();
