@@ -1064,7 +1064,8 @@ private slots:
 
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
     // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result)
-    // and arcs round the core that close to a ring (taken for a round blob: missed at "Low").
+    // and arcs round the core that close to a ring (taken for a round blob: missed at "Low"), and
+    // tight rings in zone A whose blob holds the glass and core they enclose (missed at "Low").
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1074,7 +1075,8 @@ private slots:
             {"sm-b-large-dark-chip-any-blur", {12, 20, 48, 88}, "HL"},
             {"mm-b-large-dark-chip-any-blur", {35, 38, 111, 144}, "HL"},
             {"sm-ring-arc-any-width", {15}, "H"},
-            {"sm-ring-arc-any-width", {3, 15, 30, 41, 101, 121, 144}, "L"}};
+            {"sm-ring-arc-any-width", {3, 15, 30, 41, 101, 121, 144}, "L"},
+            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
