@@ -889,6 +889,59 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch)
     return stretches[stretches.size() / 2];
 }
 
+// The ring within a blob that holds a closed arc and what it encloses (the particle search's
+// background fills the glass a ring closes round, and the core within it, into the blob): the
+// image's mean over the blob's pixels at each whole distance from its centroid (mx, my) is
+// darkest (for a dark blob) at the ring's radius and lighter inside it, by at least
+// CFindScratches::kBentLeastContrast. The ring is the run of distances about the darkest whose
+// mean lies beyond the middle between the darkest and the lightest inside it; false where the
+// blob is no such ring (a round pit is darkest at its middle or evenly dark; 8-bit images only).
+bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
+                std::vector<tagPOINT> *ring)
+{
+    int32_t type = 0;
+    if (!image || image->DataType(0, &type) != 0 || type != 8)
+        return false;
+    CImageVPA<unsigned char> pixels(image, 0);
+    std::vector<double> sum, count;
+    for (const tagPOINT &p : blob) {
+        const size_t d = size_t(std::lround(std::hypot(p.x - mx, p.y - my)));
+        if (d >= sum.size())
+            sum.resize(d + 1, 0.0), count.resize(d + 1, 0.0);
+        const double v = pixels.GetPixel(p.x, p.y);
+        sum[d] += dark ? -v : v;
+        count[d] += 1;
+    }
+    // in the blob's polarity: the ring's distances the largest
+    std::vector<double> mean(sum.size(), -1e300);
+    size_t most = 0;
+    for (size_t d = 0; d < sum.size(); ++d)
+        if (count[d] > 0) {
+            mean[d] = sum[d] / count[d];
+            if (mean[d] > mean[most])
+                most = d;
+        }
+    double least = 1e300;
+    for (size_t d = 0; d < most; ++d)
+        if (count[d] > 0)
+            least = std::min(least, mean[d]);
+    if (most < 2 || !(mean[most] - least >= CFindScratches::kBentLeastContrast))
+        return false;
+    const double half = 0.5 * (mean[most] + least);
+    size_t from = most, to = most;
+    while (from > 0 && (count[from - 1] == 0 || mean[from - 1] >= half))
+        --from;
+    while (to + 1 < mean.size() && (count[to + 1] == 0 || mean[to + 1] >= half))
+        ++to;
+    ring->clear();
+    for (const tagPOINT &p : blob) {
+        const size_t d = size_t(std::lround(std::hypot(p.x - mx, p.y - my)));
+        if (d >= from && d <= to)
+            ring->push_back(p);
+    }
+    return ring->size() < blob.size();
+}
+
 } // namespace
 
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
@@ -954,8 +1007,21 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             // (a blurred blob is wider than its scratch by as much however long it is)
             const double bare = width - 2.0 * std::max(0.0, blur);
             if (width < kWideScratchWidth || length < 5.0 * bare || spread > 1.5 * width) {
+                // (a blob that is no arc may hold a closed one and what it encloses: its ring)
                 SScratch bent;
-                if (BentScratch(blob, mx, my, dark, requiredDensity, &bent)) {
+                bool found = BentScratch(blob, mx, my, dark, requiredDensity, &bent);
+                if (!found) {
+                    std::vector<tagPOINT> ring;
+                    if (RingOfBlob(image, blob, mx, my, dark, &ring) && !ring.empty()) {
+                        double rx = 0, ry = 0;
+                        for (const tagPOINT &p : ring)
+                            rx += p.x, ry += p.y;
+                        rx /= double(ring.size());
+                        ry /= double(ring.size());
+                        found = BentScratch(ring, rx, ry, dark, requiredDensity, &bent);
+                    }
+                }
+                if (found) {
                     GetWidth(image, &bent);
                     if (bent.width > 0.0 && bent.Length() + 1.0 >= 5.0 * bent.width &&
                         ArcContrast(image, bent) >= kBentLeastContrast)

@@ -140,6 +140,8 @@ private slots:
     void nearestCandidate();
     void wideScratchesFromBlobs_data();
     void wideScratchesFromBlobs();
+    void ringBlobWithWhatItEncloses_data();
+    void ringBlobWithWhatItEncloses();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -531,6 +533,52 @@ void TestDefectScratches::wideScratchesFromBlobs()
     QVERIFY(std::fabs(std::hypot(s.x2 - s.x1, s.y2 - s.y1) - length) <= 2.0);
     QVERIFY2(std::fabs(s.width - width) <= 1.0, qPrintable(QString::number(s.width)));
     QVERIFY(s.density > 0.9);
+}
+
+// A closed ring round the core whose particle blob holds the glass and the core it encloses (the
+// particle search's background fills them in) is a scratch along the ring; a round pit's blob,
+// as large, is none.
+void TestDefectScratches::ringBlobWithWhatItEncloses_data()
+{
+    QTest::addColumn<double>("ring");     // grey of the ring from 14 to 20 pixels
+    QTest::addColumn<double>("enclosed"); // grey of the glass within it, out of the core
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("dark ring round the core") << 150.0 << 190.0 << true;
+    QTest::newRow("light ring round the core") << 235.0 << 190.0 << true;
+    QTest::newRow("round dark pit") << 150.0 << 150.0 << false;
+    QTest::newRow("round pit, its middle darker") << 160.0 << 150.0 << false;
+}
+
+void TestDefectScratches::ringBlobWithWhatItEncloses()
+{
+    QFETCH(double, ring);
+    QFETCH(double, enclosed);
+    QFETCH(bool, taken);
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 1.0;
+    face.core = 175;
+    face.particles = {{face.gx, face.gy, 20, ring}, {face.gx, face.gy, 14, enclosed}};
+    if (enclosed == face.cladding)
+        face.particles.push_back({face.gx, face.gy, 9, face.core});
+    endface::ImagePtr image = face.Image8();
+    // the blob: the ring and all it encloses
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::hypot(x - face.gx, y - face.gy) < 21.0)
+                blob->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false);
+    QCOMPARE(run.s.AddWideScratches(blob, image, ring < face.cladding, 0.3, 100), 0);
+    QCOMPARE(run.s.m_scratches.size(), taken ? 1 : 0);
+    if (!taken)
+        return;
+    // along the ring, nearly all the way round, with its polarity
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, ring < face.cladding);
+    QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
+    QVERIFY(s.bendTo - s.bendFrom > 5.5);
 }
 
 #include "tst_defectscratches.moc"

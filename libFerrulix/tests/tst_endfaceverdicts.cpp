@@ -1064,7 +1064,8 @@ private slots:
 
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
     // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result),
-    // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), and
+    // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
+    // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), and
     // sensor patterns turned about a degree (read along the wrong turn: zone A fails).
     void sweepFaces_data()
     {
@@ -1079,7 +1080,9 @@ private slots:
             // patterns turned about a degree, the coarse search's best at the least turn on the
             // axis's flank: the pattern read along that turn was left through the core
             {"sm-clean-turned-row-noise", {44, 52}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"}};
+            {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"},
+            // tight rings in zone A whose blob holds the glass and core they enclose
+            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
