@@ -294,7 +294,7 @@ public:
             return false;
         if (d2 > m_fromAbove && d2 < m_toBelow) {
             const double root = std::sqrt(d2), twice = 2.0 * root;
-            if (std::fabs(twice - std::nearbyint(twice)) > 1e-9 * std::max(1.0, twice)) {
+            if (std::fabs(twice - Nearest(twice)) > 1e-9 * std::max(1.0, twice)) {
                 *rho = root;
                 return true;
             }
@@ -338,6 +338,17 @@ public:
     }
 
 private:
+    // The integer nearest t (t >= 0) where it decides the test above as std::nearbyint's would:
+    // below 1e6 the test's margin is at most 1e-3, and t within a quarter of an integer rounds
+    // to it either way (t + 0.5 is exact to far below that); further off, both differences are
+    // a quarter and more, beyond the margin. Larger t (or NaN) go to std::nearbyint.
+    static double Nearest(double t)
+    {
+        if (!(t < 1e6))
+            return std::nearbyint(t);
+        return double(int64_t(t + 0.5));
+    }
+
     double m_from, m_to, m_below, m_above, m_fromAbove, m_toBelow;
 };
 
@@ -424,7 +435,8 @@ public:
         defects::NearOtherParticles(mine, other, m_w, m_h, 3.0 * skirt, &m_near);
     }
 
-    bool operator()(int32_t x, int32_t y) const
+    // (inlined into the profile's loops: called for each pixel they take)
+    inline __attribute__((always_inline)) bool operator()(int32_t x, int32_t y) const
     {
         if (m_glass > 0 || m_core > 0) {
             const double dx = x - m_gx, dy = y - m_gy, d2 = dx * dx + dy * dy;
@@ -552,10 +564,12 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     auto level = [&](int32_t x, int32_t y) {
         if (!unfiltered)
             return double(filtered.GetPixel(x, y));
-        // the frame's borders are mirrored, as the pre-filter reads them
-        const int32_t sum = source.GetPixel(x - 1, y - 1) + 2 * source.GetPixel(x, y - 1) + source.GetPixel(x + 1, y - 1) +
-                            2 * source.GetPixel(x - 1, y) + 4 * source.GetPixel(x, y) + 2 * source.GetPixel(x + 1, y) +
-                            source.GetPixel(x - 1, y + 1) + 2 * source.GetPixel(x, y + 1) + source.GetPixel(x + 1, y + 1);
+        // the frame's borders are mirrored, as the pre-filter reads them (each row's start and
+        // each column's offset looked up once: the pixels GetPixel(x, y) reads)
+        const unsigned char *above = source.GetRowPtr(y - 1), *row = source.GetRowPtr(y), *below = source.GetRowPtr(y + 1);
+        const int32_t l = source.m_entries[x - 1].x, c = source.m_entries[x].x, r = source.m_entries[x + 1].x;
+        const int32_t sum = above[l] + 2 * above[c] + above[r] + 2 * row[l] + 4 * row[c] + 2 * row[r] + below[l] +
+                            2 * below[c] + below[r];
         return sum / 16.0;
     };
     const double radius = std::sqrt(b.PixelCount / 3.141592653589793);
