@@ -602,6 +602,11 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         }
     };
     std::vector<std::pair<double, double>> ring, inside;
+    // (room for the square of each band's reach at once: the lists are not grown pixel by pixel)
+    if (reach >= 0.0 && reach <= 60.0) {
+        ring.reserve(size_t(std::ceil(2.0 * reach + 6.0) * std::ceil(2.0 * reach + 6.0)));
+        inside.reserve(size_t(std::ceil(2.0 * reach + 2.0) * std::ceil(2.0 * reach + 2.0)));
+    }
     collect(cx, cy, reach, reach + 2.0, &ring);
     if (ring.size() < 16 && !whole) {
         whole = true;
@@ -610,6 +615,7 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     if (ring.size() < 16)
         return -1;
     std::vector<double> outer;
+    outer.reserve(ring.size());
     for (const auto &p : ring)
         outer.push_back(p.second);
     std::nth_element(outer.begin(), outer.begin() + outer.size() / 2, outer.end());
