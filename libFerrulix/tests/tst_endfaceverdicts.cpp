@@ -1082,7 +1082,11 @@ private slots:
             {"sm-clean-turned-row-noise", {44, 52}, "HL"},
             {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
-            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"}};
+            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
+            // curved scratches found as one straight chord (727: its blob straight enough for a
+            // wide band; 734: its chord found by the line trials), and one whose edge reaches
+            // zone A while its middle line does not (773): judged in zone B only
+            {"mm-curved-scratch-wide", {727, 734, 773}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
