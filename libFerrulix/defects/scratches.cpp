@@ -995,12 +995,13 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             if (area < 5.0 * kWideScratchWidth * kWideScratchWidth)
                 continue;
             size_t covered = 0;
-            int32_t by = -1; // the one scratch that covers the blob's covered pixels (-2: more)
+            std::vector<int32_t> by; // the scratches that cover the blob's covered pixels
             for (const tagPOINT &p : blob)
                 for (int32_t k = 0; k < m_scratches.size(); ++k)
                     if (m_scratches[k].Covers(p.x, p.y)) {
                         ++covered;
-                        by = by == -1 || by == k ? k : -2;
+                        if (std::find(by.begin(), by.end(), k) == by.end())
+                            by.push_back(k);
                         break;
                     }
             double mx = 0, my = 0;
@@ -1011,15 +1012,22 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             mx /= area;
             my /= area;
             if (covered * 10 >= blob.size() * 6) {
-                // A curved scratch the line trials found as one straight chord: the chord's band
-                // holds the arc's middle and leaves its ends out (or its ends and leaves the middle
-                // bowed past it), and the scratch's reach towards the centre, its length and its
-                // width are the chord's. Its blob bent along an arc whose sagitta is more than
-                // kChordLeastSagitta is the scratch along that arc.
+                // A curved scratch the line trials found as straight chords (one, or a long arc's
+                // few): a chord's band holds the arc's middle and leaves its ends out (or its ends
+                // and leaves the middle bowed past it), and the scratch's reach towards the
+                // centre, its length and its width are the chords'. Its blob bent along an arc
+                // whose sagitta is more than kChordLeastSagitta is the scratch along that arc, in
+                // place of the chords (each straight and of the blob's polarity).
+                bool chords = !by.empty();
+                for (int32_t k : by)
+                    chords = chords && !(m_scratches[k].bendRadius > 0) && m_scratches[k].dark == dark;
                 SScratch bent;
-                if (by >= 0 && !(m_scratches[by].bendRadius > 0) && m_scratches[by].dark == dark &&
-                    AlongArc(blob, mx, my, &bent))
-                    m_scratches[by] = bent;
+                if (chords && AlongArc(blob, mx, my, &bent)) {
+                    std::sort(by.begin(), by.end());
+                    m_scratches[by.front()] = bent;
+                    for (size_t j = by.size(); j-- > 1;)
+                        m_scratches.erase(by[j]);
+                }
                 continue;
             }
             double sxx = 0, syy = 0, sxy = 0;

@@ -591,22 +591,23 @@ void TestDefectScratches::curvedScratchAlongItsArc_data()
 {
     QTest::addColumn<double>("chord");  // pixels
     QTest::addColumn<double>("bend");   // the circle's radius, pixels; 0: straight
-    QTest::addColumn<bool>("known");    // its chord found already as a straight scratch
+    QTest::addColumn<int>("known");     // straight scratches along it found already: 0, its chord, its halves' (2)
     QTest::addColumn<bool>("alongArc"); // read along its arc
     // sagittas of 2.3, 3.1 and 3.2 pixels (the chord's band holds 2 either side); 0.9 and none
-    QTest::newRow("bent, blob a band") << 40.0 << 87.0 << false << true;
-    QTest::newRow("bent, its chord found") << 50.0 << 100.0 << true << true;
-    QTest::newRow("bent, its chord found, dark") << 50.0 << 100.0 << true << true;
-    QTest::newRow("barely bent: its chord") << 50.0 << 350.0 << true << false;
-    QTest::newRow("straight, found") << 50.0 << 0.0 << true << false;
-    QTest::newRow("straight, from its blob") << 50.0 << 0.0 << false << false;
+    QTest::newRow("bent, blob a band") << 40.0 << 87.0 << 0 << true;
+    QTest::newRow("bent, its chord found") << 50.0 << 100.0 << 1 << true;
+    QTest::newRow("bent, its chord found, dark") << 50.0 << 100.0 << 1 << true;
+    QTest::newRow("bent, its halves' chords found") << 50.0 << 100.0 << 2 << true;
+    QTest::newRow("barely bent: its chord") << 50.0 << 350.0 << 1 << false;
+    QTest::newRow("straight, found") << 50.0 << 0.0 << 1 << false;
+    QTest::newRow("straight, from its blob") << 50.0 << 0.0 << 0 << false;
 }
 
 void TestDefectScratches::curvedScratchAlongItsArc()
 {
     QFETCH(double, chord);
     QFETCH(double, bend);
-    QFETCH(bool, known);
+    QFETCH(int, known);
     QFETCH(bool, alongArc);
     const bool dark = QByteArray(QTest::currentDataTag()).endsWith("dark");
     endface::Face face;
@@ -632,19 +633,21 @@ void TestDefectScratches::curvedScratchAlongItsArc()
                 blob->put_Bit(x, y, 1);
         }
     Search run(nullptr, face, Tuning(), false, false);
-    if (known) {
-        // the chord of the line trials: the band's middle, a little short of its ends
-        SScratch s = record(d.x1 + ux * 4, d.y1 + uy * 4, d.x2 - ux * 4, d.y2 - uy * 4, 1.0);
+    // the chords of the line trials: through the band's middle, a little short of its ends (the
+    // arc's middle lies its sagitta from the chord, away from the circle's centre)
+    const double sagitta = bend > 0 ? bend - rise : 0.0, mx = cx + uy * sagitta, my = cy - ux * sagitta;
+    auto chordOf = [&](double x1, double y1, double x2, double y2, double bow) {
+        const double l = std::hypot(x2 - x1, y2 - y1), vx = (x2 - x1) / l, vy = (y2 - y1) / l;
+        SScratch s = record(x1 + vx * 4 + vy * bow, y1 + vy * 4 - vx * bow, x2 - vx * 4 + vy * bow, y2 - vy * 4 - vx * bow, 1.0);
         s.dark = dark;
-        if (bend > 0) {
-            const double sagitta = bend - rise;
-            for (double *v : {&s.x1, &s.x2})
-                *v += -uy * sagitta / 2;
-            for (double *v : {&s.y1, &s.y2})
-                *v += ux * sagitta / 2;
-        }
         s.width = 8.0;
         run.s.m_scratches.push_back(s);
+    };
+    if (known == 1)
+        chordOf(d.x1, d.y1, d.x2, d.y2, sagitta / 2);
+    if (known == 2) {
+        chordOf(d.x1, d.y1, mx, my, sagitta / 8);
+        chordOf(mx, my, d.x2, d.y2, sagitta / 8);
     }
     QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100), 0);
     QCOMPARE(run.s.m_scratches.size(), 1);
