@@ -1210,7 +1210,11 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            record->put_WidthUM(ScratchWidth(width, blur, lens) * k);
+            const double widthUM = ScratchWidth(width, blur, lens) * k;
+            record->put_WidthUM(widthUM);
+            // A scratch reaches as far as its edge: its nearest and farthest points are those of
+            // its middle line less and more half its width (the core's test is its middle line's).
+            const double half = 0.5 * widthUM;
             double minRadius = 0;
             if (s.bendRadius > 0) {
                 // a bent scratch's nearest and farthest points along its arc
@@ -1226,19 +1230,19 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
                     farHole = std::max(farHole, dh);
                 }
                 minRadius = near;
-                record->put_MinRadiusUM(near);
-                record->put_MaxRadiusUM(far);
-                record->put_MinRadiusHoleUM(nearHole);
-                record->put_MaxRadiusHoleUM(farHole);
+                record->put_MinRadiusUM(std::max(0.0, near - half));
+                record->put_MaxRadiusUM(far + half);
+                record->put_MinRadiusHoleUM(std::max(0.0, nearHole - half));
+                record->put_MaxRadiusHoleUM(farHole + half);
             } else {
                 double nx = 0, ny = 0, fx = 0, fy = 0, unused = 0;
                 Check(record->GetDistancesFromPoint(gx, gy, &nx, &ny, &unused, &fx, &fy, &unused));
                 minRadius = FastHypot((nx - gx) * k, (gy - ny) * k);
-                record->put_MinRadiusUM(minRadius);
-                record->put_MaxRadiusUM(FastHypot((fx - gx) * k, (gy - fy) * k));
+                record->put_MinRadiusUM(std::max(0.0, minRadius - half));
+                record->put_MaxRadiusUM(FastHypot((fx - gx) * k, (gy - fy) * k) + half);
                 Check(record->GetDistancesFromPoint(hx, hy, &nx, &ny, &unused, &fx, &fy, &unused));
-                record->put_MinRadiusHoleUM(FastHypot((nx - hx) * k, (hy - ny) * k));
-                record->put_MaxRadiusHoleUM(FastHypot((fx - hx) * k, (hy - fy) * k));
+                record->put_MinRadiusHoleUM(std::max(0.0, FastHypot((nx - hx) * k, (hy - ny) * k) - half));
+                record->put_MaxRadiusHoleUM(FastHypot((fx - hx) * k, (hy - fy) * k) + half);
             }
             if (minRadius < coreLimit)
                 record->put_IntersectsCore(1);

@@ -961,6 +961,33 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 pixels.resize(size_t(index) + 1);
             pixels[size_t(index)].push_back(tagPOINT{x, y});
         });
+        // The scratch along a blob's arc where that arc bows more than kChordLeastSagitta off its
+        // chord, its width read across the arc and the image showing it there.
+        // The arc must hold the blob closer than its principal axis does, by what a bow of half
+        // that adds: a band of width w bowed by h off its chord spreads (w^2 + 16 h^2 / 15) / 12
+        // across the chord, w^2 / 12 across the arc (a straight band's pixels may fit a circle
+        // bowed by a few pixels over a long chord, and lie no closer to it; the ragged edges of
+        // a faint scratch's blob hold a bowed one less close to its arc than a band).
+        auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent) {
+            if (!BentScratch(blob, mx, my, dark, requiredDensity, bent) ||
+                !(bent->bendRadius * (1.0 - std::cos(0.5 * (bent->bendTo - bent->bendFrom))) >= kChordLeastSagitta))
+                return false;
+            double sxx = 0, syy = 0, sxy = 0, round = 0;
+            for (const tagPOINT &p : blob) {
+                sxx += (p.x - mx) * (p.x - mx);
+                syy += (p.y - my) * (p.y - my);
+                sxy += (p.x - mx) * (p.y - my);
+                const double n = std::hypot(p.x - bent->bendX, p.y - bent->bendY) - bent->bendRadius;
+                round += n * n;
+            }
+            // the least second moment about a line through the centroid, and about the arc
+            const double straight = 0.5 * (sxx + syy - std::sqrt((sxx - syy) * (sxx - syy) + 4.0 * sxy * sxy));
+            if (!(12.0 * (straight - round) / double(blob.size()) >= 16.0 / 15.0 * 0.25 * kChordLeastSagitta * kChordLeastSagitta))
+                return false;
+            GetWidth(image, bent);
+            return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * bent->width &&
+                   ArcContrast(image, *bent) >= kBentLeastContrast;
+        };
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = pixels[i];
             const double area = double(blob.size());
@@ -968,14 +995,15 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             if (area < 5.0 * kWideScratchWidth * kWideScratchWidth)
                 continue;
             size_t covered = 0;
+            std::vector<int32_t> by; // the scratches that cover the blob's covered pixels
             for (const tagPOINT &p : blob)
                 for (int32_t k = 0; k < m_scratches.size(); ++k)
                     if (m_scratches[k].Covers(p.x, p.y)) {
                         ++covered;
+                        if (std::find(by.begin(), by.end(), k) == by.end())
+                            by.push_back(k);
                         break;
                     }
-            if (covered * 10 >= blob.size() * 6)
-                continue;
             double mx = 0, my = 0;
             for (const tagPOINT &p : blob) {
                 mx += p.x;
@@ -983,6 +1011,25 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             }
             mx /= area;
             my /= area;
+            if (covered * 10 >= blob.size() * 6) {
+                // A curved scratch the line trials found as straight chords (one, or a long arc's
+                // few): a chord's band holds the arc's middle and leaves its ends out (or its ends
+                // and leaves the middle bowed past it), and the scratch's reach towards the
+                // centre, its length and its width are the chords'. Its blob bent along an arc
+                // whose sagitta is more than kChordLeastSagitta is the scratch along that arc, in
+                // place of the chords (each straight and of the blob's polarity).
+                bool chords = !by.empty();
+                for (int32_t k : by)
+                    chords = chords && !(m_scratches[k].bendRadius > 0) && m_scratches[k].dark == dark;
+                SScratch bent;
+                if (chords && AlongArc(blob, mx, my, &bent)) {
+                    std::sort(by.begin(), by.end());
+                    m_scratches[by.front()] = bent;
+                    for (size_t j = by.size(); j-- > 1;)
+                        m_scratches.erase(by[j]);
+                }
+                continue;
+            }
             double sxx = 0, syy = 0, sxy = 0;
             for (const tagPOINT &p : blob) {
                 sxx += (p.x - mx) * (p.x - mx);
@@ -1028,6 +1075,14 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                         m_scratches.push_back(bent);
                 }
                 continue;
+            }
+            // (a straight enough band may still be a curved scratch: read along its arc)
+            {
+                SScratch bent;
+                if (AlongArc(blob, mx, my, &bent)) {
+                    m_scratches.push_back(bent);
+                    continue;
+                }
             }
             std::sort(along.begin(), along.end());
             along.erase(std::unique(along.begin(), along.end()), along.end());

@@ -123,15 +123,21 @@ public:
     // (its spread no more than that of a band half again as wide as its mean width), at least
     // kBentScratchWidth pixels wide and its radius over one and a half times that width; its
     // width is read across the arc (a blob along which the image shows no profile is none). A
-    // blob taken as a straight band is not bent. An arc bent through more than kBentMostTurn
-    // radians is read from the largest gap between its pixels' angles round the circle (its
-    // centroid lies near the circle's centre), up to a closed ring (the whole circle).
+    // blob that passes for a straight band, or that straight scratches found already (its
+    // chords) cover, is read along its arc when the arc bows off its chord by kChordLeastSagitta
+    // or more and holds the blob closer than its principal axis does (in the chords' place). An
+    // arc bent through more than kBentMostTurn radians is read from the largest gap between its
+    // pixels' angles round the circle (its centroid lies near the circle's centre), up to a
+    // closed ring (the whole circle).
     static constexpr double kBentScratchWidth = 3.0;
     static constexpr double kBentMostTurn = 4.2;
     // The least median contrast, grey levels, of a bent scratch's middle line against the image
     // a width and 3 pixels beside it (8-bit images): a blob bent along no line of the image is
     // no scratch.
     static constexpr double kBentLeastContrast = 5.0;
+    // The least sagitta, pixels, of the arc a blob is bent along for the scratch to be read along
+    // the arc rather than a straight line: a chord's band holds 2 pixels either side.
+    static constexpr double kChordLeastSagitta = 2.0;
     // The scratch along a blob's arc (mx, my its centroid), as above; false when it is none.
     static bool BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
                             double requiredDensity, SScratch *scratch);

@@ -30,6 +30,9 @@ struct Scratch
     double x1, y1, x2, y2; // end points (the line is drawn between them)
     double width;          // full width at half contrast, pixels
     double contrast;       // added to the face (negative: dark)
+    // 0: straight; otherwise drawn along the circle of this radius through its ends, its centre
+    // beside the chord's middle along (-dy, dx) of the chord's direction (dx, dy)
+    double bend = 0.0;
 };
 
 struct Face
@@ -92,6 +95,21 @@ struct Face
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
         const double ux = dx / len, uy = dy / len;
         const double sigma = s.width / 2.3548;
+        if (s.bend > 0) {
+            const double half = len / 2, rise = std::sqrt(std::max(s.bend * s.bend - half * half, 0.0));
+            const double ox = (s.x1 + s.x2) / 2 - uy * rise, oy = (s.y1 + s.y2) / 2 + ux * rise;
+            const double middle = std::atan2((s.y1 + s.y2) / 2 - oy, (s.x1 + s.x2) / 2 - ox);
+            const double turn = std::asin(std::min(1.0, half / s.bend));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double d = std::hypot(x - ox, y - oy) - s.bend;
+                    if (std::fabs(d) > 4 * sigma + 2 ||
+                        std::fabs(std::remainder(std::atan2(y - oy, x - ox) - middle, 2 * M_PI)) > turn)
+                        continue;
+                    v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * d * d / (sigma * sigma));
+                }
+            return;
+        }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const double t = (x - s.x1) * ux + (y - s.y1) * uy;

@@ -974,7 +974,11 @@ inline std::vector<std::string> SweepClasses()
             // frames without a fiber end face drawn wider still: turned caps of every mark
             // contrast, spacing and grey, under ramps up to 60 %, vignetting, a grain texture and
             // blur; empty bores lit from behind or dark, in a ferrule plain or textured
-            "cap-marks-wide", "mm-cap-marks-wide", "lit-bore-wide", "mm-lit-bore-wide"};
+            "cap-marks-wide", "mm-cap-marks-wide", "lit-bore-wide", "mm-lit-bore-wide",
+            // scratches whose edge lies 1 to 3 um either side of zone A's border (their middle line
+            // further out by half their width): straight ones on both fiber types, and arcs bent
+            // from a radius of 15 um to 60 um on a multimode face
+            "sm-scratch-by-zone-a", "mm-scratch-by-zone-a", "mm-arc-by-zone-a"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1100,6 +1104,42 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         s.high = std::string(62.5 - d + over < edgeA ? "F" : "P") + "FPP";
         s.low = "..PP";
     };
+    if (has("-by-zone-a")) {
+        // A scratch whose edge (its middle line less half its width) comes within 1 to 3 um of
+        // zone A's border, inside it or outside, faint (15 to 25 levels) or strong (30 to 60),
+        // dark or light, under the usual blur and noise. Single-mode: 1.8 to 2.5 um wide (zone B
+        // takes 3 um, zone A none); multimode: 3.5 to 4.5 um (zone A takes 3 um, zone B 5 um).
+        // Straight ones 20 to 40 um long, their nearest point to the centre within their middle
+        // half; arcs bent to a radius of 15 to 60 um, 20 to 60 um long (at most three and a half
+        // radians), wholly within 58 um of the centre. Zone A fails where the edge reaches it.
+        const double edgeA = s.multimode ? 32.5 : 12.5, inside = gen() % 2 ? 1 : -1;
+        const double width = s.multimode ? uniform(3.5, 4.5) : uniform(1.8, 2.5);
+        const double contrast = (gen() % 2 ? 1 : -1) * (gen() % 2 ? uniform(15, 25) : uniform(30, 60));
+        Defect d;
+        Extent e;
+        if (has("-arc-")) {
+            double reach = 0;
+            do {
+                at(uniform(edgeA - 5, edgeA + 25), &x, &y);
+                const double bend = uniform(15, 60);
+                d = ScratchLine(x, y, std::min(uniform(20, 60), 3.5 * bend), width, uniform(0, 360), contrast);
+                d.bend = bend * (gen() % 2 ? 1 : -1);
+                e = f.ExtentOf(d);
+                reach = (edgeA - e.nearest) * inside;
+            } while (reach < 1 || reach > 3 || e.farthest > 58);
+        } else {
+            // the line's distance from the centre, its nearest point at the middle give or take a
+            // quarter of its length
+            const double length = uniform(20, 40), off = edgeA - inside * uniform(1, 3) + width / 2;
+            const double a = uniform(0, 2 * M_PI), along = uniform(-0.25, 0.25) * length;
+            d = ScratchLine(off * std::cos(a) - along * std::sin(a), off * std::sin(a) + along * std::cos(a), length, width,
+                            a * 180 / M_PI + 90, contrast);
+            e = f.ExtentOf(d);
+        }
+        f.defects = {d};
+        s.high = s.low = e.nearest < edgeA ? "F.PP" : "PPPP";
+        return s;
+    }
     if (has("-any-blur") || has("-any-width")) {
         if (has("-large-dark-chip")) {
             // a chip of 20 to 60 um under 0 to 3 px of either kernel

@@ -278,8 +278,11 @@ void TestDefectPackaging::scratchRecords()
     QVERIFY(std::fabs(v - 20.0) < 1e-4);
     a->get_WidthUM(&v);
     QCOMPARE(v, 1.5);
+    // its reach that of its edge: the middle line 10 um from the centre, less half its width
     a->get_MinRadiusUM(&v);
-    QVERIFY(std::fabs(v - 10.0) < 1e-4);
+    QVERIFY(std::fabs(v - 9.25) < 1e-4);
+    a->get_MaxRadiusUM(&v);
+    QVERIFY(std::fabs(v - (std::hypot(20.0, 10.0) + 0.75)) < 1e-4);
     int32_t flag = -1;
     a->get_IntersectsCore(&flag);
     QCOMPARE(flag, 0);
@@ -290,9 +293,9 @@ void TestDefectPackaging::scratchRecords()
 
     CScratch *b = pack[1u];
     b->get_MaxRadiusUM(&v);
-    QVERIFY(std::fabs(v - 15.0) < 1e-4);
+    QVERIFY(std::fabs(v - 15.25) < 1e-4);
     b->get_MaxRadiusHoleUM(&v);
-    QVERIFY(std::fabs(v - 14.0) < 1e-4);
+    QVERIFY(std::fabs(v - 14.25) < 1e-4);
     b->get_MinRadiusUM(&v);
     QVERIFY(v < 1e-6);
     b->get_MinRadiusHoleUM(&v);

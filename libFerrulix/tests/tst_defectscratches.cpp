@@ -142,6 +142,8 @@ private slots:
     void wideScratchesFromBlobs();
     void ringBlobWithWhatItEncloses_data();
     void ringBlobWithWhatItEncloses();
+    void curvedScratchAlongItsArc_data();
+    void curvedScratchAlongItsArc();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -579,6 +581,86 @@ void TestDefectScratches::ringBlobWithWhatItEncloses()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY(s.bendTo - s.bendFrom > 5.5);
+}
+
+// A scratch bent enough that its chord's band leaves its ends out (or its middle) is read along
+// its arc: from its blob when the blob's band along its axis is straight enough to pass for a
+// wide scratch, and in place of the chord the line trials found of it. Bowed less than the
+// least sagitta, it stays a straight scratch.
+void TestDefectScratches::curvedScratchAlongItsArc_data()
+{
+    QTest::addColumn<double>("chord");  // pixels
+    QTest::addColumn<double>("bend");   // the circle's radius, pixels; 0: straight
+    QTest::addColumn<int>("known");     // straight scratches along it found already: 0, its chord, its halves' (2)
+    QTest::addColumn<bool>("alongArc"); // read along its arc
+    // sagittas of 2.3, 3.1 and 3.2 pixels (the chord's band holds 2 either side); 0.9 and none
+    QTest::newRow("bent, blob a band") << 40.0 << 87.0 << 0 << true;
+    QTest::newRow("bent, its chord found") << 50.0 << 100.0 << 1 << true;
+    QTest::newRow("bent, its chord found, dark") << 50.0 << 100.0 << 1 << true;
+    QTest::newRow("bent, its halves' chords found") << 50.0 << 100.0 << 2 << true;
+    QTest::newRow("barely bent: its chord") << 50.0 << 350.0 << 1 << false;
+    QTest::newRow("straight, found") << 50.0 << 0.0 << 1 << false;
+    QTest::newRow("straight, from its blob") << 50.0 << 0.0 << 0 << false;
+}
+
+void TestDefectScratches::curvedScratchAlongItsArc()
+{
+    QFETCH(double, chord);
+    QFETCH(double, bend);
+    QFETCH(int, known);
+    QFETCH(bool, alongArc);
+    const bool dark = QByteArray(QTest::currentDataTag()).endsWith("dark");
+    endface::Face face;
+    face.noise = 1.0;
+    face.blur = 0.7;
+    const double a = 70 * M_PI / 180, ux = std::cos(a), uy = std::sin(a), cx = face.gx + 20, cy = face.gy - 30;
+    endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 8.0,
+                       dark ? -30.0 : 30.0};
+    d.bend = bend;
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    // the blob: the band of 6 pixels (a faint profile's above the particle contrast) along the line
+    const double rise = bend > 0 ? std::sqrt(bend * bend - chord * chord / 4) : 0.0;
+    const double ox = cx - uy * rise, oy = cy + ux * rise, middle = std::atan2(cy - oy, cx - ox);
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x) {
+            const bool inside =
+                bend > 0 ? std::fabs(std::hypot(x - ox, y - oy) - bend) <= 3.0 &&
+                               std::fabs(std::remainder(std::atan2(y - oy, x - ox) - middle, 2 * M_PI)) <= std::asin(chord / 2 / bend)
+                         : std::fabs((x - cx) * uy - (y - cy) * ux) <= 3.0 && std::fabs((x - cx) * ux + (y - cy) * uy) <= chord / 2;
+            if (inside)
+                blob->put_Bit(x, y, 1);
+        }
+    Search run(nullptr, face, Tuning(), false, false);
+    // the chords of the line trials: through the band's middle, a little short of its ends (the
+    // arc's middle lies its sagitta from the chord, away from the circle's centre)
+    const double sagitta = bend > 0 ? bend - rise : 0.0, mx = cx + uy * sagitta, my = cy - ux * sagitta;
+    auto chordOf = [&](double x1, double y1, double x2, double y2, double bow) {
+        const double l = std::hypot(x2 - x1, y2 - y1), vx = (x2 - x1) / l, vy = (y2 - y1) / l;
+        SScratch s = record(x1 + vx * 4 + vy * bow, y1 + vy * 4 - vx * bow, x2 - vx * 4 + vy * bow, y2 - vy * 4 - vx * bow, 1.0);
+        s.dark = dark;
+        s.width = 8.0;
+        run.s.m_scratches.push_back(s);
+    };
+    if (known == 1)
+        chordOf(d.x1, d.y1, d.x2, d.y2, sagitta / 2);
+    if (known == 2) {
+        chordOf(d.x1, d.y1, mx, my, sagitta / 8);
+        chordOf(mx, my, d.x2, d.y2, sagitta / 8);
+    }
+    QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100), 0);
+    QCOMPARE(run.s.m_scratches.size(), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, dark);
+    if (!alongArc) {
+        QCOMPARE(s.bendRadius, 0.0);
+        return;
+    }
+    QVERIFY2(std::fabs(s.bendRadius - bend) < 0.15 * bend, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY(std::hypot(s.bendX - ox, s.bendY - oy) < 0.2 * bend);
+    QVERIFY2(std::fabs(s.Length() - 2 * bend * std::asin(chord / 2 / bend)) <= 3.0, qPrintable(QString::number(s.Length())));
+    QVERIFY2(std::fabs(s.width - 8.0) <= 1.5, qPrintable(QString::number(s.width)));
 }
 
 #include "tst_defectscratches.moc"

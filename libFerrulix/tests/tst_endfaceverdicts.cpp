@@ -1082,7 +1082,12 @@ private slots:
             {"sm-clean-turned-row-noise", {44, 52}, "HL"},
             {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
-            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"}};
+            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
+            // curved scratches read along straight lines (727: its blob straight enough for a
+            // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
+            // two chords), and arcs whose edge reaches zone A while their middle line does not
+            // (773): judged in zone B only
+            {"mm-curved-scratch-wide", {727, 734, 773, 803, 823, 834, 861}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
