@@ -21,6 +21,10 @@
 class CSmallestSumCounts
 {
 public:
+    // 52 fraction bits less the two of the quarter orders
+    static constexpr int kDropped = 50;
+    static constexpr size_t kSteps = 64;
+
     CSmallestSumCounts(size_t g, double best) : m_g(g), m_best(best)
     {
         const double unit = best / (16.0 * double(g));
@@ -50,6 +54,18 @@ public:
         m_negative = m_negative || negative;
     }
 
+    // Add for values whose steps are already made (0 .. kSteps, as Add makes them from
+    // FirstStep()), `negative` whether any of them has its sign bit set.
+    void AddSteps(const unsigned char *steps, size_t n, bool negative)
+    {
+        for (size_t i = 0; i < n; ++i)
+            ++m_counts[i & 1][steps[i]];
+        m_negative = m_negative || negative;
+    }
+    // The top bits of a value's representation (its bits shifted right by kDropped) that fall
+    // in step 1: a value's step is those bits less this, plus 1, clamped to 0 .. kSteps.
+    int64_t FirstStep() const { return m_first; }
+
     // True when the g smallest of the values counted and of `unknown` more values, none below
     // 0 (or not numbers), cannot add up to less than best: the steps' lower ends of the smallest
     // g - unknown counted values are clearly above best (or best is 0 or less). False whenever
@@ -75,9 +91,6 @@ public:
     }
 
 private:
-    // 52 fraction bits less the two of the quarter orders
-    static constexpr int kDropped = 50;
-    static constexpr size_t kSteps = 64;
     static uint64_t Bits(double v)
     {
         uint64_t b;

@@ -440,10 +440,12 @@ typedef double Quad __attribute__((vector_size(32)));
 using lanes::FastSqrt4;
 
 // The gradient's length at pixels first .. first + n - 1 of rows above and below and the
-// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.
+// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy; where gxs and
+// gys are given, those gx and gy too.
 template <int>
 FX_INLINE void MagnitudesBody(const float *above, const float *below, const double *vs,
-                                                          int32_t first, int32_t n, double *m)
+                                                          int32_t first, int32_t n, double *m,
+                                                          double *gxs, double *gys)
 {
     const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
     int32_t j = 0;
@@ -458,6 +460,10 @@ FX_INLINE void MagnitudesBody(const float *above, const float *below, const doub
         }
         const Quad v = FastSqrt4(gx * gx + gy * gy);
         std::memcpy(m + j, &v, sizeof v);
+        if (gxs) {
+            std::memcpy(gxs + j, &gx, sizeof gx);
+            std::memcpy(gys + j, &gy, sizeof gy);
+        }
     }
     for (; j < n; ++j) {
         const int32_t i = first + j;
@@ -466,17 +472,23 @@ FX_INLINE void MagnitudesBody(const float *above, const float *below, const doub
         const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
         const double gy = -0.5 * h0 + 0.5 * h2;
         m[j] = FastHypot(gx, gy);
+        if (gxs) {
+            gxs[j] = gx;
+            gys[j] = gy;
+        }
     }
 }
 
-void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m,
+                     double *gxs, double *gys)
 {
-    MagnitudesBody<0>(above, below, vs, first, n, m);
+    MagnitudesBody<0>(above, below, vs, first, n, m, gxs, gys);
 }
 
-FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m,
+                            double *gxs, double *gys)
 {
-    MagnitudesBody<1>(above, below, vs, first, n, m);
+    MagnitudesBody<1>(above, below, vs, first, n, m, gxs, gys);
 }
 
 // The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
@@ -536,13 +548,14 @@ public:
     }
     // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: four
     // pixels at a time with the same arithmetic lane by lane (AVX2 where the processor has it).
-    void Magnitudes(int32_t from, int32_t to, double *m) const
+    // Where gx and gy are given, the pixels' At(x).gx and At(x).gy into them too.
+    void Magnitudes(int32_t from, int32_t to, double *m, double *gx = nullptr, double *gy = nullptr) const
     {
         const int32_t first = from - m_from + 1, n = to - from + 1;
         if (filters::Avx2Active())
-            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m, gx, gy);
         else
-            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m, gx, gy);
     }
 
 private:
@@ -1076,12 +1089,21 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         // The pixels of a run whose gradient is strong enough, listed first: most are not, and
         // the list costs no branch on which.
         std::vector<int32_t> strong;
-        std::vector<double> magnitudes;
+        // the run's gradients and their lengths, for the four-at-a-time test (At's gx, gy and
+        // Magnitude(), the same values)
+        std::vector<double> magnitudes, gradientX, gradientY;
+        const bool vectors = filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
         VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
             run.Compute(c, y, from, to);
             strong.resize(size_t(to - from + 1));
             magnitudes.resize(size_t(to - from + 1));
-            run.Magnitudes(from, to, magnitudes.data());
+            if (vectors) {
+                gradientX.resize(size_t(to - from + 1));
+                gradientY.resize(size_t(to - from + 1));
+                run.Magnitudes(from, to, magnitudes.data(), gradientX.data(), gradientY.data());
+            } else {
+                run.Magnitudes(from, to, magnitudes.data());
+            }
             size_t count = 0;
             for (int32_t x = from; x <= to; ++x) {
                 strong[count] = x;
@@ -1094,11 +1116,20 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             size_t i = 0;
             for (; i + 4 <= count; i += 4) {
                 double gx[4], gy[4], m[4];
-                for (int k = 0; k < 4; ++k) {
-                    const PixelDerivatives d = run.At(strong[i + size_t(k)]);
-                    gx[k] = d.gx;
-                    gy[k] = d.gy;
-                    m[k] = d.Magnitude();
+                if (vectors) {
+                    for (int k = 0; k < 4; ++k) {
+                        const size_t at = size_t(strong[i + size_t(k)] - from);
+                        gx[k] = gradientX[at];
+                        gy[k] = gradientY[at];
+                        m[k] = magnitudes[at];
+                    }
+                } else {
+                    for (int k = 0; k < 4; ++k) {
+                        const PixelDerivatives d = run.At(strong[i + size_t(k)]);
+                        gx[k] = d.gx;
+                        gy[k] = d.gy;
+                        m[k] = d.Magnitude();
+                    }
                 }
                 const int32_t *xs = strong.data() + i;
                 const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
