@@ -1183,6 +1183,33 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
     }
 }
 
+int32_t CSplineImage::CandidateMagnitudeImage(IImageVPA **image)
+{
+    try {
+        *image = nullptr;
+        if (!m_candidatesValid)
+            return E_FAIL;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        IImageVPAExPlus *made = nullptr;
+        if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(made);
+        made->Release();
+        Plane<float> out;
+        if (!out.Bind(made, 0))
+            return E_FAIL;
+        // a candidate's magnitude is the one DerivativeImage makes from the same derivatives
+        for (const EdgeCandidate &p : m_candidates)
+            if (p.magnitude > 0)
+                out.data[out.entries[p.y].y + out.entries[p.x].x] = float(p.magnitude);
+        return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 std::vector<CSplineImage::LinePixel> &CSplineImage::FoundLines(int polarity)
 {
     static thread_local std::vector<LinePixel> found[2];
