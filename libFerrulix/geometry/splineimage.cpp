@@ -790,8 +790,8 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     const Quad gx = {gxs[0], gxs[1], gxs[2], gxs[3]}, gy = {gys[0], gys[1], gys[2], gys[3]};
     const Quad m = {ms[0], ms[1], ms[2], ms[3]};
     // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
-    const Quad dx = gx / m / 2.0, dy = gy / m / 2.0, bx = -dx, by = -dy;
-    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5], d2bx[5], d2by[5];
+    const Quad dx = gx / m / 2.0, dy = gy / m / 2.0;
+    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5];
     for (int32_t i = -2; i <= 2; ++i) {
         const Quad o = {double(i), double(i), double(i), double(i)};
         vx[i + 2] = PairV(o + dx);
@@ -800,23 +800,33 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
         d1y[i + 2] = PairD1(o + dy);
         d2ax[i + 2] = PairD2(o + dx);
         d2ay[i + 2] = PairD2(o + dy);
-        d2bx[i + 2] = PairD2(o + bx);
-        d2by[i + 2] = PairD2(o + by);
     }
     // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
-    // are the mirrored ones (the odd first derivative's negated)
+    // are the mirrored ones (the odd first derivative's negated). The second derivative's weight
+    // behind, PairD2(i - d), is PairD2(-i + d) to the bit: i - d rounds to the negative of -i + d,
+    // the pieces take absolute values, and of the three pieces at most two are not 0, so that
+    // their sum in either order is one sum of two terms. Each product of weights behind is thus
+    // the product ahead at the mirrored place (the first derivative's two negations cancel
+    // exactly): made once, it is used for both sums.
+    Quad pxx[5][5], pxy[5][5], pyy[5][5];
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k) {
+            pxx[l][k] = d2ax[k] * vy[l];
+            pxy[l][k] = d1x[k] * d1y[l];
+            pyy[l][k] = vx[k] * d2ay[l];
+        }
     Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
     for (int32_t l = 0; l < 5; ++l) {
         const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
                      *r3 = patches.Row(l, xs[3]);
         for (int32_t k = 0; k < 5; ++k) {
             const Quad v = {r0[k], r1[k], r2[k], r3[k]};
-            fxxA += d2ax[k] * vy[l] * v;
-            fxxB += d2bx[k] * vy[4 - l] * v;
-            fxyA += d1x[k] * d1y[l] * v;
-            fxyB += -d1x[4 - k] * -d1y[4 - l] * v;
-            fyyA += vx[k] * d2ay[l] * v;
-            fyyB += vx[4 - k] * d2by[l] * v;
+            fxxA += pxx[l][k] * v;
+            fxxB += pxx[4 - l][4 - k] * v;
+            fxyA += pxy[l][k] * v;
+            fxyB += pxy[4 - l][4 - k] * v;
+            fyyA += pyy[l][k] * v;
+            fyyB += pyy[4 - l][4 - k] * v;
         }
     }
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
