@@ -816,11 +816,17 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
             pyy[l][k] = vx[k] * d2ay[l];
         }
     Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
+    // four pixels side by side read their patches' values of one place as one vector
+    const bool adjacent = xs[1] == xs[0] + 1 && xs[2] == xs[0] + 2 && xs[3] == xs[0] + 3;
     for (int32_t l = 0; l < 5; ++l) {
         const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
                      *r3 = patches.Row(l, xs[3]);
         for (int32_t k = 0; k < 5; ++k) {
-            const Quad v = {r0[k], r1[k], r2[k], r3[k]};
+            Quad v;
+            if (adjacent)
+                std::memcpy(&v, r0 + k, sizeof v);
+            else
+                v = Quad{r0[k], r1[k], r2[k], r3[k]};
             fxxA += pxx[l][k] * v;
             fxxB += pxx[4 - l][4 - k] * v;
             fxyA += pxy[l][k] * v;
