@@ -112,7 +112,9 @@ inline double SmallestSumCounted(std::vector<double> &values, size_t g, double b
 {
     if (counts.CannotWin(0))
         return HUGE_VAL;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), NanLast);
+    // (the comparison as a lambda, which the selection and the sort inline: the same order)
+    const auto nanLast = [](double a, double b) { return NanLast(a, b); };
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), nanLast);
     double any = 0.0, absolute = 0.0;
     for (size_t k = 0; k < g; ++k) {
         any += values[k];
@@ -122,7 +124,7 @@ inline double SmallestSumCounted(std::vector<double> &values, size_t g, double b
     // eight times g * DBL_EPSILON also covers the rounding of this test.
     if (any - 8.0 * double(g) * DBL_EPSILON * absolute > best)
         return any;
-    std::sort(values.begin(), values.begin() + std::ptrdiff_t(g), NanLast);
+    std::sort(values.begin(), values.begin() + std::ptrdiff_t(g), nanLast);
     double sum = 0.0;
     for (size_t k = 0; k < g; ++k)
         sum += values[k];
