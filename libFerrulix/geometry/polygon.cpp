@@ -25,16 +25,16 @@ const uint32_t kPolyMagic = 0x796C6F70; // "poly"
 // latest; 25 / f^3 exceeds any useful count long before it overflows.
 constexpr double kCircleTrialBound = 262144.0;
 
-// The squared residuals (FastHypot(x - cx, y - cy) - r)^2 of vertices from .. to - 1 and their
-// steps for CSmallestSumCounts::AddSteps (first: its FirstStep()), four at a time, each lane the
-// arithmetic of one vertex's residual and of Add's step (the rest one by one); true when a
-// residual's sign bit is set.
+// The squared residuals (FastHypot(x - cx, y - cy) - r)^2 of vertices from .. to - 1, counted in
+// their steps into the tallies of CSmallestSumCounts (first: its FirstStep()), four at a time,
+// each lane the arithmetic of one vertex's residual and of Add's step (the rest one by one);
+// true when a residual's sign bit is set.
 typedef int64_t Longs4 __attribute__((vector_size(32)));
 typedef uint64_t Words64x4 __attribute__((vector_size(32)));
 
 template <int>
 FX_INLINE bool CircleResidualsBody(const double *xs, const double *ys, double cx, double cy, double r,
-                                   int64_t first, int32_t from, int32_t to, double *out, unsigned char *steps)
+                                   int64_t first, int32_t from, int32_t to, double *out, size_t *even, size_t *odd)
 {
     constexpr int64_t kLastStep = int64_t(CSmallestSumCounts::kSteps);
     constexpr int kShift = CSmallestSumCounts::kDropped;
@@ -55,8 +55,10 @@ FX_INLINE bool CircleResidualsBody(const double *xs, const double *ys, double cx
         step &= Longs4(step >= 0);
         const Longs4 over = Longs4(step > kLastStep);
         step = (step & ~over) | (kLastStep & over);
-        for (int lane = 0; lane < 4; ++lane)
-            steps[k + lane] = (unsigned char)(step[lane]);
+        ++even[step[0]];
+        ++odd[step[1]];
+        ++even[step[2]];
+        ++odd[step[3]];
     }
     bool negative = (signs[0] | signs[1] | signs[2] | signs[3]) != 0;
     for (; k < to; ++k) {
@@ -68,21 +70,22 @@ FX_INLINE bool CircleResidualsBody(const double *xs, const double *ys, double cx
         int64_t step = int64_t(bits >> kShift) - first + 1;
         step = step < 0 ? 0 : step;
         step = step > kLastStep ? kLastStep : step;
-        steps[k] = (unsigned char)step;
+        ++even[step];
     }
     return negative;
 }
 
 bool CircleResidualsSse2(const double *xs, const double *ys, double cx, double cy, double r, int64_t first,
-                         int32_t from, int32_t to, double *out, unsigned char *steps)
+                         int32_t from, int32_t to, double *out, size_t *even, size_t *odd)
 {
-    return CircleResidualsBody<0>(xs, ys, cx, cy, r, first, from, to, out, steps);
+    return CircleResidualsBody<0>(xs, ys, cx, cy, r, first, from, to, out, even, odd);
 }
 
 FX_AVX2 bool CircleResidualsAvx2(const double *xs, const double *ys, double cx, double cy, double r,
-                                 int64_t first, int32_t from, int32_t to, double *out, unsigned char *steps)
+                                 int64_t first, int32_t from, int32_t to, double *out, size_t *even,
+                                 size_t *odd)
 {
-    return CircleResidualsBody<1>(xs, ys, cx, cy, r, first, from, to, out, steps);
+    return CircleResidualsBody<1>(xs, ys, cx, cy, r, first, from, to, out, even, odd);
 }
 
 } // namespace
@@ -681,7 +684,6 @@ int32_t CPolygon::_CircleFitUni()
             return S_OK;
         const size_t g = std::min(size_t(std::max(m_summed, 0)), size_t(n));
         std::vector<double> residuals(static_cast<size_t>(n)), xs(residuals.size()), ys(residuals.size());
-        std::vector<unsigned char> steps(residuals.size());
         for (int32_t k = 0; k < n; ++k) {
             xs[size_t(k)] = m_vertices[k].x;
             ys[size_t(k)] = m_vertices[k].y;
@@ -723,10 +725,10 @@ int32_t CPolygon::_CircleFitUni()
                             const bool negative =
                                 level == filters::SimdLevel::Avx2
                                     ? CircleResidualsAvx2(xs.data(), ys.data(), cx, cy, r, counts.FirstStep(), from,
-                                                          to, residuals.data(), steps.data())
+                                                          to, residuals.data(), counts.Tally(0), counts.Tally(1))
                                     : CircleResidualsSse2(xs.data(), ys.data(), cx, cy, r, counts.FirstStep(), from,
-                                                          to, residuals.data(), steps.data());
-                            counts.AddSteps(steps.data() + from, size_t(to - from), negative);
+                                                          to, residuals.data(), counts.Tally(0), counts.Tally(1));
+                            counts.Counted(negative);
                         }
                         made += to - from;
                         lost = made < n && counts.CannotWin(size_t(n - made));

@@ -54,14 +54,11 @@ public:
         m_negative = m_negative || negative;
     }
 
-    // Add for values whose steps are already made (0 .. kSteps, as Add makes them from
-    // FirstStep()), `negative` whether any of them has its sign bit set.
-    void AddSteps(const unsigned char *steps, size_t n, bool negative)
-    {
-        for (size_t i = 0; i < n; ++i)
-            ++m_counts[i & 1][steps[i]];
-        m_negative = m_negative || negative;
-    }
+    // Add for values whose steps the caller counts itself (0 .. kSteps, as Add makes them from
+    // FirstStep()) into Tally(0) and Tally(1), either of them for any value: Counted(negative),
+    // whether any of those values has its sign bit set, when they are counted.
+    size_t *Tally(int half) { return m_counts[half & 1]; }
+    void Counted(bool negative) { m_negative = m_negative || negative; }
     // The top bits of a value's representation (its bits shifted right by kDropped) that fall
     // in step 1: a value's step is those bits less this, plus 1, clamped to 0 .. kSteps.
     int64_t FirstStep() const { return m_first; }
