@@ -713,7 +713,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 for (int32_t row = top; row <= bottom; ++row) {
                     const double dy = row - cy;
                     const double wo = rowOuter[size_t(row - top)];
-                    const unsigned char *bits = e->GetRowPtrFast(row);
+                    // (the row's bits are read only where some edge pixel has no terms)
+                    const unsigned char *bits = everyEdge ? nullptr : e->GetRowPtrFast(row);
                     if (inner - dy * dy >= 0.0) {
                         const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);
