@@ -121,9 +121,17 @@ CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
         }
     }
     m_rowStart.back() = m_byRow.size();
-    m_byColumn = m_byRow;
-    std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
-                     [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
+}
+
+const std::vector<tagPOINT> &CCandidatePixels::ByColumn() const
+{
+    if (!m_byColumnMade) {
+        m_byColumn = m_byRow;
+        std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
+                         [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
+        m_byColumnMade = true;
+    }
+    return m_byColumn;
 }
 
 bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const

@@ -74,10 +74,13 @@ public:
     bool Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const;
 
     const std::vector<tagPOINT> &ByRow() const { return m_byRow; }
-    const std::vector<tagPOINT> &ByColumn() const { return m_byColumn; }
+    // (sorted on first use: the nearest pixel's search reads the rows alone)
+    const std::vector<tagPOINT> &ByColumn() const;
 
 private:
-    std::vector<tagPOINT> m_byRow, m_byColumn;
+    std::vector<tagPOINT> m_byRow;
+    mutable std::vector<tagPOINT> m_byColumn;
+    mutable bool m_byColumnMade = false;
     // where each row's pixels begin in m_byRow, and the list's size after the last row
     std::vector<size_t> m_rowStart;
 };

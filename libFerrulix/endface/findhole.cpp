@@ -442,7 +442,13 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     RegionPtr e1Region(e1);
     Check(spline->put_RegionOfInterest(Need(e1Region)));
     IImageVPA *rawMagnitude = nullptr;
-    Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
+    // The first edges are the candidates themselves (a seed magnitude equal to the lowest):
+    // their magnitudes were kept with them.
+    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+    if (splineImage)
+        Check(splineImage->CandidateMagnitudeImage(&rawMagnitude));
+    else
+        Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
     ProcessPtr m1 = Adopt<ProcessPtr>(rawMagnitude);
     Check(m1->put_RegionOfInterest(e1Region));
     Check(m1->SnapLuminanceRange(0.0, 0.01, 0));
@@ -470,7 +476,6 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     // Each pixel's edge test is its own, whatever the region: at a lowest magnitude of 1 or more
     // every pixel that can pass it again is one of the first edges, which passed it already, so
     // the edges follow from the first edges' magnitudes alone.
-    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
     if (*lo >= 1.0 && splineImage) {
         Check(splineImage->IdentifyEdgesAmongCandidates(*lo, *lo + *m, &rawEdges));
     } else {
@@ -708,7 +713,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 for (int32_t row = top; row <= bottom; ++row) {
                     const double dy = row - cy;
                     const double wo = rowOuter[size_t(row - top)];
-                    const unsigned char *bits = e->GetRowPtrFast(row);
+                    // (the row's bits are read only where some edge pixel has no terms)
+                    const unsigned char *bits = everyEdge ? nullptr : e->GetRowPtrFast(row);
                     if (inner - dy * dy >= 0.0) {
                         const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);

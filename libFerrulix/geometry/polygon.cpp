@@ -2,12 +2,15 @@
 
 #include "geometry/smallestsum.h"
 
+#include "filters/simd.h"
+#include "image/fastsqrt4.h"
 #include "image/imagemath.h"
 #include "runtime/persistendian.h"
 #include "runtime/registry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -21,6 +24,69 @@ const uint32_t kPolyMagic = 0x796C6F70; // "poly"
 // Consecutive failed or non-improving trials after which a robust circle fit stops at the
 // latest; 25 / f^3 exceeds any useful count long before it overflows.
 constexpr double kCircleTrialBound = 262144.0;
+
+// The squared residuals (FastHypot(x - cx, y - cy) - r)^2 of vertices from .. to - 1, counted in
+// their steps into the tallies of CSmallestSumCounts (first: its FirstStep()), four at a time,
+// each lane the arithmetic of one vertex's residual and of Add's step (the rest one by one);
+// true when a residual's sign bit is set.
+typedef int64_t Longs4 __attribute__((vector_size(32)));
+typedef uint64_t Words64x4 __attribute__((vector_size(32)));
+
+template <int>
+FX_INLINE bool CircleResidualsBody(const double *xs, const double *ys, double cx, double cy, double r,
+                                   int64_t first, int32_t from, int32_t to, double *out, size_t *even, size_t *odd)
+{
+    constexpr int64_t kLastStep = int64_t(CSmallestSumCounts::kSteps);
+    constexpr int kShift = CSmallestSumCounts::kDropped;
+    int32_t k = from;
+    Words64x4 signs = {0, 0, 0, 0};
+    for (; k + 4 <= to; k += 4) {
+        lanes::Doubles4 x, y;
+        std::memcpy(&x, xs + k, sizeof x);
+        std::memcpy(&y, ys + k, sizeof y);
+        const lanes::Doubles4 dx = x - cx, dy = y - cy;
+        const lanes::Doubles4 d = lanes::FastSqrt4(dx * dx + dy * dy) - r;
+        const lanes::Doubles4 squared = d * d;
+        std::memcpy(out + k, &squared, sizeof squared);
+        Words64x4 bits;
+        std::memcpy(&bits, &squared, sizeof bits);
+        signs |= bits >> 63;
+        Longs4 step = Longs4(bits >> kShift) - first + 1;
+        step &= Longs4(step >= 0);
+        const Longs4 over = Longs4(step > kLastStep);
+        step = (step & ~over) | (kLastStep & over);
+        ++even[step[0]];
+        ++odd[step[1]];
+        ++even[step[2]];
+        ++odd[step[3]];
+    }
+    bool negative = (signs[0] | signs[1] | signs[2] | signs[3]) != 0;
+    for (; k < to; ++k) {
+        const double d = FastHypot(xs[k] - cx, ys[k] - cy) - r;
+        out[k] = d * d;
+        uint64_t bits;
+        std::memcpy(&bits, &out[k], sizeof bits);
+        negative |= (bits >> 63) != 0;
+        int64_t step = int64_t(bits >> kShift) - first + 1;
+        step = step < 0 ? 0 : step;
+        step = step > kLastStep ? kLastStep : step;
+        ++even[step];
+    }
+    return negative;
+}
+
+bool CircleResidualsSse2(const double *xs, const double *ys, double cx, double cy, double r, int64_t first,
+                         int32_t from, int32_t to, double *out, size_t *even, size_t *odd)
+{
+    return CircleResidualsBody<0>(xs, ys, cx, cy, r, first, from, to, out, even, odd);
+}
+
+FX_AVX2 bool CircleResidualsAvx2(const double *xs, const double *ys, double cx, double cy, double r,
+                                 int64_t first, int32_t from, int32_t to, double *out, size_t *even,
+                                 size_t *odd)
+{
+    return CircleResidualsBody<1>(xs, ys, cx, cy, r, first, from, to, out, even, odd);
+}
 
 } // namespace
 
@@ -625,6 +691,8 @@ int32_t CPolygon::_CircleFitUni()
         // A trial's residuals are made in eight blocks of the outline, spread around it first:
         // once those counted cannot win even with the rest 0, the trial ends there.
         static const int32_t kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        // the plain level keeps the vertex-by-vertex form the vector forms are held to
+        const filters::SimdLevel level = filters::ActiveSimdLevel();
         while (m_trials < m_trialLimit) {
             int32_t i1 = 0, i2 = 0, i3 = 0;
             m_random.GetRandom(n, &i1);
@@ -650,8 +718,18 @@ int32_t CPolygon::_CircleFitUni()
                     for (int32_t b = 0; b < 8 && !lost; ++b) {
                         const int32_t from = int32_t(int64_t(n) * kOrder[b] / 8),
                                       to = int32_t(int64_t(n) * (kOrder[b] + 1) / 8);
-                        residualsOf(from, to);
-                        counts.Add(residuals.data() + from, size_t(to - from));
+                        if (level == filters::SimdLevel::Plain) {
+                            residualsOf(from, to);
+                            counts.Add(residuals.data() + from, size_t(to - from));
+                        } else {
+                            const bool negative =
+                                level == filters::SimdLevel::Avx2
+                                    ? CircleResidualsAvx2(xs.data(), ys.data(), cx, cy, r, counts.FirstStep(), from,
+                                                          to, residuals.data(), counts.Tally(0), counts.Tally(1))
+                                    : CircleResidualsSse2(xs.data(), ys.data(), cx, cy, r, counts.FirstStep(), from,
+                                                          to, residuals.data(), counts.Tally(0), counts.Tally(1));
+                            counts.Counted(negative);
+                        }
                         made += to - from;
                         lost = made < n && counts.CannotWin(size_t(n - made));
                     }

@@ -21,6 +21,10 @@
 class CSmallestSumCounts
 {
 public:
+    // 52 fraction bits less the two of the quarter orders
+    static constexpr int kDropped = 50;
+    static constexpr size_t kSteps = 64;
+
     CSmallestSumCounts(size_t g, double best) : m_g(g), m_best(best)
     {
         const double unit = best / (16.0 * double(g));
@@ -50,6 +54,15 @@ public:
         m_negative = m_negative || negative;
     }
 
+    // Add for values whose steps the caller counts itself (0 .. kSteps, as Add makes them from
+    // FirstStep()) into Tally(0) and Tally(1), either of them for any value: Counted(negative),
+    // whether any of those values has its sign bit set, when they are counted.
+    size_t *Tally(int half) { return m_counts[half & 1]; }
+    void Counted(bool negative) { m_negative = m_negative || negative; }
+    // The top bits of a value's representation (its bits shifted right by kDropped) that fall
+    // in step 1: a value's step is those bits less this, plus 1, clamped to 0 .. kSteps.
+    int64_t FirstStep() const { return m_first; }
+
     // True when the g smallest of the values counted and of `unknown` more values, none below
     // 0 (or not numbers), cannot add up to less than best: the steps' lower ends of the smallest
     // g - unknown counted values are clearly above best (or best is 0 or less). False whenever
@@ -75,9 +88,6 @@ public:
     }
 
 private:
-    // 52 fraction bits less the two of the quarter orders
-    static constexpr int kDropped = 50;
-    static constexpr size_t kSteps = 64;
     static uint64_t Bits(double v)
     {
         uint64_t b;
@@ -99,7 +109,9 @@ inline double SmallestSumCounted(std::vector<double> &values, size_t g, double b
 {
     if (counts.CannotWin(0))
         return HUGE_VAL;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), NanLast);
+    // (the comparison as a lambda, which the selection and the sort inline: the same order)
+    const auto nanLast = [](double a, double b) { return NanLast(a, b); };
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), nanLast);
     double any = 0.0, absolute = 0.0;
     for (size_t k = 0; k < g; ++k) {
         any += values[k];
@@ -109,7 +121,7 @@ inline double SmallestSumCounted(std::vector<double> &values, size_t g, double b
     // eight times g * DBL_EPSILON also covers the rounding of this test.
     if (any - 8.0 * double(g) * DBL_EPSILON * absolute > best)
         return any;
-    std::sort(values.begin(), values.begin() + std::ptrdiff_t(g), NanLast);
+    std::sort(values.begin(), values.begin() + std::ptrdiff_t(g), nanLast);
     double sum = 0.0;
     for (size_t k = 0; k < g; ++k)
         sum += values[k];

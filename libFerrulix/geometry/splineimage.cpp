@@ -440,10 +440,12 @@ typedef double Quad __attribute__((vector_size(32)));
 using lanes::FastSqrt4;
 
 // The gradient's length at pixels first .. first + n - 1 of rows above and below and the
-// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy.
+// vertical sums vs (RunDerivatives), as FastHypot of PixelDerivatives' gx and gy; where gxs and
+// gys are given, those gx and gy too.
 template <int>
 FX_INLINE void MagnitudesBody(const float *above, const float *below, const double *vs,
-                                                          int32_t first, int32_t n, double *m)
+                                                          int32_t first, int32_t n, double *m,
+                                                          double *gxs, double *gys)
 {
     const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
     int32_t j = 0;
@@ -458,6 +460,10 @@ FX_INLINE void MagnitudesBody(const float *above, const float *below, const doub
         }
         const Quad v = FastSqrt4(gx * gx + gy * gy);
         std::memcpy(m + j, &v, sizeof v);
+        if (gxs) {
+            std::memcpy(gxs + j, &gx, sizeof gx);
+            std::memcpy(gys + j, &gy, sizeof gy);
+        }
     }
     for (; j < n; ++j) {
         const int32_t i = first + j;
@@ -466,17 +472,23 @@ FX_INLINE void MagnitudesBody(const float *above, const float *below, const doub
         const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
         const double gy = -0.5 * h0 + 0.5 * h2;
         m[j] = FastHypot(gx, gy);
+        if (gxs) {
+            gxs[j] = gx;
+            gys[j] = gy;
+        }
     }
 }
 
-void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+void MagnitudesPlain(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m,
+                     double *gxs, double *gys)
 {
-    MagnitudesBody<0>(above, below, vs, first, n, m);
+    MagnitudesBody<0>(above, below, vs, first, n, m, gxs, gys);
 }
 
-FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m)
+FX_AVX2 void MagnitudesAvx2(const float *above, const float *below, const double *vs, int32_t first, int32_t n, double *m,
+                            double *gxs, double *gys)
 {
-    MagnitudesBody<1>(above, below, vs, first, n, m);
+    MagnitudesBody<1>(above, below, vs, first, n, m, gxs, gys);
 }
 
 // The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
@@ -536,13 +548,14 @@ public:
     }
     // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: four
     // pixels at a time with the same arithmetic lane by lane (AVX2 where the processor has it).
-    void Magnitudes(int32_t from, int32_t to, double *m) const
+    // Where gx and gy are given, the pixels' At(x).gx and At(x).gy into them too.
+    void Magnitudes(int32_t from, int32_t to, double *m, double *gx = nullptr, double *gy = nullptr) const
     {
         const int32_t first = from - m_from + 1, n = to - from + 1;
         if (filters::Avx2Active())
-            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+            MagnitudesAvx2(m_above.data(), m_below.data(), m_vs.data(), first, n, m, gx, gy);
         else
-            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m);
+            MagnitudesPlain(m_above.data(), m_below.data(), m_vs.data(), first, n, m, gx, gy);
     }
 
 private:
@@ -777,8 +790,8 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     const Quad gx = {gxs[0], gxs[1], gxs[2], gxs[3]}, gy = {gys[0], gys[1], gys[2], gys[3]};
     const Quad m = {ms[0], ms[1], ms[2], ms[3]};
     // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
-    const Quad dx = gx / m / 2.0, dy = gy / m / 2.0, bx = -dx, by = -dy;
-    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5], d2bx[5], d2by[5];
+    const Quad dx = gx / m / 2.0, dy = gy / m / 2.0;
+    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5];
     for (int32_t i = -2; i <= 2; ++i) {
         const Quad o = {double(i), double(i), double(i), double(i)};
         vx[i + 2] = PairV(o + dx);
@@ -787,23 +800,39 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
         d1y[i + 2] = PairD1(o + dy);
         d2ax[i + 2] = PairD2(o + dx);
         d2ay[i + 2] = PairD2(o + dy);
-        d2bx[i + 2] = PairD2(o + bx);
-        d2by[i + 2] = PairD2(o + by);
     }
     // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
-    // are the mirrored ones (the odd first derivative's negated)
+    // are the mirrored ones (the odd first derivative's negated). The second derivative's weight
+    // behind, PairD2(i - d), is PairD2(-i + d) to the bit: i - d rounds to the negative of -i + d,
+    // the pieces take absolute values, and of the three pieces at most two are not 0, so that
+    // their sum in either order is one sum of two terms. Each product of weights behind is thus
+    // the product ahead at the mirrored place (the first derivative's two negations cancel
+    // exactly): made once, it is used for both sums.
+    Quad pxx[5][5], pxy[5][5], pyy[5][5];
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k) {
+            pxx[l][k] = d2ax[k] * vy[l];
+            pxy[l][k] = d1x[k] * d1y[l];
+            pyy[l][k] = vx[k] * d2ay[l];
+        }
     Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
+    // four pixels side by side read their patches' values of one place as one vector
+    const bool adjacent = xs[1] == xs[0] + 1 && xs[2] == xs[0] + 2 && xs[3] == xs[0] + 3;
     for (int32_t l = 0; l < 5; ++l) {
         const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
                      *r3 = patches.Row(l, xs[3]);
         for (int32_t k = 0; k < 5; ++k) {
-            const Quad v = {r0[k], r1[k], r2[k], r3[k]};
-            fxxA += d2ax[k] * vy[l] * v;
-            fxxB += d2bx[k] * vy[4 - l] * v;
-            fxyA += d1x[k] * d1y[l] * v;
-            fxyB += -d1x[4 - k] * -d1y[4 - l] * v;
-            fyyA += vx[k] * d2ay[l] * v;
-            fyyB += vx[4 - k] * d2by[l] * v;
+            Quad v;
+            if (adjacent)
+                std::memcpy(&v, r0 + k, sizeof v);
+            else
+                v = Quad{r0[k], r1[k], r2[k], r3[k]};
+            fxxA += pxx[l][k] * v;
+            fxxB += pxx[4 - l][4 - k] * v;
+            fxyA += pxy[l][k] * v;
+            fxyB += pxy[4 - l][4 - k] * v;
+            fyyA += pyy[l][k] * v;
+            fyyB += pyy[4 - l][4 - k] * v;
         }
     }
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
@@ -1076,12 +1105,21 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         // The pixels of a run whose gradient is strong enough, listed first: most are not, and
         // the list costs no branch on which.
         std::vector<int32_t> strong;
-        std::vector<double> magnitudes;
+        // the run's gradients and their lengths, for the four-at-a-time test (At's gx, gy and
+        // Magnitude(), the same values)
+        std::vector<double> magnitudes, gradientX, gradientY;
+        const bool vectors = filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
         VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
             run.Compute(c, y, from, to);
             strong.resize(size_t(to - from + 1));
             magnitudes.resize(size_t(to - from + 1));
-            run.Magnitudes(from, to, magnitudes.data());
+            if (vectors) {
+                gradientX.resize(size_t(to - from + 1));
+                gradientY.resize(size_t(to - from + 1));
+                run.Magnitudes(from, to, magnitudes.data(), gradientX.data(), gradientY.data());
+            } else {
+                run.Magnitudes(from, to, magnitudes.data());
+            }
             size_t count = 0;
             for (int32_t x = from; x <= to; ++x) {
                 strong[count] = x;
@@ -1094,11 +1132,20 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             size_t i = 0;
             for (; i + 4 <= count; i += 4) {
                 double gx[4], gy[4], m[4];
-                for (int k = 0; k < 4; ++k) {
-                    const PixelDerivatives d = run.At(strong[i + size_t(k)]);
-                    gx[k] = d.gx;
-                    gy[k] = d.gy;
-                    m[k] = d.Magnitude();
+                if (vectors) {
+                    for (int k = 0; k < 4; ++k) {
+                        const size_t at = size_t(strong[i + size_t(k)] - from);
+                        gx[k] = gradientX[at];
+                        gy[k] = gradientY[at];
+                        m[k] = magnitudes[at];
+                    }
+                } else {
+                    for (int k = 0; k < 4; ++k) {
+                        const PixelDerivatives d = run.At(strong[i + size_t(k)]);
+                        gx[k] = d.gx;
+                        gy[k] = d.gy;
+                        m[k] = d.Magnitude();
+                    }
                 }
                 const int32_t *xs = strong.data() + i;
                 const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
@@ -1147,6 +1194,33 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
                 seeds.emplace_back(p.x, p.y);
         }
         return ConnectedToSeeds(c.width, c.height, seeds, candidates, edges);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::CandidateMagnitudeImage(IImageVPA **image)
+{
+    try {
+        *image = nullptr;
+        if (!m_candidatesValid)
+            return E_FAIL;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        IImageVPAExPlus *made = nullptr;
+        if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(made);
+        made->Release();
+        Plane<float> out;
+        if (!out.Bind(made, 0))
+            return E_FAIL;
+        // a candidate's magnitude is the one DerivativeImage makes from the same derivatives
+        for (const EdgeCandidate &p : m_candidates)
+            if (p.magnitude > 0)
+                out.data[out.entries[p.y].y + out.entries[p.x].x] = float(p.magnitude);
+        return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));
     } catch (...) {
         return E_FAIL;
     }

@@ -87,6 +87,10 @@ public:
     // same edges, without testing the pixels again. minimum must be no lower than that call's,
     // and the spline not made or smoothed since (E_FAIL otherwise).
     int32_t IdentifyEdgesAmongCandidates(double minimum, double seed, IBitmap **edges);
+    // GetEdgeMagnitudeImage over a region of exactly the last IdentifyEdges' candidates (its
+    // edges at a seed magnitude equal to the lowest), from the magnitudes kept with them: the
+    // same image. E_FAIL when no candidates are kept.
+    int32_t CandidateMagnitudeImage(IImageVPA **image);
     static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
 
 private:

@@ -4,6 +4,7 @@
 #include "tests/geometrytestutil.h"
 #include "geometry/polygon.h"
 #include "geometry/smallestsum.h"
+#include "filters/simd.h"
 #include "runtime/registry.h"
 #include "tests/stdoutcapture.h"
 
@@ -96,6 +97,8 @@ private slots:
     void fitCircleThroughThreePoints();
     void robustCircleFit();
     void robustCircleFitArguments();
+    void robustCircleFitSameAtEveryLevel_data();
+    void robustCircleFitSameAtEveryLevel();
     void smallestSum();
     void smallestSumFromPart();
     void lineSegments();
@@ -500,6 +503,64 @@ void tst_Polygon::robustCircleFitArguments()
     double x, y, r;
     QCOMPARE(square->RobustCircleFit(1e-4, &x, &y, &r, nullptr), 0);
     QCOMPARE(r, 7.071067810058594);
+}
+
+void tst_Polygon::robustCircleFitSameAtEveryLevel_data()
+{
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("outliers");
+    QTest::addColumn<bool>("notNumbers");
+    QTest::newRow("three") << 3 << 0.9 << 0.0 << false;
+    QTest::newRow("seven, no block of four") << 7 << 0.6 << 0.0 << false;
+    QTest::newRow("ragged outline") << 203 << 0.6 << 0.3 << false;
+    QTest::newRow("half outliers, low fraction") << 1001 << 0.3 << 0.5 << false;
+    QTest::newRow("large blob's outline") << 2406 << 0.6 << 0.2 << false;
+    QTest::newRow("vertices not numbers") << 130 << 0.6 << 0.1 << true;
+}
+
+// The residuals of a trial four at a time and their steps for the counts' bound are those of
+// the vertex-by-vertex form: the fit's circle and quality are the same bits at every level,
+// over outlines whose vertex counts leave every remainder of four, with outliers that make many
+// trials lose early and vertices that are not numbers.
+void tst_Polygon::robustCircleFitSameAtEveryLevel()
+{
+    QFETCH(int, vertices);
+    QFETCH(double, fraction);
+    QFETCH(double, outliers);
+    QFETCH(bool, notNumbers);
+    std::mt19937 gen{uint32_t(vertices)};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<SVertice> v;
+    for (int i = 0; i < vertices; ++i) {
+        const double a = 2 * M_PI * i / vertices;
+        const double radius = unit(gen) < outliers ? 20 + 120 * unit(gen) : 61.5 + 0.8 * (unit(gen) - 0.5);
+        v.push_back(SVertice{300.25 + radius * std::cos(a), 241.75 + radius * std::sin(a)});
+        if (notNumbers && i % 9 == 4)
+            v.back().y = i % 2 ? std::nan("") : -std::nan("");
+    }
+    PolygonPtr outline(CLSID_FiberPolygon);
+    QCOMPARE(outline->Create(int32_t(v.size()), v.data()), 0);
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    auto bits = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    filters::ForceSimdLevel(filters::SimdLevel::Plain);
+    double px, py, pr, pq;
+    QCOMPARE(outline->RobustCircleFit(fraction, &px, &py, &pr, &pq), 0);
+    QVERIFY(vertices < 10 || std::fabs(pr - 61.5) < 1.0);
+    for (const filters::SimdLevel level : {filters::SimdLevel::Sse2, filters::SimdLevel::Avx2}) {
+        if (filters::ForceSimdLevel(level) != level)
+            continue;
+        double x, y, r, q;
+        QCOMPARE(outline->RobustCircleFit(fraction, &x, &y, &r, &q), 0);
+        const QByteArray at = filters::SimdLevelName(level);
+        QVERIFY2(bits(x) == bits(px) && bits(y) == bits(py) && bits(r) == bits(pr) && bits(q) == bits(pq), at);
+    }
 }
 
 void tst_Polygon::smallestSum()

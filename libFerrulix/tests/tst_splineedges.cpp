@@ -94,6 +94,7 @@ private slots:
     void hysteresisKeepsConnectedCandidates();
     void candidatesAreTheTestedPixelsStrongEnough();
     void edgesAmongCandidatesAreTheEdgesOverTheirRegion();
+    void candidateMagnitudesAreTheMagnitudeImageOverThem();
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data();
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds();
     void frameEdgesAreTheEdgesOfItsPieces();
@@ -381,6 +382,53 @@ void tst_SplineEdges::edgesAmongCandidatesAreTheEdgesOverTheirRegion()
         QVERIFY(kept > 0 && dropped > 0);
         QCOMPARE(spline->Smooth(2), 0);
         QCOMPARE(own->IdentifyEdgesAmongCandidates(1.0, 1.0, &again), int32_t(0x80004005));
+    }
+}
+
+// The magnitude image made from the candidates' kept magnitudes is the magnitude image over a
+// region of those candidates, pixel for pixel to the bit (the rest 0), with the pixels tested
+// one by one (the plain level) or four at a time; none without candidates, or after a smoothing.
+void tst_SplineEdges::candidateMagnitudesAreTheMagnitudeImageOverThem()
+{
+    ImagePtr face = FloatImage(61, 37, [](int x, int y) {
+        const double disc = std::hypot(x - 30.3, y - 18.6) < 12.5 ? 60.0 : 0.0;
+        const double step = x > 50 ? 20.0 + 2.0 * y : 0.0;
+        return disc + step + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.37;
+    });
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Plain, filters::SimdLevel::Sse2, filters::SimdLevel::Avx2}) {
+        if (filters::ForceSimdLevel(level) != level)
+            continue;
+        SplinePtr spline = SplineOf(VpaPtr(face));
+        CSplineImage *own = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        QVERIFY(own);
+        IImageVPA *none = nullptr;
+        QCOMPARE(own->CandidateMagnitudeImage(&none), int32_t(0x80004005));
+        for (const double minimum : {1.0, 2.5}) {
+            BitmapPtr first;
+            QCOMPARE(spline->IdentifyEdges(minimum, minimum, &first), 0);
+            IImageVPA *made = nullptr;
+            QCOMPARE(own->CandidateMagnitudeImage(&made), 0);
+            VpaPtr fromCandidates(made);
+            made->Release();
+            QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(first)), 0);
+            VpaPtr expected;
+            QCOMPARE(spline->GetEdgeMagnitudeImage(&expected), 0);
+            int set = 0;
+            for (int y = 0; y < 37; ++y)
+                for (int x = 0; x < 61; ++x) {
+                    const float a = ImagePixel(fromCandidates, x, y), b = ImagePixel(expected, x, y);
+                    QVERIFY2(std::memcmp(&a, &b, sizeof a) == 0,
+                             qPrintable(QString("(%1, %2) at %3, %4").arg(x).arg(y).arg(minimum).arg(filters::SimdLevelName(level))));
+                    set += a != 0.0f;
+                }
+            QVERIFY(set > 100);
+            QCOMPARE(spline->put_RegionOfInterest(nullptr), 0);
+        }
+        QCOMPARE(spline->Smooth(2), 0);
+        QCOMPARE(own->CandidateMagnitudeImage(&none), int32_t(0x80004005));
     }
 }
 
