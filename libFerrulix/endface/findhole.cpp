@@ -424,20 +424,61 @@ int32_t CFindHole::SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t
     return S_FALSE;
 }
 
+void CFindHole::KeepEdgeSpline(bool keep)
+{
+    m_keepEdgeSpline = keep;
+    if (!keep)
+        m_edgeSpline = SEdgeSpline();
+}
+
 void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest *region, double R,
-                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m)
+                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m,
+                             SEdgeSpline *kept)
 {
     int32_t w = 0, h = 0;
     ImageSize(vpa, &w, &h);
-    SplinePtr spline(CLSID_FiberSplineImage);
-    Need(spline);
-    Check(spline->Create(vpa, 0));
-    Check(spline->Smooth(smoothing));
+    SplinePtr spline;
+    const bool again = kept && kept->spline && kept->image == static_cast<const void *>(vpa) &&
+                       std::memcmp(&kept->smoothing, &smoothing, sizeof smoothing) == 0;
+    if (again)
+        spline = SplinePtr(kept->spline);
+    if (!spline) {
+        spline = SplinePtr(CLSID_FiberSplineImage);
+        Need(spline);
+        Check(spline->Create(vpa, 0));
+        Check(spline->Smooth(smoothing));
+        if (kept) {
+            *kept = SEdgeSpline();
+            kept->image = vpa;
+            kept->smoothing = smoothing;
+            kept->spline = spline;
+        }
+    }
     RegionPtr area = region ? RegionPtr(region) : RectangleRegion(w, h, 5, 5, w - 6, h - 6);
     Check(spline->put_RegionOfInterest(area));
+    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
 
     IBitmap *rawEdges = nullptr;
-    Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    // A region within the frame's rectangle takes the frame's first edges that lie in it.
+    bool within = false;
+    if (again && kept->frameCandidates && region && splineImage) {
+        tagRECT box;
+        within = region->get_BoundingBox(&box) == S_OK;
+        // (a bitmap's box may be the whole bitmap: its runs tell)
+        for (int32_t y = std::max<int32_t>(box.top, 0); within && y <= box.bottom && y < h; ++y) {
+            SRun *begin = nullptr, *end = nullptr;
+            const int32_t status = region->GetRowRuns(y, &begin, &end);
+            within = status == S_OK || status == S_FALSE;
+            for (SRun *run = begin; within && run && run != end; ++run)
+                within = run->first > run->last ||
+                         (y >= 5 && y <= h - 6 && run->first >= 5 && run->last <= w - 6);
+        }
+        within = within && splineImage->IdentifyEdgesWithinCandidates(1.0, &rawEdges) == S_OK;
+    }
+    if (!within)
+        Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    if (kept)
+        kept->frameCandidates = !region;
     BitmapPtr e1 = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e1Region(e1);
     Check(spline->put_RegionOfInterest(Need(e1Region)));
@@ -470,12 +511,14 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     // Each pixel's edge test is its own, whatever the region: at a lowest magnitude of 1 or more
     // every pixel that can pass it again is one of the first edges, which passed it already, so
     // the edges follow from the first edges' magnitudes alone.
-    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
     if (*lo >= 1.0 && splineImage) {
         Check(splineImage->IdentifyEdgesAmongCandidates(*lo, *lo + *m, &rawEdges));
     } else {
         Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
         Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+        // (the candidates are now those of that test)
+        if (kept)
+            kept->frameCandidates = false;
     }
     edges = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e2Region(edges);
@@ -504,7 +547,8 @@ int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, do
         BitmapPtr edges;
         VpaPtr orientation, magnitude;
         double lo = 0.0, m = 0.0;
-        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m);
+        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m,
+                     m_keepEdgeSpline ? &m_edgeSpline : nullptr);
         return GetHole(vpa, edges, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
     } catch (int32_t) {
         return E_FAIL;

@@ -110,6 +110,7 @@ private slots:
     void simplexHoleOnEndFace_data();
     void simplexHoleOnEndFace();
     void edgeVotingFindsHoleRepeatably();
+    void keptEdgeSplineGivesTheFreshSearchesHoles();
     void refineAndVerifyOnEndFace();
     void ribbonAndJewelHoles();
     void ribbonFallsBackOnOpenedImage_data();
@@ -769,6 +770,54 @@ void TestInspectionLocation::edgeVotingFindsHoleRepeatably()
     QCOMPARE(x2, x);
     QCOMPARE(y2, y);
     QCOMPARE(r2, r);
+}
+
+// Edge searches one after the other on a finder that keeps the smoothed spline find the holes
+// that fresh finders find, to the bit: the whole frame, then a disc within it (the frame's first
+// edges read again), a disc past the frame's margin, the first disc again after it, a hole cut
+// by the frame's border and its disc past the margin, another image, and its light smoothing.
+void TestInspectionLocation::keptEdgeSplineGivesTheFreshSearchesHoles()
+{
+    EndFace f, c;
+    c.cx = 61.5;
+    c.cy = 120.5;
+    EndFaceImagePtr face = DrawEndFace(f), other = DrawEndFace(oddFace()), cut = DrawEndFace(c);
+    BitmapProcessPtr inside = NewBitmap(f.width, f.height), past = NewBitmap(f.width, f.height);
+    QCOMPARE(inside->DrawDisk(f.cx + 2.0, f.cy - 1.0, f.holeRadius * 1.4142135623730951, DrawSet), S_OK);
+    QCOMPARE(past->DrawDisk(c.cx, c.cy, c.holeRadius * 1.4142135623730951, DrawSet), S_OK);
+    RegionPtr insideRegion(inside), pastRegion(past);
+    struct Search
+    {
+        const char *what;
+        IUnknown *image;
+        IRegionOfInterest *region;
+        double R;
+        bool light;
+    } searches[] = {
+        {"frame", face, nullptr, f.holeRadius, false},
+        {"disc within", face, insideRegion, f.holeRadius, false},
+        {"past the margin", face, pastRegion, f.holeRadius, false},
+        {"disc again", face, insideRegion, f.holeRadius - 1.0, false},
+        {"a hole cut by the border", cut, nullptr, c.holeRadius, false},
+        {"its disc past the margin", cut, pastRegion, c.holeRadius, false},
+        {"another image", other, nullptr, oddFace().holeRadius, false},
+        {"light smoothing", other, nullptr, oddFace().holeRadius, true},
+    };
+    CFindHole kept(nullptr);
+    kept.KeepEdgeSpline(true);
+    int found = 0;
+    for (const Search &s : searches) {
+        CFindHole fresh(nullptr);
+        double x = 0, y = 0, r = 0, x2 = 0, y2 = 0, r2 = 0;
+        const int32_t expected = fresh.FindHole(s.image, 1, s.R, 3.0, &x, &y, &r, s.region, s.light);
+        QCOMPARE(kept.FindHole(s.image, 1, s.R, 3.0, &x2, &y2, &r2, s.region, s.light), expected);
+        QVERIFY2(std::memcmp(&x, &x2, sizeof x) == 0 && std::memcmp(&y, &y2, sizeof y) == 0 &&
+                     std::memcmp(&r, &r2, sizeof r) == 0,
+                 qPrintable(QString("%1: %2 %3 %4 against %5 %6 %7").arg(s.what).arg(x2).arg(y2).arg(r2).arg(x).arg(y).arg(r)));
+        found += expected == S_OK;
+    }
+    QVERIFY(found >= 4);
+    kept.KeepEdgeSpline(false);
 }
 
 void TestInspectionLocation::refineAndVerifyOnEndFace()
