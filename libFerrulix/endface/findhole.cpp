@@ -708,6 +708,10 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
             auto walk = [&](auto &&visit, auto &&visitSpan) {
                 auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
+                    // a span wholly left or right of the row's edge pixels holds none of them
+                    if (everyEdge && (from > columns[rowFirst[size_t(row) + 1] - 1] ||
+                                      to < columns[rowFirst[size_t(row)]]))
+                        return;
                     int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
                     const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
                     if (a > b)
@@ -750,9 +754,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     std::memcpy(rowInner.data() + i, &si, sizeof si);
                 }
                 for (int32_t row = top; row <= bottom; ++row) {
+                    // where every edge pixel has its terms, a row without any has nothing to visit
+                    if (everyEdge && rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
+                        continue;
                     const double dy = row - cy;
                     const double wo = rowOuter[size_t(row - top)];
-                    const unsigned char *bits = e->GetRowPtrFast(row);
+                    const unsigned char *bits = everyEdge ? nullptr : e->GetRowPtrFast(row);
                     if (inner - dy * dy >= 0.0) {
                         const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);

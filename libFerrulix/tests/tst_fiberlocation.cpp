@@ -370,6 +370,7 @@ void TestInspectionLocation::edgeImportanceCeiling_data()
     QTest::addColumn<int>("count");
     QTest::newRow("none") << 0.0 << 0.0 << 0;
     QTest::newRow("one") << 0.0 << 0.0 << 1;
+    QTest::newRow("seven, any") << 0.0 << 360.0 << 7;
     QTest::newRow("outward") << 0.0 << 0.0 << 300;
     QTest::newRow("inward") << 180.0 << 0.0 << 300;
     QTest::newRow("nearly inward") << 180.0 << 4.0 << 300;
@@ -414,11 +415,19 @@ void TestInspectionLocation::edgeImportanceCeiling()
             QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
             QVERIFY2(importance <= ceiling && ceiling <= importance * 1.05,
                      qPrintable(QString("%1 against %2").arg(importance, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
-            // read from the pixels tried, without keeping their points: the same value, bit for bit
-            const double listed =
-                c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(), terms.data(), columns.size());
-            QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
-                     qPrintable(QString("%1 against %2").arg(listed, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
+            // read from the pixels tried, without keeping their points: the same value, bit for bit,
+            // with the vector lanes of either width
+            for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+                filters::ForceSimdLevel(level);
+                const double listed = c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(),
+                                                                 terms.data(), columns.size());
+                filters::ResetSimdLevel();
+                QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
+                         qPrintable(QString("%1 against %2 (%3)")
+                                        .arg(listed, 0, 'g', 17)
+                                        .arg(ceiling, 0, 'g', 17)
+                                        .arg(filters::SimdLevelName(level))));
+            }
         }
     }
     // a weight below 0 or not a number gives no ceiling
@@ -430,6 +439,17 @@ void TestInspectionLocation::edgeImportanceCeiling()
         const size_t first = 0;
         const BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(270.0, magnitude);
         QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1, &column, &row, &first, &t, 1)));
+        // the same among four pixels taken together, at either level
+        std::vector<BIN::CEdgePixelTerms> four(4, BIN::CEdgePixelTerms::Of(270.0, 10.0));
+        four[2] = t;
+        const int32_t columns[4] = {10, 10, 10, 10}, rows[4] = {0, 0, 0, 0};
+        const size_t which[4] = {0, 1, 2, 3};
+        for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+            filters::ForceSimdLevel(level);
+            const double ceiling = c.GetEdgeImportanceCeiling(1, columns, rows, which, four.data(), 4);
+            filters::ResetSimdLevel();
+            QVERIFY(std::isnan(ceiling));
+        }
     }
 }
 
