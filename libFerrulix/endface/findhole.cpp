@@ -707,13 +707,19 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // rows, row by row, left to right in each of a row's one or two spans; where every
             // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
             auto walk = [&](auto &&visit, auto &&visitSpan) {
-                auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
+                auto span = [&](int32_t row, const unsigned char *bits, double from,
+                                double to) __attribute__((always_inline)) {
                     // a span wholly left or right of the row's edge pixels holds none of them
                     if (everyEdge && (from > columns[rowFirst[size_t(row) + 1] - 1] ||
                                       to < columns[rowFirst[size_t(row)]]))
                         return;
-                    int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
-                    const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+                    // (the ends' ceiling and floor from their truncation: a circle that passed the
+                    // tests above lies within some sC of the frame, its ends far inside int32_t)
+                    int32_t a = int32_t(from), b = int32_t(to);
+                    a += double(a) < from ? 1 : 0;
+                    b -= double(b) > to ? 1 : 0;
+                    a = std::max<int32_t>(a, 0);
+                    b = std::min<int32_t>(b, w - 1);
                     if (a > b)
                         return;
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
