@@ -335,21 +335,83 @@ double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
     return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
 }
 
-double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows,
-                                                   const size_t *which, const CEdgePixelTerms *terms, size_t n) const
+namespace {
+
+// The sum of the ceiling's terms of the pixels (columns[i], rows[i]) with terms[which[i]] that lie
+// within 1.5 of the circle, in their order; false for a magnitude weight below 0 or not a number.
+// Four pixels at a time: their distances, and the cosines and their square roots, lane by lane
+// the same steps as CeilingTerm's (a lane off the band is worked out and not added).
+template <int>
+FX_INLINE bool CeilingsBody(double cx, double cy, double r, int32_t sign, const int32_t *columns,
+                            const int32_t *rows, const size_t *which, const CEdgePixelTerms *terms, size_t n,
+                            double *out)
 {
+    const double *angles = AngleWeightCeilings();
+    const double *distances = DistanceWeightCeilings();
     double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        // the point Accumulate would keep, and its term
-        const double D = FastHypot(columns[i] - x, rows[i] - y);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const CEdgePixelTerms *t[4] = {&terms[which[i]], &terms[which[i + 1]], &terms[which[i + 2]],
+                                       &terms[which[i + 3]]};
+        const lanes::Doubles4 dx = {columns[i] - cx, columns[i + 1] - cx, columns[i + 2] - cx, columns[i + 3] - cx};
+        const lanes::Doubles4 dy = {rows[i] - cy, rows[i + 1] - cy, rows[i + 2] - cy, rows[i + 3] - cy};
+        const lanes::Doubles4 D = lanes::FastSqrt4(dx * dx + dy * dy);
+        const lanes::Doubles4 cosine = {t[0]->cosine, t[1]->cosine, t[2]->cosine, t[3]->cosine};
+        const lanes::Doubles4 sine = {t[0]->sine, t[1]->sine, t[2]->sine, t[3]->sine};
+        lanes::Doubles4 c = (dx / D * cosine + dy / D * sine) * double(sign);
+        for (int k = 0; k < 4; ++k) {
+            const double v = c[k] < -1.0 ? -1.0 : (c[k] > 1.0 ? 1.0 : c[k]);
+            c[k] = v != v ? 1.0 : v;
+        }
+        const lanes::Doubles4 root = {std::sqrt(c[0] + 1.0), std::sqrt(c[1] + 1.0), std::sqrt(c[2] + 1.0),
+                                      std::sqrt(c[3] + 1.0)};
+        for (int k = 0; k < 4; ++k) {
+            const double d = std::fabs(D[k] - r);
+            if (!(d < 1.5))
+                continue;
+            const double weight = t[k]->magnitudeWeight;
+            if (!(weight >= 0.0))
+                return false;
+            sum += angles[int32_t(root[k] * kAngleSteps)] * distances[int32_t(d * kDistanceSteps)] * weight;
+        }
+    }
+    for (; i < n; ++i) {
+        const double D = FastHypot(columns[i] - cx, rows[i] - cy);
         const double d = std::fabs(D - r);
         if (!(d < 1.5))
             continue;
         double term = 0.0;
-        if (!CeilingTerm(CCircleImportancePoint(columns[i], rows[i], D, d, terms[which[i]]), x, y, sign, &term))
-            return std::numeric_limits<double>::quiet_NaN();
+        if (!CeilingTerm(CCircleImportancePoint(columns[i], rows[i], D, d, terms[which[i]]), cx, cy, sign, &term))
+            return false;
         sum += term;
     }
+    *out = sum;
+    return true;
+}
+
+bool CeilingsPlain(double cx, double cy, double r, int32_t sign, const int32_t *columns, const int32_t *rows,
+                   const size_t *which, const CEdgePixelTerms *terms, size_t n, double *out)
+{
+    return CeilingsBody<0>(cx, cy, r, sign, columns, rows, which, terms, n, out);
+}
+
+FX_AVX2 bool CeilingsAvx2(double cx, double cy, double r, int32_t sign, const int32_t *columns, const int32_t *rows,
+                          const size_t *which, const CEdgePixelTerms *terms, size_t n, double *out)
+{
+    return CeilingsBody<1>(cx, cy, r, sign, columns, rows, which, terms, n, out);
+}
+
+} // namespace
+
+double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows,
+                                                   const size_t *which, const CEdgePixelTerms *terms, size_t n) const
+{
+    // the points Accumulate would keep, and their terms
+    double sum = 0.0;
+    const bool made = filters::Avx2Active() ? CeilingsAvx2(x, y, r, sign, columns, rows, which, terms, n, &sum)
+                                            : CeilingsPlain(x, y, r, sign, columns, rows, which, terms, n, &sum);
+    if (!made)
+        return std::numeric_limits<double>::quiet_NaN();
     return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
 }
 

@@ -203,53 +203,71 @@ public:
     // The steps at `edge` of `spread` over the n distances d into out.
     void Fill(const double *d, size_t n, double edge, double spread, double *out)
     {
-        double *table = Table(spread).data() + size_t(kReach);
+        STable &table = Table(spread);
+        double *values = table.values.data() + size_t(kReach);
+        uint32_t *stamps = table.stamps.data() + size_t(kReach);
+        const uint32_t stamp = table.stamp;
         for (size_t i = 0; i < n; ++i) {
             const double offset = d[i] - edge, t = offset * kPerPixel;
             if (!(t >= -kReach && t < kReach) || double(int32_t(t)) != t) {
                 out[i] = Fresh(d[i], edge, spread);
                 continue;
             }
-            double &value = table[int32_t(t)];
-            // (NaN: not yet worked out)
-            if (value != value)
-                value = Fresh(d[i], edge, spread);
-            out[i] = value;
+            const int32_t k = int32_t(t);
+            // (another stamp than the table's: not yet worked out for this spread)
+            if (stamps[k] != stamp) {
+                values[k] = Fresh(d[i], edge, spread);
+                stamps[k] = stamp;
+            }
+            out[i] = values[k];
         }
     }
 
 private:
     static constexpr double kPerPixel = 32.0, kReach = 128.0 * kPerPixel;
+    // A table taken for another spread keeps its values and takes the next stamp: a value counts
+    // only where its stamp is the table's (a search that tries many spreads, as the wide window's
+    // refinement does, would otherwise clear all of a table's values for the few it reads).
     struct STable
     {
         uint64_t spread = 0, used = 0;
+        uint32_t stamp = 0;
         std::vector<double> values;
+        std::vector<uint32_t> stamps;
     };
     double Fresh(double d, double edge, double spread) const
     {
         return m_disc ? DiscStep(d, edge, spread) : Step(d, edge, spread);
     }
-    std::vector<double> &Table(double spread)
+    STable &Table(double spread)
     {
         uint64_t bits = 0;
         std::memcpy(&bits, &spread, sizeof bits);
         if (m_last && m_last->spread == bits)
-            return m_last->values;
+            return *m_last;
         STable *oldest = &m_tables[0];
         for (STable &table : m_tables) {
             if (!table.values.empty() && table.spread == bits) {
                 table.used = ++m_clock;
                 m_last = &table;
-                return table.values;
+                return table;
             }
             if (table.values.empty() || (!oldest->values.empty() && table.used < oldest->used))
                 oldest = &table;
         }
-        oldest->values.assign(size_t(2.0 * kReach), std::nan(""));
+        if (oldest->values.empty()) {
+            oldest->values.resize(size_t(2.0 * kReach));
+            oldest->stamps.assign(size_t(2.0 * kReach), 0);
+        }
+        // (stamp 0 is never a table's: after the last stamp, every value is cleared)
+        if (++oldest->stamp == 0) {
+            std::fill(oldest->stamps.begin(), oldest->stamps.end(), 0);
+            oldest->stamp = 1;
+        }
         oldest->spread = bits;
         oldest->used = ++m_clock;
         m_last = oldest;
-        return oldest->values;
+        return *oldest;
     }
     const bool m_disc;
     std::array<STable, 4> m_tables;

@@ -424,27 +424,67 @@ int32_t CFindHole::SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t
     return S_FALSE;
 }
 
+void CFindHole::KeepEdgeSpline(bool keep)
+{
+    m_keepEdgeSpline = keep;
+    if (!keep)
+        m_edgeSpline = SEdgeSpline();
+}
+
 void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest *region, double R,
-                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m)
+                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m,
+                             SEdgeSpline *kept)
 {
     int32_t w = 0, h = 0;
     ImageSize(vpa, &w, &h);
-    SplinePtr spline(CLSID_FiberSplineImage);
-    Need(spline);
-    Check(spline->Create(vpa, 0));
-    Check(spline->Smooth(smoothing));
+    SplinePtr spline;
+    const bool again = kept && kept->spline && kept->image == static_cast<const void *>(vpa) &&
+                       std::memcmp(&kept->smoothing, &smoothing, sizeof smoothing) == 0;
+    if (again)
+        spline = SplinePtr(kept->spline);
+    if (!spline) {
+        spline = SplinePtr(CLSID_FiberSplineImage);
+        Need(spline);
+        Check(spline->Create(vpa, 0));
+        Check(spline->Smooth(smoothing));
+        if (kept) {
+            *kept = SEdgeSpline();
+            kept->image = vpa;
+            kept->smoothing = smoothing;
+            kept->spline = spline;
+        }
+    }
     RegionPtr area = region ? RegionPtr(region) : RectangleRegion(w, h, 5, 5, w - 6, h - 6);
     Check(spline->put_RegionOfInterest(area));
+    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
 
     IBitmap *rawEdges = nullptr;
-    Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    // A region within the frame's rectangle takes the frame's first edges that lie in it.
+    bool within = false;
+    if (again && kept->frameCandidates && region && splineImage) {
+        tagRECT box;
+        within = region->get_BoundingBox(&box) == S_OK;
+        // (a bitmap's box may be the whole bitmap: its runs tell)
+        for (int32_t y = std::max<int32_t>(box.top, 0); within && y <= box.bottom && y < h; ++y) {
+            SRun *begin = nullptr, *end = nullptr;
+            const int32_t status = region->GetRowRuns(y, &begin, &end);
+            within = status == S_OK || status == S_FALSE;
+            for (SRun *run = begin; within && run && run != end; ++run)
+                within = run->first > run->last ||
+                         (y >= 5 && y <= h - 6 && run->first >= 5 && run->last <= w - 6);
+        }
+        within = within && splineImage->IdentifyEdgesWithinCandidates(1.0, &rawEdges) == S_OK;
+    }
+    if (!within)
+        Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    if (kept)
+        kept->frameCandidates = !region;
     BitmapPtr e1 = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e1Region(e1);
     Check(spline->put_RegionOfInterest(Need(e1Region)));
     IImageVPA *rawMagnitude = nullptr;
     // The first edges are the candidates themselves (a seed magnitude equal to the lowest):
     // their magnitudes were kept with them.
-    CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
     if (splineImage)
         Check(splineImage->CandidateMagnitudeImage(&rawMagnitude));
     else
@@ -481,6 +521,9 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     } else {
         Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
         Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+        // (the candidates are now those of that test)
+        if (kept)
+            kept->frameCandidates = false;
     }
     edges = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e2Region(edges);
@@ -509,7 +552,8 @@ int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, do
         BitmapPtr edges;
         VpaPtr orientation, magnitude;
         double lo = 0.0, m = 0.0;
-        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m);
+        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m,
+                     m_keepEdgeSpline ? &m_edgeSpline : nullptr);
         return GetHole(vpa, edges, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
     } catch (int32_t) {
         return E_FAIL;
@@ -668,9 +712,19 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // rows, row by row, left to right in each of a row's one or two spans; where every
             // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
             auto walk = [&](auto &&visit, auto &&visitSpan) {
-                auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
-                    int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
-                    const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+                auto span = [&](int32_t row, const unsigned char *bits, double from,
+                                double to) __attribute__((always_inline)) {
+                    // a span wholly left or right of the row's edge pixels holds none of them
+                    if (everyEdge && (from > columns[rowFirst[size_t(row) + 1] - 1] ||
+                                      to < columns[rowFirst[size_t(row)]]))
+                        return;
+                    // (the ends' ceiling and floor from their truncation: a circle that passed the
+                    // tests above lies within some sC of the frame, its ends far inside int32_t)
+                    int32_t a = int32_t(from), b = int32_t(to);
+                    a += double(a) < from ? 1 : 0;
+                    b -= double(b) > to ? 1 : 0;
+                    a = std::max<int32_t>(a, 0);
+                    b = std::min<int32_t>(b, w - 1);
                     if (a > b)
                         return;
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
@@ -711,6 +765,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     std::memcpy(rowInner.data() + i, &si, sizeof si);
                 }
                 for (int32_t row = top; row <= bottom; ++row) {
+                    // where every edge pixel has its terms, a row without any has nothing to visit
+                    if (everyEdge && rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
+                        continue;
                     const double dy = row - cy;
                     const double wo = rowOuter[size_t(row - top)];
                     // (the row's bits are read only where some edge pixel has no terms)

@@ -52,14 +52,32 @@ public:
     // know holds set pixels (a bitmap without any ends the same way, after all its rings).
     static int32_t SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);
 
+    // Keeps the smoothed spline of the edge voting (and the first edges it found over the whole
+    // frame) from one edge search to the next on the same image at the same smoothing: its
+    // coefficients go by the image's pixels and the smoothing alone, and a pixel's first edge
+    // test by the coefficients around it. The caller keeps the image's pixels unchanged while it
+    // is kept; KeepEdgeSpline(false) lets it go.
+    void KeepEdgeSpline(bool keep);
+
 protected:
+    // The smoothed spline an edge search made, with what it was made of (the image by its
+    // identity alone) and whether its candidates are the first edges over the whole frame.
+    struct SEdgeSpline
+    {
+        const void *image = nullptr;
+        double smoothing = 0.0;
+        InterfacePtr<IUnknown, &IID_IUnknown> spline;
+        bool frameCandidates = false;
+    };
+
     // The edge pixels of the smoothed image (region null: all but a 5-pixel frame) at a strength
     // chosen for a circle of radius R, with their orientation and magnitude images (which hold
     // the edge pixels' values; other pixels may hold others), the lowest magnitude lo and the
-    // magnitude spread m. Throws on a failing service.
+    // magnitude spread m. With kept, the spline of kept where it was made of this image at this
+    // smoothing, else a new one left there. Throws on a failing service.
     static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
                              inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
-                             double *lo, double *m);
+                             double *lo, double *m, SEdgeSpline *kept = nullptr);
 
 private:
     struct SOutlineFit
@@ -71,6 +89,8 @@ private:
         bool valid = false;
     };
     SOutlineFit m_lastFit;
+    SEdgeSpline m_edgeSpline;
+    bool m_keepEdgeSpline = false;
 
 public:
     double m_x = 0.0;

@@ -62,6 +62,14 @@ CSimplexFindHole::CSimplexFindHole(IUnknown *image, double R, double sR, IDispla
 int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double *x, double *y, double *r)
 {
     *x = *y = *r = 0.0;
+    // The edge searches below read the image itself (never a flattened copy), which stays as it
+    // is: the refinement's search takes the smoothed spline of the whole frame's.
+    struct SKeepSpline
+    {
+        CFindHole *finder;
+        ~SKeepSpline() { finder->KeepEdgeSpline(false); }
+    } keep{this};
+    KeepEdgeSpline(true);
     try {
         VpaPtr vpa(image);
         Need(vpa);

@@ -1226,6 +1226,47 @@ int32_t CSplineImage::CandidateMagnitudeImage(IImageVPA **image)
     }
 }
 
+int32_t CSplineImage::IdentifyEdgesWithinCandidates(double minimum, IBitmap **edges)
+{
+    try {
+        *edges = nullptr;
+        if (!m_candidatesValid || std::memcmp(&minimum, &m_candidatesMinimum, sizeof minimum) != 0)
+            return E_FAIL;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        // The candidates lie in raster order (rows down, left to right), as a test lists them.
+        auto before = [](const EdgeCandidate &a, int32_t y, int32_t x) { return a.y < y || (a.y == y && a.x < x); };
+        for (size_t i = 1; i < m_candidates.size(); ++i)
+            if (!before(m_candidates[i - 1], m_candidates[i].y, m_candidates[i].x))
+                return E_FAIL;
+        // A pixel's test goes by the coefficients around it alone: the region's candidates are
+        // those of the larger region that lie within it, in the region's runs' order.
+        std::vector<EdgeCandidate> within;
+        bool ordered = true;
+        int32_t lastY = -1, lastX = -1;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            ordered = ordered && (y > lastY || (y == lastY && from > lastX));
+            lastY = y;
+            lastX = to;
+            auto at = std::lower_bound(m_candidates.begin(), m_candidates.end(), 0,
+                                       [&](const EdgeCandidate &a, int) { return before(a, y, from); });
+            for (; at != m_candidates.end() && at->y == y && at->x <= to; ++at)
+                within.push_back(*at);
+        });
+        if (!ordered)
+            return E_FAIL;
+        InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
+        CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        for (const EdgeCandidate &p : within)
+            SetBit(candidates, p.x, p.y);
+        m_candidates.swap(within);
+        return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 std::vector<CSplineImage::LinePixel> &CSplineImage::FoundLines(int polarity)
 {
     static thread_local std::vector<LinePixel> found[2];

@@ -91,6 +91,12 @@ public:
     // edges at a seed magnitude equal to the lowest), from the magnitudes kept with them: the
     // same image. E_FAIL when no candidates are kept.
     int32_t CandidateMagnitudeImage(IImageVPA **image);
+    // IdentifyEdges(minimum, minimum) over the region of interest, from the candidates of the
+    // last IdentifyEdges at that lowest magnitude, made over a region that holds this one (the
+    // caller knows it does): the candidates within the region, which become the candidates (in
+    // the order a test of the region lists them). E_FAIL where the last call's lowest magnitude
+    // was another, or the spline was made or smoothed since.
+    int32_t IdentifyEdgesWithinCandidates(double minimum, IBitmap **edges);
     static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
 
 private:

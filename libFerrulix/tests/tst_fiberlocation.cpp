@@ -110,6 +110,7 @@ private slots:
     void simplexHoleOnEndFace_data();
     void simplexHoleOnEndFace();
     void edgeVotingFindsHoleRepeatably();
+    void keptEdgeSplineGivesTheFreshSearchesHoles();
     void refineAndVerifyOnEndFace();
     void ribbonAndJewelHoles();
     void ribbonFallsBackOnOpenedImage_data();
@@ -369,6 +370,7 @@ void TestInspectionLocation::edgeImportanceCeiling_data()
     QTest::addColumn<int>("count");
     QTest::newRow("none") << 0.0 << 0.0 << 0;
     QTest::newRow("one") << 0.0 << 0.0 << 1;
+    QTest::newRow("seven, any") << 0.0 << 360.0 << 7;
     QTest::newRow("outward") << 0.0 << 0.0 << 300;
     QTest::newRow("inward") << 180.0 << 0.0 << 300;
     QTest::newRow("nearly inward") << 180.0 << 4.0 << 300;
@@ -413,11 +415,19 @@ void TestInspectionLocation::edgeImportanceCeiling()
             QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
             QVERIFY2(importance <= ceiling && ceiling <= importance * 1.05,
                      qPrintable(QString("%1 against %2").arg(importance, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
-            // read from the pixels tried, without keeping their points: the same value, bit for bit
-            const double listed =
-                c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(), terms.data(), columns.size());
-            QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
-                     qPrintable(QString("%1 against %2").arg(listed, 0, 'g', 17).arg(ceiling, 0, 'g', 17)));
+            // read from the pixels tried, without keeping their points: the same value, bit for bit,
+            // with the vector lanes of either width
+            for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+                filters::ForceSimdLevel(level);
+                const double listed = c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(),
+                                                                 terms.data(), columns.size());
+                filters::ResetSimdLevel();
+                QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
+                         qPrintable(QString("%1 against %2 (%3)")
+                                        .arg(listed, 0, 'g', 17)
+                                        .arg(ceiling, 0, 'g', 17)
+                                        .arg(filters::SimdLevelName(level))));
+            }
         }
     }
     // a weight below 0 or not a number gives no ceiling
@@ -429,6 +439,17 @@ void TestInspectionLocation::edgeImportanceCeiling()
         const size_t first = 0;
         const BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(270.0, magnitude);
         QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1, &column, &row, &first, &t, 1)));
+        // the same among four pixels taken together, at either level
+        std::vector<BIN::CEdgePixelTerms> four(4, BIN::CEdgePixelTerms::Of(270.0, 10.0));
+        four[2] = t;
+        const int32_t columns[4] = {10, 10, 10, 10}, rows[4] = {0, 0, 0, 0};
+        const size_t which[4] = {0, 1, 2, 3};
+        for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+            filters::ForceSimdLevel(level);
+            const double ceiling = c.GetEdgeImportanceCeiling(1, columns, rows, which, four.data(), 4);
+            filters::ResetSimdLevel();
+            QVERIFY(std::isnan(ceiling));
+        }
     }
 }
 
@@ -769,6 +790,54 @@ void TestInspectionLocation::edgeVotingFindsHoleRepeatably()
     QCOMPARE(x2, x);
     QCOMPARE(y2, y);
     QCOMPARE(r2, r);
+}
+
+// Edge searches one after the other on a finder that keeps the smoothed spline find the holes
+// that fresh finders find, to the bit: the whole frame, then a disc within it (the frame's first
+// edges read again), a disc past the frame's margin, the first disc again after it, a hole cut
+// by the frame's border and its disc past the margin, another image, and its light smoothing.
+void TestInspectionLocation::keptEdgeSplineGivesTheFreshSearchesHoles()
+{
+    EndFace f, c;
+    c.cx = 61.5;
+    c.cy = 120.5;
+    EndFaceImagePtr face = DrawEndFace(f), other = DrawEndFace(oddFace()), cut = DrawEndFace(c);
+    BitmapProcessPtr inside = NewBitmap(f.width, f.height), past = NewBitmap(f.width, f.height);
+    QCOMPARE(inside->DrawDisk(f.cx + 2.0, f.cy - 1.0, f.holeRadius * 1.4142135623730951, DrawSet), S_OK);
+    QCOMPARE(past->DrawDisk(c.cx, c.cy, c.holeRadius * 1.4142135623730951, DrawSet), S_OK);
+    RegionPtr insideRegion(inside), pastRegion(past);
+    struct Search
+    {
+        const char *what;
+        IUnknown *image;
+        IRegionOfInterest *region;
+        double R;
+        bool light;
+    } searches[] = {
+        {"frame", face, nullptr, f.holeRadius, false},
+        {"disc within", face, insideRegion, f.holeRadius, false},
+        {"past the margin", face, pastRegion, f.holeRadius, false},
+        {"disc again", face, insideRegion, f.holeRadius - 1.0, false},
+        {"a hole cut by the border", cut, nullptr, c.holeRadius, false},
+        {"its disc past the margin", cut, pastRegion, c.holeRadius, false},
+        {"another image", other, nullptr, oddFace().holeRadius, false},
+        {"light smoothing", other, nullptr, oddFace().holeRadius, true},
+    };
+    CFindHole kept(nullptr);
+    kept.KeepEdgeSpline(true);
+    int found = 0;
+    for (const Search &s : searches) {
+        CFindHole fresh(nullptr);
+        double x = 0, y = 0, r = 0, x2 = 0, y2 = 0, r2 = 0;
+        const int32_t expected = fresh.FindHole(s.image, 1, s.R, 3.0, &x, &y, &r, s.region, s.light);
+        QCOMPARE(kept.FindHole(s.image, 1, s.R, 3.0, &x2, &y2, &r2, s.region, s.light), expected);
+        QVERIFY2(std::memcmp(&x, &x2, sizeof x) == 0 && std::memcmp(&y, &y2, sizeof y) == 0 &&
+                     std::memcmp(&r, &r2, sizeof r) == 0,
+                 qPrintable(QString("%1: %2 %3 %4 against %5 %6 %7").arg(s.what).arg(x2).arg(y2).arg(r2).arg(x).arg(y).arg(r)));
+        found += expected == S_OK;
+    }
+    QVERIFY(found >= 4);
+    kept.KeepEdgeSpline(false);
 }
 
 void TestInspectionLocation::refineAndVerifyOnEndFace()

@@ -95,6 +95,7 @@ private slots:
     void candidatesAreTheTestedPixelsStrongEnough();
     void edgesAmongCandidatesAreTheEdgesOverTheirRegion();
     void candidateMagnitudesAreTheMagnitudeImageOverThem();
+    void edgesWithinCandidatesAreTheEdgesOfTheInnerRegion();
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds_data();
     void keptEdgesAreTheCandidatesReconstructedFromTheSeeds();
     void frameEdgesAreTheEdgesOfItsPieces();
@@ -429,6 +430,64 @@ void tst_SplineEdges::candidateMagnitudesAreTheMagnitudeImageOverThem()
         }
         QCOMPARE(spline->Smooth(2), 0);
         QCOMPARE(own->CandidateMagnitudeImage(&none), int32_t(0x80004005));
+    }
+}
+
+// The candidates of a region read from those of a larger region that holds it are the
+// candidates a test of the region finds (a disc with a row left out and every row cut at every
+// seventh column, so that runs begin and end on candidates), at either vector width, and they
+// become the candidates: the edges found among them after are those of the region. Another
+// lowest magnitude, or a spline smoothed since, has none to read.
+void tst_SplineEdges::edgesWithinCandidatesAreTheEdgesOfTheInnerRegion()
+{
+    const int w = 67, h = 45;
+    ImagePtr face = FloatImage(w, h, [](int x, int y) {
+        const double disc = std::hypot(x - 33.2, y - 21.7) < 14.5 ? 55.0 : 0.0;
+        const double line = std::abs(x + y / 3 - 40) < 2 ? 20.0 : 0.0;
+        return disc + line + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.41;
+    });
+    auto bits = [&](IBitmap *b) { return BitsOf(b, w, h); };
+    Bits frame(w, h), inner(w, h);
+    frame->DrawRectangle(3, 2, w - 4, h - 3, DrawSet);
+    inner->DrawDisk(33.2, 21.7, 18.0, DrawSet);
+    inner->DrawHorizontalLine(10, 0, w - 1, DrawClear);
+    for (int x = 0; x < w; x += 7)
+        inner->DrawRectangle(x, 0, x, h - 1, DrawClear);
+    struct Reset {
+        ~Reset() { filters::ResetSimdLevel(); }
+    } reset;
+    for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
+        filters::ForceSimdLevel(level);
+        const QString at = filters::SimdLevelName(level);
+        SplinePtr spline = SplineOf(VpaPtr(face)), reference = SplineOf(VpaPtr(face));
+        QCOMPARE(spline->Smooth(2.0), 0);
+        QCOMPARE(reference->Smooth(2.0), 0);
+        CSplineImage *own = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        QVERIFY(own);
+        BitmapPtr all, within, expected, wrong;
+        QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(frame.bitmap())), 0);
+        QCOMPARE(spline->IdentifyEdges(1.0, 1.0, &all), 0);
+        QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(inner.bitmap())), 0);
+        QCOMPARE(own->IdentifyEdgesWithinCandidates(1.5, &wrong), int32_t(0x80004005));
+        QCOMPARE(own->IdentifyEdgesWithinCandidates(1.0, &within), 0);
+        QCOMPARE(reference->put_RegionOfInterest(SplineRegionPtr(inner.bitmap())), 0);
+        QCOMPARE(reference->IdentifyEdges(1.0, 1.0, &expected), 0);
+        const QVector<bool> f = bits(within), e = bits(expected), a = bits(all);
+        QVERIFY2(f == e, qPrintable(at));
+        int in = 0, out = 0;
+        for (int i = 0; i < a.size(); ++i) {
+            in += e[i];
+            out += a[i] && !e[i];
+        }
+        // the inner region holds some of the frame's candidates and leaves others out
+        QVERIFY2(in > 0 && out > 0, qPrintable(QString("%1 %2 at %3").arg(in).arg(out).arg(at)));
+        CSplineImage *ref = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(reference));
+        BitmapPtr among, amongExpected;
+        QCOMPARE(own->IdentifyEdgesAmongCandidates(2.0, 9.0, &among), 0);
+        QCOMPARE(ref->IdentifyEdgesAmongCandidates(2.0, 9.0, &amongExpected), 0);
+        QVERIFY2(bits(among) == bits(amongExpected), qPrintable(at));
+        QCOMPARE(spline->Smooth(2.0), 0);
+        QCOMPARE(own->IdentifyEdgesWithinCandidates(1.0, &wrong), int32_t(0x80004005));
     }
 }
 
