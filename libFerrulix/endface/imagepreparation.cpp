@@ -643,11 +643,65 @@ const int32_t kLeastKeptPixels = 64;
 // `keep(line, i)`, when given, tells the pixels a line's step is read on: the step only between
 // kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
 // saturated light shows only the darker part of a pattern: the clipped steps there are short).
+// Lines held side by side as 16-bit values: pixel i of line l at values[l * length + i] (-1 off
+// the frame), and, where given, whether it is kept at kept[l * length + i] (not 0: kept).
+struct SideBySideLines
+{
+    const int16_t *values = nullptr;
+    const uint8_t *kept = nullptr;
+};
+
+// The bin LineOffsets counts the step a - b of line l's pixel i in (a the pixel, b the one of the
+// line before it), for every pixel of the line: the step held within -128 to 127, plus 128, or
+// kNoStep where the pixel is not read (off the frame, or, with onlyKept, not kept or 255 in
+// either line). Eight pixels at a time, the same bins as pixel by pixel.
+const uint16_t kNoStep = 256;
+
+void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins)
+{
+    const int16_t *a = side.values + size_t(l) * size_t(length), *b = a - length;
+    const uint8_t *ka = onlyKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi16(254), low = _mm_set1_epi16(-128),
+                  high = _mm_set1_epi16(127), middle = _mm_set1_epi16(128), none = _mm_set1_epi16(int16_t(kNoStep));
+    for (; i + 8 <= length; i += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        // not read: either below 0 (off the frame)
+        __m128i skip = _mm_or_si128(_mm_cmplt_epi16(va, zero), _mm_cmplt_epi16(vb, zero));
+        if (ka) {
+            uint64_t kaBytes = 0, kbBytes = 0;
+            std::memcpy(&kaBytes, ka + i, 8);
+            std::memcpy(&kbBytes, kb + i, 8);
+            const __m128i wa = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(kaBytes)), zero);
+            const __m128i wb = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(kbBytes)), zero);
+            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpeq_epi16(wa, zero), _mm_cmpeq_epi16(wb, zero)));
+            // 255 (or above) in either line
+            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
+        }
+        const __m128i d = _mm_add_epi16(_mm_min_epi16(high, _mm_max_epi16(low, _mm_sub_epi16(va, vb))), middle);
+        const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), _mm_andnot_si128(skip, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bins + i), bin);
+    }
+#endif
+    for (; i < length; ++i) {
+        const int32_t va = a[i], vb = b[i];
+        const bool read = va >= 0 && vb >= 0 && (!ka || (va < 255 && vb < 255 && ka[i] != 0 && kb[i] != 0));
+        bins[i] = read ? uint16_t(std::min(127, std::max(-128, va - vb)) + 128) : kNoStep;
+    }
+}
+
 template <class At, class Keep = std::nullptr_t>
-std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr)
+std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr,
+                                const SideBySideLines *side = nullptr)
 {
     if (lines < 8 || length < 32)
         return {};
+    // Lines side by side have their steps' bins made eight at a time (not at the plain level,
+    // whose pixel by pixel reading is the reference).
+    const bool binned = side && filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
+    std::vector<uint16_t> bins(binned ? size_t(length) : 0);
     // Each line's step: the median over the line of v - (the line before it); the first line's 0.
     // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
     // at least that of steps of whole levels. The steps are counted in whole levels, those
@@ -655,8 +709,10 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
     // the quartiles).
     std::vector<double> step, error;
     // the counts all 0 between lines: each line clears the bins from its least to its largest
-    std::array<int32_t, 256> counts;
+    // (and a bin of the steps not read, for the lines side by side)
+    std::array<int32_t, 257> counts;
     counts.fill(0);
+    const size_t kBins = 256;
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
@@ -664,8 +720,20 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
         constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
         for (int32_t l = 1; l < lines; l += skip) {
             int32_t n = 0;
-            size_t least = counts.size(), largest = 0;
+            size_t least = kBins, largest = 0;
             auto tally = [&](bool onlyKept) {
+                if (binned) {
+                    // the bins counted from the least: those below it hold nothing either way
+                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data());
+                    int32_t samples = 0;
+                    for (int32_t i = 0; i < length; i += stride, ++samples)
+                        ++counts[bins[size_t(i)]];
+                    n = samples - counts[kNoStep];
+                    counts[kNoStep] = 0;
+                    least = 0;
+                    largest = kBins - 1;
+                    return;
+                }
                 for (int32_t i = 0; i < length; i += stride) {
                     const int32_t a = at(l, i), b = at(l - 1, i);
                     if (a < 0 || b < 0)
@@ -690,7 +758,7 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                     // too few of the line's pixels out of the saturated light: all of them
                     clear();
                     n = 0;
-                    least = counts.size(), largest = 0;
+                    least = kBins, largest = 0;
                     tally(false);
                 }
             if (n < kLeastLinePixels) {
@@ -705,7 +773,7 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
             const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
             double q[3] = {0.0, 0.0, 0.0}, seen = 0;
             int32_t next = 0;
-            for (size_t k = least; k < counts.size() && next < 3; ++k) {
+            for (size_t k = least; k < kBins && next < 3; ++k) {
                 while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
                     q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
                     ++next;
@@ -1339,11 +1407,15 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     else
         read(std::true_type());
     auto turnedAt = [&](int32_t u, int32_t i) { return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]); };
+    SideBySideLines sideBySide;
+    sideBySide.values = turned.data();
+    sideBySide.kept = lit.empty() ? nullptr : lit.data();
     if (lit.empty())
-        p.offsets = LineOffsets(count, length, turnedAt);
+        p.offsets = LineOffsets(count, length, turnedAt, nullptr, &sideBySide);
     else
         p.offsets = LineOffsets(count, length, turnedAt,
-                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; });
+                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; },
+                                &sideBySide);
     if (p.offsets.empty())
         return none;
     // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
