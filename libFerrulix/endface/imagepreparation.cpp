@@ -934,6 +934,55 @@ void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, i
         TurnedOffsetsPlain(p, l0, dl, i0, di, n, out);
 }
 
+// A row of the frame less its pattern's offsets (each of `columns`, `rowTurned`, `columnTurned`
+// taken where given), held within 0 to 255 and rounded: v = in[x] - rowOffset, less the others in
+// that order. Four pixels at a time, the same values lane by lane as one at a time.
+template <int>
+FX_INLINE void RemoveOffsetsBody(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                                 const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    const StepQuad offset = {rowOffset, rowOffset, rowOffset, rowOffset}, zero = {0.0, 0.0, 0.0, 0.0},
+                   top = {255.0, 255.0, 255.0, 255.0}, half = {0.5, 0.5, 0.5, 0.5};
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const StepQuadInt pixels = {in[x], in[x + 1], in[x + 2], in[x + 3]};
+        StepQuad v = __builtin_convertvector(pixels, StepQuad) - offset;
+        StepQuad o;
+        if (columns) {
+            std::memcpy(&o, columns + x, sizeof o);
+            v -= o;
+        }
+        if (rowTurned) {
+            std::memcpy(&o, rowTurned + x, sizeof o);
+            v -= o;
+        }
+        if (columnTurned) {
+            std::memcpy(&o, columnTurned + x, sizeof o);
+            v -= o;
+        }
+        const StepQuadInt r = __builtin_convertvector(v + half, StepQuadInt);
+        const StepQuadMask below = v < zero, above = v > top;
+        for (int32_t k = 0; k < 4; ++k)
+            done[x + k] = static_cast<unsigned char>(below[k] ? 0 : (above[k] ? 255 : r[k]));
+    }
+    for (; x < w; ++x) {
+        double v = in[x] - rowOffset;
+        if (columns)
+            v -= columns[size_t(x)];
+        if (rowTurned)
+            v -= rowTurned[size_t(x)];
+        if (columnTurned)
+            v -= columnTurned[size_t(x)];
+        done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
+    }
+}
+
+FX_AVX2 void RemoveOffsetsAvx2(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                               const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    RemoveOffsetsBody<1>(in, w, rowOffset, columns, rowTurned, columnTurned, done);
+}
+
 // The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
 // bin above all).
 const int32_t kMiddleBins = 127;
@@ -1488,6 +1537,7 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
         // a row's pixels, written at once where the copy's pixels lie side by side
         std::vector<unsigned char> done(static_cast<size_t>(w));
+        const bool avx2 = filters::Avx2Active();
         bool sideBySide = true;
         for (int32_t x = 0; x < w; ++x)
             sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x;
@@ -1499,16 +1549,21 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                 TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
             if (alongColumns)
                 TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
-            for (int32_t x = 0; x < w; ++x) {
-                double v = in[x] - rowOffset;
-                if (!columns.empty())
-                    v -= columns[size_t(x)];
-                if (alongRows)
-                    v -= rowTurned[size_t(x)];
-                if (alongColumns)
-                    v -= columnTurned[size_t(x)];
-                done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
-            }
+            if (avx2)
+                RemoveOffsetsAvx2(in, w, rowOffset, columns.empty() ? nullptr : columns.data(),
+                                  alongRows ? rowTurned.data() : nullptr, alongColumns ? columnTurned.data() : nullptr,
+                                  done.data());
+            else
+                for (int32_t x = 0; x < w; ++x) {
+                    double v = in[x] - rowOffset;
+                    if (!columns.empty())
+                        v -= columns[size_t(x)];
+                    if (alongRows)
+                        v -= rowTurned[size_t(x)];
+                    if (alongColumns)
+                        v -= columnTurned[size_t(x)];
+                    done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
+                }
             if (sideBySide)
                 std::memcpy(row, done.data(), size_t(w));
             else

@@ -16,6 +16,11 @@
 #include <cstring>
 #include <vector>
 
+// (The vectors of eight of the band passes pass between helpers inlined into the AVX2 form
+// only: no call passes one, so the warning that such calls would change the ABI does not apply.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace spline {
 
 // Lines and bands of the image core's pixel view.
@@ -590,3 +595,5 @@ private:
 constexpr float kCubicPole = -0.2679492f;
 
 } // namespace spline
+
+#pragma GCC diagnostic pop
