@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 using namespace inspect;
 
@@ -1143,6 +1146,31 @@ FX_AVX2 void TurnedLineStepsAvx2(const int16_t *plane, int32_t l, const size_t *
     TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// TurnedLineStepsBody with each four samples' pairs of steps gathered at once (`index[k]`: where
+// sample k's pixel's steps start, as `pixel[k]`, within 32 bits): the same steps.
+FX_AVX2 void TurnedLineStepsGather(const int16_t *plane, int32_t l, const int32_t *index, const size_t *pixel,
+                                   const double *drift, size_t from, size_t to, double *e)
+{
+    size_t k = from, n = 0;
+    const __m256d lines = _mm256_set1_pd(double(l)), one = _mm256_set1_pd(1.0);
+    for (; k + 4 <= to; k += 4, n += 4) {
+        const __m256d y = _mm256_add_pd(lines, _mm256_loadu_pd(drift + k));
+        const __m128i y0 = _mm256_cvttpd_epi32(y);
+        const __m256d f = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
+        // a sample's two steps as one 32-bit value: the line y0's low, y0 + 1's high
+        const __m128i at = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(index + k)), y0);
+        const __m128i two = _mm_i32gather_epi32(reinterpret_cast<const int *>(plane), at, 2);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(two, 16), 16), b = _mm_srai_epi32(two, 16);
+        const __m256d v =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a), _mm256_sub_pd(one, f)), _mm256_mul_pd(_mm256_cvtepi32_pd(b), f));
+        _mm256_storeu_pd(e + n, v);
+    }
+    if (k < to)
+        TurnedLineStepsBody<1>(plane, l, pixel, drift, k, to, e + n);
+}
+#endif
+
 } // namespace
 
 namespace inspect {
@@ -1162,9 +1190,11 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
     std::vector<size_t> pixel;
+    std::vector<int32_t> index;
     std::vector<double> drift;
     for (int32_t i = from; i < to; i += stride) {
         pixel.push_back(size_t(i) * size_t(lines));
+        index.push_back(int32_t(std::min<size_t>(pixel.back(), INT32_MAX)));
         drift.push_back((i - length / 2) * turn);
     }
     const size_t samples = pixel.size();
@@ -1174,6 +1204,8 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
     const bool avx2 = filters::Avx2Active();
+    // (the steps gathered by 32-bit indices where every pair lies within them)
+    const bool gather = avx2 && steps.size() < size_t(INT32_MAX) / 2;
     for (int32_t l = 1; l < lines; l += 2) {
         if (leftOut && (*leftOut)[size_t(l)])
             continue;
@@ -1191,7 +1223,12 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         if (int32_t(n) < kLeastLinePixels)
             continue;
         if (avx2)
-            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
+#if defined(__x86_64__) || defined(__i386__)
+            if (gather)
+                TurnedLineStepsGather(plane, l, index.data(), pixel.data(), drift.data(), first, end, e.data());
+            else
+#endif
+                TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
         else
             TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data());
         MiddleBins(e.data(), n, binOf.data());
