@@ -639,13 +639,6 @@ const int32_t kLeastLinePixels = 16;
 // of them in the reading of every fourth pixel).
 const int32_t kLeastKeptPixels = 64;
 
-// The offsets of the lines (rows, or columns) of the frame that give the steps read between
-// them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
-// `length` pixels, of `lines` lines, or -1 where the line leaves the frame (a turned line). The pattern is looked for on every fourth pixel of the lines
-// (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
-// `keep(line, i)`, when given, tells the pixels a line's step is read on: the step only between
-// kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
-// saturated light shows only the darker part of a pattern: the clipped steps there are short).
 // Lines held side by side as 16-bit values: pixel i of line l at values[l * length + i] (-1 off
 // the frame), and, where given, whether it is kept at kept[l * length + i] (not 0: kept).
 struct SideBySideLines
@@ -674,11 +667,8 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
         // not read: either below 0 (off the frame)
         __m128i skip = _mm_or_si128(_mm_cmplt_epi16(va, zero), _mm_cmplt_epi16(vb, zero));
         if (ka) {
-            uint64_t kaBytes = 0, kbBytes = 0;
-            std::memcpy(&kaBytes, ka + i, 8);
-            std::memcpy(&kbBytes, kb + i, 8);
-            const __m128i wa = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(kaBytes)), zero);
-            const __m128i wb = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(kbBytes)), zero);
+            const __m128i wa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(ka + i)), zero);
+            const __m128i wb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kb + i)), zero);
             skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpeq_epi16(wa, zero), _mm_cmpeq_epi16(wb, zero)));
             // 255 (or above) in either line
             skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
@@ -695,6 +685,14 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
     }
 }
 
+// The offsets of the lines (rows, or columns) of the frame that give the steps read between
+// them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
+// `length` pixels, of `lines` lines, or -1 where the line leaves the frame (a turned line). The pattern is looked for on every fourth pixel of the lines
+// (every line: the edges of bands may all lie on odd lines), and its offsets read on all pixels.
+// `keep(line, i)`, when given, tells the pixels a line's step is read on: the step only between
+// kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
+// saturated light shows only the darker part of a pattern: the clipped steps there are short).
+// `side`, when given, holds the same lines side by side (`at` and `keep` read from it).
 template <class At, class Keep = std::nullptr_t>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr,
                                 const SideBySideLines *side = nullptr)
@@ -726,7 +724,7 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
             size_t least = kBins, largest = 0;
             auto tally = [&](bool onlyKept) {
                 if (binned) {
-                    // the bins counted from the least: those below it hold nothing either way
+                    // (the quartiles' walk from the first bin: those below the least hold nothing)
                     LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data());
                     int32_t samples = 0;
                     for (int32_t i = 0; i < length; i += stride, ++samples)
