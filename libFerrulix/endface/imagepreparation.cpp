@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 using namespace inspect;
 
@@ -636,6 +639,52 @@ const int32_t kLeastLinePixels = 16;
 // of them in the reading of every fourth pixel).
 const int32_t kLeastKeptPixels = 64;
 
+// Lines held side by side as 16-bit values: pixel i of line l at values[l * length + i] (-1 off
+// the frame), and, where given, whether it is kept at kept[l * length + i] (not 0: kept).
+struct SideBySideLines
+{
+    const int16_t *values = nullptr;
+    const uint8_t *kept = nullptr;
+};
+
+// The bin LineOffsets counts the step a - b of line l's pixel i in (a the pixel, b the one of the
+// line before it), for every pixel of the line: the step held within -128 to 127, plus 128, or
+// kNoStep where the pixel is not read (off the frame, or, with onlyKept, not kept or 255 in
+// either line). Eight pixels at a time, the same bins as pixel by pixel.
+const uint16_t kNoStep = 256;
+
+void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins)
+{
+    const int16_t *a = side.values + size_t(l) * size_t(length), *b = a - length;
+    const uint8_t *ka = onlyKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi16(254), low = _mm_set1_epi16(-128),
+                  high = _mm_set1_epi16(127), middle = _mm_set1_epi16(128), none = _mm_set1_epi16(int16_t(kNoStep));
+    for (; i + 8 <= length; i += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        // not read: either below 0 (off the frame)
+        __m128i skip = _mm_or_si128(_mm_cmplt_epi16(va, zero), _mm_cmplt_epi16(vb, zero));
+        if (ka) {
+            const __m128i wa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(ka + i)), zero);
+            const __m128i wb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kb + i)), zero);
+            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpeq_epi16(wa, zero), _mm_cmpeq_epi16(wb, zero)));
+            // 255 (or above) in either line
+            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
+        }
+        const __m128i d = _mm_add_epi16(_mm_min_epi16(high, _mm_max_epi16(low, _mm_sub_epi16(va, vb))), middle);
+        const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), _mm_andnot_si128(skip, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bins + i), bin);
+    }
+#endif
+    for (; i < length; ++i) {
+        const int32_t va = a[i], vb = b[i];
+        const bool read = va >= 0 && vb >= 0 && (!ka || (va < 255 && vb < 255 && ka[i] != 0 && kb[i] != 0));
+        bins[i] = read ? uint16_t(std::min(127, std::max(-128, va - vb)) + 128) : kNoStep;
+    }
+}
+
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
 // them, or an empty list when the lines show no pattern. `at(line, i)` is pixel i of a line of
 // `length` pixels, of `lines` lines, or -1 where the line leaves the frame (a turned line). The pattern is looked for on every fourth pixel of the lines
@@ -643,11 +692,17 @@ const int32_t kLeastKeptPixels = 64;
 // `keep(line, i)`, when given, tells the pixels a line's step is read on: the step only between
 // kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
 // saturated light shows only the darker part of a pattern: the clipped steps there are short).
+// `side`, when given, holds the same lines side by side (`at` and `keep` read from it).
 template <class At, class Keep = std::nullptr_t>
-std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr)
+std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr,
+                                const SideBySideLines *side = nullptr)
 {
     if (lines < 8 || length < 32)
         return {};
+    // Lines side by side have their steps' bins made eight at a time (not at the plain level,
+    // whose pixel by pixel reading is the reference).
+    const bool binned = side && filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
+    std::vector<uint16_t> bins(binned ? size_t(length) : 0);
     // Each line's step: the median over the line of v - (the line before it); the first line's 0.
     // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
     // at least that of steps of whole levels. The steps are counted in whole levels, those
@@ -655,8 +710,10 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
     // the quartiles).
     std::vector<double> step, error;
     // the counts all 0 between lines: each line clears the bins from its least to its largest
-    std::array<int32_t, 256> counts;
+    // (and a bin of the steps not read, for the lines side by side)
+    std::array<int32_t, 257> counts;
     counts.fill(0);
+    const size_t kBins = 256;
     // every `skip`th line, every `stride`th pixel of it
     auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
@@ -664,8 +721,20 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
         constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
         for (int32_t l = 1; l < lines; l += skip) {
             int32_t n = 0;
-            size_t least = counts.size(), largest = 0;
+            size_t least = kBins, largest = 0;
             auto tally = [&](bool onlyKept) {
+                if (binned) {
+                    // (the quartiles' walk from the first bin: those below the least hold nothing)
+                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data());
+                    int32_t samples = 0;
+                    for (int32_t i = 0; i < length; i += stride, ++samples)
+                        ++counts[bins[size_t(i)]];
+                    n = samples - counts[kNoStep];
+                    counts[kNoStep] = 0;
+                    least = 0;
+                    largest = kBins - 1;
+                    return;
+                }
                 for (int32_t i = 0; i < length; i += stride) {
                     const int32_t a = at(l, i), b = at(l - 1, i);
                     if (a < 0 || b < 0)
@@ -690,7 +759,7 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                     // too few of the line's pixels out of the saturated light: all of them
                     clear();
                     n = 0;
-                    least = counts.size(), largest = 0;
+                    least = kBins, largest = 0;
                     tally(false);
                 }
             if (n < kLeastLinePixels) {
@@ -705,7 +774,7 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
             const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
             double q[3] = {0.0, 0.0, 0.0}, seen = 0;
             int32_t next = 0;
-            for (size_t k = least; k < counts.size() && next < 3; ++k) {
+            for (size_t k = least; k < kBins && next < 3; ++k) {
                 while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
                     q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
                     ++next;
@@ -864,6 +933,55 @@ void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, i
         TurnedOffsetsAvx2(p, l0, dl, i0, di, n, out);
     else
         TurnedOffsetsPlain(p, l0, dl, i0, di, n, out);
+}
+
+// A row of the frame less its pattern's offsets (each of `columns`, `rowTurned`, `columnTurned`
+// taken where given), held within 0 to 255 and rounded: v = in[x] - rowOffset, less the others in
+// that order. Four pixels at a time, the same values lane by lane as one at a time.
+template <int>
+FX_INLINE void RemoveOffsetsBody(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                                 const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    const StepQuad offset = {rowOffset, rowOffset, rowOffset, rowOffset}, zero = {0.0, 0.0, 0.0, 0.0},
+                   top = {255.0, 255.0, 255.0, 255.0}, half = {0.5, 0.5, 0.5, 0.5};
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const StepQuadInt pixels = {in[x], in[x + 1], in[x + 2], in[x + 3]};
+        StepQuad v = __builtin_convertvector(pixels, StepQuad) - offset;
+        StepQuad o;
+        if (columns) {
+            std::memcpy(&o, columns + x, sizeof o);
+            v -= o;
+        }
+        if (rowTurned) {
+            std::memcpy(&o, rowTurned + x, sizeof o);
+            v -= o;
+        }
+        if (columnTurned) {
+            std::memcpy(&o, columnTurned + x, sizeof o);
+            v -= o;
+        }
+        const StepQuadInt r = __builtin_convertvector(v + half, StepQuadInt);
+        const StepQuadMask below = v < zero, above = v > top;
+        for (int32_t k = 0; k < 4; ++k)
+            done[x + k] = static_cast<unsigned char>(below[k] ? 0 : (above[k] ? 255 : r[k]));
+    }
+    for (; x < w; ++x) {
+        double v = in[x] - rowOffset;
+        if (columns)
+            v -= columns[size_t(x)];
+        if (rowTurned)
+            v -= rowTurned[size_t(x)];
+        if (columnTurned)
+            v -= columnTurned[size_t(x)];
+        done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
+    }
+}
+
+FX_AVX2 void RemoveOffsetsAvx2(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                               const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    RemoveOffsetsBody<1>(in, w, rowOffset, columns, rowTurned, columnTurned, done);
 }
 
 // The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
@@ -1026,6 +1144,31 @@ FX_AVX2 void TurnedLineStepsAvx2(const int16_t *plane, int32_t l, const size_t *
     TurnedLineStepsBody<1>(plane, l, pixel, drift, from, to, e);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// TurnedLineStepsBody with each four samples' pairs of steps gathered at once (`index[k]`: where
+// sample k's pixel's steps start, as `pixel[k]`, within 32 bits): the same steps.
+FX_AVX2 void TurnedLineStepsGather(const int16_t *plane, int32_t l, const int32_t *index, const size_t *pixel,
+                                   const double *drift, size_t from, size_t to, double *e)
+{
+    size_t k = from, n = 0;
+    const __m256d lines = _mm256_set1_pd(double(l)), one = _mm256_set1_pd(1.0);
+    for (; k + 4 <= to; k += 4, n += 4) {
+        const __m256d y = _mm256_add_pd(lines, _mm256_loadu_pd(drift + k));
+        const __m128i y0 = _mm256_cvttpd_epi32(y);
+        const __m256d f = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
+        // a sample's two steps as one 32-bit value: the line y0's low, y0 + 1's high
+        const __m128i at = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(index + k)), y0);
+        const __m128i two = _mm_i32gather_epi32(reinterpret_cast<const int *>(plane), at, 2);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(two, 16), 16), b = _mm_srai_epi32(two, 16);
+        const __m256d v =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a), _mm256_sub_pd(one, f)), _mm256_mul_pd(_mm256_cvtepi32_pd(b), f));
+        _mm256_storeu_pd(e + n, v);
+    }
+    if (k < to)
+        TurnedLineStepsBody<1>(plane, l, pixel, drift, k, to, e + n);
+}
+#endif
+
 } // namespace
 
 namespace inspect {
@@ -1045,9 +1188,11 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
     std::vector<size_t> pixel;
+    std::vector<int32_t> index;
     std::vector<double> drift;
     for (int32_t i = from; i < to; i += stride) {
         pixel.push_back(size_t(i) * size_t(lines));
+        index.push_back(int32_t(std::min<size_t>(pixel.back(), INT32_MAX)));
         drift.push_back((i - length / 2) * turn);
     }
     const size_t samples = pixel.size();
@@ -1057,6 +1202,8 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     medians.reserve(size_t(lines / 2 + 1));
     const int16_t *plane = steps.data();
     const bool avx2 = filters::Avx2Active();
+    // (the steps gathered by 32-bit indices where every pair lies within them)
+    const bool gather = avx2 && steps.size() < size_t(INT32_MAX) / 2;
     for (int32_t l = 1; l < lines; l += 2) {
         if (leftOut && (*leftOut)[size_t(l)])
             continue;
@@ -1074,7 +1221,12 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
         if (int32_t(n) < kLeastLinePixels)
             continue;
         if (avx2)
-            TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
+#if defined(__x86_64__) || defined(__i386__)
+            if (gather)
+                TurnedLineStepsGather(plane, l, index.data(), pixel.data(), drift.data(), first, end, e.data());
+            else
+#endif
+                TurnedLineStepsAvx2(plane, l, pixel.data(), drift.data(), first, end, e.data());
         else
             TurnedLineStepsPlain(plane, l, pixel.data(), drift.data(), first, end, e.data());
         MiddleBins(e.data(), n, binOf.data());
@@ -1339,11 +1491,15 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     else
         read(std::true_type());
     auto turnedAt = [&](int32_t u, int32_t i) { return int32_t(turned[size_t(u) * size_t(length) + size_t(i)]); };
+    SideBySideLines sideBySide;
+    sideBySide.values = turned.data();
+    sideBySide.kept = lit.empty() ? nullptr : lit.data();
     if (lit.empty())
-        p.offsets = LineOffsets(count, length, turnedAt);
+        p.offsets = LineOffsets(count, length, turnedAt, nullptr, &sideBySide);
     else
         p.offsets = LineOffsets(count, length, turnedAt,
-                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; });
+                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; },
+                                &sideBySide);
     if (p.offsets.empty())
         return none;
     // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
@@ -1416,6 +1572,7 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
         // a row's pixels, written at once where the copy's pixels lie side by side
         std::vector<unsigned char> done(static_cast<size_t>(w));
+        const bool avx2 = filters::Avx2Active();
         bool sideBySide = true;
         for (int32_t x = 0; x < w; ++x)
             sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x;
@@ -1427,16 +1584,21 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                 TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
             if (alongColumns)
                 TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
-            for (int32_t x = 0; x < w; ++x) {
-                double v = in[x] - rowOffset;
-                if (!columns.empty())
-                    v -= columns[size_t(x)];
-                if (alongRows)
-                    v -= rowTurned[size_t(x)];
-                if (alongColumns)
-                    v -= columnTurned[size_t(x)];
-                done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
-            }
+            if (avx2)
+                RemoveOffsetsAvx2(in, w, rowOffset, columns.empty() ? nullptr : columns.data(),
+                                  alongRows ? rowTurned.data() : nullptr, alongColumns ? columnTurned.data() : nullptr,
+                                  done.data());
+            else
+                for (int32_t x = 0; x < w; ++x) {
+                    double v = in[x] - rowOffset;
+                    if (!columns.empty())
+                        v -= columns[size_t(x)];
+                    if (alongRows)
+                        v -= rowTurned[size_t(x)];
+                    if (alongColumns)
+                        v -= columnTurned[size_t(x)];
+                    done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
+                }
             if (sideBySide)
                 std::memcpy(row, done.data(), size_t(w));
             else

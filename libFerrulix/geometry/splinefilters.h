@@ -4,6 +4,7 @@
 // whole-sample mirroring; all arithmetic is single precision.
 #pragma once
 
+#include "filters/simd.h"
 #include "image/imageinterfaces.h"
 #include "image/imagevpa.h"
 #include "image/pixelbasics.h"
@@ -14,6 +15,11 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+// (The vectors of eight of the band passes pass between helpers inlined into the AVX2 form
+// only: no call passes one, so the warning that such calls would change the ABI does not apply.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace spline {
 
@@ -57,6 +63,67 @@ inline void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
 {
     for (int i = 0; i < 4; ++i)
         out[i] = FloatQuad{q[0][i], q[1][i], q[2][i], q[3][i]};
+}
+
+// The band filters' passes over a row of the band (element b of every line), several lines at a
+// time: eight under AVX2, four at the baseline, one at the plain level (the reference). Each
+// lane does the arithmetic of its line alone, in the same order, so every level gives the same
+// values.
+typedef float FloatOct __attribute__((vector_size(32)));
+enum class BandLanes { One, Four, Eight };
+
+inline BandLanes ActiveBandLanes()
+{
+    switch (filters::ActiveSimdLevel()) {
+    case filters::SimdLevel::Avx2: return BandLanes::Eight;
+    case filters::SimdLevel::Sse2: return BandLanes::Four;
+    default: return BandLanes::One;
+    }
+}
+
+template <class V>
+FX_INLINE V LoadLanes(const float *p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+FX_INLINE void StoreLanes(float *p, const V &v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// pass(V(), b) for the lanes from b on, in vectors of V, then one at a time (pass(float(), b)).
+template <class V, class Pass>
+FX_INLINE void RowLanes(int32_t n, Pass &pass)
+{
+    constexpr int32_t W = int32_t(sizeof(V) / sizeof(float));
+    int32_t b = 0;
+    if (W > 1)
+        for (; b + W <= n; b += W)
+            pass(V(), b);
+    for (; b < n; ++b)
+        pass(float(), b);
+}
+
+template <class Pass>
+FX_AVX2 void RowLanesAvx2(int32_t n, Pass &pass)
+{
+    RowLanes<FloatOct>(n, pass);
+}
+
+// Runs pass over the n lanes of a band's row at the given width.
+template <class Pass>
+inline void BandRow(BandLanes lanes, int32_t n, Pass &&pass)
+{
+    if (lanes == BandLanes::Eight)
+        RowLanesAvx2(n, pass);
+    else if (lanes == BandLanes::Four)
+        RowLanes<FloatQuad>(n, pass);
+    else
+        RowLanes<float>(n, pass);
 }
 
 // Whether every one of the n lines is a run of adjacent elements (a row).
@@ -214,33 +281,45 @@ public:
         float sum[kBand], anticausal[kBand];
         for (int32_t b = 0; b < n; ++b)
             sum[b] = anticausal[b] = 0.0f;
-        for (int32_t j = 0; j < N; ++j) {
-            const float *xj = row(ReflectIndex(L, j));
-            for (int32_t b = 0; b < n; ++b)
-                sum[b] += m_powers[size_t(j)] * xj[b];
-        }
-        for (int32_t i = 0; i < N; ++i) {
-            const float *xi = row(ReflectIndex(L, L - 1 + i));
-            for (int32_t b = 0; b < n; ++b)
-                anticausal[b] += m_powers[size_t(i)] * xi[b];
-        }
+        const BandLanes lanes = ActiveBandLanes();
+        // acc[b] += p * x[b]
+        auto addScaled = [&](float *acc, const float *x, float p) {
+            BandRow(lanes, n, [acc, x, p](auto v, int32_t b) {
+                typedef decltype(v) V;
+                StoreLanes(acc + b, LoadLanes<V>(acc + b) + p * LoadLanes<V>(x + b));
+            });
+        };
+        for (int32_t j = 0; j < N; ++j)
+            addScaled(sum, row(ReflectIndex(L, j)), m_powers[size_t(j)]);
+        for (int32_t i = 0; i < N; ++i)
+            addScaled(anticausal, row(ReflectIndex(L, L - 1 + i)), m_powers[size_t(i)]);
         float *causal = m_causal.data();
         for (int32_t b = 0; b < n; ++b)
             causal[b] = sum[b];
         for (int32_t k = 1; k < L; ++k) {
             const float *xk = row(k);
             float *ck = causal + size_t(k) * size_t(n);
-            for (int32_t b = 0; b < n; ++b)
-                ck[b] = xk[b] + z * ck[b - n];
+            const float *before = ck - n;
+            BandRow(lanes, n, [xk, ck, before, z](auto v, int32_t b) {
+                typedef decltype(v) V;
+                StoreLanes(ck + b, LoadLanes<V>(xk + b) + z * LoadLanes<V>(before + b));
+            });
         }
         for (int32_t k = L - 1; k >= 0; --k) {
             float *xk = row(k);
             const float *ck = causal + size_t(k) * size_t(n);
-            if (k < L - 1)
-                for (int32_t b = 0; b < n; ++b)
-                    anticausal[b] = xk[b] + z * anticausal[b];
-            for (int32_t b = 0; b < n; ++b)
-                xk[b] = scale * (ck[b] + anticausal[b] - xk[b]);
+            float *a = anticausal;
+            const bool step = k < L - 1;
+            BandRow(lanes, n, [xk, ck, a, z, scale, step](auto v, int32_t b) {
+                typedef decltype(v) V;
+                const V x = LoadLanes<V>(xk + b);
+                V ab = LoadLanes<V>(a + b);
+                if (step) {
+                    ab = x + z * ab;
+                    StoreLanes(a + b, ab);
+                }
+                StoreLanes(xk + b, scale * (LoadLanes<V>(ck + b) + ab - x));
+            });
         }
     }
 
@@ -417,14 +496,17 @@ public:
         float s1[kBand], s2[kBand];
         for (int32_t b = 0; b < n; ++b)
             s1[b] = s2[b] = 0.0f;
-        for (int32_t i = 0; i < N; ++i) {
-            const float h = m_response[size_t(i)];
-            const float *p1 = row(ReflectIndex(L, -1 - i)), *p2 = row(ReflectIndex(L, -2 - i));
-            for (int32_t b = 0; b < n; ++b) {
-                s1[b] += h * p1[b];
-                s2[b] += h * p2[b];
-            }
-        }
+        const BandLanes lanes = ActiveBandLanes();
+        // u[b] += h * p[b], v[b] += h * q[b]
+        auto addScaled = [&](float *u, const float *p, float *w, const float *q, float h) {
+            BandRow(lanes, n, [u, p, w, q, h](auto v, int32_t b) {
+                typedef decltype(v) V;
+                StoreLanes(u + b, LoadLanes<V>(u + b) + h * LoadLanes<V>(p + b));
+                StoreLanes(w + b, LoadLanes<V>(w + b) + h * LoadLanes<V>(q + b));
+            });
+        };
+        for (int32_t i = 0; i < N; ++i)
+            addScaled(s1, row(ReflectIndex(L, -1 - i)), s2, row(ReflectIndex(L, -2 - i)), m_response[size_t(i)]);
         float *w0 = row(0);
         for (int32_t b = 0; b < n; ++b) {
             s1[b] = g * s1[b];
@@ -439,20 +521,16 @@ public:
         for (int32_t k = 2; k < L; ++k) {
             float *wk = row(k);
             const float *w1 = row(k - 1), *w2 = row(k - 2);
-            for (int32_t b = 0; b < n; ++b)
-                wk[b] = g * wk[b] + a1 * w1[b] + a2 * w2[b];
+            BandRow(lanes, n, [wk, w1, w2, g, a1, a2](auto v, int32_t b) {
+                typedef decltype(v) V;
+                StoreLanes(wk + b, g * LoadLanes<V>(wk + b) + a1 * LoadLanes<V>(w1 + b) + a2 * LoadLanes<V>(w2 + b));
+            });
         }
         float t1[kBand], t2[kBand];
         for (int32_t b = 0; b < n; ++b)
             t1[b] = t2[b] = 0.0f;
-        for (int32_t j = 0; j < N; ++j) {
-            const float h = m_response[size_t(j)];
-            const float *p1 = row(ReflectIndex(L, L + j)), *p2 = row(ReflectIndex(L, L + 1 + j));
-            for (int32_t b = 0; b < n; ++b) {
-                t1[b] += h * p1[b];
-                t2[b] += h * p2[b];
-            }
-        }
+        for (int32_t j = 0; j < N; ++j)
+            addScaled(t1, row(ReflectIndex(L, L + j)), t2, row(ReflectIndex(L, L + 1 + j)), m_response[size_t(j)]);
         float *last = row(L - 1);
         for (int32_t b = 0; b < n; ++b)
             last[b] = last[b] + a1 * t1[b] + a2 * t2[b];
@@ -464,8 +542,10 @@ public:
         for (int32_t k = L - 3; k >= 0; --k) {
             float *yk = row(k);
             const float *y1 = row(k + 1), *y2 = row(k + 2);
-            for (int32_t b = 0; b < n; ++b)
-                yk[b] = yk[b] + a1 * y1[b] + a2 * y2[b];
+            BandRow(lanes, n, [yk, y1, y2, a1, a2](auto v, int32_t b) {
+                typedef decltype(v) V;
+                StoreLanes(yk + b, LoadLanes<V>(yk + b) + a1 * LoadLanes<V>(y1 + b) + a2 * LoadLanes<V>(y2 + b));
+            });
         }
     }
 
@@ -515,3 +595,5 @@ private:
 constexpr float kCubicPole = -0.2679492f;
 
 } // namespace spline
+
+#pragma GCC diagnostic pop

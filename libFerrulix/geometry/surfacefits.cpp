@@ -281,27 +281,43 @@ struct MonomialLanes
 // |x| and |y| up to 1552 make x^5 and y^5 exact (below 2^53).
 constexpr int64_t kMonomialLimit = 1552;
 
+// The lanes are summed in two walks over the samples, each lane's additions in the samples'
+// order as in one walk: the fourteen sums of one walk do not fit the registers, and a sum held
+// in memory waits on its store from one sample to the next.
 template <int>
 FX_INLINE void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t count,
                                                         const double *z)
 {
-    Quad n00 = l.normal[0][0], n01 = l.normal[0][1], n10 = l.normal[1][0], n11 = l.normal[1][1];
-    Quad n20 = l.normal[2][0], n21 = l.normal[2][1], n3 = l.normal[3][0], n4 = l.normal[4][0], n5 = l.normal[5][0];
+    {
+        Quad n00 = l.normal[0][0], n01 = l.normal[0][1], n10 = l.normal[1][0], n11 = l.normal[1][1];
+        Quad n20 = l.normal[2][0], n21 = l.normal[2][1];
+        for (int32_t r = 0; r < count; ++r) {
+            const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
+            const Quad ya = {1.0, y, y2, y3}, yb = {y2 * y2, y2 * y3, y3 * y3, 0.0};
+            const int32_t x0 = runs[r].x0, n = runs[r].n;
+            for (int32_t k = 0; k < n; ++k) {
+                const double x = double(x0 + k), x2 = x * x;
+                n00 += ya;
+                n01 += yb;
+                n10 += x * ya;
+                n11 += x * yb;
+                n20 += x2 * ya;
+                n21 += x2 * yb;
+            }
+        }
+        l.normal[0][0] = n00, l.normal[0][1] = n01, l.normal[1][0] = n10, l.normal[1][1] = n11;
+        l.normal[2][0] = n20, l.normal[2][1] = n21;
+    }
+    Quad n3 = l.normal[3][0], n4 = l.normal[4][0], n5 = l.normal[5][0];
     double n6 = l.normal[6][0][0];
     Quad r0 = l.rhs[0], r1 = l.rhs[1], r2 = l.rhs[2], r3 = l.rhs[3];
     for (int32_t r = 0; r < count; ++r) {
         const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
-        const Quad ya = {1.0, y, y2, y3}, yb = {y2 * y2, y2 * y3, y3 * y3, 0.0};
+        const Quad ya = {1.0, y, y2, y3};
         const int32_t x0 = runs[r].x0, n = runs[r].n;
         for (int32_t k = 0; k < n; ++k) {
             const double x = double(x0 + k), x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x;
             const Quad p1 = x * ya, p2 = x2 * ya, p3 = x3 * ya;
-            n00 += ya;
-            n01 += yb;
-            n10 += p1;
-            n11 += x * yb;
-            n20 += p2;
-            n21 += x2 * yb;
             n3 += p3;
             n4 += x4 * ya;
             n5 += x5 * ya;
@@ -314,8 +330,7 @@ FX_INLINE void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t cou
         }
         z += n;
     }
-    l.normal[0][0] = n00, l.normal[0][1] = n01, l.normal[1][0] = n10, l.normal[1][1] = n11;
-    l.normal[2][0] = n20, l.normal[2][1] = n21, l.normal[3][0] = n3, l.normal[4][0] = n4, l.normal[5][0] = n5;
+    l.normal[3][0] = n3, l.normal[4][0] = n4, l.normal[5][0] = n5;
     l.normal[6][0][0] = n6;
     l.rhs[0] = r0, l.rhs[1] = r1, l.rhs[2] = r2, l.rhs[3] = r3;
 }

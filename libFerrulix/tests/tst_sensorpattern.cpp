@@ -258,16 +258,21 @@ private slots:
     }
 
     // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
-    // last pixels one at a time): the same image at every level, the pattern taken out.
+    // last pixels one at a time), with and without a saturated light over a third of the frame
+    // (the turned lines' steps read out of it): the same image at every level, the pattern
+    // taken out.
     void removalIsTheSameAtEveryLevel_data()
     {
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
         QTest::addColumn<double>("degrees");
         QTest::addColumn<bool>("columns");
-        QTest::newRow("rows, 2.5 degrees") << 203 << 157 << 2.5 << false;
-        QTest::newRow("rows, -4 degrees") << 322 << 241 << -4.0 << false;
-        QTest::newRow("columns, 1.5 degrees") << 179 << 213 << 1.5 << true;
+        QTest::addColumn<bool>("saturated");
+        QTest::newRow("rows, 2.5 degrees") << 203 << 157 << 2.5 << false << false;
+        QTest::newRow("rows, -4 degrees") << 322 << 241 << -4.0 << false << false;
+        QTest::newRow("columns, 1.5 degrees") << 179 << 213 << 1.5 << true << false;
+        QTest::newRow("rows, 3 degrees, saturated") << 322 << 241 << 3.0 << false << true;
+        QTest::newRow("columns, -2.5 degrees, saturated") << 245 << 229 << -2.5 << true << true;
     }
     void removalIsTheSameAtEveryLevel()
     {
@@ -275,6 +280,7 @@ private slots:
         QFETCH(int, h);
         QFETCH(double, degrees);
         QFETCH(bool, columns);
+        QFETCH(bool, saturated);
         const double turn = std::tan(degrees * M_PI / 180);
         std::mt19937 gen(7u);
         std::normal_distribution<double> gauss(0.0, 1.0);
@@ -288,8 +294,9 @@ private slots:
             for (int32_t x = 0; x < w; ++x) {
                 const int32_t l = columns ? x : y, i = columns ? y : x;
                 const double u = l - i * turn + std::fabs(turn) * length + 1;
-                const double v = 120 + offsets[size_t(u)] + 1.5 * gauss(gen);
-                setPixel<unsigned char>(VpaPtr(frame), 0, x, y, static_cast<unsigned char>(std::lround(v)));
+                const double v = (saturated && x < w / 3 ? 254 : 120) + offsets[size_t(u)] + 1.5 * gauss(gen);
+                setPixel<unsigned char>(VpaPtr(frame), 0, x, y,
+                                        static_cast<unsigned char>(std::min(255L, std::max(0L, std::lround(v)))));
             }
         std::vector<unsigned char> first;
         for (SimdLevel level : Levels()) {

@@ -3,6 +3,7 @@
 // splines computed here from known coarse coefficients: a band sampled from a coarse spline
 // reduces to that spline's coefficients.
 #include "tests/imagetestutil.h"
+#include "filters/simd.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
 #include "geometry/splinekernels.h"
@@ -192,10 +193,19 @@ void tst_SplineImage::startSums()
 // line exactly the values it gets filtered alone: lines gathered into bands, the columns of a
 // plane filtered in place where its rows are dense and through bands where its pixels lie two
 // apart, for line lengths down to 1.
+// The band filters at every level (a band's lines eight, four or one at a time, and the lines a
+// band's lanes leave) against each line filtered alone at the plain level.
 void tst_SplineImage::bandFiltersMatchSingleLines()
 {
-    for (int32_t L : {1, 2, 3, 7, 40}) {
-        const int32_t count = spline::kBand + 3;
+    std::vector<filters::SimdLevel> levels;
+    for (filters::SimdLevel l : {filters::SimdLevel::Plain, filters::SimdLevel::Sse2, filters::SimdLevel::Avx2})
+        if (filters::ForceSimdLevel(l) == l)
+            levels.push_back(l);
+    filters::ResetSimdLevel();
+    for (filters::SimdLevel level : levels)
+    for (int32_t L : {1, 2, 3, 7, 40})
+    for (int32_t count : {spline::kBand + 3, spline::kBand + 13}) {
+        const QString at = QString(", %1 lines at %2").arg(count).arg(filters::SimdLevelName(level));
         std::vector<float> data(size_t(L) * count);
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = float((i * 7919 + 13) % 251) * 0.37f - 20.0f;
@@ -216,6 +226,7 @@ void tst_SplineImage::bandFiltersMatchSingleLines()
             plane.entries = entries.data();
             plane.width = count;
             plane.height = L;
+            filters::ForceSimdLevel(how == 0 ? filters::SimdLevel::Plain : level);
             if (how == 0) {
                 for (int32_t j = 0; j < count; ++j)
                     filter.Filter(plane.ColumnLine(j), plane.ColumnLine(j));
@@ -226,17 +237,18 @@ void tst_SplineImage::bandFiltersMatchSingleLines()
             } else {
                 spline::FilterColumns(filter, plane);
             }
+            filters::ResetSimdLevel();
             return out;
         };
         for (int32_t spacing : {1, 2}) {
             spline::CDirectFilter<float> direct(L, spline::kCubicPole, 6.0f);
             const std::vector<float> single = run(direct, 0, spacing);
-            QVERIFY2(run(direct, 1, spacing) == single, qPrintable(QString("direct filter, length %1").arg(L)));
-            QVERIFY2(run(direct, 2, spacing) == single, qPrintable(QString("direct columns, length %1").arg(L)));
+            QVERIFY2(run(direct, 1, spacing) == single, qPrintable(QString("direct filter, length %1").arg(L) + at));
+            QVERIFY2(run(direct, 2, spacing) == single, qPrintable(QString("direct columns, length %1").arg(L) + at));
             spline::CSecondOrderFilter second(L, 0.6f, -0.2f, 0.36f);
             const std::vector<float> smoothed = run(second, 0, spacing);
-            QVERIFY2(run(second, 1, spacing) == smoothed, qPrintable(QString("smoothing filter, length %1").arg(L)));
-            QVERIFY2(run(second, 2, spacing) == smoothed, qPrintable(QString("smoothing columns, length %1").arg(L)));
+            QVERIFY2(run(second, 1, spacing) == smoothed, qPrintable(QString("smoothing filter, length %1").arg(L) + at));
+            QVERIFY2(run(second, 2, spacing) == smoothed, qPrintable(QString("smoothing columns, length %1").arg(L) + at));
         }
         // 8-bit rows into a separate float block
         std::vector<uint8_t> bytes(data.size());
@@ -251,13 +263,16 @@ void tst_SplineImage::bandFiltersMatchSingleLines()
             outA.emplace_back(a.data() + size_t(j) * L, 1, L);
             outB.emplace_back(b.data() + size_t(j) * L, 1, L);
         }
+        filters::ForceSimdLevel(level);
         spline::FilterLines<uint8_t>(rows, count, [&](int32_t j, spline::Line<uint8_t> *i, spline::Line<float> *o) {
             *i = in[size_t(j)];
             *o = outA[size_t(j)];
         });
+        filters::ForceSimdLevel(filters::SimdLevel::Plain);
         for (int32_t j = 0; j < count; ++j)
             rows.Filter(in[size_t(j)], outB[size_t(j)]);
-        QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L)));
+        filters::ResetSimdLevel();
+        QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L) + at));
     }
 }
 
