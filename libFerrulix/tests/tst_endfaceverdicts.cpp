@@ -1082,7 +1082,12 @@ private slots:
             {"sm-clean-turned-row-noise", {44, 52}, "HL"},
             {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
-            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"}};
+            {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
+            // a lit glass whose core does not show, the smooth region run over its blurred epoxy
+            // ring to the bore: the ring read from inside the glass's radius
+            {"mm-border-core-rim-pit", {708, 729, 735, 738, 751, 765, 771, 775}, "HL"},
+            {"mm-border-smear-in-b", {744, 751}, "HL"},
+            {"mm-b-large-dark-chip-spread", {719}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1113,7 +1118,7 @@ private:
             QVERIFY2(o.error == -2 || (expected != "none" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
-        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(!o.raw.isEmpty(), "no result (" + QByteArray::number(o.error) + "):" + report);
         QVERIFY2(o.zones.size() == expected.size(), report);
         for (int i = 0; i < expected.size(); ++i)
             if (expected[i] != '.')
