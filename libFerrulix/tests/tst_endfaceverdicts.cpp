@@ -1088,7 +1088,8 @@ private slots:
             {"mm-border-core-rim-pit", {708, 729, 735, 738, 751, 765, 771, 775}, "HL"},
             {"mm-border-smear-in-b", {744, 751}, "HL"},
             {"mm-b-large-dark-chip-spread", {719}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {27}, "HL"}};
+            {"mm-b-large-dark-chip-any-blur", {27}, "HL"},
+            {"mm-pale-core-wide-bore", {30, 44}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
