@@ -133,7 +133,7 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             // a fiber's glass shows its core, or the ring between it and the ferrule; a glass far
             // darker than that ring, its core
             const bool lit = LitGlass(image, sx, sy, sr);
-            if ((lit && BoreRingSeen(base, sx, sy, sr)) || CoreSeen(base, sx, sy, sr, m_coreRadius))
+            if ((lit && BoreRingSeen(base, sx, sy, sr, expected)) || CoreSeen(base, sx, sy, sr, m_coreRadius))
                 return S_OK;
             m_refusedLit = lit;
             return S_FALSE;
@@ -465,7 +465,7 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
 
 } // namespace
 
-bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr)
+bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected)
 {
     if (!(gr > 20.0))
         return false;
@@ -476,8 +476,13 @@ bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, doub
         ImageSize(vpa, &w, &h);
         CImageVPA<unsigned char> o(vpa, 0);
         // each sector's own profile: the circle found may lie pixels off the glass's, a sector
-        // sees the ring where it is
-        const double from = gr - kBoreRingInside, to = kBoreRingReach * gr;
+        // sees the ring where it is. A blurred epoxy ring can leave no detail for the smooth
+        // region to stop at: the region then reaches the bore's edge, pixels beyond the glass's,
+        // and a profile from kBoreRingInside inside that circle would begin on the glass's
+        // blurred edge, the ring's bright side cut off. It begins inside the glass's expected
+        // radius where that is the smaller.
+        const double inside = expected > 0.0 ? std::min(gr, expected) : gr;
+        const double from = inside - kBoreRingInside, to = kBoreRingReach * gr;
         const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors);
         if (rim < 0.0)
             return true; // too little to read: the smooth region decides

@@ -76,7 +76,9 @@ public:
     // radius, over as many rings). A lit glass is a fiber's by its core or by such a ring: an
     // empty bore lit from behind is a bright disc whose profile only falls (or rises) into the
     // ferrule, and a dust cap's turned surface shows its rings inside the circle as outside it.
-    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr);
+    // The profile begins kBoreRingInside inside the circle, or inside `expected` (the glass's
+    // radius, pixels; 0: unknown) where that is smaller.
+    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected);
     static constexpr double kBoreRingLevels = 15.0, kBoreRingInside = 10.0, kBoreRingReach = 1.15;
     static constexpr int32_t kBoreRingSectors = 16;
     static constexpr double kBoreRingInner = 0.55, kBoreRingOverInside = 2.0;

@@ -978,7 +978,10 @@ inline std::vector<std::string> SweepClasses()
             // scratches whose edge lies 1 to 3 um either side of zone A's border (their middle line
             // further out by half their width): straight ones on both fiber types, and arcs bent
             // from a radius of 15 um to 60 um on a multimode face
-            "sm-scratch-by-zone-a", "mm-scratch-by-zone-a", "mm-arc-by-zone-a"};
+            "sm-scratch-by-zone-a", "mm-scratch-by-zone-a", "mm-arc-by-zone-a",
+            // a multimode core within 4 levels of the cladding's grey (no core to tell the glass
+            // by) in a bore 2 to 4 um wider than the fiber, under 0.5 to 3 px of either kernel
+            "mm-pale-core-wide-bore"};
 }
 
 // The seeds the verdict test judges a class over (from 1): ten, five for the classes of faces
@@ -1930,6 +1933,25 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.blur = uniform(0.5, 3.5);
         f.noise = uniform(1, 8);
         s.high = s.low = "none";
+    } else if (has("-pale-core-wide-bore")) {
+        // the fiber 0 to 2 um off centre in a bore 2 to 4 um wider than it, the ring 35 to 60
+        // levels under the cladding, its core 4 levels darker to 4 brighter than the cladding,
+        // under 0.5 to 3 px of either kernel: clean (even seeds) or a 5.6 to 8 um pit of 30 to 80
+        // levels in zone A (odd seeds: zone A takes none over 5 um)
+        f.core = f.cladding + uniform(-4, 4);
+        f.epoxyUM = uniform(2, 4);
+        f.epoxyContrast = uniform(35, 60);
+        const double off = uniform(0, 2), a = uniform(0, 2 * M_PI);
+        f.boreX = off * std::cos(a);
+        f.boreY = off * std::sin(a);
+        f.blur = uniform(0.5, 3);
+        if (seed % 2) {
+            at(uniform(0, 22), &x, &y);
+            f.defects = {Disc(x, y, uniform(5.6, 8), -uniform(30, 80))};
+            s.high = "FPPP";
+            // (Low leaves the cladding's particles out: a result, its zones C and D passed)
+            s.low = "..PP";
+        }
     }
     return s;
 }

@@ -1,7 +1,9 @@
 // The edge blur's bound on how well a sequence that rises and then falls (or falls and then
 // rises) can fit a profile: the least squares found by other means, and no two blurred steps
-// of one kernel fitting better than it.
+// of one kernel fitting better than it. And the ring round a lit glass, read about the circle
+// the glass search found.
 #include "endface/edgeblur.h"
+#include "endface/findglass.h"
 #include "image/imageinterfaces.h"
 #include "runtime/interfaceptr.h"
 #include "tests/endfacefixtures.h"
@@ -204,6 +206,58 @@ private slots:
         const QByteArray values = "dip " + QByteArray::number(shape.dip) + ", step " + QByteArray::number(shape.step) +
                                   ", unexplained " + QByteArray::number(shape.unexplained);
         QVERIFY2(shape.FiberLike() == fiberLike, values);
+    }
+
+    // A lit glass whose core does not show is a fiber's by the dark ring round it. Under blur the
+    // smooth region can run over that ring to the bore's edge; the ring is then read from inside
+    // the glass's expected radius, and still not seen round an empty bore or on a turned cap.
+    void boreRingAboutFoundCircle_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("beyond"); // the circle's radius less the glass's, pixels
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("seen");
+        for (double blur : {2.0, 2.9}) {
+            const QByteArray b = " " + QByteArray::number(blur) + " px";
+            QTest::newRow("fiber, circle at the bore" + b) << QByteArray("fiber") << blur << 10.0 << 125.0 << true;
+            QTest::newRow("fiber, circle at the bore, no radius" + b) << QByteArray("fiber") << blur << 10.0 << 0.0 << false;
+            QTest::newRow("lit bore" + b) << QByteArray("bore") << blur << 10.0 << 125.0 << false;
+            QTest::newRow("turned cap" + b) << QByteArray("cap") << blur << 10.0 << 125.0 << false;
+        }
+        QTest::newRow("fiber, circle at the glass") << QByteArray("fiber") << 0.7 << 0.0 << 125.0 << true;
+        QTest::newRow("fiber, circle inside the glass") << QByteArray("fiber") << 2.9 << -4.0 << 125.0 << true;
+    }
+    void boreRingAboutFoundCircle()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(double, blur);
+        QFETCH(double, beyond);
+        QFETCH(double, expected);
+        QFETCH(bool, seen);
+        // a multimode core of the cladding's grey, a ring of 3.5 um 35 levels below it, the
+        // ferrule 20 levels over it
+        endfacefixtures::Face face;
+        face.coreUM = 50;
+        face.core = face.cladding;
+        face.ferrule = 210;
+        face.epoxyUM = 3.5;
+        face.blur = blur;
+        face.noise = 2.5;
+        if (kind == "bore") {
+            face.emptyBore = 230;
+            face.emptyBoreFall = 40;
+            face.ferrule = 120;
+        } else if (kind == "cap") {
+            face.capRings = 15;
+            face.capPeriodUM = 10;
+            face.capX = 20;
+            face.capY = -10;
+            face.ferrule = face.emptyBore = 150;
+        }
+        const FrameImagePtr image = Frame(face);
+        const double glass = face.claddingUM / 2 / face.umPerPixel;
+        QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, face.cx, face.cy, glass + beyond, expected), seen);
     }
 };
 

@@ -1087,7 +1087,14 @@ private slots:
             // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
             // two chords), and arcs whose edge reaches zone A while their middle line does not
             // (773): judged in zone B only
-            {"mm-curved-scratch-wide", {727, 734, 773, 803, 823, 834, 861}, "HL"}};
+            {"mm-curved-scratch-wide", {727, 734, 773, 803, 823, 834, 861}, "HL"},
+            // a lit glass whose core does not show, the smooth region run over its blurred epoxy
+            // ring to the bore: the ring read from inside the glass's radius
+            {"mm-border-core-rim-pit", {708, 729, 735, 738, 751, 765, 771, 775}, "HL"},
+            {"mm-border-smear-in-b", {744, 751}, "HL"},
+            {"mm-b-large-dark-chip-spread", {719}, "HL"},
+            {"mm-b-large-dark-chip-any-blur", {27}, "HL"},
+            {"mm-pale-core-wide-bore", {30, 44}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1118,7 +1125,7 @@ private:
             QVERIFY2(o.error == -2 || (expected != "none" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
-        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(!o.raw.isEmpty(), "no result (" + QByteArray::number(o.error) + "):" + report);
         QVERIFY2(o.zones.size() == expected.size(), report);
         for (int i = 0; i < expected.size(); ++i)
             if (expected[i] != '.')
