@@ -1359,23 +1359,31 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     }
     // A fine best at either end of the turns read lies short of the whole lines' peak (the coarse
     // spreads of a saturated light are flat over a degree or more about the pattern's turn): the
-    // fine turns are read on outwards, on the best's side of the axis, until the best lies two
-    // fine steps inside the last turn read.
+    // turns are read on outwards, on the best's side of the axis, two fine steps at a time, until
+    // the best lies such a step inside the last; then the turns a fine step either way of the
+    // best that were not read.
     {
-        const double side = best > 0 ? 1.0 : -1.0;
+        const double side = best > 0 ? 1.0 : -1.0, wide = 2 * fine;
+        const double readLow = low, readHigh = high;
+        auto within = [&](double a) { return side * a >= coarse / 2 - 1e-9 && side * a <= most + coarse / 2 + 1e-9; };
+        auto take = [&](double a) {
+            const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+            if (spread > fineSpread)
+                fineSpread = spread, fineBest = a;
+        };
         auto further = [&](double *end, double step) {
-            while (std::fabs(fineBest - *end) < 2 * fine - 1e-9) {
-                const double a = *end + step;
-                if (side * a < coarse / 2 - 1e-9 || side * a > most + coarse / 2 + 1e-9)
-                    break;
-                *end = a;
-                const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
-                if (spread > fineSpread)
-                    fineSpread = spread, fineBest = a;
+            while (std::fabs(fineBest - *end) < wide - 1e-9 && within(*end + step)) {
+                *end += step;
+                take(*end);
             }
         };
-        further(&low, -fine);
-        further(&high, fine);
+        further(&low, -wide);
+        further(&high, wide);
+        // (the turns between the wider steps, and the one beyond the fine ones' ends)
+        const double found = fineBest;
+        for (const double a : {found - fine, found + fine})
+            if (within(a) && (a < readLow - 1e-9 || a > readHigh + 1e-9))
+                take(a);
     }
     if (overAxis) {
         const double axisSpread = TurnedStepSpread(lines, length, steps, 0.0, length, 4);
