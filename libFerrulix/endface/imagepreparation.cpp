@@ -844,6 +844,66 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
 }
 
 
+// How alike the steps of the lines read on the axis are over the two halves of the lines (every
+// other pixel of each): each line's median step over either half, and the correlation of the
+// two halves' medians over the lines (their deviations held within kTurnedStepClip levels). A
+// pattern along the axis steps alike over both halves; one turned a little off it, whose lines
+// drift a pixel or more from one half's middle to the other's, steps alike only by chance.
+// 1 where either half's medians do not vary.
+template <class At>
+double HalvesAgreement(int32_t lines, int32_t length, At at)
+{
+    std::array<int32_t, 256> counts;
+    counts.fill(0);
+    auto median = [&](int32_t l, int32_t from, int32_t to) {
+        int32_t n = 0;
+        size_t least = counts.size(), largest = 0;
+        for (int32_t i = from; i < to; i += 2) {
+            const size_t bin = size_t(std::min(127, std::max(-128, at(l, i) - at(l - 1, i))) + 128);
+            ++counts[bin];
+            least = std::min(least, bin);
+            largest = std::max(largest, bin);
+            ++n;
+        }
+        double seen = 0.0, q = 0.0;
+        const double wanted = 0.5 * n;
+        for (size_t k = least; k <= largest; ++k) {
+            if (counts[k] > 0 && seen + counts[k] >= wanted) {
+                q = double(k) - 128.0 - 0.5 + (wanted - seen) / counts[k];
+                break;
+            }
+            seen += counts[k];
+        }
+        if (least <= largest)
+            std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
+        return q;
+    };
+    std::vector<double> left, right;
+    for (int32_t l = 1; l < lines; ++l) {
+        left.push_back(median(l, 0, length / 2));
+        right.push_back(median(l, length / 2, length));
+    }
+    auto centred = [](std::vector<double> &v) {
+        double mean = 0.0;
+        for (double x : v)
+            mean += x;
+        mean /= double(v.size());
+        const double clip = CRemoveSensorPattern::kTurnedStepClip;
+        for (double &x : v)
+            x = std::max(-clip, std::min(clip, x - mean));
+    };
+    centred(left);
+    centred(right);
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (size_t k = 0; k < left.size(); ++k) {
+        xy += left[k] * right[k];
+        xx += left[k] * left[k];
+        yy += right[k] * right[k];
+    }
+    return xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 1.0;
+}
+
+
 // floor(x) as an integer, for |x| < 2^31 (the truncation, one less below zero where x is no
 // whole number): the same as int32_t(std::floor(x)), without the library's rounding
 inline int32_t FloorToInt(double x)
@@ -1357,7 +1417,7 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
 // turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
 // frame lines interpolated); empty when there is none.
 template <class At>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at)
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at, bool overAxis = false)
 {
     TurnedPattern none;
     if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
@@ -1414,6 +1474,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     // fine: over the whole line
     const double fine = 0.025;
     double fineBest = best, fineSpread = 0.0;
+    // (the least and largest turns read over the whole lines)
+    double low = best - coarse / 2, high = best + coarse / 2;
     for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
         const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
         if (spread > fineSpread)
@@ -1442,8 +1504,43 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                     if (spread > fineSpread)
                         fineSpread = spread, fineBest = a;
                 }
+                low = std::min(low, from);
+                high = std::max(high, from + std::floor((to - from) / fine + 1e-9) * fine);
             }
         }
+    }
+    // A fine best at either end of the turns read lies short of the whole lines' peak (the coarse
+    // spreads of a saturated light are flat over a degree or more about the pattern's turn): the
+    // turns are read on outwards, on the best's side of the axis, two fine steps at a time, until
+    // the best lies such a step inside the last; then the turns a fine step either way of the
+    // best that were not read.
+    {
+        const double side = best > 0 ? 1.0 : -1.0, wide = 2 * fine;
+        const double readLow = low, readHigh = high;
+        auto within = [&](double a) { return side * a >= coarse / 2 - 1e-9 && side * a <= most + coarse / 2 + 1e-9; };
+        auto take = [&](double a) {
+            const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+            if (spread > fineSpread)
+                fineSpread = spread, fineBest = a;
+        };
+        auto further = [&](double *end, double step) {
+            while (std::fabs(fineBest - *end) < wide - 1e-9 && within(*end + step)) {
+                *end += step;
+                take(*end);
+            }
+        };
+        further(&low, -wide);
+        further(&high, wide);
+        // (the turns between the wider steps, and the one beyond the fine ones' ends)
+        const double found = fineBest;
+        for (const double a : {found - fine, found + fine})
+            if (within(a) && (a < readLow - 1e-9 || a > readHigh + 1e-9))
+                take(a);
+    }
+    if (overAxis) {
+        const double axisSpread = TurnedStepSpread(lines, length, steps, 0.0, length, 4);
+        if (!(fineSpread > CRemoveSensorPattern::kTurnedOverAxis * axisSpread))
+            return none;
     }
     if (!clear) {
         // the whole lines of turns one and two degrees off the best cross many of a pattern's
@@ -1545,20 +1642,29 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                     for (int32_t x = x0; x < std::min(w, x0 + tile); ++x)
                         across[size_t(x) * size_t(h) + size_t(y)] = rowsOf[size_t(y)][x];
         auto column = [&](int32_t x, int32_t y) { return int32_t(across[size_t(x) * size_t(h) + size_t(y)]); };
-        const std::vector<double> rows =
-            LineOffsets(h, w, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
-        const std::vector<double> columns = LineOffsets(w, h, column);
+        auto row = [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); };
+        std::vector<double> rows = LineOffsets(h, w, row);
+        std::vector<double> columns = LineOffsets(w, h, column);
+        // A pattern read on the axis whose lines step apart over their two halves is one turned
+        // a little off it (a degree or less: its lines drift a few pixels over the frame): it is
+        // looked for along turned lines too, and taken there when they spread clearly more than
+        // the axis's.
+        const bool rowsApart = !rows.empty() && HalvesAgreement(h, w, row) < kHalvesAgreement;
+        const bool columnsApart = !columns.empty() && HalvesAgreement(w, h, column) < kHalvesAgreement;
         // Lines off the axes: a pattern along the rows (columns) not seen on them may run along
         // lines turned a few degrees.
         TurnedPattern turnedRows, turnedColumns;
         double down = 0.0, right = 0.0;
-        if (rows.empty() || columns.empty())
+        if (rows.empty() || columns.empty() || rowsApart || columnsApart)
             SquaredSteps(rowsOf, w, h, &down, &right);
-        if (rows.empty())
-            turnedRows =
-                FindTurnedPattern(h, w, down, right, [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); });
-        if (columns.empty())
-            turnedColumns = FindTurnedPattern(w, h, right, down, column);
+        if (rows.empty() || rowsApart)
+            turnedRows = FindTurnedPattern(h, w, down, right, row, rowsApart);
+        if (columns.empty() || columnsApart)
+            turnedColumns = FindTurnedPattern(w, h, right, down, column, columnsApart);
+        if (!turnedRows.offsets.empty())
+            rows.clear();
+        if (!turnedColumns.offsets.empty())
+            columns.clear();
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
         ImagePtr out = CopyBand0(m_image);

@@ -59,6 +59,11 @@ public:
     // the turns one and two degrees off it.
     static constexpr double kTurnedDoubt = 1.2;
     static constexpr double kTurnedLineGain = 2.0;
+    // A pattern found along the rows (columns) whose steps over the lines' two halves correlate
+    // less than kHalvesAgreement is looked for along turned lines as well, and taken there when
+    // their whole lines spread kTurnedOverAxis times more than the rows' (columns') own.
+    static constexpr double kHalvesAgreement = 0.3;
+    static constexpr double kTurnedOverAxis = 1.5;
     // A saturated light (a ferrule over-exposed at 255 shows only the darker half of a pattern):
     // where at least kSaturatedShare of the frame is 255, the pixels whose box of kSaturatedReach
     // pixels either way has a mean of kSaturatedMean and more; the turned lines' search and

@@ -1081,6 +1081,12 @@ private slots:
             // axis's flank: the pattern read along that turn was left through the core
             {"sm-clean-turned-row-noise", {44, 52}, "HL"},
             {"sm-b-over-exposed-turned-scratch-spread", {130, 154}, "HL"},
+            // patterns turned under a degree, taken on the axis (their steps spread enough there)
+            // and their turned remainder left through the core; and over-exposed faces whose
+            // turn the fine search's span did not reach (the coarse spreads flat about it)
+            {"sm-clean-turned-row-noise", {21, 88, 701, 722}, "HL"},
+            {"sm-clean-over-exposed-turned-spread", {734, 745}, "HL"},
+            {"sm-b-over-exposed-turned-scratch-spread", {725, 778}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
             {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
             // curved scratches read along straight lines (727: its blob straight enough for a

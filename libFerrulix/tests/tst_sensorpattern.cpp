@@ -198,6 +198,17 @@ private slots:
         // spread more than those of the least turn, and more than the pattern's there
         QTest::newRow("ordinary, columns, sigma 4.4, -0.94 degrees") << true << 4.4 << -0.94 << 3.0 << 120.0 << 190.0;
         QTest::newRow("ordinary, rows, sigma 4.7, 0.91 degrees") << false << 4.7 << 0.91 << 2.5 << 120.0 << 190.0;
+        // turned under a degree: the rows' or columns' own steps spread enough to be read as a
+        // pattern on the axis, whose halves step apart
+        QTest::newRow("ordinary, rows, sigma 5.8, 0.66 degrees") << false << 5.8 << 0.66 << 2.5 << 120.0 << 190.0;
+        QTest::newRow("ordinary, columns, sigma 5.2, -0.6 degrees") << true << 5.2 << -0.6 << 3.0 << 120.0 << 190.0;
+        // on the axis: read there, not along a turn
+        QTest::newRow("ordinary, rows, sigma 4, on the axis") << false << 4.0 << 0.0 << 3.0 << 120.0 << 190.0;
+        QTest::newRow("ordinary, columns, sigma 2.5, on the axis") << true << 2.5 << 0.0 << 4.0 << 120.0 << 190.0;
+        // over-exposed, the coarse spreads flat over a degree about the turn: the fine search
+        // reads on past its span's end
+        QTest::newRow("over-exposed, rows, sigma 4.5, 1.27 degrees") << false << 4.5 << 1.27 << 2.5 << 255.0 << 243.0;
+        QTest::newRow("over-exposed, columns, sigma 5.1, 4.29 degrees") << true << 5.1 << 4.29 << 2.0 << 255.0 << 242.0;
     }
     void turnedPatternLeavesTheGlass()
     {
