@@ -210,7 +210,7 @@ private slots:
     // Gaussian blur (a ring of 1 to 5 px on its narrow side, narrower than its blur): the blur
     // within 0.3 px of the drawn one and the centre the glass's, not the bore's. (Its sectors,
     // read first with the mean profile's ring moved along with the glass's step, saw a third of
-    // the ring's change round the rim, and the blur read with that spread lay 0.35 to 0.55 px
+    // the ring's change round the rim, and the blur read with that spread lay up to 0.65 px
     // wide.)
     void offCentreBoreUnderWideBlur_data()
     {
