@@ -1336,6 +1336,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     }
     // (a fiber off centre in its bore: read once more with the bore's step spread round the rim)
     std::vector<double> spreadRings;
+    // (the wide window's centre: the one of the reading whose rings it takes)
+    double wideX = 0.0, wideY = 0.0;
+    bool wideAt = false;
     if (m_seen && !m_rings.empty()) {
         double squares = 0.0;
         for (double r : m_rings)
@@ -1347,6 +1350,40 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             m_spreadRing = true;
             Measure(image, m_x, m_y, gr);
             m_spreadRing = false;
+            // Under a blur of kWideFrom and more the first reading's sectors (both steps of the
+            // mean profile's ring moved together first) saw as little as a third of the ring's
+            // change round the rim, the glass's step drawn to the bore's where the ring is
+            // narrower than its blur, and this reading, the bore's step spread over those rings,
+            // read the blur up to 0.65 px wide; its own sectors (both steps over a grid of both)
+            // see the change nearer what it is. Where they saw more of it than they were given,
+            // the edge is read once more with their rings, and that reading is kept when it reads
+            // the blur narrower. (Under less blur the first rings serve: read again with the
+            // whole change, a sharp face's centre moved to the bore's.)
+            if (m_seen && m_sigma >= kWideFrom && m_rings.size() >= 2) {
+                double seen = 0.0;
+                for (double r : m_rings)
+                    seen += r * r;
+                if (std::sqrt(seen / m_rings.size()) > std::sqrt(squares / spreadRings.size())) {
+                    const double sigma2 = m_sigma, edge2 = m_edge, x2 = m_x, y2 = m_y;
+                    const double ovalCos2 = m_ovalCos, ovalSin2 = m_ovalSin;
+                    const std::vector<double> rings2 = m_rings;
+                    m_spreadRing = true;
+                    Measure(image, m_x, m_y, gr);
+                    m_spreadRing = false;
+                    // (the reading before stands where this one saw no edge, or read the blur no
+                    // narrower: the ring's change it was given no nearer the one it saw)
+                    if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2)) {
+                        m_seen = true;
+                        m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
+                    }
+                    // (the wide window as the reading before gave it, about its centre with the
+                    // rings it was read with: those of this reading's sectors came out narrower
+                    // again, and with them and this centre a face of 2.8 px read over the table's
+                    // blur, a lens's disc as a Gaussian)
+                    m_rings = rings2;
+                    wideX = x2, wideY = y2, wideAt = true;
+                }
+            }
             // (the reading before stands where this one saw no edge)
             if (!m_seen || !(m_sigma > 0.0)) {
                 spreadRings.clear();
@@ -1371,7 +1408,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> pixels(image, 0);
         std::vector<double> d, p;
-        RadialProfile(pixels, w, h, m_x, m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
+        RadialProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
         double spread = 0.0;
         bool disc = false;
         if (FitWideSpread(d, p, &spread, &disc, spreadRings))

@@ -1825,34 +1825,48 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         CImageVPA<unsigned char> in(image, 0);
         // the pixels to set, and the grey each takes
         std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> found;
+        // (a pixel and its eight neighbours, as `at` gives them: a spot of its own, and the grey
+        // it takes)
+        auto spot = [](int32_t v, const int32_t n[8], unsigned char *grey) {
+            const int32_t left = n[3], right = n[4];
+            // most pixels are told by their row neighbours alone (of two hot pixels side by
+            // side one of them stands over the other row neighbour)
+            const bool bright = v - left > kStep || v - right > kStep;
+            const bool dark = left - v > kStep || right - v > kStep;
+            if (!bright && !dark)
+                return false;
+            // the two brightest and the two darkest neighbours: two hot pixels side by side
+            // (or corner to corner) are no spot either
+            int32_t hi1 = -1, hi2 = -1, lo1 = 256, lo2 = 256;
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t k = n[i];
+                if (k > hi1)
+                    hi2 = hi1, hi1 = k;
+                else if (k > hi2)
+                    hi2 = k;
+                if (k < lo1)
+                    lo2 = lo1, lo1 = k;
+                else if (k < lo2)
+                    lo2 = k;
+            }
+            if (bright && v - hi2 > kStep)
+                *grey = static_cast<unsigned char>(hi1 - hi2 > kStep ? hi2 : hi1);
+            else if (dark && lo2 - v > kStep)
+                *grey = static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1);
+            else
+                return false;
+            return true;
+        };
         for (int32_t y = 1; y + 1 < h; ++y) {
             const unsigned char *up = in.GetRowPtr(y - 1), *row = in.GetRowPtr(y), *down = in.GetRowPtr(y + 1);
             for (int32_t x = 1; x + 1 < w; ++x) {
                 const int32_t v = row[x], left = row[x - 1], right = row[x + 1];
-                // most pixels are told by their row neighbours alone (of two hot pixels side by
-                // side one of them stands over the other row neighbour)
-                const bool bright = v - left > kStep || v - right > kStep;
-                const bool dark = left - v > kStep || right - v > kStep;
-                if (!bright && !dark)
+                if (!(v - left > kStep || v - right > kStep || left - v > kStep || right - v > kStep))
                     continue;
-                // the two brightest and the two darkest neighbours: two hot pixels side by side
-                // (or corner to corner) are no spot either
                 const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
-                int32_t hi1 = -1, hi2 = -1, lo1 = 256, lo2 = 256;
-                for (int32_t k : n) {
-                    if (k > hi1)
-                        hi2 = hi1, hi1 = k;
-                    else if (k > hi2)
-                        hi2 = k;
-                    if (k < lo1)
-                        lo2 = lo1, lo1 = k;
-                    else if (k < lo2)
-                        lo2 = k;
-                }
-                if (bright && v - hi2 > kStep)
-                    found.push_back({{x, y}, static_cast<unsigned char>(hi1 - hi2 > kStep ? hi2 : hi1)});
-                else if (dark && lo2 - v > kStep)
-                    found.push_back({{x, y}, static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1)});
+                unsigned char grey = 0;
+                if (spot(v, n, &grey))
+                    found.push_back({{x, y}, grey});
             }
         }
         // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
@@ -1868,8 +1882,32 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         CImageVPA<unsigned char> o(outVpa, 0);
         for (const auto &f : found)
             o.PutPixel(f.first.first, f.first.second, f.second);
+        // Three hot pixels in a cluster (a corner, a row of three): the middle one stood beside
+        // two and was no spot of its own; with them set back it is, and it is read again on the
+        // frame as set (before, it stayed, and the pre-filter spread it into a chip of 1 um in
+        // zone A).
+        std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> again;
+        for (size_t i = 0; i < single; ++i)
+            for (int32_t j = -1; j <= 1; ++j)
+                for (int32_t k = -1; k <= 1; ++k) {
+                    const int32_t x = found[i].first.first + k, y = found[i].first.second + j;
+                    if ((j == 0 && k == 0) || x < 1 || y < 1 || x + 1 >= w || y + 1 >= h)
+                        continue;
+                    const int32_t n[8] = {o.GetPixel(x - 1, y - 1), o.GetPixel(x, y - 1), o.GetPixel(x + 1, y - 1),
+                                          o.GetPixel(x - 1, y),     o.GetPixel(x + 1, y), o.GetPixel(x - 1, y + 1),
+                                          o.GetPixel(x, y + 1),     o.GetPixel(x + 1, y + 1)};
+                    unsigned char grey = 0;
+                    // (the middle one beside two of them: once)
+                    if (spot(o.GetPixel(x, y), n, &grey) &&
+                        std::none_of(again.begin(), again.end(), [&](const std::pair<std::pair<int32_t, int32_t>, unsigned char> &a) {
+                            return a.first.first == x && a.first.second == y;
+                        }))
+                        again.push_back({{x, y}, grey});
+                }
+        for (const auto &f : again)
+            o.PutPixel(f.first.first, f.first.second, f.second);
         m_image = outVpa;
-        m_removed = int32_t(single + (found.size() > single ? 1 : 0));
+        m_removed = int32_t(single + again.size() + (found.size() > single ? 1 : 0));
     } catch (int32_t) {
         m_image = VpaPtr(image);
         m_removed = 0;

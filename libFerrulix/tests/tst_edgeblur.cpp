@@ -259,6 +259,46 @@ private slots:
         const double glass = face.claddingUM / 2 / face.umPerPixel;
         QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, face.cx, face.cy, glass + beyond, expected), seen);
     }
+
+    // A fiber 0.8 to 2 um off centre in a bore 2.5 to 3.5 um wider than it, under 2.5 to 3 px of
+    // Gaussian blur (a ring of 1 to 5 px on its narrow side, narrower than its blur): the blur
+    // within 0.3 px of the drawn one and the centre the glass's, not the bore's. (Its sectors,
+    // read first with the mean profile's ring moved along with the glass's step, saw a third of
+    // the ring's change round the rim, and the blur read with that spread lay up to 0.65 px
+    // wide.)
+    void offCentreBoreUnderWideBlur_data()
+    {
+        QTest::addColumn<bool>("multimode");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("epoxy");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("multimode, 1.6 um off, 2.8 px") << true << 1.6 << 3.25 << 2.8 << 30.0;
+        QTest::newRow("multimode, 2 um off, 2.5 px") << true << 2.0 << 3.0 << 2.5 << 135.0;
+        QTest::newRow("single-mode, 1.8 um off, 3 px") << false << 1.8 << 2.5 << 3.0 << 200.0;
+        QTest::newRow("single-mode, 0.8 um off, 2.6 px") << false << 0.8 << 3.5 << 2.6 << 80.0;
+    }
+    void offCentreBoreUnderWideBlur()
+    {
+        QFETCH(bool, multimode);
+        QFETCH(double, offset);
+        QFETCH(double, epoxy);
+        QFETCH(double, blur);
+        QFETCH(double, angle);
+        endfacefixtures::Face face = multimode ? endfacefixtures::MmFace("bore-off-wide-blur") : endfacefixtures::SmFace("bore-off-wide-blur");
+        face.blur = blur;
+        face.noise = 2;
+        face.epoxyUM = epoxy;
+        face.boreX = offset * std::cos(angle * M_PI / 180);
+        face.boreY = offset * std::sin(angle * M_PI / 180);
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + ", centre " + QByteArray::number(edge.m_x - face.cx) +
+                                  " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::fabs(edge.m_sigma - blur) < 0.3, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEdgeBlur)

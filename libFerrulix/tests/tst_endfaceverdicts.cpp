@@ -1065,8 +1065,10 @@ private slots:
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
     // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result),
     // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
-    // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), and
-    // sensor patterns turned about a degree (read along the wrong turn: zone A fails).
+    // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
+    // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
+    // centre in their bores under a wide blur (their pits read small), and a cluster of hot
+    // pixels (its middle one read as a chip in zone A).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1100,7 +1102,13 @@ private slots:
             {"mm-border-smear-in-b", {744, 751}, "HL"},
             {"mm-b-large-dark-chip-spread", {719}, "HL"},
             {"mm-b-large-dark-chip-any-blur", {27}, "HL"},
-            {"mm-pale-core-wide-bore", {30, 44}, "HL"}};
+            {"mm-pale-core-wide-bore", {30, 44}, "HL"},
+            // fibers off centre in their bores under 2.5 to 3 px of blur: the blur read wide with
+            // the ring's change round the rim seen a third of what it is (pits read small, the
+            // centre drawn towards the bore)
+            {"mm-zone-b-rim-pits", {774, 840, 870}, "H"},
+            // three hot pixels in a cluster in zone A (the middle one kept: a chip of 1 um)
+            {"sm-clean-hot-pixels", {788}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

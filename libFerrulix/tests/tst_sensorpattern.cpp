@@ -8,6 +8,7 @@
 #include "tests/endfacefixtures.h"
 #include "tests/imagetestutil.h"
 
+#include <QPoint>
 #include <QTest>
 
 #include <algorithm>
@@ -324,6 +325,54 @@ private slots:
             else
                 QVERIFY2(pixels == first, filters::SimdLevelName(level));
         }
+    }
+
+    // Hot (and dead) pixels of the sensor in clusters of three, a V, a row, a diagonal: each set
+    // back to the glass round it, the middle one too (it stood beside two such pixels and was
+    // kept, and the pre-filter spread it into a chip of 1 um); a blurred speck of the optics of
+    // the same peak is left as it is.
+    void hotPixelClusters_data()
+    {
+        QTest::addColumn<QList<QPoint>>("offsets");
+        QTest::addColumn<int>("level");
+        QTest::newRow("a V of three, +75") << QList<QPoint>{{-1, -1}, {1, -1}, {0, 0}} << 75;
+        QTest::newRow("a row of three, +60") << QList<QPoint>{{-1, 0}, {0, 0}, {1, 0}} << 60;
+        QTest::newRow("a diagonal of three, dead, -110") << QList<QPoint>{{-1, -1}, {0, 0}, {1, 1}} << -110;
+    }
+    void hotPixelClusters()
+    {
+        QFETCH(QList<QPoint>, offsets);
+        QFETCH(int, level);
+        const int32_t w = 64, h = 48;
+        std::mt19937 gen(11u);
+        std::normal_distribution<double> gauss(0.0, 2.0);
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(w, h, 1, 8, 1), 0);
+        std::vector<int32_t> glass(size_t(w) * h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                // (a blurred speck of the optics at (48, 24), sigma 1.5 px)
+                const double speck = level * std::exp(-((x - 48) * (x - 48) + (y - 24) * (y - 24)) / 4.5);
+                glass[size_t(y) * w + x] = int32_t(std::lround(150 + gauss(gen) + speck));
+            }
+        std::vector<int32_t> drawn = glass;
+        for (const QPoint &o : offsets)
+            drawn[size_t(20 + o.y()) * w + size_t(16 + o.x())] += level;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                setPixel<unsigned char>(VpaPtr(frame), 0, x, y,
+                                        static_cast<unsigned char>(std::max(0, std::min(255, drawn[size_t(y) * w + x]))));
+        const CRemoveHotPixels removal{VpaPtr(frame)};
+        QCOMPARE(removal.m_removed, offsets.size());
+        for (const QPoint &o : offsets) {
+            const int32_t x = 16 + o.x(), y = 20 + o.y();
+            const int32_t v = pixelAt<unsigned char>(removal.m_image, 0, x, y);
+            QVERIFY2(std::abs(v - 150) < CRemoveHotPixels::kStep / 2,
+                     QByteArray::number(x) + ", " + QByteArray::number(y) + ": " + QByteArray::number(v));
+        }
+        for (int32_t y = 21; y <= 27; ++y)
+            for (int32_t x = 45; x <= 51; ++x)
+                QCOMPARE(int32_t(pixelAt<unsigned char>(removal.m_image, 0, x, y)), glass[size_t(y) * w + x]);
     }
 };
 
