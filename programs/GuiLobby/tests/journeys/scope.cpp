@@ -1290,8 +1290,17 @@ void scopeColumnsJob(InstrumentRun &run, const Journey &journey)
     // The window follows the new process into Live: the live view (under the menu the table was
     // opened from) takes the keys again before the table is opened anew.
     QStringList keys;
-    QVERIFY2(InstrumentRun::waitFor([&] { return (keys = run.keyTarget()).contains(QLatin1String("microScopeView")); }, 30000),
-             qPrintable(keys.join(QStringLiteral(" < "))));
+    // (the window's own output, its last lines, where it does not follow)
+    auto windowLog = [&] {
+        QFile file(run.root() + QStringLiteral("/var/log/outputGUI") + (app == QLatin1String("RAZEDU") ? QStringLiteral("Scope") : QStringLiteral("ScopeAlt"))
+                   + QStringLiteral(".txt"));
+        const QStringList lines = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n')) : QStringList();
+        return lines.mid(qMax(0, lines.size() - 60)).join(QLatin1Char('\n'));
+    };
+    const bool followed = InstrumentRun::waitFor([&] { return (keys = run.keyTarget()).contains(QLatin1String("microScopeView")); }, 30000);
+    if (!followed)
+        qWarning().noquote() << "the window's output:\n" << windowLog();
+    QVERIFY2(followed, qPrintable(keys.join(QStringLiteral(" < "))));
     QVERIFY2(openStorage(run), qPrintable(InstrumentRun::joined(run.texts())));
     check(QStringLiteral("process-restarted"));
 
