@@ -175,6 +175,18 @@ int32_t NewFloatImage(int32_t width, int32_t height, IImageVPAExPlus **image, in
     return S_OK;
 }
 
+// A cleared float image of the coefficients' size, held by holder and bound to out.
+bool NewClearedImageLike(const spline::Plane<float> &c, InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> &holder,
+                         spline::Plane<float> &out)
+{
+    IImageVPAExPlus *made = nullptr;
+    if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
+        return false;
+    holder = made;
+    made->Release();
+    return out.Bind(made, 0);
+}
+
 } // namespace
 
 CSplineImage::CSplineImage() = default;
@@ -1208,14 +1220,11 @@ int32_t CSplineImage::CandidateMagnitudeImage(IImageVPA **image)
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
-        IImageVPAExPlus *made = nullptr;
-        if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
-            return E_FAIL;
-        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(made);
-        made->Release();
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder;
         Plane<float> out;
-        if (!out.Bind(made, 0))
+        if (!NewClearedImageLike(c, holder, out))
             return E_FAIL;
+        IImageVPAExPlus *made = holder;
         // a candidate's magnitude is the one DerivativeImage makes from the same derivatives
         for (const EdgeCandidate &p : m_candidates)
             if (p.magnitude > 0)
@@ -1386,14 +1395,11 @@ int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
         Plane<float> c;
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
-        IImageVPAExPlus *made = nullptr;
-        if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
-            return E_FAIL;
-        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(made);
-        made->Release();
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder;
         Plane<float> out;
-        if (!out.Bind(made, 0))
+        if (!NewClearedImageLike(c, holder, out))
             return E_FAIL;
+        IImageVPAExPlus *made = holder;
         // The line pixels the last line edges found, in the order they were visited: a pixel of
         // the region takes its value from there when its second derivatives are the same to the
         // bit (the direction and the curvatures follow from them alone), whether these
