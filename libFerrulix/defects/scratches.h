@@ -165,6 +165,12 @@ public:
                               double umPerPixel, double gx, double gy, double claddingRadius,
                               int32_t maximumScratches);
     static constexpr int32_t kFaintPieces = 4;
+    // True when at least kFaintShouldersTenths tenths of a faint stretch's points (its middle
+    // line, a point a pixel) lie within one found scratch's band (SScratch::Covers): the
+    // stretch is that scratch's shoulders or a part of it, and no scratch of its own (the same
+    // share as a piece's pixels that a found scratch covers).
+    bool ShouldersOfFound(const SScratch &scratch) const;
+    static constexpr int32_t kFaintShouldersTenths = 6;
     // A band stronger than this many times the particle contrast, and wide, is no faint scratch.
     static constexpr double kFaintMostContrast = 2.0;
     static constexpr double kFaintSpanUM = 15.0;
