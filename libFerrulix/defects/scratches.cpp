@@ -1131,6 +1131,21 @@ double Nearest8(const CImageVPA<unsigned char> &pixels, double x, double y)
 
 } // namespace
 
+bool CFindScratches::ShouldersOfFound(const SScratch &scratch) const
+{
+    const int32_t n = scratch.points.size();
+    if (n == 0)
+        return false;
+    for (int32_t k = 0; k < m_scratches.size(); ++k) {
+        int32_t covered = 0;
+        for (int32_t i = 0; i < n; ++i)
+            covered += m_scratches[k].Covers(scratch.points[i].x, scratch.points[i].y) ? 1 : 0;
+        if (covered * 10 >= n * kFaintShouldersTenths)
+            return true;
+    }
+    return false;
+}
+
 int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnknown, IUnknown *imageUnknown, bool dark,
                                           double contrast, double umPerPixel, double gx, double gy,
                                           double claddingRadius, int32_t maximumScratches)
@@ -1321,6 +1336,15 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 scratch.Create(bx + tmin * bux, by + tmin * buy, bx + tmax * bux, by + tmax * buy, dark, tmax - tmin, share);
                 for (double t = tmin; t <= tmax; t += 1.0)
                     scratch.points.push_back(tagPOINT{int32_t(std::lround(bx + t * bux)), int32_t(std::lround(by + t * buy))});
+                // A stretch that runs within a found scratch's band over most of its length is
+                // that scratch's shoulders, or a part of an arc whose chord the test above took
+                // for its line: its pieces lie beside the line through the scratch's middle, and
+                // the line through them crosses the band at a small angle.
+                if (ShouldersOfFound(scratch)) {
+                    for (size_t k = on.size(); k-- > 0;)
+                        pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                    continue;
+                }
                 GetWidth(image, &scratch);
                 // a band far stronger than the particle contrast and wider than the line trials'
                 // band is no faint scratch: the particle search found it whole (a streak), or the

@@ -156,7 +156,8 @@ public:
     // `contrast` (the median along the stretch of the span whose 8-pixel means hold half of it,
     // at least kFaintSpanUM long) and by half of it over 70 % of that stretch: random specks in
     // a row do not. The line is the principal axis of the pieces' pixels. The scratch is that
-    // stretch, its width measured on `image`; one more than kFaintMostContrast times the particle
+    // stretch unless it lies within a found scratch's band (ShouldersOfFound: its pieces are
+    // then that scratch's, and dropped), its width measured on `image`; one more than kFaintMostContrast times the particle
     // contrast and at least kWideScratchWidth wide is none (a streak the particle search found
     // whole). The search goes on while the list holds fewer than the maximum and stops at the
     // first line that is no scratch. The pieces used are cleared from `particles`.
@@ -165,6 +166,12 @@ public:
                               double umPerPixel, double gx, double gy, double claddingRadius,
                               int32_t maximumScratches);
     static constexpr int32_t kFaintPieces = 4;
+    // True when at least kFaintShouldersTenths tenths of a faint stretch's points (its middle
+    // line, a point a pixel) lie within one found scratch's band (SScratch::Covers): the
+    // stretch is that scratch's shoulders or a part of it, and no scratch of its own (the same
+    // share as a piece's pixels that a found scratch covers).
+    bool ShouldersOfFound(const SScratch &scratch) const;
+    static constexpr int32_t kFaintShouldersTenths = 6;
     // A band stronger than this many times the particle contrast, and wide, is no faint scratch.
     static constexpr double kFaintMostContrast = 2.0;
     static constexpr double kFaintSpanUM = 15.0;

@@ -1046,6 +1046,26 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CPackageParticles particles(levelled.m_image, &combination, gx, gy, hx, hy, m_umPerPixel, blur,
                                     tuning.PreFilter ? static_cast<IImageVPA *>(unfiltered) : nullptr, R, r,
                                     edge.m_disc ? 2.0 * edge.m_spread : 0.0, &glassRim);
+        // A scratch's width is read again on the frame with the core at the cladding's level as
+        // well: a scratch beside the core's edge has the core's step within its profile's reach,
+        // on the side its background is read from, and a faint dark scratch of 4 um whose edge lay
+        // 5 um outside a multimode core 10 levels darker than the cladding read under 3 um. (The
+        // searches keep the widths they read: only the records take these; a profile that shows
+        // no scratch on the levelled frame keeps the width read before.)
+        if (scratches.m_scratches.size() > 0) {
+            int32_t frameType = 0;
+            if (frame->DataType(0, &frameType) == S_OK && frameType == 8) {
+                const CLevelCore widthFrame(frame, gx, gy, r, edge.m_sigma);
+                if (widthFrame.m_image && static_cast<IImageVPA *>(widthFrame.m_image) != frame)
+                    for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
+                        SScratch &s = scratches.m_scratches[i];
+                        const double before = s.width;
+                        scratches.GetWidth(widthFrame.m_image, &s);
+                        if (!(s.width > 0.0))
+                            s.width = before;
+                    }
+            }
+        }
         // (the widths read on the frame, under the blur read at the glass's edge)
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,
                                          edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma,

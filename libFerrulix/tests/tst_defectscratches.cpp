@@ -144,6 +144,8 @@ private slots:
     void ringBlobWithWhatItEncloses();
     void curvedScratchAlongItsArc_data();
     void curvedScratchAlongItsArc();
+    void faintStretchWithinAFoundScratch_data();
+    void faintStretchWithinAFoundScratch();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -661,6 +663,67 @@ void TestDefectScratches::curvedScratchAlongItsArc()
     QVERIFY(std::hypot(s.bendX - ox, s.bendY - oy) < 0.2 * bend);
     QVERIFY2(std::fabs(s.Length() - 2 * bend * std::asin(chord / 2 / bend)) <= 3.0, qPrintable(QString::number(s.Length())));
     QVERIFY2(std::fabs(s.width - 8.0) <= 1.5, qPrintable(QString::number(s.width)));
+}
+
+// A faint stretch (its middle line, a point a pixel) against the scratches found already: a
+// straight one of 8 pixels from (100, 100) to (180, 140), or an arc of radius 60 about (140, 180)
+// from -120 to -60 degrees (its chord 60 pixels long, its sagitta 8 pixels). Its shoulders (a line
+// through pieces beside its middle, crossing its band at a small angle) and a part of the arc
+// (away from the arc's chord) are no scratch of their own; a line beside the band, one across it
+// or in line beyond its end and one that lies in the band over less than 60 % of its length are.
+void TestDefectScratches::faintStretchWithinAFoundScratch_data()
+{
+    QTest::addColumn<bool>("arc");
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("y1");
+    QTest::addColumn<double>("x2");
+    QTest::addColumn<double>("y2");
+    QTest::addColumn<bool>("shoulders");
+    // (the straight one's normal is (0.447, -0.894); its band holds 6 pixels either side)
+    QTest::newRow("shoulders, 8 degrees off") << false << 112.0 << 110.0 << 162.0 << 127.0 << true;
+    QTest::newRow("along its middle") << false << 120.0 << 110.0 << 160.0 << 130.0 << true;
+    QTest::newRow("beside the band") << false << 124.0 << 102.0 << 164.0 << 122.0 << false;
+    QTest::newRow("across it") << false << 140.0 << 90.0 << 140.0 << 150.0 << false;
+    QTest::newRow("in line beyond its end") << false << 190.0 << 145.0 << 230.0 << 165.0 << false;
+    QTest::newRow("under half in its band") << false << 160.0 << 130.0 << 220.0 << 160.0 << false;
+    // the chord of the arc's part from -80 to -60 degrees (the arc's own chord lies 8 pixels
+    // off its middle: half of it within the band)
+    QTest::newRow("a part of an arc") << true << 150.4 << 120.9 << 170.0 << 128.0 << true;
+    QTest::newRow("the arc's chord") << true << 110.0 << 128.0 << 170.0 << 128.0 << false;
+}
+
+void TestDefectScratches::faintStretchWithinAFoundScratch()
+{
+    QFETCH(bool, arc);
+    QFETCH(double, x1);
+    QFETCH(double, y1);
+    QFETCH(double, x2);
+    QFETCH(double, y2);
+    QFETCH(bool, shoulders);
+    endface::Face face;
+    Search run(nullptr, face, Tuning(), false, false);
+    SScratch found = record(100, 100, 180, 140, 1.0);
+    found.width = 8.0;
+    if (arc) {
+        const double from = -120 * M_PI / 180, to = -60 * M_PI / 180;
+        found = record(140 + 60 * std::cos(from), 180 + 60 * std::sin(from), 140 + 60 * std::cos(to), 180 + 60 * std::sin(to), 1.0);
+        found.width = 8.0;
+        found.bendX = 140;
+        found.bendY = 180;
+        found.bendRadius = 60;
+        found.bendFrom = from;
+        found.bendTo = to;
+    }
+    run.s.m_scratches.push_back(found);
+    SScratch stretch = record(x1, y1, x2, y2, 1.0);
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    for (double t = 0; t <= length; t += 1.0)
+        stretch.points.push_back(tagPOINT{int32_t(std::lround(x1 + t * (x2 - x1) / length)),
+                                          int32_t(std::lround(y1 + t * (y2 - y1) / length))});
+    QCOMPARE(run.s.ShouldersOfFound(stretch), shoulders);
+    // no scratch found: none
+    run.s.m_scratches.clear();
+    QVERIFY(!run.s.ShouldersOfFound(stretch));
 }
 
 #include "tst_defectscratches.moc"

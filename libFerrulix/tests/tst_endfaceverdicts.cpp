@@ -525,6 +525,41 @@ private slots:
                  qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
+    // A multimode scratch of 4 um whose edge lies 4.5 um outside the core's edge, faint (16
+    // levels) or strong (40), dark or light, beside a core 10 levels darker or brighter than the
+    // cladding, under a blur of 0.9 px: its width within 0.4 um (the core's step lay within the
+    // profile's reach, on the side its background was read from: a faint dark scratch beside a
+    // darker core read 2.9 um, under zone A's 3 um).
+    void scratchWidthsBesideTheCore_data()
+    {
+        QTest::addColumn<double>("contrast");
+        QTest::addColumn<double>("coreStep");
+        QTest::addColumn<int>("seed");
+        for (double contrast : {-16.0, 16.0, -40.0, 40.0})
+            for (double coreStep : {-10.0, 10.0})
+                for (int seed : {1, 2})
+                    QTest::newRow(QStringLiteral("%1 levels, core %2, seed %3").arg(contrast).arg(coreStep).arg(seed).toLatin1())
+                        << contrast << coreStep << seed;
+    }
+    void scratchWidthsBesideTheCore()
+    {
+        QFETCH(double, contrast);
+        QFETCH(double, coreStep);
+        QFETCH(int, seed);
+        const double width = 4, off = 25 + 4.5 + width / 2, a = seed * 2.3;
+        Face face = endfacefixtures::MmFace("scratch", {endfacefixtures::ScratchLine(off * std::cos(a), off * std::sin(a), 30, width,
+                                                                                      a * 180 / M_PI + 90, contrast)});
+        face.core = face.cladding + coreStep;
+        face.blur = 0.9;
+        face.noise = 1.5;
+        face.seed = uint32_t(seed);
+        const Outcome o = Inspect(m_mm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw;
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.scratches.size() == 1, report);
+        QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.4, qPrintable(QString::number(o.scratches.value(0).width) + report));
+    }
+
     // Faces without noise, every grey exact and the glass flat at one level: pits at places in
     // zone B drawn from the seed, several to a face, under 3 px of blur. Each pit measured within
     // 0.5 um (the pre-filter's sums rounded down stood half a level below the flat glass round a
@@ -1108,7 +1143,13 @@ private slots:
             // centre drawn towards the bore)
             {"mm-zone-b-rim-pits", {774, 840, 870}, "H"},
             // three hot pixels in a cluster in zone A (the middle one kept: a chip of 1 um)
-            {"sm-clean-hot-pixels", {788}, "H"}};
+            {"sm-clean-hot-pixels", {788}, "H"},
+            // scratches whose edge lies 1 to 3 um either side of zone A's border: a faint line
+            // through the shoulders of a scratch found already, or along a part of an arc, taken
+            // for a second scratch reaching zone A (710, 711); faint dark scratches beside the
+            // darker core, their widths read with the core's step in the profile (733, 734, 760)
+            {"mm-arc-by-zone-a", {710, 733}, "HL"},
+            {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
