@@ -304,13 +304,14 @@ private slots:
     // blur kWideFrom or more: one that finds it under that (a face under less blur, read wide
     // first beside its off-centre bore) draws the centre towards the bore as the first rings do
     // under little blur. Sweep faces whose last reading did: the centre within the bound of the
-    // drawn one (before, 0.41 px off for 987).
+    // drawn one (before, 0.44 and 0.17 px off).
     void offCentreBoreLastReadingUnderTwo_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<double>("bound");
         QTest::newRow("mm-zone-c-rim-pits 987, 1.5 um off, 1.54 px") << QByteArray("mm-zone-c-rim-pits") << 987 << 0.35;
+        QTest::newRow("mm-pale-core-wide-bore 5, 1.8 um off, 1.61 px") << QByteArray("mm-pale-core-wide-bore") << 5 << 0.1;
     }
     void offCentreBoreLastReadingUnderTwo()
     {
