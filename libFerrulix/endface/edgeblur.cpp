@@ -1357,8 +1357,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             // read the blur up to 0.65 px wide; its own sectors (both steps over a grid of both)
             // see the change nearer what it is. Where they saw more of it than they were given,
             // the edge is read once more with their rings, and that reading is kept when it reads
-            // the blur narrower. (Under less blur the first rings serve: read again with the
-            // whole change, a sharp face's centre moved to the bore's.)
+            // the blur narrower, and still kWideFrom or more. (Under less blur the first rings
+            // serve: read again with the whole change, a sharp face's centre moved to the bore's;
+            // a reading with these rings that finds the blur under kWideFrom moves it so too.)
             if (m_seen && m_sigma >= kWideFrom && m_rings.size() >= 2) {
                 double seen = 0.0;
                 for (double r : m_rings)
@@ -1371,8 +1372,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     Measure(image, m_x, m_y, gr);
                     m_spreadRing = false;
                     // (the reading before stands where this one saw no edge, or read the blur no
-                    // narrower: the ring's change it was given no nearer the one it saw)
-                    if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2)) {
+                    // narrower: the ring's change it was given no nearer the one it saw; or under
+                    // kWideFrom: its centre drawn towards the bore)
+                    if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || m_sigma < kWideFrom) {
                         m_seen = true;
                         m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                     }

@@ -299,6 +299,33 @@ private slots:
         QVERIFY2(std::fabs(edge.m_sigma - blur) < 0.3, values);
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
     }
+
+    // The last reading above (with the rings its sectors saw) is kept only where it reads the
+    // blur kWideFrom or more: one that finds it under that (a face under less blur, read wide
+    // first beside its off-centre bore) draws the centre towards the bore as the first rings do
+    // under little blur. Sweep faces whose last reading did: the centre within the bound of the
+    // drawn one (before, 0.44 and 0.17 px off).
+    void offCentreBoreLastReadingUnderTwo_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("bound");
+        QTest::newRow("mm-zone-c-rim-pits 987, 1.5 um off, 1.54 px") << QByteArray("mm-zone-c-rim-pits") << 987 << 0.35;
+        QTest::newRow("mm-pale-core-wide-bore 5, 1.8 um off, 1.61 px") << QByteArray("mm-pale-core-wide-bore") << 5 << 0.1;
+    }
+    void offCentreBoreLastReadingUnderTwo()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, bound);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
+                                  "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < bound, values);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEdgeBlur)

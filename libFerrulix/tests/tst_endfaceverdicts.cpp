@@ -1142,6 +1142,10 @@ private slots:
             // the ring's change round the rim seen a third of what it is (pits read small, the
             // centre drawn towards the bore)
             {"mm-zone-b-rim-pits", {774, 840, 870}, "H"},
+            // the same under less blur (1.54 px) read wide first: the last reading, under 2 px,
+            // drew the centre towards the bore (a pit and the rim's remnant beside it one chip of
+            // 19.9 um reaching zone B)
+            {"mm-zone-c-rim-pits", {987}, "H"},
             // three hot pixels in a cluster in zone A (the middle one kept: a chip of 1 um)
             {"sm-clean-hot-pixels", {788}, "H"},
             // scratches whose edge lies 1 to 3 um either side of zone A's border: a faint line
