@@ -1067,8 +1067,9 @@ private slots:
     // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
     // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
     // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
-    // centre in their bores under a wide blur (their pits read small), and a cluster of hot
-    // pixels (its middle one read as a chip in zone A).
+    // centre in their bores under a wide blur (their pits read small), a cluster of hot
+    // pixels (its middle one read as a chip in zone A), and textured ferrules (a chain of their
+    // grains read as dirt of 10 um in zone D).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1108,7 +1109,9 @@ private slots:
             // centre drawn towards the bore)
             {"mm-zone-b-rim-pits", {774, 840, 870}, "H"},
             // three hot pixels in a cluster in zone A (the middle one kept: a chip of 1 um)
-            {"sm-clean-hot-pixels", {788}, "H"}};
+            {"sm-clean-hot-pixels", {788}, "H"},
+            // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
+            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
