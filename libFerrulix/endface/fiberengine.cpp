@@ -119,6 +119,26 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos 
     }
 }
 
+// The standard deviation of Gaussian noise whose steps between pixels three apart have the
+// histogram `counts` (`total` steps): their median over 0.954, the integer steps read as spread
+// evenly over half a level either side so that the measure does not jump from level to level.
+double StepSigma(const int64_t (&counts)[256], int64_t total)
+{
+    if (total == 0)
+        return 0.0;
+    int64_t seen = 0;
+    for (int32_t v = 0; v < 256; ++v) {
+        // the step v covers [v - 0.5, v + 0.5], the step 0 only [0, 0.5]
+        const double from = v == 0 ? 0.0 : v - 0.5, width = v == 0 ? 0.5 : 1.0;
+        if (2 * (seen + counts[v]) >= total) {
+            const double median = from + width * (0.5 * total - seen) / double(std::max<int64_t>(counts[v], 1));
+            return median / 0.954;
+        }
+        seen += counts[v];
+    }
+    return 0.0;
+}
+
 // The noise of the image the particles are looked for on (standard deviation, grey levels), over
 // the cladding from 4 pixels beyond the core's edge to 0.9 of its radius: the median step between
 // pixels three apart in a row (the pre-filter's 3 x 3 smoothing couples nearer ones, and for
@@ -147,19 +167,142 @@ double CladdingNoise(IImageVPA *image, double gx, double gy, double R, double r)
             ++total;
         }
     }
-    if (total == 0)
-        return 0.0;
-    int64_t seen = 0;
-    for (int32_t v = 0; v < 256; ++v) {
-        // the step v covers [v - 0.5, v + 0.5], the step 0 only [0, 0.5]
-        const double from = v == 0 ? 0.0 : v - 0.5, width = v == 0 ? 0.5 : 1.0;
-        if (2 * (seen + counts[v]) >= total) {
-            const double median = from + width * (0.5 * total - seen) / double(std::max<int64_t>(counts[v], 1));
-            return median / 0.954;
+    return StepSigma(counts, total);
+}
+
+// The ferrule's own noise and texture on the image the particles are looked for on (standard
+// deviation, grey levels), read as the cladding's is (the median step between pixels three apart
+// in a row), over the whole frame beyond the hole: from kLitFerruleFrom of the glass's radius past
+// the hole's edge (or the glass's, whichever is further out), both pixels of a step there. A
+// textured ferrule's grains are no dirt; a particle there stands out of them as one on the glass
+// stands out of the glass's noise.
+double FerruleNoise(IImageVPA *image, double hx, double hy, double hr, double R)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    const int32_t lag = 3;
+    const double inner = std::max(hr, R) + CInspectFiber2::kLitFerruleFrom * R, inner2 = inner * inner;
+    int64_t counts[256] = {};
+    int64_t total = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        const double dy = y - hy;
+        // the columns of the row inside the inner disc: a step is read where neither pixel is
+        const double half = dy * dy < inner2 ? std::sqrt(inner2 - dy * dy) : -1.0;
+        const int32_t holeLeft = half < 0.0 ? w : int32_t(std::floor(hx - half)),
+                      holeRight = half < 0.0 ? w : int32_t(std::ceil(hx + half));
+        for (int32_t x = 0; x + lag < w; ++x) {
+            if (x + lag >= holeLeft && x <= holeRight)
+                continue;
+            ++counts[std::abs(int32_t(row[x + lag]) - int32_t(row[x]))];
+            ++total;
         }
-        seen += counts[v];
     }
-    return 0.0;
+    return StepSigma(counts, total);
+}
+
+// The widest square (pixels) a ferrule's texture is averaged over before a particle on it must
+// stand out of it: 6.5 um at the probe's 0.5 um a pixel, under the 10 um the contact zone's
+// tightest table limits.
+constexpr int32_t kMostTextureWidth = 13;
+// The square the ferrule's level about a particle is read over (pixels: 32 um), and the blobs
+// told from the texture by their size alone: their area that of a disc half that square's width
+// (the texture's grains join into blobs of a tenth of that across).
+constexpr int32_t kTextureLevelWidth = 65;
+
+// A ferrule whose own texture is as dark as the ferrule's contrast (its noise, read as the
+// glass's, over kNoiseMargin times it) shows its grains as particles by the hundred, and chains
+// of them as particles of 10 um and more. There a blob found at the contrast is a particle only
+// where it stands out of the texture at the scale the texture averages out at: the mean of a
+// square of k x k pixels about one of its pixels lies under that of the ferrule around it (the
+// square of kTextureLevelWidth) by more than kNoiseMargin times the spread of such dips over the
+// ferrule (their median deviation from their median, squares k apart), k the least odd width
+// from 3 at which that margin is within the contrast (at most kMostTextureWidth). A blob of a
+// disc's area half kTextureLevelWidth across stands by its size. The other blobs are cleared.
+// A ferrule of sensor noise alone is left as it is.
+void DropFerruleTexture(IImageVPA *image, double hx, double hy, double hr, double R, double contrast, IBitmap *ferrule)
+{
+    if (!image || !ferrule || !(kNoiseMargin * FerruleNoise(image, hx, hy, hr, R) > contrast))
+        return;
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    // sums over the frame from its corner, a row and a column of zeros first
+    std::vector<double> sums(size_t(w + 1) * size_t(h + 1), 0.0);
+    for (int32_t y = 0; y < h; ++y) {
+        const unsigned char *row = pixels.GetRowPtr(y);
+        double run = 0.0;
+        for (int32_t x = 0; x < w; ++x) {
+            run += row[x];
+            sums[size_t(y + 1) * size_t(w + 1) + size_t(x + 1)] = sums[size_t(y) * size_t(w + 1) + size_t(x + 1)] + run;
+        }
+    }
+    // (a square the frame's edge cuts is moved inside it whole: its mean as noisy as any other's)
+    auto mean = [&](int32_t x, int32_t y, int32_t k) {
+        const int32_t q = k / 2;
+        const int32_t x0 = std::max(0, std::min(w - k, x - q)), y0 = std::max(0, std::min(h - k, y - q));
+        const int32_t x1 = std::min(w, x0 + k), y1 = std::min(h, y0 + k);
+        const double sum = sums[size_t(y1) * size_t(w + 1) + size_t(x1)] - sums[size_t(y0) * size_t(w + 1) + size_t(x1)] -
+                           sums[size_t(y1) * size_t(w + 1) + size_t(x0)] + sums[size_t(y0) * size_t(w + 1) + size_t(x0)];
+        return sum / double((x1 - x0) * (y1 - y0));
+    };
+    const double inner = std::max(hr, R) + CInspectFiber2::kLitFerruleFrom * R;
+    int32_t k = 3;
+    double spread = 0.0;
+    std::vector<float> steps;
+    // how far the mean of a square of k x k pixels lies under that of the ferrule around it
+    auto dip = [&](int32_t x, int32_t y, int32_t k) { return mean(x, y, kTextureLevelWidth) - mean(x, y, k); };
+    double middle = 0.0;
+    for (; k <= kMostTextureWidth; k += 2) {
+        // the dips' spread over the ferrule, squares k apart beyond the inner disc: their median
+        // deviation from their median over 0.6745 (robust to the few particles among them)
+        steps.clear();
+        for (int32_t y = k / 2; y < h; y += k)
+            for (int32_t x = k / 2; x < w; x += k) {
+                const double dx = x - hx, dy = y - hy;
+                if (dx * dx + dy * dy >= (inner + k) * (inner + k))
+                    steps.push_back(float(dip(x, y, k)));
+            }
+        if (steps.size() < 16)
+            return;
+        const size_t half = steps.size() / 2;
+        std::nth_element(steps.begin(), steps.begin() + half, steps.end());
+        middle = steps[half];
+        for (float &v : steps)
+            v = std::fabs(v - middle);
+        std::nth_element(steps.begin(), steps.begin() + half, steps.end());
+        spread = steps[half] / 0.6745;
+        if (!(kNoiseMargin * spread > contrast))
+            break;
+    }
+    k = std::min(k, kMostTextureWidth);
+    defects::BlobsPtr blobs(static_cast<IUnknown *>(ferrule));
+    Check(blobs->Create());
+    int32_t n = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    BitmapProcessPtr own = NewBitmap(w, h, true);
+    std::vector<int32_t> texture;
+    for (int32_t i = 0; i < n; ++i) {
+        SBinaryMeasurements b;
+        b.size = 168;
+        Check(blobs->get_BinaryMeasurements(i, &b));
+        if (b.PixelCount >= 3.141592653589793 / 16.0 * kTextureLevelWidth * kTextureLevelWidth)
+            continue;
+        Check(blobs->DrawInBitmap(i, own, DrawSet));
+        bool stands = false;
+        for (int32_t y = std::max(0, b.Top); y <= std::min(h - 1, b.Bottom); ++y) {
+            const unsigned char *row = own->GetRowPtrFast(y);
+            for (int32_t x = std::max(0, b.Left); x <= std::min(w - 1, b.Right) && !stands; ++x)
+                if ((row[x >> 3] & (0x80 >> (x & 7))) && dip(x, y, k) - middle > kNoiseMargin * spread)
+                    stands = true;
+        }
+        Check(blobs->DrawInBitmap(i, own, DrawClear));
+        if (!stands)
+            texture.push_back(i);
+    }
+    for (int32_t i : texture)
+        Check(blobs->DrawInBitmap(i, ferrule, DrawClear));
 }
 
 // The median grey of each of `sectors` sectors of angle (the first from the angle -pi) of the
@@ -965,6 +1108,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             IBitmap *raw = nullptr;
             Check(first.GetParticles(tuning.FerruleDirtContrast, search, &raw));
             ferrule = Adopt<BitmapPtr>(raw);
+            // (judged at "Low" only: at "High" the ferrule's particles are cleared)
+            if (std::strcmp(Magnification, "High"))
+                DropFerruleTexture(L, hx, hy, hr, R, tuning.FerruleDirtContrast, ferrule);
         }
         CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
         if (!std::strcmp(Magnification, "Low"))

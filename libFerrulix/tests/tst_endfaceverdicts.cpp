@@ -1102,8 +1102,9 @@ private slots:
     // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
     // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
     // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
-    // centre in their bores under a wide blur (their pits read small), and a cluster of hot
-    // pixels (its middle one read as a chip in zone A).
+    // centre in their bores under a wide blur (their pits read small), a cluster of hot
+    // pixels (its middle one read as a chip in zone A), and textured ferrules (a chain of their
+    // grains read as dirt of 10 um in zone D).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1153,7 +1154,9 @@ private slots:
             // for a second scratch reaching zone A (710, 711); faint dark scratches beside the
             // darker core, their widths read with the core's step in the profile (733, 734, 760)
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
-            {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"}};
+            {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
+            // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
+            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

@@ -24,6 +24,21 @@ Face zoneInspectionFace(int row)
         return endfacefixtures::SmFace("sm-d-pit-15", {Disc(0, 90, 15)});
     case 2:
         return endfacefixtures::MmFace("mm-d-pit-35", {Disc(0, 90, 35)});
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+        // a ferrule textured by 25 to 30 levels (the sweep's speckled faces whose grains joined
+        // into chains of 10 to 12 um), clean or with a pit 95 um from the centre
+        const int seeds[] = {771, 784, 771, 784};
+        Face face = endfacefixtures::Sweep("sm-clean-speckled-ferrule", uint32_t(seeds[row - 3])).face;
+        const double a = (row == 5 ? 30 : 200) * M_PI / 180, r = 95;
+        if (row == 5)
+            face.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), 15, -40));
+        if (row == 6)
+            face.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), 11, -60));
+        return face;
+    }
     default:
         return endfacefixtures::SmFace("sm-clean");
     }
@@ -80,7 +95,9 @@ private slots:
 
     void zones_data()
     {
-        QTest::addColumn<int>("face"); // 0 clean single-mode, 1 a 15 um pit in D, 2 multimode, a 35 um pit in D
+        // 0 clean single-mode, 1 a 15 um pit in D, 2 multimode, a 35 um pit in D, 3 to 6 a textured
+        // ferrule, clean or with a pit in D
+        QTest::addColumn<int>("face");
         QTest::addColumn<QByteArray>("magnification");
         QTest::addColumn<QByteArray>("zones");
         QTest::newRow("SM clean, High") << 0 << QByteArray("High") << QByteArray("P P P P-");
@@ -89,6 +106,11 @@ private slots:
         QTest::newRow("SM D 15 um pit, High") << 1 << QByteArray("High") << QByteArray("P P P P-");
         QTest::newRow("SM D 15 um pit, Low") << 1 << QByteArray("Low") << QByteArray("P P P F");
         QTest::newRow("MM D 35 um pit, High") << 2 << QByteArray("High") << QByteArray("P P P P-");
+        // a textured ferrule: its grains are no dirt, a pit on it is
+        QTest::newRow("SM textured ferrule, clean, Low") << 3 << QByteArray("Low") << QByteArray("P P P P");
+        QTest::newRow("SM textured ferrule, clean, Low, other seed") << 4 << QByteArray("Low") << QByteArray("P P P P");
+        QTest::newRow("SM textured ferrule, D 15 um pit of 40 levels, Low") << 5 << QByteArray("Low") << QByteArray("P P P F");
+        QTest::newRow("SM textured ferrule, D 11 um pit of 60 levels, Low") << 6 << QByteArray("Low") << QByteArray("P P P F");
     }
     void zones()
     {
