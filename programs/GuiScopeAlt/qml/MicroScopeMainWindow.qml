@@ -118,26 +118,46 @@ MainWindow {
         // told, once (a probe that went first was told by its own change; a process that went
         // tells so itself).
         var asked = storeAsked() && (typeof measAppWatcher === "undefined" || measAppWatcher.running)
-        if (mode === "Live" || mode === "Freeze") {
-            // Freeze is the live view stopped on its last frame.
-            switchView(0, "Microscope View")
+        if (!showModeView(mode)) {
+            var stars = "*".repeat(59)
+            console.log(stars)
+            console.log("MicroScopeMainWindow::onOperModeChanged() Unknown operMode: " + mode)
+            console.log(stars)
+        } else if (mode === "Live" || mode === "Freeze") {
             // (the message closes a dialog the switch left open)
             if (asked && setupcontainer.scopeConnected)
                 storeRefusedWithoutProcess()
             else if (asked)
                 tellDropped(false, true)
+        }
+    }
+    onOperModeChanged: onOperModeChangedHandler()
+
+    // The view of the process's mode; false for a mode that has none.
+    function showModeView(mode) {
+        if (mode === "Live" || mode === "Freeze") {
+            // Freeze is the live view stopped on its last frame.
+            switchView(0, "Microscope View")
         } else if (mode === "Snapshot") {
             switchView(1, "Frozen View")
         } else if (mode === "Test") {
             switchView(2, "Tested View")
         } else {
-            var stars = "*".repeat(59)
-            console.log(stars)
-            console.log("MicroScopeMainWindow::onOperModeChanged() Unknown operMode: " + mode)
-            console.log(stars)
+            return false
+        }
+        return true
+    }
+
+    // A process started anew shows the view of its mode, also where its mode reads as the one
+    // before (a window that learns of the going only once the new process answers sees no
+    // change of it).
+    Connections {
+        target: typeof measAppWatcher === "undefined" ? null : measAppWatcher
+        function onRunningChanged() {
+            if (measAppWatcher.running)
+                scopeMainWindow.showModeView(setupcontainer.operMode)
         }
     }
-    onOperModeChanged: onOperModeChangedHandler()
 
     // The application's icon for a moment whenever the window comes to the front.
     onWindowVisibleChanged: {

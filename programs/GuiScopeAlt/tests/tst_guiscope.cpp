@@ -31,6 +31,7 @@
 #include "xvfbtestmain.h"
 
 #include <QDBusVariant>
+#include <QQmlContext>
 #include <QElapsedTimer>
 #include <QDir>
 #include <cmath>
@@ -158,6 +159,7 @@ private slots:
     void test_droppedByAnUnplug_data();
     void test_droppedByAnUnplug();
     void measurementProcessGone_noticeAndBack();
+    void processStartedAnew_showsTheViewOfItsMode();
     void store_cutByAKillSaysNothingStored();
     void store_dialogOfAGoneProcess_data();
     void store_dialogOfAGoneProcess();
@@ -824,6 +826,30 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(live->property("liveIdx").toInt() > shown + 3, 20000);
     grab("17-process-back");
     m_standIn->setQuiet("/INST_STRT_CMPL", QString(), false);
+}
+
+// A process started anew shows the view of its mode: the window that learns of the going only
+// once the new process answers reads its mode as before (Live, no change of it), and still
+// leaves the stored results' table for the live view when the process runs again.
+void tst_GuiScope::processStartedAnew_showsTheViewOfItsMode()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QCOMPARE(m_setup->operMode(), QStringLiteral("Live"));
+    QObject *watcher = qvariant_cast<QObject *>(m_main->view()->rootContext()->contextProperty(QStringLiteral("measAppWatcher")));
+    QVERIFY(watcher && watcher->property("running").toBool());
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageSubView"));
+    QSignalSpy modes(m_setup, &MicroScopeSetupContainer::operModeChanged);
+    // (as the watcher tells it: the process runs again, its values announced before)
+    QVERIFY(QMetaObject::invokeMethod(watcher, "runningChanged", Q_ARG(bool, true)));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    QCOMPARE(modes.count(), 0);
+    QQuickItem *focused = m_main->view()->activeFocusItem();
+    QVERIFY(focused);
+    bool inLive = false;
+    for (QQuickItem *at = focused; at && !inLive; at = at->parentItem())
+        inLive = at == shownView();
+    QVERIFY2(inLive, qPrintable(focused->objectName()));
 }
 
 // The measurement process killed while it writes a store asked for from the screen: no answer
