@@ -7,6 +7,10 @@
 #include "geometry/surfacefits.h"
 #include "filters/simd.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -356,10 +360,47 @@ void CorrectRow8Plain(unsigned char *row, const double *h, int32_t n, double mea
     CorrectRow8Body<0>(row, h, n, mean, low, high);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// CorrectRow8Body under AVX2 where the luminance range lies within 0 .. 255 (every rounded value
+// then a byte): the same arithmetic lane by lane, the pixels read and written four bytes at a
+// time, a lane whose value is not finite keeping its pixel.
+FX_AVX2 void CorrectRow8Avx2(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
+{
+    if (!(low >= 0.0 && high <= 255.0)) {
+        CorrectRow8Body<1>(row, h, n, mean, low, high);
+        return;
+    }
+    int32_t i = 0;
+    const __m256d m = _mm256_set1_pd(mean), lo = _mm256_set1_pd(low), hi = _mm256_set1_pd(high);
+    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
+    for (; i + 4 <= n; i += 4) {
+        int32_t four = 0;
+        std::memcpy(&four, row + i, sizeof four);
+        const __m128i pixels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
+        const __m256d p = _mm256_cvtepi32_pd(pixels);
+        const __m256d t = _mm256_add_pd(_mm256_sub_pd(p, _mm256_loadu_pd(h + i)), m);
+        const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(t, t), zero, _CMP_EQ_OQ);
+        // low > t ? low : (t > high ? high : t + 0.5)
+        __m256d v = _mm256_blendv_pd(_mm256_add_pd(t, half), hi, _mm256_cmp_pd(t, hi, _CMP_GT_OQ));
+        v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(lo, t, _CMP_GT_OQ));
+        v = _mm256_and_pd(v, finite);
+        const __m128i rounded = _mm256_cvttpd_epi32(v);
+        // (the lanes' finite masks as 32-bit lanes: a lane not finite keeps its pixel)
+        const __m128i keep = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(finite), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+        const __m128i out = _mm_blendv_epi8(pixels, rounded, keep);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(out, out), _mm_setzero_si128()));
+        std::memcpy(row + i, &bytes, sizeof bytes);
+    }
+    for (; i < n; ++i)
+        row[i] = CorrectPixel(row[i], h[i], mean, low, high);
+}
+#else
 FX_AVX2 void CorrectRow8Avx2(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
 {
     CorrectRow8Body<1>(row, h, n, mean, low, high);
 }
+#endif
 
 // The same for 8-bit values, four at a time.
 template <>
