@@ -1355,41 +1355,76 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
     *right = double(along);
 }
 
-// The frame's pixels (line by line, `lines` lines of `length`) that lie in a saturated light: the
-// mean of the box of kSaturatedReach pixels about them either way at least kSaturatedMean (a
-// box's mean, not the pixel itself: whether a pixel is kept must not hang on its own noise);
-// empty when fewer than kSaturatedShare of the frame's pixels are 255.
-template <class At>
-std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
+// The frame's pixels (line by line, `lines` lines of `length`, line l's pixels side by side from
+// lineAt(l)) that lie in a saturated light: the mean of the box of kSaturatedReach pixels about
+// them either way at least kSaturatedMean (a box's mean, not the pixel itself: whether a pixel is
+// kept must not hang on its own noise); empty when fewer than kSaturatedShare of the frame's
+// pixels are 255.
+template <class LineAt>
+std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt)
 {
     int64_t full = 0;
-    for (int32_t l = 0; l < lines; ++l)
-        for (int32_t i = 0; i < length; ++i)
-            full += at(l, i) == 255;
+    for (int32_t l = 0; l < lines; ++l) {
+        const unsigned char *p = lineAt(l);
+        int32_t i = 0, n = 0;
+#if defined(__SSE2__)
+        // sixteen pixels at a time: each 255 adds 1 to its byte lane (at most 255 rounds a sum)
+        const __m128i white = _mm_set1_epi8(char(0xff)), none = _mm_setzero_si128();
+        while (i + 16 <= length) {
+            __m128i counts = none;
+            for (int32_t k = 0; k < 255 && i + 16 <= length; ++k, i += 16)
+                counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), white));
+            const __m128i sums = _mm_sad_epu8(counts, none);
+            n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        }
+#endif
+        for (; i < length; ++i)
+            n += p[i] == 255;
+        full += n;
+    }
     if (double(full) < CRemoveSensorPattern::kSaturatedShare * double(lines) * double(length))
         return {};
-    // the boxes' sums from the sums over the frame from its first pixel
-    const size_t stride = size_t(length) + 1;
-    std::vector<int64_t> sums(size_t(lines + 1) * stride, 0);
-    for (int32_t l = 0; l < lines; ++l) {
-        int64_t row = 0;
-        for (int32_t i = 0; i < length; ++i) {
-            row += at(l, i);
-            sums[size_t(l + 1) * stride + size_t(i + 1)] = sums[size_t(l) * stride + size_t(i + 1)] + row;
-        }
-    }
     std::vector<uint8_t> out(size_t(lines) * size_t(length));
     const int32_t r = CRemoveSensorPattern::kSaturatedReach;
     // the least sum of a box of n pixels whose mean is kSaturatedMean or more (a whole sum against
     // the mean's product: the same test in whole numbers)
     auto least = [](int32_t n) { return int64_t(std::ceil(CRemoveSensorPattern::kSaturatedMean * double(n))); };
-    // a line's boxes: the sums of its lines' band from the frame's first column to each column
-    std::vector<int64_t> band(stride);
+    // each column's sum over the band of lines within r of the line, kept as the band moves on,
+    // and a line's boxes from the sums of those from the frame's first column to each column
+    const size_t stride = size_t(length) + 1;
+    std::vector<int32_t> columns(size_t(length), 0);
+    std::vector<int64_t> band(stride, 0);
+    auto add = [&](int32_t l, bool less) {
+        const unsigned char *p = lineAt(l);
+        int32_t *c = columns.data();
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= length; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+            const __m128i parts[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                      _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+            for (int32_t k = 0; k < 4; ++k) {
+                __m128i *at = reinterpret_cast<__m128i *>(c + i + 4 * k);
+                const __m128i sum = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, less ? _mm_sub_epi32(sum, parts[k]) : _mm_add_epi32(sum, parts[k]));
+            }
+        }
+#endif
+        for (; i < length; ++i)
+            c[i] += less ? -int32_t(p[i]) : int32_t(p[i]);
+    };
+    for (int32_t l = 0; l < std::min(lines, r); ++l)
+        add(l, false);
     for (int32_t l = 0; l < lines; ++l) {
+        if (l + r < lines)
+            add(l + r, false);
+        if (l - r - 1 >= 0)
+            add(l - r - 1, true);
         const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
-        const int64_t *top = sums.data() + size_t(l0) * stride, *bottom = sums.data() + size_t(l1) * stride;
-        for (size_t k = 0; k < stride; ++k)
-            band[k] = bottom[k] - top[k];
+        for (int32_t i = 0; i < length; ++i)
+            band[size_t(i) + 1] = band[size_t(i)] + columns[size_t(i)];
         uint8_t *o = out.data() + size_t(l) * size_t(length);
         auto box = [&](int32_t i0, int32_t i1, int64_t need) { return band[size_t(i1)] - band[size_t(i0)] >= need; };
         // the boxes cut by the frame's sides, and the whole ones between them
@@ -1416,8 +1451,9 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, At at)
 // pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
 // turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
 // frame lines interpolated); empty when there is none.
-template <class At>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at, bool overAxis = false)
+template <class At, class LineAt>
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at, LineAt lineAt,
+                                bool overAxis = false)
 {
     TurnedPattern none;
     if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
@@ -1437,7 +1473,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     double best = 0.0, bestSpread = 0.0;
     // In a saturated light (a ferrule over-exposed) a line's steps are clipped: the coarse search
     // leaves out the lines whose middle span lies mostly in it, where enough others remain.
-    const std::vector<uint8_t> saturated = SaturatedLight(lines, length, at);
+    const std::vector<uint8_t> saturated = SaturatedLight(lines, length, lineAt);
     std::vector<uint8_t> leftOut;
     if (!saturated.empty()) {
         const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
@@ -1643,6 +1679,9 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                         across[size_t(x) * size_t(h) + size_t(y)] = rowsOf[size_t(y)][x];
         auto column = [&](int32_t x, int32_t y) { return int32_t(across[size_t(x) * size_t(h) + size_t(y)]); };
         auto row = [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); };
+        // (a line's pixels side by side, either way)
+        auto columnOf = [&](int32_t x) { return across.data() + size_t(x) * size_t(h); };
+        auto rowOf = [&](int32_t y) { return rowsOf[size_t(y)]; };
         std::vector<double> rows = LineOffsets(h, w, row);
         std::vector<double> columns = LineOffsets(w, h, column);
         // A pattern read on the axis whose lines step apart over their two halves is one turned
@@ -1658,9 +1697,9 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         if (rows.empty() || columns.empty() || rowsApart || columnsApart)
             SquaredSteps(rowsOf, w, h, &down, &right);
         if (rows.empty() || rowsApart)
-            turnedRows = FindTurnedPattern(h, w, down, right, row, rowsApart);
+            turnedRows = FindTurnedPattern(h, w, down, right, row, rowOf, rowsApart);
         if (columns.empty() || columnsApart)
-            turnedColumns = FindTurnedPattern(w, h, right, down, column, columnsApart);
+            turnedColumns = FindTurnedPattern(w, h, right, down, column, columnOf, columnsApart);
         if (!turnedRows.offsets.empty())
             rows.clear();
         if (!turnedColumns.offsets.empty())
