@@ -1038,11 +1038,51 @@ FX_INLINE void RemoveOffsetsBody(const unsigned char *in, int32_t w, double rowO
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The four 64-bit lanes of a comparison's mask as 32-bit lanes.
+FX_AVX2 FX_INLINE __m128i MaskLanes32(__m256d mask)
+{
+    return _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+}
+
+// RemoveOffsetsBody under AVX2, the four pixels read and written as four bytes at once: the same
+// values lane by lane (a value below 0 is 0, above 255 is 255, else its rounding; a lane's
+// truncation beyond the bytes, of no number, packed to 0 as its cast gives it).
+FX_AVX2 void RemoveOffsetsAvx2(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                               const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    const __m256d offset = _mm256_set1_pd(rowOffset), zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0),
+                  half = _mm256_set1_pd(0.5);
+    const __m128i white = _mm_set1_epi32(255);
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        int32_t four = 0;
+        std::memcpy(&four, in + x, sizeof four);
+        __m256d v = _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four))), offset);
+        if (columns)
+            v = _mm256_sub_pd(v, _mm256_loadu_pd(columns + x));
+        if (rowTurned)
+            v = _mm256_sub_pd(v, _mm256_loadu_pd(rowTurned + x));
+        if (columnTurned)
+            v = _mm256_sub_pd(v, _mm256_loadu_pd(columnTurned + x));
+        __m128i r = _mm256_cvttpd_epi32(_mm256_add_pd(v, half));
+        r = _mm_andnot_si128(MaskLanes32(_mm256_cmp_pd(v, zero, _CMP_LT_OQ)), r);
+        r = _mm_blendv_epi8(r, white, MaskLanes32(_mm256_cmp_pd(v, top, _CMP_GT_OQ)));
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(r, r), _mm_setzero_si128()));
+        std::memcpy(done + x, &bytes, sizeof bytes);
+    }
+    if (x < w)
+        RemoveOffsetsBody<1>(in + x, w - x, rowOffset, columns ? columns + x : nullptr, rowTurned ? rowTurned + x : nullptr,
+                             columnTurned ? columnTurned + x : nullptr, done + x);
+}
+#else
 FX_AVX2 void RemoveOffsetsAvx2(const unsigned char *in, int32_t w, double rowOffset, const double *columns,
                                const double *rowTurned, const double *columnTurned, unsigned char *done)
 {
     RemoveOffsetsBody<1>(in, w, rowOffset, columns, rowTurned, columnTurned, done);
 }
+#endif
 
 // The bins of a line's steps, one byte each, padded to whole blocks of kBinBlock with kBinPad (a
 // bin above all).
