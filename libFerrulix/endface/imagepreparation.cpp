@@ -1395,6 +1395,67 @@ void SquaredSteps(const std::vector<const unsigned char *> &rowsOf, int32_t w, i
     *right = double(along);
 }
 
+// The bytes after a frame's flat lines (and its saturated light's) that reads of four bytes at
+// its last pixel reach.
+constexpr size_t kFlatPadding = 4;
+
+#if defined(__x86_64__) || defined(__i386__)
+// The first pixels of turned line `line` (FindTurnedPattern's read), four at a time under AVX2:
+// the frame's pixels about each gathered from `flat` (`lines` lines of `length` side by side,
+// kFlatPadding bytes after), the same arithmetic lane by lane. Answers how many were read (a
+// multiple of four); every index lies within 32 bits.
+FX_AVX2 int32_t TurnedPixelsGather(const unsigned char *flat, int32_t lines, int32_t length, int32_t line,
+                                   const double *drift, int16_t *t)
+{
+    const __m256d at = _mm256_set1_pd(double(line)), one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
+    const __m128i zero = _mm_setzero_si128(), last = _mm_set1_epi32(lines - 2), next = _mm_set1_epi32(length),
+                  bytes = _mm_set1_epi32(0xff), lanes = _mm_setr_epi32(0, 1, 2, 3), none = _mm_set1_epi32(-1);
+    const int *base = reinterpret_cast<const int *>(flat);
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const __m256d y = _mm256_add_pd(at, _mm256_loadu_pd(drift + i));
+        const __m256d floor = _mm256_floor_pd(y);
+        const __m128i y0 = _mm256_cvttpd_epi32(floor);
+        const __m256d f = _mm256_sub_pd(y, floor);
+        // y0 < 0 or y0 + 1 >= lines: no pixel (-1); its lanes read line 0 or the last but one
+        const __m128i off = _mm_or_si128(_mm_cmplt_epi32(y0, zero), _mm_cmpgt_epi32(y0, last));
+        const __m128i k = _mm_add_epi32(_mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(y0, zero), last), next),
+                                        _mm_add_epi32(_mm_set1_epi32(i), lanes));
+        const __m128i a = _mm_and_si128(_mm_i32gather_epi32(base, k, 1), bytes);
+        const __m128i b = _mm_and_si128(_mm_i32gather_epi32(base, _mm_add_epi32(k, next), 1), bytes);
+        const __m256d v = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a), _mm256_sub_pd(one, f)), _mm256_mul_pd(_mm256_cvtepi32_pd(b), f)),
+            half);
+        const __m128i r = _mm_blendv_epi8(_mm256_cvttpd_epi32(v), none, off);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t + i), _mm_packs_epi32(r, r));
+    }
+    return i;
+}
+
+// Whether each of the first pixels of turned line `line` lies out of the saturated light (its
+// lower frame line's pixel in the frame and not in the light), four at a time under AVX2, as
+// TurnedPixelsGather reads them (`saturated` padded as the flat lines).
+FX_AVX2 void TurnedLitGather(const uint8_t *saturated, int32_t lines, int32_t length, int32_t line, const double *drift,
+                             uint8_t *lit)
+{
+    const __m256d at = _mm256_set1_pd(double(line));
+    const __m128i zero = _mm_setzero_si128(), last = _mm_set1_epi32(lines - 1), next = _mm_set1_epi32(length),
+                  bytes = _mm_set1_epi32(0xff), lanes = _mm_setr_epi32(0, 1, 2, 3), one = _mm_set1_epi32(1);
+    const int *base = reinterpret_cast<const int *>(saturated);
+    for (int32_t i = 0; i + 4 <= length; i += 4) {
+        const __m128i y0 = _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_add_pd(at, _mm256_loadu_pd(drift + i))));
+        const __m128i off = _mm_or_si128(_mm_cmplt_epi32(y0, zero), _mm_cmpgt_epi32(y0, last));
+        const __m128i k = _mm_add_epi32(_mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(y0, zero), last), next),
+                                        _mm_add_epi32(_mm_set1_epi32(i), lanes));
+        const __m128i light = _mm_and_si128(_mm_i32gather_epi32(base, k, 1), bytes);
+        // 1 where in the frame and out of the light
+        const __m128i kept = _mm_andnot_si128(off, _mm_and_si128(_mm_cmpeq_epi32(light, zero), one));
+        const int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(kept, kept), zero));
+        std::memcpy(lit + i, &four, sizeof four);
+    }
+}
+#endif
+
 // The frame's pixels (line by line, `lines` lines of `length`, line l's pixels side by side from
 // lineAt(l)) that lie in a saturated light: the mean of the box of kSaturatedReach pixels about
 // them either way at least kSaturatedMean (a box's mean, not the pixel itself: whether a pixel is
@@ -1424,7 +1485,8 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
     }
     if (double(full) < CRemoveSensorPattern::kSaturatedShare * double(lines) * double(length))
         return {};
-    std::vector<uint8_t> out(size_t(lines) * size_t(length));
+    // (with kFlatPadding bytes after the last, for the reads four bytes at a time)
+    std::vector<uint8_t> out(size_t(lines) * size_t(length) + kFlatPadding);
     const int32_t r = CRemoveSensorPattern::kSaturatedReach;
     // the least sum of a box of n pixels whose mean is kSaturatedMean or more (a whole sum against
     // the mean's product: the same test in whole numbers)
@@ -1491,9 +1553,9 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
 // pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
 // turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
 // frame lines interpolated); empty when there is none.
-template <class At, class LineAt>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at, LineAt lineAt,
-                                bool overAxis = false)
+template <class At>
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at,
+                                const unsigned char *flat, bool overAxis = false)
 {
     TurnedPattern none;
     if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
@@ -1513,7 +1575,8 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     double best = 0.0, bestSpread = 0.0;
     // In a saturated light (a ferrule over-exposed) a line's steps are clipped: the coarse search
     // leaves out the lines whose middle span lies mostly in it, where enough others remain.
-    const std::vector<uint8_t> saturated = SaturatedLight(lines, length, lineAt);
+    const std::vector<uint8_t> saturated =
+        SaturatedLight(lines, length, [&](int32_t l) { return flat + size_t(l) * size_t(length); });
     std::vector<uint8_t> leftOut;
     if (!saturated.empty()) {
         const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
@@ -1642,11 +1705,23 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     std::vector<double> drift(static_cast<size_t>(length));
     for (int32_t i = 0; i < length; ++i)
         drift[size_t(i)] = i * p.turn;
+    // (four pixels at a time under AVX2, the frame's read from its flat lines, where every index
+    // of the frame and its saturated light lies within 32 bits)
+    const bool gather = filters::Avx2Active() && int64_t(lines) * int64_t(length) + length < int64_t(INT32_MAX);
     auto read = [&](auto inLight) {
         for (int32_t u = 0; u < count; ++u) {
             const int32_t line = u + p.first;
             int16_t *t = turned.data() + size_t(u) * size_t(length);
-            for (int32_t i = 0; i < length; ++i) {
+            int32_t from = 0;
+#if defined(__x86_64__) || defined(__i386__)
+            if (gather) {
+                from = TurnedPixelsGather(flat, lines, length, line, drift.data(), t);
+                if constexpr (decltype(inLight)::value)
+                    TurnedLitGather(saturated.data(), lines, length, line, drift.data(),
+                                    lit.data() + size_t(u) * size_t(length));
+            }
+#endif
+            for (int32_t i = from; i < length; ++i) {
                 const double y = line + drift[size_t(i)];
                 const int32_t y0 = FloorToInt(y);
                 // the value is at least 0.5: its floor the truncation
@@ -1710,7 +1785,8 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
             rowsOf[size_t(y)] = in.GetRowPtr(y);
         // the columns read along: the frame turned over once (in tiles), so that a column's
         // pixels lie side by side
-        std::vector<unsigned char> across(size_t(w) * size_t(h));
+        // (with kFlatPadding bytes after the last, for the reads four bytes at a time)
+        std::vector<unsigned char> across(size_t(w) * size_t(h) + kFlatPadding);
         const int32_t tile = 32;
         for (int32_t y0 = 0; y0 < h; y0 += tile)
             for (int32_t x0 = 0; x0 < w; x0 += tile)
@@ -1719,9 +1795,6 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
                         across[size_t(x) * size_t(h) + size_t(y)] = rowsOf[size_t(y)][x];
         auto column = [&](int32_t x, int32_t y) { return int32_t(across[size_t(x) * size_t(h) + size_t(y)]); };
         auto row = [&](int32_t y, int32_t x) { return int32_t(rowsOf[size_t(y)][x]); };
-        // (a line's pixels side by side, either way)
-        auto columnOf = [&](int32_t x) { return across.data() + size_t(x) * size_t(h); };
-        auto rowOf = [&](int32_t y) { return rowsOf[size_t(y)]; };
         std::vector<double> rows = LineOffsets(h, w, row);
         std::vector<double> columns = LineOffsets(w, h, column);
         // A pattern read on the axis whose lines step apart over their two halves is one turned
@@ -1736,10 +1809,15 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         double down = 0.0, right = 0.0;
         if (rows.empty() || columns.empty() || rowsApart || columnsApart)
             SquaredSteps(rowsOf, w, h, &down, &right);
-        if (rows.empty() || rowsApart)
-            turnedRows = FindTurnedPattern(h, w, down, right, row, rowOf, rowsApart);
+        if (rows.empty() || rowsApart) {
+            // the rows side by side, for the turned search's reads of whole lines
+            std::vector<unsigned char> frame(size_t(w) * size_t(h) + kFlatPadding);
+            for (int32_t y = 0; y < h; ++y)
+                std::memcpy(frame.data() + size_t(y) * size_t(w), rowsOf[size_t(y)], size_t(w));
+            turnedRows = FindTurnedPattern(h, w, down, right, row, frame.data(), rowsApart);
+        }
         if (columns.empty() || columnsApart)
-            turnedColumns = FindTurnedPattern(w, h, right, down, column, columnOf, columnsApart);
+            turnedColumns = FindTurnedPattern(w, h, right, down, column, across.data(), columnsApart);
         if (!turnedRows.offsets.empty())
             rows.clear();
         if (!turnedColumns.offsets.empty())
