@@ -108,10 +108,23 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
         from = to;
         z.clear();
     };
+    // (rows whose pixels lie side by side are read through a row pointer)
+    bool packed = true;
+    for (int32_t x = 0; x < pixels.width && packed; ++x)
+        packed = pixels.entries[x].x == x;
     for (size_t i = 0; i < all.size(); ++i) {
         const measure::SSampleRun &run = all[i];
-        for (int32_t x = run.x0; x < run.x0 + run.n; ++x)
-            z.push_back(double(pixels.Get(x, run.y)));
+        if (packed) {
+            const size_t at = z.size();
+            z.resize(at + size_t(run.n));
+            const T *row = pixels.Row(run.y) + run.x0;
+            double *out = z.data() + at;
+            for (int32_t k = 0; k < run.n; ++k)
+                out[k] = double(row[k]);
+        } else {
+            for (int32_t x = run.x0; x < run.x0 + run.n; ++x)
+                z.push_back(double(pixels.Get(x, run.y)));
+        }
         if (z.size() >= batch)
             flush(i + 1);
     }
