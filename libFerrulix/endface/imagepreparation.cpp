@@ -981,11 +981,41 @@ void TurnedOffsetsPlain(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t 
     TurnedOffsetsBody<0>(p, l0, dl, i0, di, n, out);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// TurnedOffsetsBody under AVX2, the two offsets about each of four places gathered at once: the
+// same values lane by lane (the floor of a place a whole number below 2^31, its share held within
+// 0 and 1 as the comparisons hold it).
+FX_AVX2 void TurnedOffsetsAvx2(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
+                               double *out)
+{
+    const double *offsets = p.offsets.data();
+    const __m256d turn = _mm256_set1_pd(p.turn), first = _mm256_set1_pd(double(p.first)), one = _mm256_set1_pd(1.0),
+                  zero = _mm256_setzero_pd();
+    const __m128i least = _mm_setzero_si128(), most = _mm_set1_epi32(int32_t(p.offsets.size()) - 2),
+                  lanes = _mm_setr_epi32(0, 1, 2, 3), dls = _mm_set1_epi32(dl), dis = _mm_set1_epi32(di);
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m128i js = _mm_add_epi32(lanes, _mm_set1_epi32(j));
+        const __m256d l = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_mullo_epi32(js, dls), _mm_set1_epi32(l0)));
+        const __m256d i = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_mullo_epi32(js, dis), _mm_set1_epi32(i0)));
+        const __m256d u = _mm256_sub_pd(_mm256_sub_pd(l, _mm256_mul_pd(i, turn)), first);
+        const __m128i k = _mm_max_epi32(_mm_min_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(u)), most), least);
+        const __m256d f = _mm256_max_pd(_mm256_min_pd(_mm256_sub_pd(u, _mm256_cvtepi32_pd(k)), one), zero);
+        const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        const __m256d a = _mm256_mask_i32gather_pd(zero, offsets, k, every, 8);
+        const __m256d b = _mm256_mask_i32gather_pd(zero, offsets + 1, k, every, 8);
+        _mm256_storeu_pd(out + j, _mm256_add_pd(_mm256_mul_pd(a, _mm256_sub_pd(one, f)), _mm256_mul_pd(b, f)));
+    }
+    for (; j < n; ++j)
+        out[j] = p.At(l0 + j * dl, i0 + j * di);
+}
+#else
 FX_AVX2 void TurnedOffsetsAvx2(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n,
                                double *out)
 {
     TurnedOffsetsBody<1>(p, l0, dl, i0, di, n, out);
 }
+#endif
 
 void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, int32_t di, int32_t n, double *out)
 {
