@@ -1593,9 +1593,48 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     // every pixel's step against the line before it, pixel by pixel along the lines: the turns
     // below read them many times over, the two lines about a turned line's pixel side by side
     std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
-    for (int32_t i = 0; i < length; ++i)
-        for (int32_t l = 1; l < lines; ++l)
-            steps[size_t(i) * size_t(lines) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
+    {
+        auto lineAt = [&](int32_t l) { return flat + size_t(l) * size_t(length); };
+        int32_t i0 = 0;
+#if defined(__SSE2__)
+        // eight lines by eight pixels at a time: the steps of eight pixels of a line side by side,
+        // turned over to eight lines' steps of a pixel side by side
+        const __m128i zero = _mm_setzero_si128();
+        for (; i0 + 8 <= length; i0 += 8) {
+            int32_t l0 = 1;
+            for (; l0 + 8 <= lines; l0 += 8) {
+                __m128i d[8];
+                __m128i before = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(lineAt(l0 - 1) + i0)), zero);
+                for (int32_t k = 0; k < 8; ++k) {
+                    const __m128i now = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(lineAt(l0 + k) + i0)), zero);
+                    d[k] = _mm_sub_epi16(now, before);
+                    before = now;
+                }
+                // the 8 x 8 turned over in three rounds of interleaving
+                const __m128i a0 = _mm_unpacklo_epi16(d[0], d[1]), a1 = _mm_unpackhi_epi16(d[0], d[1]);
+                const __m128i a2 = _mm_unpacklo_epi16(d[2], d[3]), a3 = _mm_unpackhi_epi16(d[2], d[3]);
+                const __m128i a4 = _mm_unpacklo_epi16(d[4], d[5]), a5 = _mm_unpackhi_epi16(d[4], d[5]);
+                const __m128i a6 = _mm_unpacklo_epi16(d[6], d[7]), a7 = _mm_unpackhi_epi16(d[6], d[7]);
+                const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+                const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+                const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+                const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+                const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4),
+                                      _mm_unpacklo_epi64(b1, b5), _mm_unpackhi_epi64(b1, b5),
+                                      _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                                      _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+                for (int32_t k = 0; k < 8; ++k)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(steps.data() + size_t(i0 + k) * size_t(lines) + size_t(l0)), c[k]);
+            }
+            for (; l0 < lines; ++l0)
+                for (int32_t i = i0; i < i0 + 8; ++i)
+                    steps[size_t(i) * size_t(lines) + size_t(l0)] = int16_t(int32_t(lineAt(l0)[i]) - int32_t(lineAt(l0 - 1)[i]));
+        }
+#endif
+        for (int32_t i = i0; i < length; ++i)
+            for (int32_t l = 1; l < lines; ++l)
+                steps[size_t(i) * size_t(lines) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
+    }
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
