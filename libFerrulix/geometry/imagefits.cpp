@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -374,9 +375,31 @@ void CorrectRow8Plain(unsigned char *row, const double *h, int32_t n, double mea
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// CorrectRow8Body under AVX2 where the luminance range lies within 0 .. 255 (every rounded value
-// then a byte): the same arithmetic lane by lane, the pixels read and written four bytes at a
-// time, a lane whose value is not finite keeping its pixel.
+// CorrectPixel of four pixels row[0 .. 3] under their heights h, lane by lane, where the luminance
+// range lies within 0 .. 255 (every rounded value then a byte): the pixels read and written four
+// bytes at a time, a lane whose value is not finite keeping its pixel.
+FX_AVX2 FX_INLINE void CorrectFour8(unsigned char *row, __m256d h, __m256d m, __m256d lo, __m256d hi)
+{
+    int32_t four = 0;
+    std::memcpy(&four, row, sizeof four);
+    const __m128i pixels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
+    const __m256d p = _mm256_cvtepi32_pd(pixels);
+    const __m256d t = _mm256_add_pd(_mm256_sub_pd(p, h), m);
+    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(t, t), _mm256_setzero_pd(), _CMP_EQ_OQ);
+    // low > t ? low : (t > high ? high : t + 0.5)
+    __m256d v = _mm256_blendv_pd(_mm256_add_pd(t, _mm256_set1_pd(0.5)), hi, _mm256_cmp_pd(t, hi, _CMP_GT_OQ));
+    v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(lo, t, _CMP_GT_OQ));
+    v = _mm256_and_pd(v, finite);
+    const __m128i rounded = _mm256_cvttpd_epi32(v);
+    // (the lanes' finite masks as 32-bit lanes: a lane not finite keeps its pixel)
+    const __m128i keep = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(finite), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+    const __m128i out = _mm_blendv_epi8(pixels, rounded, keep);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(out, out), _mm_setzero_si128()));
+    std::memcpy(row, &bytes, sizeof bytes);
+}
+
+// CorrectRow8Body under AVX2 where the luminance range lies within 0 .. 255: the same values.
 FX_AVX2 void CorrectRow8Avx2(unsigned char *row, const double *h, int32_t n, double mean, double low, double high)
 {
     if (!(low >= 0.0 && high <= 255.0)) {
@@ -385,26 +408,8 @@ FX_AVX2 void CorrectRow8Avx2(unsigned char *row, const double *h, int32_t n, dou
     }
     int32_t i = 0;
     const __m256d m = _mm256_set1_pd(mean), lo = _mm256_set1_pd(low), hi = _mm256_set1_pd(high);
-    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
-    for (; i + 4 <= n; i += 4) {
-        int32_t four = 0;
-        std::memcpy(&four, row + i, sizeof four);
-        const __m128i pixels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
-        const __m256d p = _mm256_cvtepi32_pd(pixels);
-        const __m256d t = _mm256_add_pd(_mm256_sub_pd(p, _mm256_loadu_pd(h + i)), m);
-        const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(t, t), zero, _CMP_EQ_OQ);
-        // low > t ? low : (t > high ? high : t + 0.5)
-        __m256d v = _mm256_blendv_pd(_mm256_add_pd(t, half), hi, _mm256_cmp_pd(t, hi, _CMP_GT_OQ));
-        v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(lo, t, _CMP_GT_OQ));
-        v = _mm256_and_pd(v, finite);
-        const __m128i rounded = _mm256_cvttpd_epi32(v);
-        // (the lanes' finite masks as 32-bit lanes: a lane not finite keeps its pixel)
-        const __m128i keep = _mm256_castsi256_si128(
-            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(finite), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
-        const __m128i out = _mm_blendv_epi8(pixels, rounded, keep);
-        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(out, out), _mm_setzero_si128()));
-        std::memcpy(row + i, &bytes, sizeof bytes);
-    }
+    for (; i + 4 <= n; i += 4)
+        CorrectFour8(row + i, _mm256_loadu_pd(h + i), m, lo, hi);
     for (; i < n; ++i)
         row[i] = CorrectPixel(row[i], h[i], mean, low, high);
 }
@@ -462,10 +467,39 @@ FX_AVX2 void BicubicHeightsAvx2(const BicubicRow &r, const double *px, const dou
     BicubicHeightsBody<1>(r, px, p1, p2, p3, n, h);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// BicubicHeightsBody and CorrectRow8Avx2 of a run of 8-bit pixels in one pass, where the luminance
+// range lies within 0 .. 255: each four pixels' heights summed as there, and the pixels
+// corrected with them at once (the same heights, the same values).
+FX_AVX2 void CorrectBicubicRow8Avx2(unsigned char *row, const BicubicRow &r, const double *px, const double *p1,
+                                    const double *p2, const double *p3, int32_t n, double mean, double low,
+                                    double high)
+{
+    int32_t i = 0;
+    const Quad a = {r.a, r.a, r.a, r.a}, t3 = {r.t3, r.t3, r.t3, r.t3}, b4 = {r.b4, r.b4, r.b4, r.b4};
+    const Quad t6 = {r.t6, r.t6, r.t6, r.t6}, b7 = {r.b7, r.b7, r.b7, r.b7}, b8 = {r.b8, r.b8, r.b8, r.b8};
+    const __m256d m = _mm256_set1_pd(mean), lo = _mm256_set1_pd(low), hi = _mm256_set1_pd(high);
+    for (; i + 4 <= n; i += 4) {
+        const Quad x = LoadQuad(px + i);
+        const Quad v = a + LoadQuad(p1 + i) + t3 + b4 * x + LoadQuad(p2 + i) + t6 + b7 * x + b8 * x * x + LoadQuad(p3 + i);
+        __m256d h;
+        std::memcpy(&h, &v, sizeof h);
+        CorrectFour8(row + i, h, m, lo, hi);
+    }
+    for (; i < n; ++i) {
+        const double h = r.a + p1[i] + r.t3 + r.b4 * px[i] + p2[i] + r.t6 + r.b7 * px[i] + r.b8 * px[i] * px[i] + p3[i];
+        row[i] = CorrectPixel(row[i], h, mean, low, high);
+    }
+}
+#endif
+
 // The same correction with the heights made a run at a time: heights(y, first, last, h) fills
 // h[0 .. last - first] with the heights of the run's pixels.
-template <class T, class A, class B, class Heights>
-int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
+// `fused(y, first, last, row)`, where the rows' pixels lie side by side, may correct a run itself
+// (row: its first pixel) and answer true; else its heights are made and the run corrected with
+// them.
+template <class T, class A, class B, class Heights, class Fused>
+int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights, Fused fused)
 {
     std::vector<double> h;
     return CorrectBands(image, [&](const PixelPlane<T> &pixels, const tagRECT &box) {
@@ -475,6 +509,8 @@ int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
             packed = pixels.entries[x].x == x;
         VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
             if (to < from)
+                return;
+            if (packed && fused(y, from, to, pixels.Row(y) + from))
                 return;
             h.resize(size_t(to - from + 1));
             heights(y, from, to, h.data());
@@ -678,7 +714,7 @@ FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
     const double *c = fit->coefficient;
     // c2 x, c5 x x and c9 x x x of each column, and the column as a double
     std::vector<double> xs, x1, x2, x3;
-    return CorrectRuns(this, fit->mean, [&](int32_t row, int32_t first, int32_t last, double *h) {
+    auto columns = [&](int32_t last) {
         if (xs.size() < size_t(last) + 1) {
             const size_t from = xs.size();
             xs.resize(size_t(last) + 1);
@@ -693,16 +729,45 @@ FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
                 x3[i] = c[9] * x * x * x;
             }
         }
+    };
+    auto rowTerms = [&](int32_t row) {
         const double y = double(row);
-        const BicubicRow r = {c[0] + c[1] * y, c[3] * y * y, c[4] * y, c[6] * y * y * y, c[7] * y * y, c[8] * y};
-        const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
-                     *p3 = x3.data() + first;
-        const int32_t n = last - first + 1;
-        if (filters::Avx2Active())
-            BicubicHeightsAvx2(r, px, p1, p2, p3, n, h);
-        else
-            BicubicHeightsPlain(r, px, p1, p2, p3, n, h);
-    });
+        return BicubicRow{c[0] + c[1] * y, c[3] * y * y, c[4] * y, c[6] * y * y * y, c[7] * y * y, c[8] * y};
+    };
+    // 8-bit pixels under AVX2, within a luminance range of bytes: heights and correction in one pass
+    bool fusedRows = false;
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (std::is_same<T, unsigned char>::value)
+        fusedRows = filters::Avx2Active() && double(m_lumLow) >= 0.0 && double(m_lumHigh) <= 255.0;
+#endif
+    const double mean = fit->mean;
+    return CorrectRuns(
+        this, mean,
+        [&](int32_t row, int32_t first, int32_t last, double *h) {
+            columns(last);
+            const BicubicRow r = rowTerms(row);
+            const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
+                         *p3 = x3.data() + first;
+            const int32_t n = last - first + 1;
+            if (filters::Avx2Active())
+                BicubicHeightsAvx2(r, px, p1, p2, p3, n, h);
+            else
+                BicubicHeightsPlain(r, px, p1, p2, p3, n, h);
+        },
+        [&](int32_t row, int32_t first, int32_t last, T *pixels) {
+            if (!fusedRows)
+                return false;
+#if defined(__x86_64__) || defined(__i386__)
+            if constexpr (std::is_same<T, unsigned char>::value) {
+                columns(last);
+                const BicubicRow r = rowTerms(row);
+                CorrectBicubicRow8Avx2(pixels, r, xs.data() + first, x1.data() + first, x2.data() + first,
+                                       x3.data() + first, last - first + 1, mean, double(m_lumLow), double(m_lumHigh));
+                return true;
+            }
+#endif
+            return false;
+        });
 }
 
 FX_MEMBER::CorrectHemisphere(SHemisphereFit *fit)
