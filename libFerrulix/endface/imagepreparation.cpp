@@ -1582,14 +1582,18 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
 // most (over a short middle span at a coarse grid of turns, then over the whole line, every fourth
 // pixel, at a fine one about the best), taken when it spreads clearly more than the lines of most
 // turns (which follow no pattern), and its lines then read as on the axis (the pixels between two
-// frame lines interpolated); empty when there is none.
-template <class At>
-TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at,
-                                const unsigned char *flat, bool overAxis = false)
+// frame lines interpolated); empty when there is none. `at(l, i)` is pixel i of line l;
+// flatLines() gives the same lines side by side, read where the search goes on past its first test.
+template <class At, class Flat>
+TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, double along, At at, Flat flatLines,
+                                bool overAxis = false)
 {
     TurnedPattern none;
     if (lines < 64 || length < 64 || !(across > CRemoveSensorPattern::kAcrossShare * along))
         return none;
+    // the frame's lines side by side (pixel i of line l at flat[l * length + i]), kFlatPadding
+    // bytes after the last
+    const unsigned char *const flat = flatLines();
     // every pixel's step against the line before it, pixel by pixel along the lines: the turns
     // below read them many times over, the two lines about a turned line's pixel side by side
     std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
@@ -1879,14 +1883,21 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         if (rows.empty() || columns.empty() || rowsApart || columnsApart)
             SquaredSteps(rowsOf, w, h, &down, &right);
         if (rows.empty() || rowsApart) {
-            // the rows side by side, for the turned search's reads of whole lines
-            std::vector<unsigned char> frame(size_t(w) * size_t(h) + kFlatPadding);
-            for (int32_t y = 0; y < h; ++y)
-                std::memcpy(frame.data() + size_t(y) * size_t(w), rowsOf[size_t(y)], size_t(w));
-            turnedRows = FindTurnedPattern(h, w, down, right, row, frame.data(), rowsApart);
+            // the rows side by side, for the turned search's reads of whole lines (made only where
+            // the search goes on past its first test)
+            std::vector<unsigned char> frame;
+            auto rowLines = [&]() {
+                frame.resize(size_t(w) * size_t(h) + kFlatPadding);
+                for (int32_t y = 0; y < h; ++y)
+                    std::memcpy(frame.data() + size_t(y) * size_t(w), rowsOf[size_t(y)], size_t(w));
+                return static_cast<const unsigned char *>(frame.data());
+            };
+            turnedRows = FindTurnedPattern(h, w, down, right, row, rowLines, rowsApart);
         }
         if (columns.empty() || columnsApart)
-            turnedColumns = FindTurnedPattern(w, h, right, down, column, across.data(), columnsApart);
+            turnedColumns = FindTurnedPattern(w, h, right, down, column,
+                                              [&]() { return static_cast<const unsigned char *>(across.data()); },
+                                              columnsApart);
         if (!turnedRows.offsets.empty())
             rows.clear();
         if (!turnedColumns.offsets.empty())

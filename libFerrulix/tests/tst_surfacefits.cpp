@@ -532,12 +532,16 @@ void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel_data()
     QTest::addColumn<double>("mean");
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
-    QTest::newRow("gentle") << 1e-4 << 100.0 << 0 << 255;
-    QTest::newRow("steep, clipped both ways") << 1e-2 << 128.0 << 0 << 255;
-    QTest::newRow("narrow range") << 1e-3 << 90.0 << 40 << 160;
-    QTest::newRow("halves") << 0.0 << 100.5 << 0 << 255;
-    QTest::newRow("not a number") << 1e-3 << std::nan("") << 0 << 255;
-    QTest::newRow("infinite") << 1e-3 << std::numeric_limits<double>::infinity() << 0 << 255;
+    QTest::addColumn<bool>("inRectangle");
+    QTest::newRow("gentle") << 1e-4 << 100.0 << 0 << 255 << false;
+    QTest::newRow("steep, clipped both ways") << 1e-2 << 128.0 << 0 << 255 << false;
+    QTest::newRow("narrow range") << 1e-3 << 90.0 << 40 << 160 << false;
+    QTest::newRow("halves") << 0.0 << 100.5 << 0 << 255 << false;
+    QTest::newRow("not a number") << 1e-3 << std::nan("") << 0 << 255 << false;
+    QTest::newRow("infinite") << 1e-3 << std::numeric_limits<double>::infinity() << 0 << 255 << false;
+    // runs that start inside the rows and end short of them: each run's heights from its own columns
+    QTest::newRow("gentle, in a rectangle") << 1e-4 << 100.0 << 0 << 255 << true;
+    QTest::newRow("steep, in a rectangle") << 1e-2 << 128.0 << 0 << 255 << true;
 }
 
 void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
@@ -546,15 +550,22 @@ void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
     QFETCH(double, mean);
     QFETCH(int, low);
     QFETCH(int, high);
+    QFETCH(bool, inRectangle);
     // The 8-bit correction against its definition pixel by pixel: Round(v - GetFit(x, y) + mean),
     // clamped to the luminance range and rounded half up, non-finite results leaving v, with the
-    // vector lanes of either width.
+    // vector lanes of either width; a region's pixels alone, the others left as they are.
+    const tagRECT box = {5, 2, 30, 20};
+    auto within = [&](int x, int y) {
+        return !inRectangle || (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom);
+    };
     const SimdLevelReset reset;
     for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
         filters::ForceSimdLevel(level);
         ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
         ProcessPtr process(image);
         QCOMPARE(process->PutLuminanceRange(low, high), 0);
+        if (inRectangle)
+            process->put_RegionOfInterest(new RectangleRegion(37, 23, box));
         SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
         for (int k = 1; k < 10; ++k)
             fit.coefficient[k] *= scale * 100.0;
@@ -568,7 +579,7 @@ void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
                 const double v = before[size_t(y * 37 + x)];
                 const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
                 double expected = v;
-                if (std::isfinite(t))
+                if (std::isfinite(t) && within(x, y))
                     expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
                 QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
             }
