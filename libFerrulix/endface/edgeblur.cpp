@@ -1339,11 +1339,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     // (the wide window's centre: the one of the reading whose rings it takes)
     double wideX = 0.0, wideY = 0.0;
     bool wideAt = false;
+    // (the blur of the readings that gave the centre alone: 0 where there were none)
+    double centreSigma = 0.0;
     if (m_seen && !m_rings.empty()) {
         double squares = 0.0;
         for (double r : m_rings)
             squares += r * r;
-        if (std::sqrt(squares / m_rings.size()) > kRingSpread) {
+        const double spread = std::sqrt(squares / m_rings.size());
+        // (rings under kRingSpread, read again under a wide blur: the centre alone is taken)
+        const bool centreOnly = !(spread > kRingSpread);
+        if (spread > kRingSpread || (m_sigma >= kWideFrom && spread > kWideRingSpread)) {
             const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
             spreadRings = m_rings;
@@ -1395,6 +1400,21 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 // (the rings as this reading's sectors saw them)
                 spreadRings = m_rings;
             }
+            if (centreOnly) {
+                // The centre (and the edge, the circle's radius and its out-of-round) of these
+                // readings where they still read kWideFrom or more, and the wide window read as
+                // the first reading gives it, about its centre with no rings: with these
+                // readings' rings and centre a lens's disc of 2.9 px was read as a Gaussian (pits
+                // twice their size). Their blur is kept below only where that window reads a
+                // Gaussian.
+                if (m_sigma >= kWideFrom)
+                    centreSigma = m_sigma;
+                else
+                    m_edge = edge, m_x = x, m_y = y, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
+                m_sigma = sigma;
+                spreadRings.clear();
+                wideX = x, wideY = y, wideAt = true;
+            }
         }
     }
     m_spread = m_sigma;
@@ -1415,6 +1435,13 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         bool disc = false;
         if (FitWideSpread(d, p, &spread, &disc, spreadRings))
             m_spread = spread, m_disc = disc, m_wide = true;
+        // A centre read again with the rings beside an off-centre bore: under a Gaussian the
+        // particles are sized with that reading's blur (the first read the ring's change as
+        // blur, 3.47 px for 2.81 drawn: a pit 1.1 um small), under the lens's disc with the first
+        // reading's (there the disc sizes them, and with the narrower blur pits under it read up
+        // to 0.55 um larger still).
+        if (centreSigma > 0.0 && !m_disc)
+            m_sigma = centreSigma;
     } catch (int32_t) {
         m_spread = m_sigma;
         m_disc = false;

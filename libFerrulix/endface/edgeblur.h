@@ -82,6 +82,14 @@ public:
     // step and that spread-out bore step together (one step of one spread, the blur's, in every
     // sector): one spread for both steps read the ring's change as blur, up to twice the blur.
     static constexpr double kRingSpread = 0.5;
+    // Under a blur of kWideFrom and more the first reading's sectors (both steps of the mean
+    // profile's ring moved together) see less of that change than it is: the circle through
+    // their edges lies between the glass's and the bore's (a fiber 2 um off centre in its bore
+    // under 2.7 px read its rings 0.46 px and its centre 2.5 px off). From this spread of their
+    // rings on the glass's centre is read as above, the wide window as the first reading gives
+    // it. (Centred fibers under 2 to 3.3 px read up to 0.35, one with a chip on its rim 0.38:
+    // read again, their centres came nearer the drawn one, not further off.)
+    static constexpr double kWideRingSpread = 0.35;
 
     // The mean radial profile of the wide window (60 pixels inside the circle's edge to 60
     // outside, as m_spread reads it) about a circle of a glass not taken for one: what tells a

@@ -1820,12 +1820,26 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         const double gap = uniform(0.4, 1.2);
         // (Low leaves the cladding's particles out: a result, its zones C and D passed)
         s.low = "..PP";
+        // A pit the due verdict counts (inside zone A, inside zone B) is drawn deep enough to be
+        // seen under the drawn blur: its blurred dip (its contrast times the share of the kernel
+        // it covers at its middle) at least 18 levels, 1.5 times the 12 the factory table's
+        // middle level needs a dark particle to stand out by. A 2.6 um pit of 50 levels under
+        // the lens's disc of 3 px keeps a dip of 9.4 levels and is not found at all; from 18
+        // levels on every such pit was found whole. (The draws are those of the faces before:
+        // only a pit below that depth is made darker.)
+        auto seen = [&](double d, double contrast) {
+            const double a = d / 2 / f.umPerPixel, k = 2 * f.blur;
+            const double share = f.kernel == Face::Kernel::Disc ? (a >= k ? 1.0 : a * a / (k * k))
+                                                                : 1 - std::exp(-a * a / (2 * f.blur * f.blur));
+            return std::max(contrast, 18 / share);
+        };
         if (has("-a-out") || has("-a-in")) {
             // single-mode: a 3 to 4 um pit (zone A takes none, zone B five); multimode: 5.6 to
             // 8 um (zone A none over 5 um, zone B five of 5 to 10 um)
             const double d = s.multimode ? uniform(5.6, 8) : uniform(3, 4), edge = s.multimode ? 32.5 : 12.5;
             at(edge + d / 2 + (has("-a-out") ? gap : -gap), &x, &y);
-            f.defects = {Disc(x, y, d, -uniform(50, 80))};
+            const double contrast = uniform(50, 80);
+            f.defects = {Disc(x, y, d, -(has("-a-in") ? seen(d, contrast) : contrast))};
             s.high = has("-a-out") ? "PPPP" : "FPPP";
         } else if (has("-b-in") || has("-c-in")) {
             // six pits round the rim, reaching into zone B from zone C (six of 2 um and more: zone
@@ -1839,8 +1853,8 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.defects.clear();
             for (int i = 0; i < 6; ++i) {
                 const double d = inB ? uniform(2.6, 3.4) : uniform(2.2, 3), r = 57.5 + d / 2 + (inB ? -gap : gap);
-                const double a = a0 + i * M_PI / 3;
-                f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), d, -uniform(50, 80)));
+                const double a = a0 + i * M_PI / 3, contrast = uniform(50, 80);
+                f.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), d, -(inB ? seen(d, contrast) : contrast)));
             }
             s.high = inB ? "PFPP" : "PPPP";
         } else if (has("-core-rim-pit")) {

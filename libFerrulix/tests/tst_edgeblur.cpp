@@ -326,6 +326,35 @@ private slots:
         QVERIFY2(edge.m_seen, values);
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < bound, values);
     }
+
+    // Sweep faces of fibers 0.9 to 2 um off centre in their bores under 2.3 to 3 px whose first
+    // reading's rings differ by less than kRingSpread: the circle lay between the glass's and the
+    // bore's, 0.9 to 2.8 px off. Read again with the bore's step spread over the rings, the
+    // centre within 0.6 px of the drawn one (before, all seven further off).
+    void offCentreBoreRingsUnseenUnderWideBlur_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-border-a-in 963, 2 um off, disc 2.72 px") << QByteArray("mm-border-a-in") << 963;
+        QTest::newRow("mm-border-a-in 735, 1.3 um off, disc 2.7 px") << QByteArray("mm-border-a-in") << 735;
+        QTest::newRow("mm-border-a-out 975, 1.4 um off, disc 2.55 px") << QByteArray("mm-border-a-out") << 975;
+        QTest::newRow("sm-border-a-out 927, 0.9 um off, disc 2.34 px") << QByteArray("sm-border-a-out") << 927;
+        QTest::newRow("mm-border-a-in 960, 1.4 um off, 2.96 px") << QByteArray("mm-border-a-in") << 960;
+        QTest::newRow("sm-zone-c-rim-pits 969, 1.7 um off, disc 2.6 px") << QByteArray("sm-zone-c-rim-pits") << 969;
+        QTest::newRow("mm-border-a-out 951, 1.4 um off, disc 2.45 px") << QByteArray("mm-border-a-out") << 951;
+    }
+    void offCentreBoreRingsUnseenUnderWideBlur()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
+                                  "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEdgeBlur)

@@ -1103,8 +1103,10 @@ private slots:
     // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
     // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
     // centre in their bores under a wide blur (their pits read small), a cluster of hot
-    // pixels (its middle one read as a chip in zone A), and textured ferrules (a chain of their
-    // grains read as dirt of 10 um in zone D).
+    // pixels (its middle one read as a chip in zone A), textured ferrules (a chain of their
+    // grains read as dirt of 10 um in zone D), pits at zone B's border drawn too faint to be
+    // seen under their blur (each now drawn with a dip the table's contrast sees), and fibers
+    // off centre in their bores whose rings the first reading saw too little of.
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1156,7 +1158,17 @@ private slots:
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
-            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
+            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
+            // six pits reaching into zone B under the lens's disc of 2.6 to 3 px, one of them drawn
+            // so faint that its blurred dip (10 to 13 levels) lay under the table's contrast: not
+            // found, or found by its tip alone, its nearest point 0.7 um beyond its edge (zone B
+            // passed on five pits)
+            {"sm-border-b-in", {713, 767, 957, 965, 981}, "H"},
+            // fibers 1.6 and 2 um off centre in their bores under 2.7 to 2.8 px whose first
+            // reading's rings differed by less than the spread that reads the edge again: the
+            // glass's centre 1.5 and 2.5 px towards the bore, the pit 1.2 um further out (zone A
+            // passed)
+            {"mm-border-a-in", {720, 963}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
