@@ -1103,8 +1103,9 @@ private slots:
     // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
     // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
     // centre in their bores under a wide blur (their pits read small), a cluster of hot
-    // pixels (its middle one read as a chip in zone A), and textured ferrules (a chain of their
-    // grains read as dirt of 10 um in zone D).
+    // pixels (its middle one read as a chip in zone A), textured ferrules (a chain of their
+    // grains read as dirt of 10 um in zone D), and halos clipped at the top grey (the rim's
+    // levelling taken in by the flat top).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1156,7 +1157,11 @@ private slots:
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
-            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
+            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
+            // halos clipped at the sensor's top grey: brighter on one side (the rim's levelling
+            // read its swing from the clipped sectors and left an arc of the dim side as dirt)
+            {"sm-clean-uneven-halo", {907}, "H"},
+            {"mm-clean-uneven-halo", {741, 960, 970}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
