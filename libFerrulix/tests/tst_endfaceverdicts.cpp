@@ -1105,7 +1105,7 @@ private slots:
     // centre in their bores under a wide blur (their pits read small), a cluster of hot
     // pixels (its middle one read as a chip in zone A), textured ferrules (a chain of their
     // grains read as dirt of 10 um in zone D), and halos clipped at the top grey (the rim's
-    // levelling taken in by the flat top).
+    // levelling and the edge's reading taken in by the flat top).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1159,9 +1159,13 @@ private slots:
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
             {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
             // halos clipped at the sensor's top grey: brighter on one side (the rim's levelling
-            // read its swing from the clipped sectors and left an arc of the dim side as dirt)
+            // read its swing from the clipped sectors and left an arc of the dim side as dirt),
+            // and along an elliptic rim (945: the clipped band's flat top read as the edge 5 px
+            // out, the glass's centre 5 px off; 973: the rim out of round by 0.6 px, under the
+            // least oval followed, its halo's flank left as bands read as a light chord)
             {"sm-clean-uneven-halo", {907}, "H"},
-            {"mm-clean-uneven-halo", {741, 960, 970}, "H"}};
+            {"mm-clean-uneven-halo", {741, 960, 970}, "H"},
+            {"sm-clean-elliptic-halo", {945, 973}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
