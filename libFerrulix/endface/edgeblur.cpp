@@ -402,19 +402,56 @@ double Angle(double y, double x)
     return y < 0 ? -a : a;
 }
 
+// The bins of a profile to leave out as a band of light clipped at the top grey (`top[i]`: the
+// share of bin i's pixels at 255): a run of bins each over a fifth at the top with a bin of a
+// fifth or less on both sides, a bright halo clipped over its peak. A run that reaches either
+// end of the profile is a level of its own (glass whose noise reaches the top): kept. `valid[i]`
+// false: bin i holds no reading and neither ends nor breaks a run.
+std::vector<bool> ClippedBands(const std::vector<double> &top, const std::vector<bool> &valid)
+{
+    const double most = 0.2;
+    std::vector<bool> drop(top.size(), false);
+    size_t i = 0;
+    bool below = false;
+    while (i < top.size()) {
+        if (!valid[i] || top[i] <= most) {
+            below = below || valid[i];
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < top.size() && (!valid[j] || top[j] > most))
+            ++j;
+        if (below && j < top.size())
+            for (size_t k = i; k < j; ++k)
+                drop[k] = valid[k];
+        i = j;
+    }
+    return drop;
+}
+
 // The radial profile of the ring from `from` to `to` pixels about the circle (cx, cy, gr), in
 // half-pixel rings: the mean of each ring's middle 60 % (a particle on the rim does not count);
 // with `sectors` above 1 also the plain mean of each ring in each of that many equal sectors of
 // angle (sector-major, NaN where a sector's ring holds no pixel).
+//
+// `clippedBands`: a band of rings whose light is clipped at the top grey (ClippedBands: more than
+// a fifth of a ring's pixels at 255, with rings below that on both sides, as a bright halo clipped
+// over its peak draws it) is left out of the profile, and each sector's own such band of the
+// sectors' means: the middle 60 % of a ring holds no clipped pixel while at most a fifth are,
+// and beyond that the means fall short of the light by what the clipping cut off, a flat top no
+// halo's model fits (and the two steps take for the edge). Not where the profile's outer end,
+// the ferrule, is at the top.
 void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h, double cx, double cy, double gr,
                    double from, double to, double bin, int32_t sectors, std::vector<double> *d, std::vector<double> *p,
-                   std::vector<double> *sectorMeans)
+                   std::vector<double> *sectorMeans, bool clippedBands = false)
 {
     const int32_t bins = int32_t((to - from) / bin);
     std::vector<std::array<int32_t, 256>> rings(static_cast<size_t>(bins));
     for (auto &ring : rings)
         ring.fill(0);
     std::vector<double> sums(size_t(std::max(sectors, 1)) * size_t(bins), 0.0), counts(sums.size(), 0.0);
+    std::vector<int32_t> tops(clippedBands ? sums.size() : 0, 0);
     const double perRadian = sectors / (2.0 * 3.141592653589793);
     ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
         const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
@@ -427,8 +464,32 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
             const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
             sums[sector * size_t(bins) + k] += g;
             counts[sector * size_t(bins) + k] += 1;
+            if (clippedBands && g == 255)
+                ++tops[sector * size_t(bins) + k];
         }
     });
+    std::vector<bool> dropRing(static_cast<size_t>(bins), false);
+    bool bandsOut = false;
+    if (clippedBands) {
+        std::vector<double> top(dropRing.size(), 0.0);
+        std::vector<bool> valid(dropRing.size(), false);
+        for (int32_t i = 0; i < bins; ++i) {
+            int64_t n = 0;
+            for (int32_t c : rings[size_t(i)])
+                n += c;
+            valid[size_t(i)] = n >= 20;
+            top[size_t(i)] = n > 0 ? double(rings[size_t(i)][255]) / double(n) : 0.0;
+        }
+        // (an over-exposed face, its ferrule at the top beyond the edge, has no such band: its
+        // glass is near the top all round, and noise lifts a ring or a sector's ring over it
+        // here and there)
+        int32_t last = bins - 1;
+        while (last >= 0 && !valid[size_t(last)])
+            --last;
+        bandsOut = last >= 0 && top[size_t(last)] <= 0.2;
+        if (bandsOut)
+            dropRing = ClippedBands(top, valid);
+    }
     d->clear();
     p->clear();
     for (int32_t i = 0; i < bins; ++i) {
@@ -436,7 +497,7 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
         int64_t n = 0;
         for (int32_t c : ring)
             n += c;
-        if (n < 20)
+        if (n < 20 || dropRing[size_t(i)])
             continue;
         const int64_t cut = n / 5, keep = n - 2 * cut;
         int64_t skipped = 0, taken = 0;
@@ -458,6 +519,20 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
         for (size_t k = 0; k < sums.size(); ++k)
             if (counts[k] > 0)
                 (*sectorMeans)[k] = sums[k] / counts[k];
+        if (bandsOut && sectors > 1)
+            for (int32_t sector = 0; sector < sectors; ++sector) {
+                const size_t first = size_t(sector) * size_t(bins);
+                std::vector<double> top(static_cast<size_t>(bins), 0.0);
+                std::vector<bool> valid(top.size(), false);
+                for (int32_t i = 0; i < bins; ++i) {
+                    valid[size_t(i)] = counts[first + size_t(i)] > 0;
+                    top[size_t(i)] = valid[size_t(i)] ? tops[first + size_t(i)] / counts[first + size_t(i)] : 0.0;
+                }
+                const std::vector<bool> drop = ClippedBands(top, valid);
+                for (int32_t i = 0; i < bins; ++i)
+                    if (drop[size_t(i)])
+                        (*sectorMeans)[first + size_t(i)] = std::nan("");
+            }
     }
 }
 
@@ -1491,7 +1566,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;
         double sigma = 0, e1 = 0, e2 = 0, levels[5] = {};
-        RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means);
+        RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, true);
         // A halo along the rim (and a ring on the ferrule), which the two steps alone leave
         // unexplained: the steps and the bands together, the bands' places and widths kept in
         // the sectors as the steps' are.
@@ -1714,7 +1789,10 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             }
             if (solved) {
                 const double c2 = m[3][5] / m[3][3], s2 = m[4][5] / m[4][4];
-                if (std::hypot(c2, s2) >= kLeastOval && std::hypot(c2, s2) <= kMostOval) {
+                // (under a halo, whose flanks fall by tens of levels a pixel, less will do: the
+                // rim's rings about a circle would cross the flank by the oval)
+                const double least = haloed ? kLeastHaloOval : kLeastOval;
+                if (std::hypot(c2, s2) >= least && std::hypot(c2, s2) <= kMostOval) {
                     m_ovalCos = c2;
                     m_ovalSin = s2;
                 }
@@ -1738,7 +1816,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             m_y = gy + dy;
             // a centre more than half a pixel off spread the profile: the blur is read again
             if (std::hypot(dx, dy) > 0.5) {
-                RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr);
+                RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr, true);
                 if (haloed) {
                     if (!FitRimEdge(d, p, minimum, &rim, levels, true))
                         return;

@@ -74,6 +74,11 @@ public:
     // kMostOval (no cladding is that far out of round: a defect on the rim).
     double m_ovalCos = 0.0, m_ovalSin = 0.0;
     static constexpr double kLeastOval = 0.75, kMostOval = 6.0;
+    // The least oval read when the edge is read with a halo's band along the rim (the two steps
+    // alone explained too little): the halo's flank, tens of levels a pixel, crossed by rings
+    // about a circle by a fraction of a pixel, leaves bands of several levels round the rim that
+    // the scratch search reads as light chords.
+    static constexpr double kLeastHaloOval = 0.2;
 
     // A fiber off centre in its bore: the ring between the glass's step and the bore's is wider
     // on one side, and the mean profile about the glass's centre shows the bore's step spread

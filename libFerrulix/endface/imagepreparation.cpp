@@ -588,13 +588,21 @@ const int32_t kRimSwingPasses = 6;
 // swing's weights of (x - cx) / r and (y - cy) / r), fitted again without the sectors that lie
 // far off the first fit (a chip on the edge covers a sector or two). 0 when fewer than half
 // the sectors can be read.
-void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ringMedian, double *swingX, double *swingY)
+//
+// `offset` given: the sectors whose median is the top grey (255: the light clipped there, a
+// bright halo over the sensor's range) are left out, and the fit's constant, the ring's level
+// off `ringMedian` as the sectors below the top show it, goes to *offset; false when fewer than
+// half the sectors can be read so (the swing and the offset then 0).
+bool RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ringMedian, double *swingX, double *swingY,
+              double *offset = nullptr)
 {
     *swingX = *swingY = 0.0;
+    if (offset)
+        *offset = 0.0;
     std::vector<double> angle, value;
     for (int32_t j = 0; j < sectors; ++j) {
         double m = 0.0;
-        if (!HistogramMedian(counts[j], &m))
+        if (!HistogramMedian(counts[j], &m) || (offset && m >= 255.0))
             continue;
         angle.push_back(-M_PI + (j + 0.5) * 2.0 * M_PI / sectors);
         value.push_back(m - ringMedian);
@@ -606,11 +614,11 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
     // down, pulls a fit over all of them so far that no sector lies far off it. A swing alone
     // (a cosine) keeps every sector within about 1.4 times its median distance from the median.
     if (value.empty())
-        return;
+        return false;
     used = NearSectorMedian(value, 2.0);
     double d = 0.0, a = 0.0, b = 0.0;
     if (!fit(&d, &a, &b))
-        return;
+        return false;
     // (again, each fit's far sectors against the one before, until the sectors used stay: a
     // large chip pulls the first fit so far that it keeps a part of its sectors)
     for (int32_t pass = 0; pass < kRimSwingPasses; ++pass) {
@@ -627,10 +635,13 @@ void RimSwing(const std::array<int32_t, 256> *counts, int32_t sectors, double ri
         if (!changed)
             break;
         if (!fit(&d, &a, &b))
-            return;
+            return false;
     }
     *swingX = a;
     *swingY = b;
+    if (offset)
+        *offset = d;
+    return true;
 }
 
 // The least pixels of a line its step is read on.
@@ -2226,13 +2237,35 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
         double planeX = 0.0, planeY = 0.0;
         RimSwing(&sectorCounts[size_t(rings) * sectors], kSectors, level, &planeX, &planeY);
+        // A ring whose light is clipped at the top grey over a sector or more (a bright halo's
+        // brightest side): its median and its swing are read from the sectors below the top,
+        // which a clipped pixel cannot move (the median of a sector under half clipped is its
+        // own). Each pixel is then moved by what the ring's level and swing give at its angle
+        // held at the top (`topLevel`: the ring's level so read, `topX`, `topY` its swing; NaN
+        // where no sector is clipped): a clipped pixel comes to the cladding's level, not below
+        // it by what the halo rises over the top.
+        std::vector<double> topLevel(shift.size(), std::nan("")), topX(shift.size(), 0.0), topY(shift.size(), 0.0);
         const double inside = 0.5 * (reference + from);
         bool any = false;
         for (int32_t k = 0; k < rings; ++k) {
             double m = level;
             if (median(counts[size_t(k)], &m))
                 shift[size_t(k)] = m - level;
-            RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)], &swingY[size_t(k)]);
+            bool clipped = false;
+            for (size_t j = 0; j < sectors && !clipped; ++j) {
+                double sm = 0.0;
+                clipped = HistogramMedian(sectorCounts[size_t(k) * sectors + j], &sm) && sm >= 255.0;
+            }
+            double offset = 0.0;
+            if (clipped && RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)],
+                                    &swingY[size_t(k)], &offset)) {
+                shift[size_t(k)] = m + offset - level;
+                topLevel[size_t(k)] = m + offset;
+                topX[size_t(k)] = swingX[size_t(k)];
+                topY[size_t(k)] = swingY[size_t(k)];
+            } else {
+                RimSwing(&sectorCounts[size_t(k) * sectors], kSectors, m, &swingX[size_t(k)], &swingY[size_t(k)]);
+            }
             const double grown = (from + (k + 0.5) * step) / inside;
             swingX[size_t(k)] -= planeX * grown;
             swingY[size_t(k)] -= planeY * grown;
@@ -2257,6 +2290,11 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             double off = shift[k];
             if (swingX[k] != 0.0 || swingY[k] != 0.0)
                 off += (swingX[k] * (x - gx) + swingY[k] * (y - gy)) / r;
+            if (topLevel[k] == topLevel[k]) {
+                const double expected = topLevel[k] + (topX[k] * (x - gx) + topY[k] * (y - gy)) / r;
+                if (expected > 255.0)
+                    off -= expected - 255.0;
+            }
             const double v = in.GetPixel(x, y) - off;
             o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
         });

@@ -1106,7 +1106,8 @@ private slots:
     // pixels (its middle one read as a chip in zone A), textured ferrules (a chain of their
     // grains read as dirt of 10 um in zone D), pits at zone B's border drawn too faint to be
     // seen under their blur (each now drawn with a dip the table's contrast sees), and fibers
-    // off centre in their bores whose rings the first reading saw too little of.
+    // off centre in their bores whose rings the first reading saw too little of, and halos
+    // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat top).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1168,7 +1169,15 @@ private slots:
             // reading's rings differed by less than the spread that reads the edge again: the
             // glass's centre 1.5 and 2.5 px towards the bore, the pit 1.2 um further out (zone A
             // passed)
-            {"mm-border-a-in", {720, 963}, "H"}};
+            {"mm-border-a-in", {720, 963}, "H"},
+            // halos clipped at the sensor's top grey: brighter on one side (the rim's levelling
+            // read its swing from the clipped sectors and left an arc of the dim side as dirt),
+            // and along an elliptic rim (945: the clipped band's flat top read as the edge 5 px
+            // out, the glass's centre 5 px off; 973: the rim out of round by 0.6 px, under the
+            // least oval followed, its halo's flank left as bands read as a light chord)
+            {"sm-clean-uneven-halo", {907}, "H"},
+            {"mm-clean-uneven-halo", {741, 960, 970}, "H"},
+            {"sm-clean-elliptic-halo", {945, 973}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
