@@ -708,10 +708,8 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
         false, bound, nullptr);
 }
 
-// Solves the n x n system m x = v (n at most 7) by elimination with partial pivoting; false when
-// it is singular.
-// Gaussian elimination with partial pivoting of the n x n system m (its column n the right-hand
-// side); false when singular. N: n when known at compile time, else 0.
+// Solves the n x n system m x = v (n at most 7, v in column n) by elimination with partial
+// pivoting; false when it is singular. N: n when known at compile time, else 0.
 template <int N>
 bool SolveSmallN(int size, double m[7][8], double *x)
 {
