@@ -317,10 +317,27 @@ class FERRULIX_EXPORT CEquivalenceTable
 public:
     explicit CEquivalenceTable(int32_t sizeHint = 0);
     int32_t Clear();
-    int32_t FindAncestor(int32_t a) const;
-    int32_t Add(int32_t a, int32_t b);
+    // (the lookups below are defined here: the labelling makes them for every run of a row)
+    int32_t FindAncestor(int32_t a) const
+    {
+        for (int32_t to = Get(a); to != kNone; to = Get(a))
+            a = to;
+        return a;
+    }
+    int32_t Add(int32_t a, int32_t b)
+    {
+        const int32_t ra = FindAncestor(a), rb = FindAncestor(b);
+        if (ra != rb)
+            Set(ra > rb ? ra : rb, ra < rb ? ra : rb);
+        return S_OK;
+    }
     int32_t Resolve();
-    int32_t FindEquivalentLabel(int32_t a, int32_t *out) const;
+    int32_t FindEquivalentLabel(int32_t a, int32_t *out) const
+    {
+        const int32_t to = Get(a);
+        *out = to == kNone ? a : to;
+        return S_OK;
+    }
     // Numbers labels 1, 2, 3 ... in order of first use.
     int32_t Relabel(int32_t a, int32_t *out);
 

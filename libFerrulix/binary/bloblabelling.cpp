@@ -41,33 +41,11 @@ int32_t CEquivalenceTable::Clear()
     return S_OK;
 }
 
-int32_t CEquivalenceTable::FindAncestor(int32_t a) const
-{
-    for (int32_t to = Get(a); to != kNone; to = Get(a))
-        a = to;
-    return a;
-}
-
-int32_t CEquivalenceTable::Add(int32_t a, int32_t b)
-{
-    const int32_t ra = FindAncestor(a), rb = FindAncestor(b);
-    if (ra != rb)
-        Set(ra > rb ? ra : rb, ra < rb ? ra : rb);
-    return S_OK;
-}
-
 int32_t CEquivalenceTable::Resolve()
 {
     // every key maps to a smaller label: each one's root is the same in any order
     for (const int32_t key : m_keys)
         m_value[size_t(key)] = FindAncestor(m_value[size_t(key)]);
-    return S_OK;
-}
-
-int32_t CEquivalenceTable::FindEquivalentLabel(int32_t a, int32_t *out) const
-{
-    const int32_t to = Get(a);
-    *out = to == kNone ? a : to;
     return S_OK;
 }
 

@@ -551,20 +551,36 @@ double SquaresAboutMean(const std::vector<double> &p)
 // The normal matrix A and gradient g of the derivatives' columns against the residuals r0: the
 // upper half (A is symmetric), each sum over the points in order, all of them in one pass. N: the
 // number of parameters when known at compile time, else 0 and n.
+// (The sums are kept in local arrays and written once: written through A and g at every point,
+// each would be stored and read again, the columns being doubles too.)
 template <int N>
 void NormalSums(int n, const std::vector<std::vector<double>> &columns, const std::vector<double> &r0, double A[7][7],
                 double g[7])
 {
     const int count = N > 0 ? N : n;
+    double a7[7][7], g7[7];
+    const double *c7[7];
+    for (int a = 0; a < count; ++a) {
+        g7[a] = g[a];
+        c7[a] = columns[size_t(a)].data();
+        for (int b = a; b < count; ++b)
+            a7[a][b] = A[a][b];
+    }
+    const double *r = r0.data();
     for (size_t i = 0; i < r0.size(); ++i) {
 #pragma GCC unroll 8
         for (int a = 0; a < count; ++a) {
-            const double ca = columns[size_t(a)][i];
-            g[a] += ca * r0[i];
+            const double ca = c7[a][i];
+            g7[a] += ca * r[i];
 #pragma GCC unroll 8
             for (int b = a; b < count; ++b)
-                A[a][b] += ca * columns[size_t(b)][i];
+                a7[a][b] += ca * c7[b][i];
         }
+    }
+    for (int a = 0; a < count; ++a) {
+        g[a] = g7[a];
+        for (int b = a; b < count; ++b)
+            A[a][b] = a7[a][b];
     }
     for (int a = 1; a < count; ++a)
         for (int b = 0; b < a; ++b)
@@ -580,8 +596,9 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
 {
     std::vector<double> r0, rk;
     double current = residuals(theta, &r0), lambda = 1e-3;
+    // (the columns' room made once for all iterations; each is filled anew)
+    std::vector<std::vector<double>> columns(static_cast<size_t>(n));
     for (int iteration = 0; iteration < iterations; ++iteration) {
-        std::vector<std::vector<double>> columns(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
             double t[7];
             std::copy(theta, theta + n, t);
@@ -616,7 +633,8 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
             const double trial = residuals(t, &rk);
             if (trial < current) {
                 std::copy(t, t + n, theta);
-                r0 = rk;
+                // (the trial's residuals become the point's; rk is written anew before it is read)
+                r0.swap(rk);
                 improved = true;
                 converged = current - trial < 1e-10 * current;
                 current = trial;
@@ -765,32 +783,55 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
         false, bound, nullptr);
 }
 
-// Solves the n x n system m x = v (n at most 7) by elimination with partial pivoting; false when
-// it is singular.
-bool SolveSmall(int n, double m[7][8], double *x)
+// Solves the n x n system m x = v (n at most 7, v in column n) by elimination with partial
+// pivoting; false when it is singular. N: n when known at compile time, else 0.
+template <int N>
+bool SolveSmallN(int size, double m[7][8], double *x)
 {
+    const int n = N > 0 ? N : size;
+#pragma GCC unroll 8
     for (int k = 0; k < n; ++k) {
         int best = k;
         for (int r = k + 1; r < n; ++r)
             if (std::fabs(m[r][k]) > std::fabs(m[best][k]))
                 best = r;
-        for (int c = 0; c <= n; ++c)
-            std::swap(m[k][c], m[best][c]);
+        if (best != k)
+            for (int c = 0; c <= n; ++c)
+                std::swap(m[k][c], m[best][c]);
         if (!(std::fabs(m[k][k]) > 1e-300))
             return false;
+        // (column k of the rows below is not read again: left as it is)
         for (int r = k + 1; r < n; ++r) {
             const double f = m[r][k] / m[k][k];
-            for (int c = k; c <= n; ++c)
+            for (int c = k + 1; c <= n; ++c)
                 m[r][c] -= f * m[k][c];
         }
     }
+#pragma GCC unroll 8
     for (int k = n - 1; k >= 0; --k) {
         double sum = m[k][n];
+#pragma GCC unroll 8
         for (int c = k + 1; c < n; ++c)
             sum -= m[k][c] * x[c];
         x[k] = sum / m[k][k];
     }
     return true;
+}
+
+bool SolveSmall(int n, double m[7][8], double *x)
+{
+    switch (n) {
+    case 3:
+        return SolveSmallN<3>(n, m, x);
+    case 4:
+        return SolveSmallN<4>(n, m, x);
+    case 5:
+        return SolveSmallN<5>(n, m, x);
+    case 7:
+        return SolveSmallN<7>(n, m, x);
+    default:
+        return SolveSmallN<0>(n, m, x);
+    }
 }
 
 // The bands of a rim: a halo on the glass, a band of Gaussian profile about `middle`, `width`
@@ -863,21 +904,26 @@ template <int Count>
 void BandSums(const SProfile &profile, const double *const *bases, double sums[7][8])
 {
     constexpr int n = Count + 1;
+    // (summed in a local array, written once: see NormalSums)
+    double local[n][n + 1];
     for (int r = 0; r < n; ++r)
         for (int c = r; c <= n; ++c)
-            sums[r][c] = 0.0;
+            local[r][c] = 0.0;
     const std::vector<double> &p = profile.p;
     for (size_t i = 0; i < p.size(); ++i) {
         double f[n];
         PointRow<Count>(bases, i, f);
 #pragma GCC unroll 8
         for (int r = 0; r < n; ++r) {
-            sums[r][n] += f[r] * p[i];
+            local[r][n] += f[r] * p[i];
 #pragma GCC unroll 8
             for (int c = r; c < n; ++c)
-                sums[r][c] += f[r] * f[c];
+                local[r][c] += f[r] * f[c];
         }
     }
+    for (int r = 0; r < n; ++r)
+        for (int c = r; c <= n; ++c)
+            sums[r][c] = local[r][c];
 }
 
 template <int Count>
@@ -933,6 +979,25 @@ double SolveBands(const SProfile &profile, const double *const *bases, const dou
     return ResidualSum(p.size(), error, beyond, bound, residuals);
 }
 
+// The sums of each row with the profile alone (column Count + 1 of BandSums), the same values
+// as BandSums makes them: each over the points in order.
+template <int Count>
+void BandProfileSums(const SProfile &profile, const double *const *bases, double sums[7][8])
+{
+    constexpr int n = Count + 1;
+    double against[n] = {};
+    const std::vector<double> &p = profile.p;
+    for (size_t i = 0; i < p.size(); ++i) {
+        double f[n];
+        PointRow<Count>(bases, i, f);
+#pragma GCC unroll 8
+        for (int r = 0; r < n; ++r)
+            against[r] += f[r] * p[i];
+    }
+    for (int r = 0; r < n; ++r)
+        sums[r][n] = against[r];
+}
+
 // The same for `count` bases given at run time (1 to 4).
 void BandSums(const SProfile &profile, const double *const *bases, int count, double sums[7][8])
 {
@@ -940,6 +1005,14 @@ void BandSums(const SProfile &profile, const double *const *bases, int count, do
     : count == 2 ? BandSums<2>(profile, bases, sums)
     : count == 3 ? BandSums<3>(profile, bases, sums)
                  : BandSums<4>(profile, bases, sums);
+}
+
+void BandProfileSums(const SProfile &profile, const double *const *bases, int count, double sums[7][8])
+{
+    count == 1 ? BandProfileSums<1>(profile, bases, sums)
+    : count == 2 ? BandProfileSums<2>(profile, bases, sums)
+    : count == 3 ? BandProfileSums<3>(profile, bases, sums)
+                 : BandProfileSums<4>(profile, bases, sums);
 }
 
 void BandRow(const SProfile &profile, const double *const *bases, int count, int row, double sums[7][8])
@@ -1613,6 +1686,13 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         std::vector<double> radius(static_cast<size_t>(sectors), std::nan(""));
         std::vector<double> sd, sp, s1, s2, s3, s4;
         std::vector<int32_t> index;
+        // With the rim's bands, the bases' own normal sums (all but the profile's column) of each
+        // pair of shifts tried, for the sectors that hold every bin: such sectors read the same
+        // table entries at the same shifts, so the sums are the same values; only the sums with
+        // the sector's profile are made for each.
+        const int32_t count = 2 + rim.bands;
+        std::vector<int32_t> crossSlot(haloed ? size_t(shifts) * size_t(shifts) : 0, -1);
+        std::vector<std::array<double, 15>> crossSums;
         for (int32_t k = 0; k < sectors; ++k) {
             sd.clear();
             sp.clear();
@@ -1652,9 +1732,33 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         s4[i] = t4[j2];
                 }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
-                const double r = haloed       ? FitBandLevels(profile, bases, 2 + rim.bands, l, nullptr, bestError)
-                                 : spreadRing ? FitScaledLevels(profile, s1.data(), s2.data(), levels, bestError)
-                                              : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
+                double r = 0.0;
+                if (haloed && sd.size() == size_t(bins)) {
+                    double sums[7][8];
+                    int32_t &slot = crossSlot[size_t(m) * size_t(shifts) + size_t(m2)];
+                    if (slot < 0) {
+                        BandSums(profile, bases, count, sums);
+                        std::array<double, 15> kept{};
+                        size_t at = 0;
+                        for (int a = 0; a <= count; ++a)
+                            for (int b = a; b <= count; ++b)
+                                kept[at++] = sums[a][b];
+                        slot = int32_t(crossSums.size());
+                        crossSums.push_back(kept);
+                    } else {
+                        const std::array<double, 15> &kept = crossSums[size_t(slot)];
+                        size_t at = 0;
+                        for (int a = 0; a <= count; ++a)
+                            for (int b = a; b <= count; ++b)
+                                sums[a][b] = kept[at++];
+                        BandProfileSums(profile, bases, count, sums);
+                    }
+                    r = SolveBands(profile, bases, count, sums, l, bestError);
+                } else {
+                    r = haloed       ? FitBandLevels(profile, bases, count, l, nullptr, bestError)
+                        : spreadRing ? FitScaledLevels(profile, s1.data(), s2.data(), levels, bestError)
+                                     : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
+                }
                 if (r < bestError)
                     bestError = r, bestM = m, bestOuter = outer;
             };

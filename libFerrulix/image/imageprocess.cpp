@@ -942,12 +942,16 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
                 throw E_FAIL;
             if (rows) {
                 const T *row = &Pixel(band, x0, y);
-                auto test = [&](T v) { return inside ? (lo <= v && v <= hi) : (v < lo || v > hi); };
+                // (both comparisons made, without a jump: a noisy frame's pixels pass or fail at
+                // random, and a region of short runs sets most of its bits one at a time)
+                auto test = [&](T v) { return inside ? ((lo <= v) & (v <= hi)) : ((v < lo) | (v > hi)); };
+                auto setIf = [](unsigned char *at, unsigned char bit, bool set) {
+                    *at = uint8_t(*at | (bit & uint8_t(-int32_t(set))));
+                };
                 int32_t x = x0;
                 // up to a byte boundary, then eight pixels a byte
                 for (; x <= x1 && mask != 0x80; ++x, ++row) {
-                    if (test(*row))
-                        *byte |= mask;
+                    setIf(byte, mask, test(*row));
                     mask = uint8_t(mask >> 1);
                     if (!mask) {
                         mask = 0x80;
@@ -968,8 +972,7 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
                     *byte |= uint8_t(bits);
                 }
                 for (; x <= x1; ++x, ++row) {
-                    if (test(*row))
-                        *byte |= mask;
+                    setIf(byte, mask, test(*row));
                     mask = uint8_t(mask >> 1);
                 }
                 return;
