@@ -1103,8 +1103,9 @@ private slots:
     // rings in zone A whose blob holds the glass and core they enclose (missed at "Low"), sensor
     // patterns turned about a degree (read along the wrong turn: zone A fails), and fibers off
     // centre in their bores under a wide blur (their pits read small), a cluster of hot
-    // pixels (its middle one read as a chip in zone A), and textured ferrules (a chain of their
-    // grains read as dirt of 10 um in zone D).
+    // pixels (its middle one read as a chip in zone A), textured ferrules (a chain of their
+    // grains read as dirt of 10 um in zone D), and faint scratches across a small core (the
+    // core's level read on the scratch: missed at "Low").
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1156,7 +1157,11 @@ private slots:
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
-            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
+            {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
+            // faint short scratches through the single-mode core whose skirts lift most of it:
+            // the core's level read within the scratch, and the scratch's stretch over the core
+            // levelled away (no faint scratch: nothing found at "Low")
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
