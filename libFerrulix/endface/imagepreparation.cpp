@@ -173,6 +173,57 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
     *cy = gy + dy;
 }
 
+// The core's level from its pixels `values` (at `places`: x, then y, each), `level` the
+// cladding's: their most frequent grey (`mode`), unless the pixels within 2 levels of it lie
+// along a band (the spread of their places across their axis under kBandSpread of the spread
+// along it, the band no wider than kBandWidest times the core's radius rc). A faint scratch
+// across a small core lifts, with its blurred skirts, more of the disc towards the cladding's
+// level than the core's own level holds (a 3 um scratch of 15 levels through a 9 um core lifts
+// two thirds of it by 2 levels or more): the core's level is then the most frequent grey of the
+// pixels more than twice the band's spread from its axis (kBandLeastPixels of them at least),
+// where that lies farther from the cladding's level than the band's and within the step limit of
+// it. (A band of the core's own level beside a scratch of its own polarity leaves the scratch's
+// pixels beside it, farther from the cladding's: the step limit keeps the core's.)
+const double kBandSpread = 0.5;
+const double kBandWidest = 1.25;
+const size_t kBandLeastPixels = 16;
+template <class Mode>
+double LevelBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double level,
+                       double rc, Mode mode)
+{
+    const double m = mode(values);
+    double n = 0.0, sx = 0.0, sy = 0.0;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::fabs(values[i] - m) <= 2.0)
+            n += 1.0, sx += places[2 * i], sy += places[2 * i + 1];
+    if (n < 8.0)
+        return m;
+    const double mx = sx / n, my = sy / n;
+    double sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::fabs(values[i] - m) <= 2.0) {
+            const double dx = places[2 * i] - mx, dy = places[2 * i + 1] - my;
+            sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+        }
+    sxx /= n, syy /= n, sxy /= n;
+    // the spreads along and across the axis (the eigenvalues of the places' covariance); a band
+    // of width b spreads b^2 / 12 across it
+    const double half = 0.5 * (sxx + syy), root = std::sqrt(0.25 * (sxx - syy) * (sxx - syy) + sxy * sxy);
+    const double along = half + root, across = half - root;
+    if (!(along > 0.0) || across >= kBandSpread * along || 12.0 * across > kBandWidest * kBandWidest * rc * rc)
+        return m;
+    const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy), ux = std::cos(theta), uy = std::sin(theta);
+    const double beyond = 2.0 * std::sqrt(across);
+    std::vector<unsigned char> beside;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::fabs((places[2 * i] - mx) * uy - (places[2 * i + 1] - my) * ux) > beyond)
+            beside.push_back(values[i]);
+    if (beside.size() < kBandLeastPixels)
+        return m;
+    const double own = mode(beside);
+    return std::fabs(own - level) > std::fabs(m - level) && std::fabs(own - level) <= CLevelCore::kStepLimit ? own : m;
+}
+
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
 {
     const double kCoreStepLimit = CLevelCore::kStepLimit, kDarkLimit = CLevelCore::kDarkStepLimit;
@@ -228,6 +279,8 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     // (within the step limit) covers two short stretches of that ring, but a good share of the
     // whole disc, and would pull the disc's most frequent grey to its own.
     std::vector<unsigned char> disc, outer;
+    // (their places: x, then y)
+    std::vector<float> discAt, outerAt;
     long discPixels = 0;
     const double inner = rc >= 6.0 ? 0.5 * rc : 0.0;
     for (int32_t y = top; y <= bottom; ++y)
@@ -238,14 +291,18 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
                 const unsigned char v = in.GetPixel(x, y);
                 if (v - level <= kDarkLimit && level - v <= kDarkLimit) {
                     disc.push_back(v);
-                    if (d >= inner)
+                    discAt.insert(discAt.end(), {float(x), float(y)});
+                    if (d >= inner) {
                         outer.push_back(v);
+                        outerAt.insert(outerAt.end(), {float(x), float(y)});
+                    }
                 }
             }
         }
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
-    const double core = mode(outer.size() >= 8 ? outer : disc);
+    const bool onOuter = outer.size() >= 8;
+    const double core = LevelBesideBand(onOuter ? outer : disc, onOuter ? outerAt : discAt, level, rc, mode);
     if (std::fabs(level - core) > kCoreStepLimit) {
         // a core darker or brighter than the step limit: its step must lie at its edge, the ring
         // just outside it (beyond the blur) at the cladding's level, the ring just inside at the

@@ -3,6 +3,7 @@
 // whole detection chain on a drawn end face.
 #include "defects/combineparticles.h"
 #include "tests/defectfacetestutil.h"
+#include "tests/endfacefixtures.h"
 #include "defects/defectptrs.h"
 #include "image/imagevpa.h"
 #include "defects/masks.h"
@@ -116,6 +117,8 @@ private slots:
     void coreCrossing_data();
     void coreCrossing();
     void detectionChain();
+    void coreLevelBesideAScratch_data();
+    void coreLevelBesideAScratch();
     void nearOtherParticles_data();
     void nearOtherParticles();
 };
@@ -325,6 +328,60 @@ void TestDefectPackaging::coreCrossing()
     int32_t flag = -1;
     pack[0u]->get_IntersectsCore(&flag);
     QCOMPARE(flag, crosses);
+}
+
+void TestDefectPackaging::coreLevelBesideAScratch_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("seed");
+    // the sweep's faint light scratches of 3 um and 14 to 16 levels through the 9 um core (15
+    // levels darker), whose skirts lift most of the disc: the core read 10 to 12 levels up; and a
+    // light one of 5 um
+    for (int seed : {702, 958, 962, 967, 984, 991})
+        QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
+    QTest::newRow("faint scratch 1") << QByteArray("sm-a-faint-scratch") << 1;
+    // the core's most frequent grey kept: a faint scratch that lifts less of it, a dark one of
+    // 5 um of the core's own side, a clean core under heavy noise, a multimode core under a dark
+    // smudge (the core's grey beside the smudge lies along a band as well)
+    QTest::newRow("short faint scratch 701") << QByteArray("sm-a-short-faint-scratch") << 701;
+    QTest::newRow("dark faint scratch 2") << QByteArray("sm-a-faint-scratch") << 2;
+    QTest::newRow("heavy noise 6") << QByteArray("sm-clean-heavy-noise") << 6;
+    QTest::newRow("multimode smudge 1") << QByteArray("mm-a-smudge-35") << 1;
+}
+
+void TestDefectPackaging::coreLevelBesideAScratch()
+{
+    // The core brought to the cladding's level on the pre-filtered frame, as the particles and
+    // the faint scratches are looked for: its middle (levelled by the one step of the two levels)
+    // moved by the drawn step, within 3 levels.
+    QFETCH(QByteArray, name);
+    QFETCH(int, seed);
+    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+    const std::vector<unsigned char> pixels = face.Render();
+    endface::ImagePtr frame(CLSID_FiberImage);
+    frame->Create(face.width, face.height, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    frame->VPA(0, &data, &e);
+    for (int32_t y = 0; y < face.height; ++y)
+        for (int32_t x = 0; x < face.width; ++x)
+            static_cast<unsigned char *>(data)[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
+    CPreFilter pre(ImageVpaPtr(frame), true);
+    QVERIFY(pre.m_image);
+    const double rc = face.coreUM / 2 / face.umPerPixel;
+    CLevelCore levelled(pre.m_image, face.cx, face.cy, rc, std::sqrt(face.blur * face.blur + 0.5));
+    QVERIFY(levelled.m_image && static_cast<IImageVPA *>(levelled.m_image) != static_cast<IImageVPA *>(pre.m_image));
+    CImageVPA<unsigned char> in(pre.m_image, 0), out(levelled.m_image, 0);
+    std::vector<int> shifts;
+    for (int y = int(face.cy) - 3; y <= int(face.cy) + 3; ++y)
+        for (int x = int(face.cx) - 3; x <= int(face.cx) + 3; ++x)
+            if (std::hypot(x - face.cx, y - face.cy) <= std::min(3.0, rc / 4) && in.GetPixel(x, y) < 250)
+                shifts.push_back(int(out.GetPixel(x, y)) - int(in.GetPixel(x, y)));
+    QVERIFY(!shifts.empty());
+    std::nth_element(shifts.begin(), shifts.begin() + std::ptrdiff_t(shifts.size() / 2), shifts.end());
+    const int shift = shifts[shifts.size() / 2];
+    QVERIFY2(std::fabs(shift - (face.cladding - face.core)) <= 3,
+             qPrintable(QString("the core moved by %1 where %2 is drawn").arg(shift).arg(face.cladding - face.core)));
 }
 
 void TestDefectPackaging::detectionChain()

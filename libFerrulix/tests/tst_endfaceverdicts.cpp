@@ -1107,7 +1107,9 @@ private slots:
     // grains read as dirt of 10 um in zone D), pits at zone B's border drawn too faint to be
     // seen under their blur (each now drawn with a dip the table's contrast sees), and fibers
     // off centre in their bores whose rings the first reading saw too little of, and halos
-    // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat top).
+    // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat
+    // top), and faint scratches across a small core (the core's level read on the scratch:
+    // missed at "Low").
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1177,7 +1179,11 @@ private slots:
             // least oval followed, its halo's flank left as bands read as a light chord)
             {"sm-clean-uneven-halo", {907}, "H"},
             {"mm-clean-uneven-halo", {741, 960, 970}, "H"},
-            {"sm-clean-elliptic-halo", {945, 973}, "HL"}};
+            {"sm-clean-elliptic-halo", {945, 973}, "HL"},
+            // faint short scratches through the single-mode core whose skirts lift most of it:
+            // the core's level read within the scratch, and the scratch's stretch over the core
+            // levelled away (no faint scratch: nothing found at "Low")
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
