@@ -100,6 +100,25 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
 
+CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h)
+    : m_rowFirst(rowFirst)
+{
+    if (w <= 0 || h <= 0 || w >= 65535)
+        return;
+    m_stride = size_t(w) + 1;
+    m_before.resize(m_stride * size_t(h));
+    for (int32_t y = 0; y < h; ++y) {
+        const int32_t *first = columns + rowFirst[y], *last = columns + rowFirst[y + 1], *t = first;
+        uint16_t *before = m_before.data() + size_t(y) * m_stride;
+        for (int32_t x = 0; x <= w; ++x) {
+            while (t != last && *t < x)
+                ++t;
+            before[x] = uint16_t(t - first);
+        }
+    }
+}
+
+
 double CFindHole::NormalizedGaussian(double x, double mean, double sigma)
 {
     const double z = (x - mean) / sigma;
@@ -621,16 +640,20 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         std::vector<double> magnitudeWeights(terms.size());
         for (size_t i = 0; i < terms.size(); ++i)
             magnitudeWeights[i] = terms[i].magnitudeWeight;
-        // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
-        const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        // (When every set pixel of the edges has its terms, a row's edge pixels are its terms.)
         // Per row and block of columns, the first pixel with terms at or right of the block's
         // first column: a span's first pixel is found from its block's, the one a binary search
         // over the row would find. A circle's walk looks up two spans in each of some 2r rows,
         // and a frame of fine texture holds thousands of edge pixels.
+        // Where every edge pixel has its terms, a span's pixels are read from each row's counts
+        // by column instead (the same first pixel and the same count, without a search).
+        const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        const CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
+                                                   : CRowColumnCounts(nullptr, rowFirst.data(), 0, 0);
         constexpr int32_t kBlock = 16;
         const int32_t blocks = w / kBlock + 1;
-        std::vector<uint32_t> blockFirst(size_t(h) * size_t(blocks));
-        for (int32_t py = 0; py < h; ++py) {
+        std::vector<uint32_t> blockFirst(byColumn.Made() ? 0 : size_t(h) * size_t(blocks));
+        for (int32_t py = 0; py < h && !byColumn.Made(); ++py) {
             size_t k = rowFirst[size_t(py)];
             const size_t end = rowFirst[size_t(py) + 1];
             uint32_t *out = blockFirst.data() + size_t(py) * size_t(blocks);
@@ -727,6 +750,13 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     b = std::min<int32_t>(b, w - 1);
                     if (a > b)
                         return;
+                    if (byColumn.Made()) {
+                        size_t k = 0, n = 0;
+                        byColumn.Span(row, a, b, &k, &n);
+                        if (n)
+                            visitSpan(row, k, n);
+                        return;
+                    }
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
                     const int32_t *t = first + blockFirst[size_t(row) * size_t(blocks) + size_t(a / kBlock)];
                     while (t != last && *t < a)

@@ -10,7 +10,35 @@
 
 #include "ferrulix_export.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
+
+// Where the pixels of each row of a list (their columns ascending row by row, each row's pixels
+// from rowFirst[row] to rowFirst[row + 1]) lie by column: for each row and column x, how many of
+// the row's pixels lie left of x. The pixels of a row within columns a to b are then found
+// without a search: the circle voting looks up two such spans in each row of a circle's band.
+// Made only for rows of fewer than 65,535 columns (Made() false otherwise).
+class FERRULIX_EXPORT CRowColumnCounts
+{
+public:
+    CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h);
+    bool Made() const { return !m_before.empty(); }
+    // The first pixel of row `row` at or right of column a and the number of its pixels from
+    // column a to b (0 <= a <= b < w): *first is an index of the list, from rowFirst[row] on.
+    void Span(int32_t row, int32_t a, int32_t b, size_t *first, size_t *count) const
+    {
+        const uint16_t *before = m_before.data() + size_t(row) * m_stride;
+        const size_t from = before[a], to = before[size_t(b) + 1];
+        *first = m_rowFirst[row] + from;
+        *count = to - from;
+    }
+
+private:
+    std::vector<uint16_t> m_before;
+    size_t m_stride = 0;
+    const size_t *m_rowFirst = nullptr;
+};
 
 class FERRULIX_EXPORT CFindHole : public CDisplay
 {
