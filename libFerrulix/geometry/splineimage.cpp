@@ -647,8 +647,13 @@ public:
         auto fill = [&](int32_t strip, int32_t line) {
             const float *row = c.data + c.entries[line].y;
             double *out = m_rows.data() + size_t(strip * stride);
-            for (int32_t i = 0; i < stride; ++i)
+            // (x - x is 0 for a finite x alone)
+            double finite = 0.0;
+            for (int32_t i = 0; i < stride; ++i) {
                 out[i] = double(row[c.entries[from - 2 + i].x]);
+                finite += out[i] - out[i];
+            }
+            m_finite[strip] = finite == 0.0;
         };
         // The run of the next row over the same columns of the same coefficients shares four
         // of its five rows with this one: only the row below them is read, into the strip of
@@ -675,6 +680,8 @@ public:
     }
     // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
     const double *Row(int32_t l, int32_t x) const { return m_rows.data() + (m_offsets[l] + x); }
+    // Whether every value of the five rows is finite.
+    bool Finite() const { return m_finite[0] && m_finite[1] && m_finite[2] && m_finite[3] && m_finite[4]; }
 
 private:
     int32_t m_from = 0, m_stride = 0, m_first = 0;
@@ -682,6 +689,7 @@ private:
     const float *m_lines[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     const VPAEntry *m_entries = nullptr;
     ptrdiff_t m_offsets[5] = {0, 0, 0, 0, 0};
+    bool m_finite[5] = {false, false, false, false, false};
     std::vector<double> m_rows;
 };
 
@@ -789,6 +797,89 @@ inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoubleP
     *behind = b;
 }
 
+// The six sums of the edge test over a window of the 5 x 5 patch: ahead the places (l, k), l from
+// L0 to L1 and k from K0 to K1, behind their mirrors (4 - l, 4 - k) with the products at (l, k);
+// each sum adds its products in the order of the whole patch's loop (l outer, k inner).
+struct WindowSums
+{
+    template <int K0, int K1, int L0, int L1>
+    static FX_INLINE void Over(const RunPatches &patches, const int32_t *xs, bool adjacent, const Quad (&w)[6][5],
+                               Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA, Quad &fyyB)
+    {
+        // the products of the window's places (w: vx, vy, d1x, d1y, d2ax, d2ay)
+        Quad pxx[5][5], pxy[5][5], pyy[5][5];
+#pragma GCC unroll 5
+        for (int32_t l = L0; l <= L1; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = K0; k <= K1; ++k) {
+                pxx[l][k] = w[4][k] * w[1][l];
+                pxy[l][k] = w[2][k] * w[3][l];
+                pyy[l][k] = w[0][k] * w[5][l];
+            }
+        auto at = [&](int32_t l, int32_t k) {
+            const double *r0 = patches.Row(l, xs[0]);
+            Quad v;
+            if (adjacent)
+                std::memcpy(&v, r0 + k, sizeof v);
+            else
+                v = Quad{r0[k], patches.Row(l, xs[1])[k], patches.Row(l, xs[2])[k], patches.Row(l, xs[3])[k]};
+            return v;
+        };
+        if (K0 == 0 && K1 == 4 && L0 == 0 && L1 == 4) {
+            // the whole patch: each value read once for both sides
+#pragma GCC unroll 5
+            for (int32_t l = 0; l < 5; ++l)
+#pragma GCC unroll 5
+                for (int32_t k = 0; k < 5; ++k) {
+                    const Quad v = at(l, k);
+                    fxxA += pxx[l][k] * v;
+                    fxxB += pxx[4 - l][4 - k] * v;
+                    fxyA += pxy[l][k] * v;
+                    fxyB += pxy[4 - l][4 - k] * v;
+                    fyyA += pyy[l][k] * v;
+                    fyyB += pyy[4 - l][4 - k] * v;
+                }
+            return;
+        }
+#pragma GCC unroll 5
+        for (int32_t l = L0; l <= L1; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = K0; k <= K1; ++k) {
+                const Quad v = at(l, k);
+                fxxA += pxx[l][k] * v;
+                fxyA += pxy[l][k] * v;
+                fyyA += pyy[l][k] * v;
+            }
+#pragma GCC unroll 5
+        for (int32_t l = 4 - L1; l <= 4 - L0; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = 4 - K1; k <= 4 - K0; ++k) {
+                const Quad v = at(l, k);
+                fxxB += pxx[4 - l][4 - k] * v;
+                fxyB += pxy[4 - l][4 - k] * v;
+                fyyB += pyy[4 - l][4 - k] * v;
+            }
+    }
+    // window: bit 0 the first column's weights 0 in every lane, bit 1 the last column's, bits 2
+    // and 3 the first and last row's.
+    static FX_INLINE void Sum(int window, const RunPatches &patches, const int32_t *xs, bool adjacent,
+                              const Quad (&w)[6][5], Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA,
+                              Quad &fyyB)
+    {
+#define FX_WINDOW(n)                                                                                                   \
+    case n:                                                                                                            \
+        Over<(n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                                      \
+            patches, xs, adjacent, w, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                             \
+        return;
+        switch (window) {
+            FX_WINDOW(0) FX_WINDOW(1) FX_WINDOW(2) FX_WINDOW(3) FX_WINDOW(4) FX_WINDOW(5) FX_WINDOW(6) FX_WINDOW(7)
+            FX_WINDOW(8) FX_WINDOW(9) FX_WINDOW(10) FX_WINDOW(11) FX_WINDOW(12) FX_WINDOW(13) FX_WINDOW(14)
+            FX_WINDOW(15)
+        }
+#undef FX_WINDOW
+    }
+};
+
 // The edge test of IdentifyEdges for four pixels of one row at once, lane by lane the
 // arithmetic of the test of one pixel: its weights are the kernels at the same arguments, each
 // of its six sub-pixel sums (the second derivative's three terms ahead and behind) adds the same
@@ -803,15 +894,16 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     const Quad m = {ms[0], ms[1], ms[2], ms[3]};
     // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
     const Quad dx = gx / m / 2.0, dy = gy / m / 2.0;
-    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5];
+    // the weights: vx, vy, d1x, d1y, d2ax, d2ay
+    Quad w[6][5];
     for (int32_t i = -2; i <= 2; ++i) {
         const Quad o = {double(i), double(i), double(i), double(i)};
-        vx[i + 2] = PairV(o + dx);
-        vy[i + 2] = PairV(o + dy);
-        d1x[i + 2] = PairD1(o + dx);
-        d1y[i + 2] = PairD1(o + dy);
-        d2ax[i + 2] = PairD2(o + dx);
-        d2ay[i + 2] = PairD2(o + dy);
+        w[0][i + 2] = PairV(o + dx);
+        w[1][i + 2] = PairV(o + dy);
+        w[2][i + 2] = PairD1(o + dx);
+        w[3][i + 2] = PairD1(o + dy);
+        w[4][i + 2] = PairD2(o + dx);
+        w[5][i + 2] = PairD2(o + dy);
     }
     // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
     // are the mirrored ones (the odd first derivative's negated). The second derivative's weight
@@ -820,33 +912,28 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     // their sum in either order is one sum of two terms. Each product of weights behind is thus
     // the product ahead at the mirrored place (the first derivative's two negations cancel
     // exactly): made once, it is used for both sums.
-    Quad pxx[5][5], pxy[5][5], pyy[5][5];
-    for (int32_t l = 0; l < 5; ++l)
-        for (int32_t k = 0; k < 5; ++k) {
-            pxx[l][k] = d2ax[k] * vy[l];
-            pxy[l][k] = d1x[k] * d1y[l];
-            pyy[l][k] = vx[k] * d2ay[l];
-        }
+    // (made over the window summed below)
     Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
     // four pixels side by side read their patches' values of one place as one vector
     const bool adjacent = xs[1] == xs[0] + 1 && xs[2] == xs[0] + 2 && xs[3] == xs[0] + 3;
-    for (int32_t l = 0; l < 5; ++l) {
-        const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
-                     *r3 = patches.Row(l, xs[3]);
-        for (int32_t k = 0; k < 5; ++k) {
-            Quad v;
-            if (adjacent)
-                std::memcpy(&v, r0 + k, sizeof v);
-            else
-                v = Quad{r0[k], r1[k], r2[k], r3[k]};
-            fxxA += pxx[l][k] * v;
-            fxxB += pxx[4 - l][4 - k] * v;
-            fxyA += pxy[l][k] * v;
-            fxyB += pxy[4 - l][4 - k] * v;
-            fyyA += pyy[l][k] * v;
-            fyyB += pyy[4 - l][4 - k] * v;
-        }
-    }
+    // A half step of one sign in every lane leaves the kernels' weights at one end of the patch
+    // 0 in every lane (the argument's magnitude at 2 or more): each product there is a zero and
+    // adds nothing. A sum starts at +0 and is never -0 (a sum of two doubles is -0 only for two
+    // of them), so that the sums over the other places alone, in the same order, are the same
+    // to the bit: the window of places whose weights may not be 0 is summed, ahead over it and
+    // behind over its mirror. (Only where the patches hold no value that is not finite: a 0
+    // times one is not 0.)
+    typedef int64_t QuadMask __attribute__((vector_size(32)));
+    auto zero = [](const Quad &a, const Quad &b, const Quad &c) {
+        const QuadMask z = (a == 0.0) & (b == 0.0) & (c == 0.0);
+        return (z[0] & z[1] & z[2] & z[3]) != 0;
+    };
+    const int window = !patches.Finite() ? 0
+                                         : (zero(w[0][0], w[2][0], w[4][0]) ? 1 : 0) |
+                                               (zero(w[0][4], w[2][4], w[4][4]) ? 2 : 0) |
+                                               (zero(w[1][0], w[3][0], w[5][0]) ? 4 : 0) |
+                                               (zero(w[1][4], w[3][4], w[5][4]) ? 8 : 0);
+    WindowSums::Sum(window, patches, xs, adjacent, w, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
     unsigned mask = 0;
