@@ -803,10 +803,26 @@ inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoubleP
 struct WindowSums
 {
     template <int K0, int K1, int L0, int L1>
-    static FX_INLINE void Over(const RunPatches &patches, const int32_t *xs, bool adjacent, const Quad (&w)[6][5],
-                               Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA, Quad &fyyB)
+    static FX_INLINE void Over(const RunPatches &patches, const int32_t *xs, bool adjacent, const Quad &dx,
+                               const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA, Quad &fyyB)
     {
-        // the products of the window's places (w: vx, vy, d1x, d1y, d2ax, d2ay)
+        // the weights of the window's columns (x) and rows (y): vx, vy, d1x, d1y, d2ax, d2ay
+        Quad w[6][5];
+#pragma GCC unroll 5
+        for (int32_t i = K0; i <= K1; ++i) {
+            const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
+            w[0][i] = PairV(o + dx);
+            w[2][i] = PairD1(o + dx);
+            w[4][i] = PairD2(o + dx);
+        }
+#pragma GCC unroll 5
+        for (int32_t i = L0; i <= L1; ++i) {
+            const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
+            w[1][i] = PairV(o + dy);
+            w[3][i] = PairD1(o + dy);
+            w[5][i] = PairD2(o + dy);
+        }
+        // the products of the window's places
         Quad pxx[5][5], pxy[5][5], pyy[5][5];
 #pragma GCC unroll 5
         for (int32_t l = L0; l <= L1; ++l)
@@ -863,13 +879,13 @@ struct WindowSums
     // window: bit 0 the first column's weights 0 in every lane, bit 1 the last column's, bits 2
     // and 3 the first and last row's.
     static FX_INLINE void Sum(int window, const RunPatches &patches, const int32_t *xs, bool adjacent,
-                              const Quad (&w)[6][5], Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA,
-                              Quad &fyyB)
+                              const Quad &dx, const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB,
+                              Quad &fyyA, Quad &fyyB)
     {
 #define FX_WINDOW(n)                                                                                                   \
     case n:                                                                                                            \
         Over<(n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                                      \
-            patches, xs, adjacent, w, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                             \
+            patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                        \
         return;
         switch (window) {
             FX_WINDOW(0) FX_WINDOW(1) FX_WINDOW(2) FX_WINDOW(3) FX_WINDOW(4) FX_WINDOW(5) FX_WINDOW(6) FX_WINDOW(7)
@@ -894,17 +910,8 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     const Quad m = {ms[0], ms[1], ms[2], ms[3]};
     // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
     const Quad dx = gx / m / 2.0, dy = gy / m / 2.0;
-    // the weights: vx, vy, d1x, d1y, d2ax, d2ay
-    Quad w[6][5];
-    for (int32_t i = -2; i <= 2; ++i) {
-        const Quad o = {double(i), double(i), double(i), double(i)};
-        w[0][i + 2] = PairV(o + dx);
-        w[1][i + 2] = PairV(o + dy);
-        w[2][i + 2] = PairD1(o + dx);
-        w[3][i + 2] = PairD1(o + dy);
-        w[4][i + 2] = PairD2(o + dx);
-        w[5][i + 2] = PairD2(o + dy);
-    }
+    // The weights at offsets -2 .. 2 shifted by dx (columns) and dy (rows): PairV for the values,
+    // PairD1 and PairD2 for the derivatives (made below, over the places summed).
     // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
     // are the mirrored ones (the odd first derivative's negated). The second derivative's weight
     // behind, PairD2(i - d), is PairD2(-i + d) to the bit: i - d rounds to the negative of -i + d,
@@ -922,18 +929,19 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     // of them), so that the sums over the other places alone, in the same order, are the same
     // to the bit: the window of places whose weights may not be 0 is summed, ahead over it and
     // behind over its mirror. (Only where the patches hold no value that is not finite: a 0
-    // times one is not 0.)
+    // times one is not 0.) The three kernels are 0 at an argument of magnitude 2 or more (the
+    // argument each kernel takes, o + d, tested as it is rounded; the pieces' own arguments
+    // t +- 0.5 and t +- 1 round monotonically past their ends).
     typedef int64_t QuadMask __attribute__((vector_size(32)));
-    auto zero = [](const Quad &a, const Quad &b, const Quad &c) {
-        const QuadMask z = (a == 0.0) & (b == 0.0) & (c == 0.0);
+    auto outside = [](double o, const Quad &d) {
+        const Quad t = Quad{o, o, o, o} + d;
+        const QuadMask z = Abs(t) >= 2.0;
         return (z[0] & z[1] & z[2] & z[3]) != 0;
     };
     const int window = !patches.Finite() ? 0
-                                         : (zero(w[0][0], w[2][0], w[4][0]) ? 1 : 0) |
-                                               (zero(w[0][4], w[2][4], w[4][4]) ? 2 : 0) |
-                                               (zero(w[1][0], w[3][0], w[5][0]) ? 4 : 0) |
-                                               (zero(w[1][4], w[3][4], w[5][4]) ? 8 : 0);
-    WindowSums::Sum(window, patches, xs, adjacent, w, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
+                                         : (outside(-2.0, dx) ? 1 : 0) | (outside(2.0, dx) ? 2 : 0) |
+                                               (outside(-2.0, dy) ? 4 : 0) | (outside(2.0, dy) ? 8 : 0);
+    WindowSums::Sum(window, patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
     unsigned mask = 0;
