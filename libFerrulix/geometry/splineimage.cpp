@@ -991,6 +991,32 @@ CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitm
 
 void SetBit(CBITMAP *bitmap, int32_t x, int32_t y);
 
+// SetBit for pixels set row by row: a row's pointer is taken (and its runs marked stale) once
+// for the pixels of that row that follow one another.
+class RowBits
+{
+public:
+    explicit RowBits(CBITMAP *bitmap) : m_bitmap(bitmap)
+    {
+        m_bitmap->get_Width(&m_width);
+    }
+    void Set(int32_t x, int32_t y)
+    {
+        if (y != m_row) {
+            m_row = y;
+            if (m_bitmap->GetWriteRowPtr(y, &m_bits) != S_OK)
+                m_bits = nullptr;
+        }
+        if (m_bits && x >= 0 && x < m_width)
+            m_bits[x >> 3] |= (unsigned char)(0x80 >> (x & 7));
+    }
+
+private:
+    CBITMAP *m_bitmap;
+    int32_t m_width = 0, m_row = INT32_MIN;
+    unsigned char *m_bits = nullptr;
+};
+
 // The candidates connected through candidates (8 neighbours) to a seed, as a new bitmap in
 // *edges: the reconstruction of the candidates from the seeds, each seed a candidate. Each
 // connected set of candidates that holds a seed is filled from it once, so the work goes by the
@@ -1173,6 +1199,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         const bool seeded = minimum < seed;
         std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         RunPatches patches;
         const bool avx2 = filters::Avx2Active();
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
@@ -1202,7 +1229,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
-                SetBit(candidates, x, y);
+                candidateBits.Set(x, y);
                 m_candidates.push_back(EdgeCandidate{x, y, m});
                 if (seeded && m >= seed)
                     seeds.emplace_back(x, y);
@@ -1258,7 +1285,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
                 for (int k = 0; k < 4; ++k)
                     if (m[k] >= minimum && (mask >> k & 1u)) {
-                        SetBit(candidates, xs[k], y);
+                        candidateBits.Set(xs[k], y);
                         m_candidates.push_back(EdgeCandidate{xs[k], y, m[k]});
                         if (seeded && m[k] >= seed)
                             seeds.emplace_back(xs[k], y);
@@ -1293,10 +1320,11 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
         InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         for (const EdgeCandidate &p : m_candidates) {
             if (!(p.magnitude >= minimum))
                 continue;
-            SetBit(candidates, p.x, p.y);
+            candidateBits.Set(p.x, p.y);
             if (p.magnitude >= seed)
                 seeds.emplace_back(p.x, p.y);
         }
@@ -1362,8 +1390,9 @@ int32_t CSplineImage::IdentifyEdgesWithinCandidates(double minimum, IBitmap **ed
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         for (const EdgeCandidate &p : within)
-            SetBit(candidates, p.x, p.y);
+            candidateBits.Set(p.x, p.y);
         m_candidates.swap(within);
         return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
     } catch (...) {
