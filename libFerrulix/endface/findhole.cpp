@@ -108,13 +108,17 @@ CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirs
     m_stride = size_t(w) + 1;
     m_before.resize(m_stride * size_t(h));
     for (int32_t y = 0; y < h; ++y) {
-        const int32_t *first = columns + rowFirst[y], *last = columns + rowFirst[y + 1], *t = first;
+        const size_t n = rowFirst[y + 1] - rowFirst[y];
+        const int32_t *row = columns + rowFirst[y];
         uint16_t *before = m_before.data() + size_t(y) * m_stride;
-        for (int32_t x = 0; x <= w; ++x) {
-            while (t != last && *t < x)
-                ++t;
-            before[x] = uint16_t(t - first);
+        // columns up to the k-th pixel's (and it) have k pixels left of them
+        int32_t x = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t to = std::min(std::max(row[k] + 1, x), w);
+            std::fill(before + x, before + to, uint16_t(k));
+            x = to;
         }
+        std::fill(before + x, before + w + 1, uint16_t(n));
     }
 }
 
