@@ -101,27 +101,30 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
 
 CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h)
-    : m_rowFirst(rowFirst)
+    : m_width(w), m_columns(columns), m_rowFirst(rowFirst)
 {
     if (w <= 0 || h <= 0 || w >= 65535)
         return;
     m_stride = size_t(w) + 1;
-    m_before.resize(m_stride * size_t(h));
-    for (int32_t y = 0; y < h; ++y) {
-        const size_t n = rowFirst[y + 1] - rowFirst[y];
-        const int32_t *row = columns + rowFirst[y];
-        uint16_t *before = m_before.data() + size_t(y) * m_stride;
-        // columns up to the k-th pixel's (and it) have k pixels left of them
-        int32_t x = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t to = std::min(std::max(row[k] + 1, x), w);
-            std::fill(before + x, before + to, uint16_t(k));
-            x = to;
-        }
-        std::fill(before + x, before + w + 1, uint16_t(n));
-    }
+    m_before.reset(new uint16_t[m_stride * size_t(h)]);
+    m_made.assign(size_t(h), 0);
 }
 
+void CRowColumnCounts::MakeRow(int32_t y)
+{
+    uint16_t *before = m_before.get() + size_t(y) * m_stride;
+    const size_t n = m_rowFirst[y + 1] - m_rowFirst[y];
+    const int32_t *row = m_columns + m_rowFirst[y];
+    // columns up to the k-th pixel's (and it) have k pixels left of them
+    int32_t x = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t to = std::min(std::max(row[k] + 1, x), m_width);
+        std::fill(before + x, before + to, uint16_t(k));
+        x = to;
+    }
+    std::fill(before + x, before + m_width + 1, uint16_t(n));
+    m_made[size_t(y)] = 1;
+}
 
 double CFindHole::NormalizedGaussian(double x, double mean, double sigma)
 {
@@ -652,7 +655,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         // Where every edge pixel has its terms, a span's pixels are read from each row's counts
         // by column instead (the same first pixel and the same count, without a search).
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
-        const CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
+        CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
                                                    : CRowColumnCounts(nullptr, rowFirst.data(), 0, 0);
         constexpr int32_t kBlock = 16;
         const int32_t blocks = w / kBlock + 1;
@@ -798,6 +801,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     std::memcpy(rowOuter.data() + i, &so, sizeof so);
                     std::memcpy(rowInner.data() + i, &si, sizeof si);
                 }
+                if (byColumn.Made())
+                    byColumn.Prepare(top, bottom);
                 for (int32_t row = top; row <= bottom; ++row) {
                     // where every edge pixel has its terms, a row without any has nothing to visit
                     if (everyEdge && rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])

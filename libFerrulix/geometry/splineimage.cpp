@@ -647,13 +647,9 @@ public:
         auto fill = [&](int32_t strip, int32_t line) {
             const float *row = c.data + c.entries[line].y;
             double *out = m_rows.data() + size_t(strip * stride);
-            // (x - x is 0 for a finite x alone)
-            double finite = 0.0;
-            for (int32_t i = 0; i < stride; ++i) {
+            for (int32_t i = 0; i < stride; ++i)
                 out[i] = double(row[c.entries[from - 2 + i].x]);
-                finite += out[i] - out[i];
-            }
-            m_finite[strip] = finite == 0.0;
+            m_finite[strip] = Unknown;
         };
         // The run of the next row over the same columns of the same coefficients shares four
         // of its five rows with this one: only the row below them is read, into the strip of
@@ -677,11 +673,31 @@ public:
             m_lines[l] = c.data + c.entries[y - 2 + l].y;
             m_offsets[l] = ptrdiff_t((m_first + l) % 5) * stride - from;
         }
+        m_allKnown = false;
     }
     // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
     const double *Row(int32_t l, int32_t x) const { return m_rows.data() + (m_offsets[l] + x); }
-    // Whether every value of the five rows is finite.
-    bool Finite() const { return m_finite[0] && m_finite[1] && m_finite[2] && m_finite[3] && m_finite[4]; }
+    // Whether every value of the five rows is finite (each row read once, when first asked).
+    bool Finite() const
+    {
+        if (m_allKnown)
+            return m_all;
+        bool all = true;
+        for (int32_t strip = 0; strip < 5; ++strip) {
+            if (m_finite[strip] == Unknown) {
+                // (x - x is 0 for a finite x alone)
+                const double *row = m_rows.data() + size_t(strip * m_stride);
+                double sum = 0.0;
+                for (int32_t i = 0; i < m_stride; ++i)
+                    sum += row[i] - row[i];
+                m_finite[strip] = sum == 0.0 ? AllFinite : NotFinite;
+            }
+            all = all && m_finite[strip] == AllFinite;
+        }
+        m_allKnown = true;
+        m_all = all;
+        return all;
+    }
 
 private:
     int32_t m_from = 0, m_stride = 0, m_first = 0;
@@ -689,7 +705,9 @@ private:
     const float *m_lines[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     const VPAEntry *m_entries = nullptr;
     ptrdiff_t m_offsets[5] = {0, 0, 0, 0, 0};
-    bool m_finite[5] = {false, false, false, false, false};
+    enum State : unsigned char { Unknown, AllFinite, NotFinite };
+    mutable State m_finite[5] = {Unknown, Unknown, Unknown, Unknown, Unknown};
+    mutable bool m_allKnown = false, m_all = false;
     std::vector<double> m_rows;
 };
 
@@ -938,9 +956,10 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
         const QuadMask z = Abs(t) >= 2.0;
         return (z[0] & z[1] & z[2] & z[3]) != 0;
     };
-    const int window = !patches.Finite() ? 0
-                                         : (outside(-2.0, dx) ? 1 : 0) | (outside(2.0, dx) ? 2 : 0) |
-                                               (outside(-2.0, dy) ? 4 : 0) | (outside(2.0, dy) ? 8 : 0);
+    int window = (outside(-2.0, dx) ? 1 : 0) | (outside(2.0, dx) ? 2 : 0) | (outside(-2.0, dy) ? 4 : 0) |
+                 (outside(2.0, dy) ? 8 : 0);
+    if (window && !patches.Finite())
+        window = 0;
     WindowSums::Sum(window, patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;

@@ -561,8 +561,11 @@ void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()
                 columns.push_back(x);
     }
     rowFirst[size_t(height)] = columns.size();
-    const CRowColumnCounts counts(columns.data(), rowFirst.data(), width, height);
+    CRowColumnCounts counts(columns.data(), rowFirst.data(), width, height);
     QVERIFY(counts.Made());
+    // (rows prepared in two stretches, the second over the first's last row again)
+    counts.Prepare(0, height / 2);
+    counts.Prepare(height / 2, height - 1);
     for (int y = 0; y < height; ++y)
         for (int a = 0; a < width; ++a)
             for (int b = a; b < width; ++b) {
