@@ -745,8 +745,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 auto span = [&](int32_t row, const unsigned char *bits, double from,
                                 double to) __attribute__((always_inline)) {
                     // a span wholly left or right of the row's edge pixels holds none of them
-                    if (everyEdge && (from > columns[rowFirst[size_t(row) + 1] - 1] ||
-                                      to < columns[rowFirst[size_t(row)]]))
+                    // (the counts by column find no pixel in it either)
+                    if (everyEdge && !byColumn.Made() &&
+                        (from > columns[rowFirst[size_t(row) + 1] - 1] || to < columns[rowFirst[size_t(row)]]))
                         return;
                     // (the ends' ceiling and floor from their truncation: a circle that passed the
                     // tests above lies within some sC of the frame, its ends far inside int32_t)
@@ -814,7 +815,11 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (inner - dy * dy >= 0.0) {
                         const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);
-                        span(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+                        // (floor from the truncation, as the spans' ends)
+                        const double left = cx - wi;
+                        double below = double(int64_t(left));
+                        below -= below > left ? 1.0 : 0.0;
+                        span(row, bits, std::max(cx + wi, below + 1.0), cx + wo);
                     } else {
                         span(row, bits, cx - wo, cx + wo);
                     }
