@@ -647,14 +647,14 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         std::vector<double> magnitudeWeights(terms.size());
         for (size_t i = 0; i < terms.size(); ++i)
             magnitudeWeights[i] = terms[i].magnitudeWeight;
-        // (When every set pixel of the edges has its terms, a row's edge pixels are its terms.)
-        // Per row and block of columns, the first pixel with terms at or right of the block's
-        // first column: a span's first pixel is found from its block's, the one a binary search
-        // over the row would find. A circle's walk looks up two spans in each of some 2r rows,
-        // and a frame of fine texture holds thousands of edge pixels.
-        // Where every edge pixel has its terms, a span's pixels are read from each row's counts
-        // by column instead (the same first pixel and the same count, without a search).
+        // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        // A circle's walk looks up two spans in each of some 2r rows, and a frame of fine texture
+        // holds thousands of edge pixels. Where every edge pixel has its terms, a span's pixels
+        // are read from each row's counts by column; otherwise, per row and block of columns,
+        // from the first pixel with terms at or right of the block's first column (a span's
+        // first pixel is found from its block's, the one a binary search over the row would
+        // find). Either way the same first pixel and the same count.
         CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
                                                    : CRowColumnCounts(nullptr, rowFirst.data(), 0, 0);
         constexpr int32_t kBlock = 16;
