@@ -100,6 +100,32 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
 
+CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h)
+    : m_width(w), m_columns(columns), m_rowFirst(rowFirst)
+{
+    if (w <= 0 || h <= 0 || w >= 65535)
+        return;
+    m_stride = size_t(w) + 1;
+    m_before.reset(new uint16_t[m_stride * size_t(h)]);
+    m_made.assign(size_t(h), 0);
+}
+
+void CRowColumnCounts::MakeRow(int32_t y)
+{
+    uint16_t *before = m_before.get() + size_t(y) * m_stride;
+    const size_t n = m_rowFirst[y + 1] - m_rowFirst[y];
+    const int32_t *row = m_columns + m_rowFirst[y];
+    // columns up to the k-th pixel's (and it) have k pixels left of them
+    int32_t x = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t to = std::min(std::max(row[k] + 1, x), m_width);
+        std::fill(before + x, before + to, uint16_t(k));
+        x = to;
+    }
+    std::fill(before + x, before + m_width + 1, uint16_t(n));
+    m_made[size_t(y)] = 1;
+}
+
 double CFindHole::NormalizedGaussian(double x, double mean, double sigma)
 {
     const double z = (x - mean) / sigma;
@@ -623,14 +649,18 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             magnitudeWeights[i] = terms[i].magnitudeWeight;
         // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
-        // Per row and block of columns, the first pixel with terms at or right of the block's
-        // first column: a span's first pixel is found from its block's, the one a binary search
-        // over the row would find. A circle's walk looks up two spans in each of some 2r rows,
-        // and a frame of fine texture holds thousands of edge pixels.
+        // A circle's walk looks up two spans in each of some 2r rows, and a frame of fine texture
+        // holds thousands of edge pixels. Where every edge pixel has its terms, a span's pixels
+        // are read from each row's counts by column; otherwise, per row and block of columns,
+        // from the first pixel with terms at or right of the block's first column (a span's
+        // first pixel is found from its block's, the one a binary search over the row would
+        // find). Either way the same first pixel and the same count.
+        CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
+                                                   : CRowColumnCounts(nullptr, rowFirst.data(), 0, 0);
         constexpr int32_t kBlock = 16;
         const int32_t blocks = w / kBlock + 1;
-        std::vector<uint32_t> blockFirst(size_t(h) * size_t(blocks));
-        for (int32_t py = 0; py < h; ++py) {
+        std::vector<uint32_t> blockFirst(byColumn.Made() ? 0 : size_t(h) * size_t(blocks));
+        for (int32_t py = 0; py < h && !byColumn.Made(); ++py) {
             size_t k = rowFirst[size_t(py)];
             const size_t end = rowFirst[size_t(py) + 1];
             uint32_t *out = blockFirst.data() + size_t(py) * size_t(blocks);
@@ -715,8 +745,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 auto span = [&](int32_t row, const unsigned char *bits, double from,
                                 double to) __attribute__((always_inline)) {
                     // a span wholly left or right of the row's edge pixels holds none of them
-                    if (everyEdge && (from > columns[rowFirst[size_t(row) + 1] - 1] ||
-                                      to < columns[rowFirst[size_t(row)]]))
+                    // (the counts by column find no pixel in it either)
+                    if (everyEdge && !byColumn.Made() &&
+                        (from > columns[rowFirst[size_t(row) + 1] - 1] || to < columns[rowFirst[size_t(row)]]))
                         return;
                     // (the ends' ceiling and floor from their truncation: a circle that passed the
                     // tests above lies within some sC of the frame, its ends far inside int32_t)
@@ -727,6 +758,13 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     b = std::min<int32_t>(b, w - 1);
                     if (a > b)
                         return;
+                    if (byColumn.Made()) {
+                        size_t k = 0, n = 0;
+                        byColumn.Span(row, a, b, &k, &n);
+                        if (n)
+                            visitSpan(row, k, n);
+                        return;
+                    }
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
                     const int32_t *t = first + blockFirst[size_t(row) * size_t(blocks) + size_t(a / kBlock)];
                     while (t != last && *t < a)
@@ -764,6 +802,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     std::memcpy(rowOuter.data() + i, &so, sizeof so);
                     std::memcpy(rowInner.data() + i, &si, sizeof si);
                 }
+                if (byColumn.Made())
+                    byColumn.Prepare(top, bottom);
                 for (int32_t row = top; row <= bottom; ++row) {
                     // where every edge pixel has its terms, a row without any has nothing to visit
                     if (everyEdge && rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
@@ -775,7 +815,11 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (inner - dy * dy >= 0.0) {
                         const double wi = rowInner[size_t(row - top)];
                         span(row, bits, cx - wo, cx - wi);
-                        span(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+                        // (floor from the truncation, as the spans' ends)
+                        const double left = cx - wi;
+                        double below = double(int64_t(left));
+                        below -= below > left ? 1.0 : 0.0;
+                        span(row, bits, std::max(cx + wi, below + 1.0), cx + wo);
                     } else {
                         span(row, bits, cx - wo, cx + wo);
                     }

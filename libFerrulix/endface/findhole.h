@@ -10,7 +10,51 @@
 
 #include "ferrulix_export.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+// Where the pixels of each row of a list (their columns ascending row by row, each row's pixels
+// from rowFirst[row] to rowFirst[row + 1]) lie by column: for each row and column x, how many of
+// the row's pixels lie left of x. The pixels of a row within columns a to b are then found
+// without a search: the circle voting looks up two such spans in each row of a circle's band.
+// A row's counts are made when first prepared. Made only for rows of fewer than 65,535
+// columns (Made() false otherwise).
+class FERRULIX_EXPORT CRowColumnCounts
+{
+public:
+    CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h);
+    bool Made() const { return m_before != nullptr; }
+    // Makes the counts of rows top to bottom (within 0 .. h - 1) that are not made yet.
+    void Prepare(int32_t top, int32_t bottom)
+    {
+        for (int32_t row = top; row <= bottom; ++row)
+            if (!m_made[size_t(row)])
+                MakeRow(row);
+    }
+    // The first pixel of row `row` (a row prepared) at or right of column a and the number of
+    // its pixels from column a to b (0 <= a <= b < w): *first is an index of the list, from
+    // rowFirst[row] on.
+    void Span(int32_t row, int32_t a, int32_t b, size_t *first, size_t *count) const
+    {
+        const uint16_t *before = m_before.get() + size_t(row) * m_stride;
+        const size_t from = before[a], to = before[size_t(b) + 1];
+        *first = m_rowFirst[row] + from;
+        *count = to - from;
+    }
+
+private:
+    void MakeRow(int32_t row);
+
+    // (a row's counts are written when it is made)
+    std::unique_ptr<uint16_t[]> m_before;
+    std::vector<unsigned char> m_made;
+    size_t m_stride = 0;
+    int32_t m_width = 0;
+    const int32_t *m_columns = nullptr;
+    const size_t *m_rowFirst = nullptr;
+};
 
 class FERRULIX_EXPORT CFindHole : public CDisplay
 {

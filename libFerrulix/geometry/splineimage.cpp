@@ -649,6 +649,7 @@ public:
             double *out = m_rows.data() + size_t(strip * stride);
             for (int32_t i = 0; i < stride; ++i)
                 out[i] = double(row[c.entries[from - 2 + i].x]);
+            m_finite[strip] = Unknown;
         };
         // The run of the next row over the same columns of the same coefficients shares four
         // of its five rows with this one: only the row below them is read, into the strip of
@@ -672,9 +673,31 @@ public:
             m_lines[l] = c.data + c.entries[y - 2 + l].y;
             m_offsets[l] = ptrdiff_t((m_first + l) % 5) * stride - from;
         }
+        m_allKnown = false;
     }
     // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
     const double *Row(int32_t l, int32_t x) const { return m_rows.data() + (m_offsets[l] + x); }
+    // Whether every value of the five rows is finite (each row read once, when first asked).
+    bool Finite() const
+    {
+        if (m_allKnown)
+            return m_all;
+        bool all = true;
+        for (int32_t strip = 0; strip < 5; ++strip) {
+            if (m_finite[strip] == Unknown) {
+                // (x - x is 0 for a finite x alone)
+                const double *row = m_rows.data() + size_t(strip * m_stride);
+                double sum = 0.0;
+                for (int32_t i = 0; i < m_stride; ++i)
+                    sum += row[i] - row[i];
+                m_finite[strip] = sum == 0.0 ? AllFinite : NotFinite;
+            }
+            all = all && m_finite[strip] == AllFinite;
+        }
+        m_allKnown = true;
+        m_all = all;
+        return all;
+    }
 
 private:
     int32_t m_from = 0, m_stride = 0, m_first = 0;
@@ -682,6 +705,9 @@ private:
     const float *m_lines[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     const VPAEntry *m_entries = nullptr;
     ptrdiff_t m_offsets[5] = {0, 0, 0, 0, 0};
+    enum State : unsigned char { Unknown, AllFinite, NotFinite };
+    mutable State m_finite[5] = {Unknown, Unknown, Unknown, Unknown, Unknown};
+    mutable bool m_allKnown = false, m_all = false;
     std::vector<double> m_rows;
 };
 
@@ -789,6 +815,105 @@ inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoubleP
     *behind = b;
 }
 
+// The six sums of the edge test over a window of the 5 x 5 patch: ahead the places (l, k), l from
+// L0 to L1 and k from K0 to K1, behind their mirrors (4 - l, 4 - k) with the products at (l, k);
+// each sum adds its products in the order of the whole patch's loop (l outer, k inner).
+struct WindowSums
+{
+    template <int K0, int K1, int L0, int L1>
+    static FX_INLINE void Over(const RunPatches &patches, const int32_t *xs, bool adjacent, const Quad &dx,
+                               const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA, Quad &fyyB)
+    {
+        // the weights of the window's columns (x) and rows (y): vx, vy, d1x, d1y, d2ax, d2ay
+        Quad w[6][5];
+#pragma GCC unroll 5
+        for (int32_t i = K0; i <= K1; ++i) {
+            const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
+            w[0][i] = PairV(o + dx);
+            w[2][i] = PairD1(o + dx);
+            w[4][i] = PairD2(o + dx);
+        }
+#pragma GCC unroll 5
+        for (int32_t i = L0; i <= L1; ++i) {
+            const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
+            w[1][i] = PairV(o + dy);
+            w[3][i] = PairD1(o + dy);
+            w[5][i] = PairD2(o + dy);
+        }
+        // the products of the window's places
+        Quad pxx[5][5], pxy[5][5], pyy[5][5];
+#pragma GCC unroll 5
+        for (int32_t l = L0; l <= L1; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = K0; k <= K1; ++k) {
+                pxx[l][k] = w[4][k] * w[1][l];
+                pxy[l][k] = w[2][k] * w[3][l];
+                pyy[l][k] = w[0][k] * w[5][l];
+            }
+        auto at = [&](int32_t l, int32_t k) {
+            const double *r0 = patches.Row(l, xs[0]);
+            Quad v;
+            if (adjacent)
+                std::memcpy(&v, r0 + k, sizeof v);
+            else
+                v = Quad{r0[k], patches.Row(l, xs[1])[k], patches.Row(l, xs[2])[k], patches.Row(l, xs[3])[k]};
+            return v;
+        };
+        if (K0 == 0 && K1 == 4 && L0 == 0 && L1 == 4) {
+            // the whole patch: each value read once for both sides
+#pragma GCC unroll 5
+            for (int32_t l = 0; l < 5; ++l)
+#pragma GCC unroll 5
+                for (int32_t k = 0; k < 5; ++k) {
+                    const Quad v = at(l, k);
+                    fxxA += pxx[l][k] * v;
+                    fxxB += pxx[4 - l][4 - k] * v;
+                    fxyA += pxy[l][k] * v;
+                    fxyB += pxy[4 - l][4 - k] * v;
+                    fyyA += pyy[l][k] * v;
+                    fyyB += pyy[4 - l][4 - k] * v;
+                }
+            return;
+        }
+#pragma GCC unroll 5
+        for (int32_t l = L0; l <= L1; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = K0; k <= K1; ++k) {
+                const Quad v = at(l, k);
+                fxxA += pxx[l][k] * v;
+                fxyA += pxy[l][k] * v;
+                fyyA += pyy[l][k] * v;
+            }
+#pragma GCC unroll 5
+        for (int32_t l = 4 - L1; l <= 4 - L0; ++l)
+#pragma GCC unroll 5
+            for (int32_t k = 4 - K1; k <= 4 - K0; ++k) {
+                const Quad v = at(l, k);
+                fxxB += pxx[4 - l][4 - k] * v;
+                fxyB += pxy[4 - l][4 - k] * v;
+                fyyB += pyy[4 - l][4 - k] * v;
+            }
+    }
+    // window: bit 0 the first column's weights 0 in every lane, bit 1 the last column's, bits 2
+    // and 3 the first and last row's.
+    static FX_INLINE void Sum(int window, const RunPatches &patches, const int32_t *xs, bool adjacent,
+                              const Quad &dx, const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB,
+                              Quad &fyyA, Quad &fyyB)
+    {
+#define FX_WINDOW(n)                                                                                                   \
+    case n:                                                                                                            \
+        Over<(n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                                      \
+            patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                        \
+        return;
+        switch (window) {
+            FX_WINDOW(0) FX_WINDOW(1) FX_WINDOW(2) FX_WINDOW(3) FX_WINDOW(4) FX_WINDOW(5) FX_WINDOW(6) FX_WINDOW(7)
+            FX_WINDOW(8) FX_WINDOW(9) FX_WINDOW(10) FX_WINDOW(11) FX_WINDOW(12) FX_WINDOW(13) FX_WINDOW(14)
+            FX_WINDOW(15)
+        }
+#undef FX_WINDOW
+    }
+};
+
 // The edge test of IdentifyEdges for four pixels of one row at once, lane by lane the
 // arithmetic of the test of one pixel: its weights are the kernels at the same arguments, each
 // of its six sub-pixel sums (the second derivative's three terms ahead and behind) adds the same
@@ -803,16 +928,8 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     const Quad m = {ms[0], ms[1], ms[2], ms[3]};
     // the half steps along the gradient, ahead and behind (dx, dy as the one pixel's test makes them)
     const Quad dx = gx / m / 2.0, dy = gy / m / 2.0;
-    Quad vx[5], vy[5], d1x[5], d1y[5], d2ax[5], d2ay[5];
-    for (int32_t i = -2; i <= 2; ++i) {
-        const Quad o = {double(i), double(i), double(i), double(i)};
-        vx[i + 2] = PairV(o + dx);
-        vy[i + 2] = PairV(o + dy);
-        d1x[i + 2] = PairD1(o + dx);
-        d1y[i + 2] = PairD1(o + dy);
-        d2ax[i + 2] = PairD2(o + dx);
-        d2ay[i + 2] = PairD2(o + dy);
-    }
+    // The weights at offsets -2 .. 2 shifted by dx (columns) and dy (rows): PairV for the values,
+    // PairD1 and PairD2 for the derivatives (made below, over the places summed).
     // ahead: fxx, fxy, fyy at the half step ahead; behind: at the half step behind, whose weights
     // are the mirrored ones (the odd first derivative's negated). The second derivative's weight
     // behind, PairD2(i - d), is PairD2(-i + d) to the bit: i - d rounds to the negative of -i + d,
@@ -820,33 +937,30 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     // their sum in either order is one sum of two terms. Each product of weights behind is thus
     // the product ahead at the mirrored place (the first derivative's two negations cancel
     // exactly): made once, it is used for both sums.
-    Quad pxx[5][5], pxy[5][5], pyy[5][5];
-    for (int32_t l = 0; l < 5; ++l)
-        for (int32_t k = 0; k < 5; ++k) {
-            pxx[l][k] = d2ax[k] * vy[l];
-            pxy[l][k] = d1x[k] * d1y[l];
-            pyy[l][k] = vx[k] * d2ay[l];
-        }
+    // (made over the window summed below)
     Quad fxxA = {0.0, 0.0, 0.0, 0.0}, fxxB = fxxA, fxyA = fxxA, fxyB = fxxA, fyyA = fxxA, fyyB = fxxA;
     // four pixels side by side read their patches' values of one place as one vector
     const bool adjacent = xs[1] == xs[0] + 1 && xs[2] == xs[0] + 2 && xs[3] == xs[0] + 3;
-    for (int32_t l = 0; l < 5; ++l) {
-        const double *r0 = patches.Row(l, xs[0]), *r1 = patches.Row(l, xs[1]), *r2 = patches.Row(l, xs[2]),
-                     *r3 = patches.Row(l, xs[3]);
-        for (int32_t k = 0; k < 5; ++k) {
-            Quad v;
-            if (adjacent)
-                std::memcpy(&v, r0 + k, sizeof v);
-            else
-                v = Quad{r0[k], r1[k], r2[k], r3[k]};
-            fxxA += pxx[l][k] * v;
-            fxxB += pxx[4 - l][4 - k] * v;
-            fxyA += pxy[l][k] * v;
-            fxyB += pxy[4 - l][4 - k] * v;
-            fyyA += pyy[l][k] * v;
-            fyyB += pyy[4 - l][4 - k] * v;
-        }
-    }
+    // A half step of one sign in every lane leaves the kernels' weights at one end of the patch
+    // 0 in every lane (the argument's magnitude at 2 or more): each product there is a zero and
+    // adds nothing. A sum starts at +0 and is never -0 (a sum of two doubles is -0 only for two
+    // of them), so that the sums over the other places alone, in the same order, are the same
+    // to the bit: the window of places whose weights may not be 0 is summed, ahead over it and
+    // behind over its mirror. (Only where the patches hold no value that is not finite: a 0
+    // times one is not 0.) The three kernels are 0 at an argument of magnitude 2 or more (the
+    // argument each kernel takes, o + d, tested as it is rounded; the pieces' own arguments
+    // t +- 0.5 and t +- 1 round monotonically past their ends).
+    typedef int64_t QuadMask __attribute__((vector_size(32)));
+    auto outside = [](double o, const Quad &d) {
+        const Quad t = Quad{o, o, o, o} + d;
+        const QuadMask z = Abs(t) >= 2.0;
+        return (z[0] & z[1] & z[2] & z[3]) != 0;
+    };
+    int window = (outside(-2.0, dx) ? 1 : 0) | (outside(2.0, dx) ? 2 : 0) | (outside(-2.0, dy) ? 4 : 0) |
+                 (outside(2.0, dy) ? 8 : 0);
+    if (window && !patches.Finite())
+        window = 0;
+    WindowSums::Sum(window, patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
     unsigned mask = 0;
@@ -895,6 +1009,32 @@ CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitm
 }
 
 void SetBit(CBITMAP *bitmap, int32_t x, int32_t y);
+
+// SetBit for pixels set row by row: a row's pointer is taken (and its runs marked stale) once
+// for the pixels of that row that follow one another.
+class RowBits
+{
+public:
+    explicit RowBits(CBITMAP *bitmap) : m_bitmap(bitmap)
+    {
+        m_bitmap->get_Width(&m_width);
+    }
+    void Set(int32_t x, int32_t y)
+    {
+        if (y != m_row) {
+            m_row = y;
+            if (m_bitmap->GetWriteRowPtr(y, &m_bits) != S_OK)
+                m_bits = nullptr;
+        }
+        if (m_bits && x >= 0 && x < m_width)
+            m_bits[x >> 3] |= (unsigned char)(0x80 >> (x & 7));
+    }
+
+private:
+    CBITMAP *m_bitmap;
+    int32_t m_width = 0, m_row = INT32_MIN;
+    unsigned char *m_bits = nullptr;
+};
 
 // The candidates connected through candidates (8 neighbours) to a seed, as a new bitmap in
 // *edges: the reconstruction of the candidates from the seeds, each seed a candidate. Each
@@ -1078,6 +1218,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         const bool seeded = minimum < seed;
         std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         RunPatches patches;
         const bool avx2 = filters::Avx2Active();
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
@@ -1107,7 +1248,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };
             if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
-                SetBit(candidates, x, y);
+                candidateBits.Set(x, y);
                 m_candidates.push_back(EdgeCandidate{x, y, m});
                 if (seeded && m >= seed)
                     seeds.emplace_back(x, y);
@@ -1163,7 +1304,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
                 for (int k = 0; k < 4; ++k)
                     if (m[k] >= minimum && (mask >> k & 1u)) {
-                        SetBit(candidates, xs[k], y);
+                        candidateBits.Set(xs[k], y);
                         m_candidates.push_back(EdgeCandidate{xs[k], y, m[k]});
                         if (seeded && m[k] >= seed)
                             seeds.emplace_back(xs[k], y);
@@ -1198,10 +1339,11 @@ int32_t CSplineImage::IdentifyEdgesAmongCandidates(double minimum, double seed, 
         InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         std::vector<std::pair<int32_t, int32_t>> seeds;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         for (const EdgeCandidate &p : m_candidates) {
             if (!(p.magnitude >= minimum))
                 continue;
-            SetBit(candidates, p.x, p.y);
+            candidateBits.Set(p.x, p.y);
             if (p.magnitude >= seed)
                 seeds.emplace_back(p.x, p.y);
         }
@@ -1267,8 +1409,9 @@ int32_t CSplineImage::IdentifyEdgesWithinCandidates(double minimum, IBitmap **ed
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> candidateHolder;
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RowBits candidateBits(candidates);
         for (const EdgeCandidate &p : within)
-            SetBit(candidates, p.x, p.y);
+            candidateBits.Set(p.x, p.y);
         m_candidates.swap(within);
         return candidateHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
     } catch (...) {

@@ -94,6 +94,8 @@ private slots:
     void edgeImportanceCeiling_data();
     void edgeImportanceCeiling();
     void edgeImportanceBoundOverSpans();
+    void rowColumnCountsGiveEachSpansPixels_data();
+    void rowColumnCountsGiveEachSpansPixels();
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
@@ -528,6 +530,61 @@ void TestInspectionLocation::edgeImportanceBoundOverSpans()
         }
     }
     filters::ResetSimdLevel();
+}
+
+void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("every"); // a pixel set where (x * 7 + y * 3) % every == 0
+    QTest::newRow("sparse") << 37 << 9 << 11;
+    QTest::newRow("every pixel") << 17 << 4 << 1;
+    QTest::newRow("one column wide") << 1 << 6 << 2;
+    QTest::newRow("no pixel") << 20 << 3 << 1000;
+}
+
+void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()
+{
+    // Every span of every row (the first and last columns, one column, empty rows) gives the
+    // pixels a search of the row's list finds: the first at or right of its first column, and
+    // how many lie within it.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, every);
+    std::vector<int32_t> columns;
+    std::vector<size_t> rowFirst(size_t(height) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        rowFirst[size_t(y)] = columns.size();
+        // (the last row left empty)
+        for (int x = 0; y < height - 1 && x < width; ++x)
+            if ((x * 7 + y * 3) % every == 0)
+                columns.push_back(x);
+    }
+    rowFirst[size_t(height)] = columns.size();
+    CRowColumnCounts counts(columns.data(), rowFirst.data(), width, height);
+    QVERIFY(counts.Made());
+    // (rows prepared in two stretches, the second over the first's last row again)
+    counts.Prepare(0, height / 2);
+    counts.Prepare(height / 2, height - 1);
+    for (int y = 0; y < height; ++y)
+        for (int a = 0; a < width; ++a)
+            for (int b = a; b < width; ++b) {
+                size_t first = rowFirst[size_t(y)];
+                while (first < rowFirst[size_t(y) + 1] && columns[first] < a)
+                    ++first;
+                size_t last = first;
+                while (last < rowFirst[size_t(y) + 1] && columns[last] <= b)
+                    ++last;
+                size_t k = 0, n = 0;
+                counts.Span(y, a, b, &k, &n);
+                QVERIFY2(k == first && n == last - first,
+                         qPrintable(QString("row %1, %2 to %3: %4 %5, not %6 %7")
+                                        .arg(y).arg(a).arg(b).arg(k).arg(n).arg(first).arg(last - first)));
+            }
+    // rows of 65,535 columns or more are not counted (the voting searches their rows instead)
+    const std::vector<size_t> none(2, 0);
+    QVERIFY(!CRowColumnCounts(nullptr, none.data(), 65535, 1).Made());
+    QVERIFY(!CRowColumnCounts(nullptr, none.data(), 0, 1).Made());
 }
 
 void TestInspectionLocation::exponentialDraws()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -646,6 +647,9 @@ void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn_data()
     QTest::newRow("turned rings, unsmoothed, every pixel") << 0 << 0.0 << 0.0;
     QTest::newRow("noisy disc") << 1 << 2.0 << 0.5;
     QTest::newRow("flat with a step, every pixel") << 2 << 0.0 << 0.0;
+    // (a 0 weight times a coefficient that is not a number is no 0)
+    QTest::newRow("turned rings, coefficients not numbers") << 3 << 9.0 << 1.0;
+    QTest::newRow("flat with a step, coefficients not numbers, every pixel") << 4 << 0.0 << 0.0;
 }
 
 void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn()
@@ -655,12 +659,12 @@ void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn()
     QFETCH(double, minimum);
     const int w = 67, h = 45;
     ImagePtr image = FloatImage(w, h, [face](int x, int y) {
-        if (face == 0)
+        if (face == 0 || face == 3)
             return 115.0 + 6.0 * std::sin(2.0 * 3.141592653589793 * std::hypot(x - 80.4, y + 30.7) / 7.3) +
                    ((x * 37 + y * 91 + x * y * 7) % 11) * 0.2;
         if (face == 1)
             return (std::hypot(x - 31.3, y - 21.6) < 15.5 ? 60.0 : 0.0) + ((x * 37 + y * 91 + x * y * 7) % 23) * 0.37;
-        return x < 30 ? 20.0 : 90.0;
+        return x < 30 ? 20.0 : 90.0; // faces 2 and 4
     });
     struct Reset {
         ~Reset() { filters::ResetSimdLevel(); }
@@ -670,6 +674,15 @@ void tst_SplineEdges::candidatesTestedFourAtATimeAreEachPixelsOwn()
         SplinePtr spline = SplineOf(VpaPtr(image));
         if (smoothing > 0.0)
             QCOMPARE(spline->Smooth(smoothing), 0);
+        if (face >= 3) {
+            VpaPtr c(spline);
+            // a row of them, and on the rings a column too (the step's gradients have no
+            // vertical part: every lane's weights at both ends of its patch's columns are 0)
+            for (int y = 0; face == 3 && y < h; ++y)
+                setPixel<float>(c, 0, 30, y, std::numeric_limits<float>::quiet_NaN());
+            for (int x = 0; x < w; ++x)
+                setPixel<float>(c, 0, x, 20, std::numeric_limits<float>::quiet_NaN());
+        }
         BitmapPtr whole;
         QCOMPARE(spline->IdentifyEdges(minimum, minimum, &whole), 0);
         const QVector<bool> together = BitsOf(whole, w, h);
