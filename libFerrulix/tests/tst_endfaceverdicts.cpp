@@ -1127,6 +1127,12 @@ private slots:
             {"sm-b-over-exposed-turned-scratch-spread", {725, 778}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
             {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
+            // faint or thin rings and arcs whose blob at the particle contrast is only a part of
+            // them (or too thin for a bent scratch), whole at half of it: missed at "Low", or
+            // read as straight faint stretches
+            {"sm-ring-arc-any-width", {708, 720, 729, 765, 909, 956, 987, 993}, "L"},
+            {"sm-ring-arc-any-width", {735}, "HL"},
+            {"sm-ring-arc-any-width", {767, 967}, "H"},
             // curved scratches read along straight lines (727: its blob straight enough for a
             // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
             // two chords), and arcs whose edge reaches zone A while their middle line does not
