@@ -258,7 +258,8 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
                                double organizationalAgreement, double densityWindow, double requiredDensity,
                                double angularAgreement, bool topScratchLevel, bool brightSearch, bool darkSearch,
                                int32_t maximumScratches, IBitmap *clutterMask, IDisplay *display)
-    : CDisplay(display), m_generator(1), m_gx(gx), m_gy(gy), m_glassRadius(claddingRadius)
+    : CDisplay(display), m_generator(1), m_gx(gx), m_gy(gy), m_glassRadius(claddingRadius),
+      m_coreRadius(umPerPixel > 0 ? coreDiameterUM / 2.0 / umPerPixel : 0.0)
 {
     if (!brightSearch && !darkSearch)
         return;
@@ -904,8 +905,9 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch)
 // CFindScratches::kBentLeastContrast. The ring is the run of distances about the darkest whose
 // mean lies beyond the middle between the darkest and the lightest inside it; false where the
 // blob is no such ring (a round pit is darkest at its middle or evenly dark; 8-bit images only).
+// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it).
 bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                std::vector<tagPOINT> *ring)
+                std::vector<tagPOINT> *ring, size_t beyond = 0)
 {
     int32_t type = 0;
     if (!image || image->DataType(0, &type) != 0 || type != 8)
@@ -926,7 +928,7 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
     for (size_t d = 0; d < sum.size(); ++d)
         if (count[d] > 0) {
             mean[d] = sum[d] / count[d];
-            if (mean[d] > mean[most])
+            if (d >= beyond && (most < beyond || mean[d] > mean[most]))
                 most = d;
         }
     double least = 1e300;
@@ -1214,8 +1216,14 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             SScratch bent;
             bool found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent);
             if (!found) {
+                // (a blob that holds the core: its ring is read about the glass's centre, which
+                // its centroid lies off by what the arc's gap leaves out)
+                bool core = false;
+                for (const tagPOINT &p : blob)
+                    core = core || (p.x == int32_t(std::lround(gx)) && p.y == int32_t(std::lround(gy)));
                 std::vector<tagPOINT> ring;
-                if (RingOfBlob(image, blob, mx, my, dark, &ring) && !ring.empty()) {
+                if (RingOfBlob(image, blob, core ? gx : mx, core ? gy : my, dark, &ring, core ? size_t(std::ceil(m_coreRadius)) : 0) &&
+                    !ring.empty()) {
                     double rx = 0, ry = 0;
                     for (const tagPOINT &p : ring)
                         rx += p.x, ry += p.y;

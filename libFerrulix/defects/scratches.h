@@ -163,7 +163,8 @@ public:
     // first line that is no scratch. Before the lines, each blob of `particles` of at least
     // 5 kWideScratchWidth^2 pixels wholly clear of the rim that no found scratch covers is read
     // along its arc as BentScratch reads a blob (or the ring within it that holds what it
-    // encloses), with at least kFaintArcDensity of its length held, when the arc bows off its
+    // encloses; a blob that holds the glass's centre read about that centre, its ring from the
+    // core's radius out), with at least kFaintArcDensity of its length held, when the arc bows off its
     // chord by kChordLeastSagitta or more, is five widths long and differs from the image a
     // width and 3 pixels to either side (ArcContrast, the larger on `flat` and on `image`) by
     // three quarters of `contrast`; its pieces are then no line's. The pieces used are cleared
@@ -195,6 +196,8 @@ public:
     CMersenneTwister m_generator;
     CVectorFast<SScratch, 256> m_scratches;
     double m_gx = 0.0, m_gy = 0.0, m_glassRadius = 0.0;
+    // the core's radius, pixels
+    double m_coreRadius = 0.0;
     // One overlay per run: its candidate bitmap, coloured.
     VECTOR<defects::OverlayPtr> m_overlays;
     defects::BitmapPtr m_brightDisplayBitmap;

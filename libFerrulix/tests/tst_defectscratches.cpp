@@ -738,14 +738,18 @@ void TestDefectScratches::faintRingAlongItsArc_data()
     QTest::addColumn<double>("turn");      // degrees of the ring the blob holds
     QTest::addColumn<bool>("enclosing");   // the blob holds what the ring encloses
     QTest::addColumn<bool>("taken");
-    QTest::newRow("dark, closed") << 178.0 << 360.0 << false << true;
-    QTest::newRow("light, closed") << 202.0 << 360.0 << false << true;
-    QTest::newRow("dark, 240 degrees") << 178.0 << 240.0 << false << true;
-    QTest::newRow("dark, with what it encloses") << 176.0 << 360.0 << true << true;
-    QTest::newRow("light, with what it encloses") << 204.0 << 360.0 << true << true;
-    QTest::newRow("too faint") << 184.0 << 360.0 << false << false;
-    QTest::newRow("a short part") << 178.0 << 40.0 << false << false;
-    QTest::newRow("round dark blob") << 178.0 << 360.0 << true << false;
+    QTest::addColumn<double>("core");      // grey of the core of 9 pixels
+    QTest::newRow("dark, closed") << 178.0 << 360.0 << false << true << 190.0;
+    QTest::newRow("light, closed") << 202.0 << 360.0 << false << true << 190.0;
+    QTest::newRow("dark, 240 degrees") << 178.0 << 240.0 << false << true << 190.0;
+    QTest::newRow("dark, with what it encloses") << 176.0 << 360.0 << true << true << 190.0;
+    QTest::newRow("light, with what it encloses") << 204.0 << 360.0 << true << true << 190.0;
+    // the blob's centroid off the ring's centre by what its gap leaves out, the core as dark
+    QTest::newRow("dark, 240 degrees, with what it encloses, round a dark core") << 176.0 << 240.0 << true << true << 174.0;
+    QTest::newRow("light, 240 degrees, with what it encloses, round a dark core") << 204.0 << 240.0 << true << true << 174.0;
+    QTest::newRow("too faint") << 184.0 << 360.0 << false << false << 190.0;
+    QTest::newRow("a short part") << 178.0 << 40.0 << false << false << 190.0;
+    QTest::newRow("round dark blob") << 178.0 << 360.0 << true << false << 190.0;
 }
 
 void TestDefectScratches::faintRingAlongItsArc()
@@ -754,12 +758,16 @@ void TestDefectScratches::faintRingAlongItsArc()
     QFETCH(double, turn);
     QFETCH(bool, enclosing);
     QFETCH(bool, taken);
+    QFETCH(double, core);
     const bool round = QByteArray(QTest::currentDataTag()) == "round dark blob";
     endface::Face face;
     face.noise = 2.0;
     face.blur = 1.0;
-    face.core = face.cladding;
+    face.r = 9;
+    face.core = core;
     face.particles = {{face.gx, face.gy, 20, ring}, {face.gx, face.gy, 14, round ? ring : face.cladding}};
+    if (core != face.cladding)
+        face.particles.push_back({face.gx, face.gy, 9, core});
     endface::ImagePtr image = face.Image8();
     BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
     for (int y = 0; y < face.height; ++y)

@@ -1133,6 +1133,11 @@ private slots:
             {"sm-ring-arc-any-width", {708, 720, 729, 765, 909, 956, 987, 993}, "L"},
             {"sm-ring-arc-any-width", {735}, "HL"},
             {"sm-ring-arc-any-width", {767, 967}, "H"},
+            // the same rings, their blob round the core read about the glass's centre and from
+            // the core's radius out (its centroid off by the arc's gap; the core as dark as the
+            // ring); 921: a straight faint stretch through the ring's outer part reached zone B
+            {"sm-ring-arc-any-width", {738, 756, 786}, "L"},
+            {"sm-ring-arc-any-width", {921}, "HL"},
             // curved scratches read along straight lines (727: its blob straight enough for a
             // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
             // two chords), and arcs whose edge reaches zone A while their middle line does not
