@@ -1165,6 +1165,9 @@ private slots:
             // for a second scratch reaching zone A (710, 711); faint dark scratches beside the
             // darker core, their widths read with the core's step in the profile (733, 734, 760)
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
+            // a faint arc whose edge reaches zone A, at the particle contrast only in parts: its
+            // blob at half the contrast read along its arc (missed before)
+            {"mm-arc-by-zone-a", {987}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
             {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"}};
