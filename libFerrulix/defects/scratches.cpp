@@ -258,7 +258,8 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
                                double organizationalAgreement, double densityWindow, double requiredDensity,
                                double angularAgreement, bool topScratchLevel, bool brightSearch, bool darkSearch,
                                int32_t maximumScratches, IBitmap *clutterMask, IDisplay *display)
-    : CDisplay(display), m_generator(1), m_gx(gx), m_gy(gy), m_glassRadius(claddingRadius)
+    : CDisplay(display), m_generator(1), m_gx(gx), m_gy(gy), m_glassRadius(claddingRadius),
+      m_coreRadius(umPerPixel > 0 ? coreDiameterUM / 2.0 / umPerPixel : 0.0)
 {
     if (!brightSearch && !darkSearch)
         return;
@@ -904,8 +905,9 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch)
 // CFindScratches::kBentLeastContrast. The ring is the run of distances about the darkest whose
 // mean lies beyond the middle between the darkest and the lightest inside it; false where the
 // blob is no such ring (a round pit is darkest at its middle or evenly dark; 8-bit images only).
+// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it).
 bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                std::vector<tagPOINT> *ring)
+                std::vector<tagPOINT> *ring, size_t beyond = 0)
 {
     int32_t type = 0;
     if (!image || image->DataType(0, &type) != 0 || type != 8)
@@ -926,7 +928,7 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
     for (size_t d = 0; d < sum.size(); ++d)
         if (count[d] > 0) {
             mean[d] = sum[d] / count[d];
-            if (mean[d] > mean[most])
+            if (d >= beyond && (most < beyond || mean[d] > mean[most]))
                 most = d;
         }
     double least = 1e300;
@@ -1118,6 +1120,7 @@ namespace {
 struct SPiece
 {
     double x = 0, y = 0; // centroid
+    int32_t blob = 0;    // the blob it is part of
     std::vector<tagPOINT> pixels;
 };
 
@@ -1162,21 +1165,86 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         const int32_t tile = 8;
         std::map<std::pair<int32_t, int64_t>, size_t> pieceOf;
         std::vector<SPiece> all;
+        std::vector<std::vector<tagPOINT>> blobs;
         ForEachBlobPixel(particles, [&](int32_t index, int32_t x, int32_t y) {
+            if (size_t(index) >= blobs.size())
+                blobs.resize(size_t(index) + 1);
+            blobs[size_t(index)].push_back(tagPOINT{x, y});
             const std::pair<int32_t, int64_t> key(index, int64_t(y / tile) * 65536 + x / tile);
             auto it = pieceOf.find(key);
             if (it == pieceOf.end()) {
                 it = pieceOf.emplace(key, all.size()).first;
                 all.emplace_back();
+                all.back().blob = index;
             }
             all[it->second].pixels.push_back(tagPOINT{x, y});
         });
         if (all.empty())
             return 0;
+        // A faint scratch bent round (a tight ring about the core, an arc) holds together as
+        // one blob at half the contrast where the particle search at the full contrast finds
+        // only parts of it, and its pieces lie along no line (the line through a ring's outer
+        // pieces leaves it through its edge): each such blob bent along an arc by
+        // kChordLeastSagitta or more (or holding a ring and what it encloses) is read along that
+        // arc first. Its contrast is read against both sides on `flat` and on `image`, the
+        // larger kept: a ring just outside the core has the core's step on its inner side in
+        // the frame, and on `flat` the core levelled to what is read round it, the ring's own
+        // level where the ring lies there.
+        std::vector<bool> alongArc(blobs.size(), false);
+        const double inside = claddingRadius - kFaintRimUM / umPerPixel;
+        for (size_t i = 0; i < blobs.size() && m_scratches.size() < maximumScratches; ++i) {
+            const std::vector<tagPOINT> &blob = blobs[i];
+            if (double(blob.size()) < 5.0 * kWideScratchWidth * kWideScratchWidth)
+                continue;
+            double mx = 0, my = 0;
+            size_t covered = 0;
+            bool within = true;
+            for (const tagPOINT &p : blob) {
+                mx += p.x;
+                my += p.y;
+                within = within && FastHypot(p.x - gx, p.y - gy) <= inside;
+                for (int32_t k = 0; k < m_scratches.size(); ++k)
+                    if (m_scratches[k].Covers(p.x, p.y)) {
+                        ++covered;
+                        break;
+                    }
+            }
+            if (!within || covered * 10 >= blob.size() * 6)
+                continue;
+            mx /= double(blob.size());
+            my /= double(blob.size());
+            SScratch bent;
+            bool found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent);
+            if (!found) {
+                // (a blob that holds the core: its ring is read about the glass's centre, which
+                // its centroid lies off by what the arc's gap leaves out)
+                bool core = false;
+                for (const tagPOINT &p : blob)
+                    core = core || (p.x == int32_t(std::lround(gx)) && p.y == int32_t(std::lround(gy)));
+                std::vector<tagPOINT> ring;
+                if (RingOfBlob(image, blob, core ? gx : mx, core ? gy : my, dark, &ring, core ? size_t(std::ceil(m_coreRadius)) : 0) &&
+                    !ring.empty()) {
+                    double rx = 0, ry = 0;
+                    for (const tagPOINT &p : ring)
+                        rx += p.x, ry += p.y;
+                    found = BentScratch(ring, rx / double(ring.size()), ry / double(ring.size()), dark, kFaintArcDensity, &bent);
+                }
+            }
+            if (!found || !(bent.bendRadius * (1.0 - std::cos(0.5 * (bent.bendTo - bent.bendFrom))) >= kChordLeastSagitta))
+                continue;
+            GetWidth(image, &bent);
+            const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent), ArcContrast(image, bent)) : 0.0;
+            if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
+                continue;
+            m_scratches.push_back(bent);
+            alongArc[i] = true;
+            for (const tagPOINT &p : blob)
+                Check(particles->put_Bit(p.x, p.y, 0));
+        }
         // the pieces inside the cladding (its rim is the glass edge's) that no scratch covers
         std::vector<SPiece> pieces;
         for (SPiece &piece : all) {
-            if (piece.pixels.empty())
+            if (piece.pixels.empty() || alongArc[size_t(piece.blob)])
                 continue;
             size_t covered = 0;
             for (const tagPOINT &p : piece.pixels) {

@@ -160,12 +160,22 @@ public:
     // then that scratch's, and dropped), its width measured on `image`; one more than kFaintMostContrast times the particle
     // contrast and at least kWideScratchWidth wide is none (a streak the particle search found
     // whole). The search goes on while the list holds fewer than the maximum and stops at the
-    // first line that is no scratch. The pieces used are cleared from `particles`.
+    // first line that is no scratch. Before the lines, each blob of `particles` of at least
+    // 5 kWideScratchWidth^2 pixels wholly clear of the rim that no found scratch covers is read
+    // along its arc as BentScratch reads a blob (or the ring within it that holds what it
+    // encloses; a blob that holds the glass's centre read about that centre, its ring from the
+    // core's radius out), with at least kFaintArcDensity of its length held, when the arc bows off its
+    // chord by kChordLeastSagitta or more, is five widths long and differs from the image a
+    // width and 3 pixels to either side (ArcContrast, the larger on `flat` and on `image`) by
+    // three quarters of `contrast`; its pieces are then no line's. The pieces used are cleared
+    // from `particles`.
     // 0, or 0x80004005.
     int32_t AddFaintScratches(IBitmap *particles, IUnknown *flat, IUnknown *image, bool dark, double contrast,
                               double umPerPixel, double gx, double gy, double claddingRadius,
                               int32_t maximumScratches);
     static constexpr int32_t kFaintPieces = 4;
+    // The least share of a faint bent scratch's length along which its blob lies.
+    static constexpr double kFaintArcDensity = 0.7;
     // True when at least kFaintShouldersTenths tenths of a faint stretch's points (its middle
     // line, a point a pixel) lie within one found scratch's band (SScratch::Covers): the
     // stretch is that scratch's shoulders or a part of it, and no scratch of its own (the same
@@ -186,6 +196,8 @@ public:
     CMersenneTwister m_generator;
     CVectorFast<SScratch, 256> m_scratches;
     double m_gx = 0.0, m_gy = 0.0, m_glassRadius = 0.0;
+    // the core's radius, pixels
+    double m_coreRadius = 0.0;
     // One overlay per run: its candidate bitmap, coloured.
     VECTOR<defects::OverlayPtr> m_overlays;
     defects::BitmapPtr m_brightDisplayBitmap;

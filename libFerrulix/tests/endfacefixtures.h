@@ -1027,9 +1027,6 @@ inline int SweepSeeds(const std::string &cls)
     // (the zone borders' classes: eight; the pits beside the glass's edge: ten)
     if (cls.rfind("sm-border-", 0) == 0 || cls.rfind("mm-border-", 0) == 0)
         return 8;
-    // (the arcs of any width: eight; seed 9's faint tight arc in zone A is missed at "Low")
-    if (cls == "sm-ring-arc-any-width")
-        return 8;
     if (cls.size() > 9 && cls.compare(cls.size() - 9, 9, "-rim-pits") == 0)
         return 10;
     return 10;

@@ -146,6 +146,8 @@ private slots:
     void curvedScratchAlongItsArc();
     void faintStretchWithinAFoundScratch_data();
     void faintStretchWithinAFoundScratch();
+    void faintRingAlongItsArc_data();
+    void faintRingAlongItsArc();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -724,6 +726,73 @@ void TestDefectScratches::faintStretchWithinAFoundScratch()
     // no scratch found: none
     run.s.m_scratches.clear();
     QVERIFY(!run.s.ShouldersOfFound(stretch));
+}
+
+// A faint ring round the centre, its blob at half the particle contrast (the ring alone, or the
+// ring and what it encloses), is one scratch along the ring: the line through its pieces leaves
+// the ring through its edge. A ring the image does not show by three quarters of the contrast,
+// a part of it too short for its width and a round blob are none.
+void TestDefectScratches::faintRingAlongItsArc_data()
+{
+    QTest::addColumn<double>("ring");      // grey of the ring from 14 to 20 pixels (the glass: 190)
+    QTest::addColumn<double>("turn");      // degrees of the ring the blob holds
+    QTest::addColumn<bool>("enclosing");   // the blob holds what the ring encloses
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("core");      // grey of the core of 9 pixels
+    QTest::newRow("dark, closed") << 178.0 << 360.0 << false << true << 190.0;
+    QTest::newRow("light, closed") << 202.0 << 360.0 << false << true << 190.0;
+    QTest::newRow("dark, 240 degrees") << 178.0 << 240.0 << false << true << 190.0;
+    QTest::newRow("dark, with what it encloses") << 176.0 << 360.0 << true << true << 190.0;
+    QTest::newRow("light, with what it encloses") << 204.0 << 360.0 << true << true << 190.0;
+    // the blob's centroid off the ring's centre by what its gap leaves out, the core as dark
+    QTest::newRow("dark, 240 degrees, with what it encloses, round a dark core") << 176.0 << 240.0 << true << true << 174.0;
+    QTest::newRow("light, 240 degrees, with what it encloses, round a dark core") << 204.0 << 240.0 << true << true << 174.0;
+    QTest::newRow("too faint") << 184.0 << 360.0 << false << false << 190.0;
+    QTest::newRow("a short part") << 178.0 << 40.0 << false << false << 190.0;
+    QTest::newRow("round dark blob") << 178.0 << 360.0 << true << false << 190.0;
+}
+
+void TestDefectScratches::faintRingAlongItsArc()
+{
+    QFETCH(double, ring);
+    QFETCH(double, turn);
+    QFETCH(bool, enclosing);
+    QFETCH(bool, taken);
+    QFETCH(double, core);
+    const bool round = QByteArray(QTest::currentDataTag()) == "round dark blob";
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 1.0;
+    face.r = 9;
+    face.core = core;
+    face.particles = {{face.gx, face.gy, 20, ring}, {face.gx, face.gy, 14, round ? ring : face.cladding}};
+    if (core != face.cladding)
+        face.particles.push_back({face.gx, face.gy, 9, core});
+    endface::ImagePtr image = face.Image8();
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x) {
+            const double d = std::hypot(x - face.gx, y - face.gy);
+            const double a = std::atan2(y - face.gy, x - face.gx) * 180 / M_PI + 180;
+            if (d < 20.5 && (d >= 13.5 || enclosing) && a <= turn)
+                blob->put_Bit(x, y, 1);
+        }
+    Search run(nullptr, face, Tuning(), false, false);
+    const bool dark = ring < face.cladding;
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, dark, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    int32_t bent = 0;
+    for (int32_t i = 0; i < run.s.m_scratches.size(); ++i)
+        bent += run.s.m_scratches[i].bendRadius > 0 ? 1 : 0;
+    QCOMPARE(bent, taken ? 1 : 0);
+    if (!taken)
+        return;
+    // one scratch, along the ring and as far round as its blob, with its polarity
+    QCOMPARE(run.s.m_scratches.size(), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, dark);
+    QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
+    QVERIFY2(std::fabs((s.bendTo - s.bendFrom) * 180 / M_PI - turn) < 25.0, qPrintable(QString::number((s.bendTo - s.bendFrom) * 180 / M_PI)));
 }
 
 #include "tst_defectscratches.moc"

@@ -1132,6 +1132,17 @@ private slots:
             {"sm-b-over-exposed-turned-scratch-spread", {725, 778}, "HL"},
             // tight rings in zone A whose blob holds the glass and core they enclose
             {"sm-ring-arc-any-width", {18, 27, 66, 69}, "L"},
+            // faint or thin rings and arcs whose blob at the particle contrast is only a part of
+            // them (or too thin for a bent scratch), whole at half of it: missed at "Low", or
+            // read as straight faint stretches
+            {"sm-ring-arc-any-width", {708, 720, 729, 765, 909, 956, 987, 993}, "L"},
+            {"sm-ring-arc-any-width", {735}, "HL"},
+            {"sm-ring-arc-any-width", {767, 967}, "H"},
+            // the same rings, their blob round the core read about the glass's centre and from
+            // the core's radius out (its centroid off by the arc's gap; the core as dark as the
+            // ring); 921: a straight faint stretch through the ring's outer part reached zone B
+            {"sm-ring-arc-any-width", {738, 756, 786}, "L"},
+            {"sm-ring-arc-any-width", {921}, "HL"},
             // curved scratches read along straight lines (727: its blob straight enough for a
             // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
             // two chords), and arcs whose edge reaches zone A while their middle line does not
@@ -1159,6 +1170,9 @@ private slots:
             // for a second scratch reaching zone A (710, 711); faint dark scratches beside the
             // darker core, their widths read with the core's step in the profile (733, 734, 760)
             {"mm-arc-by-zone-a", {710, 733}, "HL"},
+            // a faint arc whose edge reaches zone A, at the particle contrast only in parts: its
+            // blob at half the contrast read along its arc (missed before)
+            {"mm-arc-by-zone-a", {987}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
             {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
