@@ -106,8 +106,14 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     };
     for (size_t i = 0; i < all.size(); ++i) {
         const measure::SSampleRun &run = all[i];
-        for (int32_t x = run.x0; x < run.x0 + run.n; ++x)
-            z.push_back(double(pixels.Get(x, run.y)));
+        // (the run's values in place: z holds room for a batch and a row)
+        const size_t at = z.size();
+        z.resize(at + size_t(run.n));
+        double *out = z.data() + at;
+        const T *row = pixels.Row(run.y);
+        const VPAEntry *columns = pixels.entries + run.x0;
+        for (int32_t k = 0; k < run.n; ++k)
+            out[k] = double(row[columns[k].x]);
         if (z.size() >= batch)
             flush(i + 1);
     }
@@ -311,6 +317,7 @@ void CorrectRow(CImageBase<T, A, B> *image, T *row, const double *h, int32_t n, 
 typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
 typedef int32_t QuadInt __attribute__((vector_size(16)));
+typedef unsigned char QuadBytes __attribute__((vector_size(4)));
 
 FX_INLINE Quad LoadQuad(const double *p)
 {
@@ -338,14 +345,22 @@ FX_INLINE void CorrectRow8Body(unsigned char *row, const double *h, int32_t n, d
     const Quad m = {mean, mean, mean, mean}, lo = {low, low, low, low}, hi = {high, high, high, high};
     const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {0.0, 0.0, 0.0, 0.0};
     for (; i + 4 <= n; i += 4) {
-        const Quad p = {double(row[i]), double(row[i + 1]), double(row[i + 2]), double(row[i + 3])};
+        QuadBytes raw;
+        std::memcpy(&raw, row + i, sizeof raw);
+        const Quad p = __builtin_convertvector(raw, Quad);
         const Quad t = p - LoadQuad(h + i) + m;
         const QuadMask finite = (t - t) == zero;
         Quad v = lo > t ? lo : (t > hi ? hi : t + half);
         v = finite ? v : zero;
         const QuadInt rounded = __builtin_convertvector(v, QuadInt);
-        for (int k = 0; k < 4; ++k)
-            row[i + k] = finite[k] ? static_cast<unsigned char>(rounded[k]) : row[i + k];
+        if (finite[0] & finite[1] & finite[2] & finite[3]) {
+            // (each lane's value as the cast to a byte gives it)
+            const QuadBytes out = __builtin_convertvector(rounded, QuadBytes);
+            std::memcpy(row + i, &out, sizeof out);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                row[i + k] = finite[k] ? static_cast<unsigned char>(rounded[k]) : row[i + k];
+        }
     }
     for (; i < n; ++i)
         row[i] = CorrectPixel(row[i], h[i], mean, low, high);
