@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <vector>
 
@@ -90,31 +91,33 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     for (size_t i = 1; rectangle && i < all.size(); ++i)
         rectangle = all[i].x0 == all[0].x0 && all[i].n == all[0].n && all[i].y == all[i - 1].y + 1;
     const bool again = rectangle && known.valid && SameRuns(all, known.runs);
-    std::vector<double> z;
-    z.reserve(batch + size_t(pixels.width));
-    size_t from = 0;
+    // the values of a batch of runs, written in place (a run is at most a row: the buffer holds a
+    // batch and the longest run)
+    size_t longest = 0;
+    for (const measure::SSampleRun &run : all)
+        longest = std::max(longest, size_t(run.n));
+    const std::unique_ptr<double[]> z(new double[batch + longest]);
+    size_t used = 0, from = 0;
     auto flush = [&](size_t to) {
         if (to == from)
             return;
         const int32_t count = int32_t(to - from);
-        if (again && !fit.AccumulateRunValues(all.data() + from, count, z.data()))
+        if (again && !fit.AccumulateRunValues(all.data() + from, count, z.get()))
             throw E_FAIL;
-        if (!again && fit.AccumulateRuns(all.data() + from, count, z.data()) != S_OK)
+        if (!again && fit.AccumulateRuns(all.data() + from, count, z.get()) != S_OK)
             throw E_FAIL;
         from = to;
-        z.clear();
+        used = 0;
     };
     for (size_t i = 0; i < all.size(); ++i) {
         const measure::SSampleRun &run = all[i];
-        // (the run's values in place: z holds room for a batch and a row)
-        const size_t at = z.size();
-        z.resize(at + size_t(run.n));
-        double *out = z.data() + at;
+        double *out = z.get() + used;
         const T *row = pixels.Row(run.y);
         const VPAEntry *columns = pixels.entries + run.x0;
         for (int32_t k = 0; k < run.n; ++k)
             out[k] = double(row[columns[k].x]);
-        if (z.size() >= batch)
+        used += size_t(run.n);
+        if (used >= batch)
             flush(i + 1);
     }
     flush(all.size());
