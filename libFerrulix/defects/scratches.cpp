@@ -4,9 +4,11 @@
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/splineimage.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <cmath>
 #include <vector>
@@ -1134,6 +1136,77 @@ double Nearest8(const CImageVPA<unsigned char> &pixels, double x, double y)
 
 } // namespace
 
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+typedef double NearDoubles4 __attribute__((vector_size(32)));
+typedef int64_t NearInts4 __attribute__((vector_size(32)));
+
+template <int>
+FX_INLINE void NearLineBody(const double *xs, const double *ys, const int64_t *weights, size_t n, double x0, double y0,
+                            double ux, double uy, double tolerance, size_t *count, int64_t *weight)
+{
+    // |a| <= t as -t <= a <= t: the same for every a, not a number none of them
+    NearInts4 counts = {0, 0, 0, 0}, sums = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        NearDoubles4 x, y;
+        NearInts4 w;
+        std::memcpy(&x, xs + i, sizeof x);
+        std::memcpy(&y, ys + i, sizeof y);
+        std::memcpy(&w, weights + i, sizeof w);
+        const NearDoubles4 d = (x - x0) * uy - (y - y0) * ux;
+        const NearInts4 near = (d <= tolerance) & (d >= -tolerance);
+        counts -= near;
+        sums += near & w;
+    }
+    size_t c = size_t(counts[0] + counts[1] + counts[2] + counts[3]);
+    int64_t s = sums[0] + sums[1] + sums[2] + sums[3];
+    for (; i < n; ++i)
+        if (std::fabs((xs[i] - x0) * uy - (ys[i] - y0) * ux) <= tolerance) {
+            ++c;
+            s += weights[i];
+        }
+    *count = c;
+    *weight = s;
+}
+
+void NearLinePlain(const double *xs, const double *ys, const int64_t *weights, size_t n, double x0, double y0,
+                   double ux, double uy, double tolerance, size_t *count, int64_t *weight)
+{
+    NearLineBody<0>(xs, ys, weights, n, x0, y0, ux, uy, tolerance, count, weight);
+}
+
+FX_AVX2 void NearLineAvx2(const double *xs, const double *ys, const int64_t *weights, size_t n, double x0, double y0,
+                          double ux, double uy, double tolerance, size_t *count, int64_t *weight)
+{
+    NearLineBody<1>(xs, ys, weights, n, x0, y0, ux, uy, tolerance, count, weight);
+}
+
+} // namespace
+
+void PointsNearLine(const double *xs, const double *ys, const int64_t *weights, size_t n, double x0, double y0,
+                    double ux, double uy, double tolerance, size_t *count, int64_t *weight)
+{
+    if (filters::ActiveSimdLevel() == filters::SimdLevel::Plain) {
+        size_t c = 0;
+        int64_t s = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (std::fabs((xs[i] - x0) * uy - (ys[i] - y0) * ux) <= tolerance) {
+                ++c;
+                s += weights[i];
+            }
+        *count = c;
+        *weight = s;
+    } else if (filters::Avx2Active())
+        NearLineAvx2(xs, ys, weights, n, x0, y0, ux, uy, tolerance, count, weight);
+    else
+        NearLinePlain(xs, ys, weights, n, x0, y0, ux, uy, tolerance, count, weight);
+}
+
 bool CFindScratches::ShouldersOfFound(const SScratch &scratch) const
 {
     const int32_t n = scratch.points.size();
@@ -1273,7 +1346,18 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         const double tolerance = 3.0, minSpan = kFaintSpanUM / umPerPixel;
         // the sides: from 5 to 8 micrometres off the line, at least 8 pixels
         const double sideFrom = std::max(8.0, 5.0 / umPerPixel), sideTo = sideFrom + std::max(3.0, 3.0 / umPerPixel);
+        // the pieces' centres and sizes side by side, for the line search
+        std::vector<double> centreX, centreY;
+        std::vector<int64_t> sizes;
         while (pieces.size() >= size_t(kFaintPieces) && m_scratches.size() < maximumScratches) {
+            centreX.clear();
+            centreY.clear();
+            sizes.clear();
+            for (const SPiece &q : pieces) {
+                centreX.push_back(q.x);
+                centreY.push_back(q.y);
+                sizes.push_back(int64_t(q.pixels.size()));
+            }
             // the line through two pieces' centres that the most pieces' centres lie on
             size_t bestCount = 0, bestPixels = 0;
             double bx = 0, by = 0, bux = 1, buy = 0;
@@ -1284,12 +1368,11 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     if (length < 10.0)
                         continue;
                     const double ux = dx / length, uy = dy / length;
-                    size_t count = 0, weight = 0;
-                    for (const SPiece &q : pieces)
-                        if (std::fabs((q.x - pieces[i].x) * uy - (q.y - pieces[i].y) * ux) <= tolerance) {
-                            ++count;
-                            weight += q.pixels.size();
-                        }
+                    size_t count = 0;
+                    int64_t pixels = 0;
+                    PointsNearLine(centreX.data(), centreY.data(), sizes.data(), pieces.size(), pieces[i].x,
+                                   pieces[i].y, ux, uy, tolerance, &count, &pixels);
+                    const size_t weight = size_t(pixels);
                     if (count > bestCount || (count == bestCount && weight > bestPixels)) {
                         bestCount = count;
                         bestPixels = weight;

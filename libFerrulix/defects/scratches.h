@@ -85,6 +85,13 @@ private:
     std::vector<size_t> m_rowStart;
 };
 
+// The points (xs, ys) within tolerance of the line through (x0, y0) along the unit (ux, uy),
+// each point's distance as |(x - x0) uy - (y - y0) ux|: how many, and the sum of their weights.
+// Four points at a time at the processor's vector level, each lane the same steps as one point
+// alone (the faint scratches' line search tries every pair of pieces against every piece).
+FERRULIX_EXPORT void PointsNearLine(const double *xs, const double *ys, const int64_t *weights, size_t n, double x0,
+                                    double y0, double ux, double uy, double tolerance, size_t *count, int64_t *weight);
+
 class FERRULIX_EXPORT CFindScratches : public CDisplay
 {
 public:

@@ -4,10 +4,12 @@
 #include "endface/ringpixels.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace inspect;
@@ -204,6 +206,74 @@ bool CSimplexFindGlass::HaloEdge(IUnknown *image, double gx, double gy, double g
     }
 }
 
+namespace {
+
+// (no call passes a vector: the note that 32-byte vectors change the calling convention without
+// AVX does not apply)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+typedef double PlaneQuad __attribute__((vector_size(32)));
+typedef int64_t PlaneMask __attribute__((vector_size(32)));
+typedef int32_t PlaneInts __attribute__((vector_size(16)));
+typedef unsigned char PlaneBytes __attribute__((vector_size(4)));
+
+// One pixel's level less the plane, rounded to the floor of t = p - across - down + 0.5 and
+// clamped to 0 .. 255: under 2^31 the floor is the truncation stepped down where that lies above t.
+FX_INLINE unsigned char LessPlane(unsigned char p, double across, double down)
+{
+    const double t = double(p) - across - down + 0.5;
+    double v;
+    if (std::fabs(t) < 2147483647.0) {
+        const int32_t k = int32_t(t);
+        v = double(k > t ? k - 1 : k);
+    } else {
+        v = std::floor(t);
+    }
+    return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// A row of contiguous pixels less the plane, four at a time with each lane the steps of one.
+template <int>
+FX_INLINE void LessPlaneRowBody(const unsigned char *in, unsigned char *out, const double *across, double down,
+                                int32_t n)
+{
+    const PlaneQuad zero = {0.0, 0.0, 0.0, 0.0}, top = {255.0, 255.0, 255.0, 255.0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        PlaneBytes raw;
+        std::memcpy(&raw, in + i, sizeof raw);
+        PlaneQuad a;
+        std::memcpy(&a, across + i, sizeof a);
+        const PlaneQuad t = __builtin_convertvector(raw, PlaneQuad) - a - down + 0.5;
+        const PlaneMask within = (t < 2147483647.0) & (t > -2147483647.0);
+        if (!(within[0] & within[1] & within[2] & within[3])) {
+            for (int32_t k = 0; k < 4; ++k)
+                out[i + k] = LessPlane(in[i + k], across[i + k], down);
+            continue;
+        }
+        const PlaneQuad whole = __builtin_convertvector(__builtin_convertvector(t, PlaneInts), PlaneQuad);
+        PlaneQuad v = whole > t ? whole - 1.0 : whole;
+        v = v < zero ? zero : (v > top ? top : v);
+        const PlaneBytes b = __builtin_convertvector(__builtin_convertvector(v, PlaneInts), PlaneBytes);
+        std::memcpy(out + i, &b, sizeof b);
+    }
+    for (; i < n; ++i)
+        out[i] = LessPlane(in[i], across[i], down);
+}
+
+void LessPlaneRowPlain(const unsigned char *in, unsigned char *out, const double *across, double down, int32_t n)
+{
+    LessPlaneRowBody<0>(in, out, across, down, n);
+}
+
+FX_AVX2 void LessPlaneRowAvx2(const unsigned char *in, unsigned char *out, const double *across, double down,
+                              int32_t n)
+{
+    LessPlaneRowBody<1>(in, out, across, down, n);
+}
+
+} // namespace
+
 ImagePtr CSimplexFindGlass::WithoutRamp(IUnknown *image, double hx, double hy, double hr)
 {
     // The plane of least squares over the hole's pixels: the fiber's rings lie symmetric about
@@ -242,11 +312,31 @@ ImagePtr CSimplexFindGlass::WithoutRamp(IUnknown *image, double hx, double hy, d
     ImagePtr flat = CopyBand0(vpa);
     VpaPtr flatVpa(flat);
     CImageVPA<unsigned char> f(flatVpa, 0);
-    for (int32_t row = 0; row < h; ++row)
-        for (int32_t col = 0; col < w; ++col) {
-            const double v = std::floor(o.GetPixel(col, row) - a * (col - hx) - b * (row - hy) + 0.5);
-            f.PutPixel(col, row, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)));
+    // Each pixel's level less the plane, rounded: p - a (col - hx) - b (row - hy) + 0.5 to the
+    // floor, the plane's two products made once a column and once a row (the same products);
+    // rows whose pixels lie side by side in both images four at a time.
+    std::vector<double> across(size_t(std::max(w, 0)));
+    bool contiguous = true;
+    for (int32_t col = 0; col < w; ++col) {
+        across[size_t(col)] = a * (col - hx);
+        contiguous = contiguous && o.m_entries[col].x == col && f.m_entries[col].x == col;
+    }
+    for (int32_t row = 0; row < h; ++row) {
+        const double down = b * (row - hy);
+        const unsigned char *in = o.GetRowPtr(row);
+        unsigned char *out = f.GetRowPtr(row);
+        if (!contiguous) {
+            for (int32_t col = 0; col < w; ++col)
+                f.PutPixel(col, out, LessPlane(o.GetPixel(col, in), across[size_t(col)], down));
+        } else if (filters::ActiveSimdLevel() == filters::SimdLevel::Plain) {
+            for (int32_t col = 0; col < w; ++col)
+                out[col] = LessPlane(in[col], across[size_t(col)], down);
+        } else if (filters::Avx2Active()) {
+            LessPlaneRowAvx2(in, out, across.data(), down, w);
+        } else {
+            LessPlaneRowPlain(in, out, across.data(), down, w);
         }
+    }
     return flat;
 }
 

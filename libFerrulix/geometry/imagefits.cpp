@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -95,38 +96,33 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
     for (size_t i = 1; rectangle && i < all.size(); ++i)
         rectangle = all[i].x0 == all[0].x0 && all[i].n == all[0].n && all[i].y == all[i - 1].y + 1;
     const bool again = rectangle && known.valid && SameRuns(all, known.runs);
-    std::vector<double> z;
-    z.reserve(batch + size_t(pixels.width));
-    size_t from = 0;
+    // the values of a batch of runs, written in place (a run is at most a row: the buffer holds a
+    // batch and the longest run)
+    size_t longest = 0;
+    for (const measure::SSampleRun &run : all)
+        longest = std::max(longest, size_t(run.n));
+    const std::unique_ptr<double[]> z(new double[batch + longest]);
+    size_t used = 0, from = 0;
     auto flush = [&](size_t to) {
         if (to == from)
             return;
         const int32_t count = int32_t(to - from);
-        if (again && !fit.AccumulateRunValues(all.data() + from, count, z.data()))
+        if (again && !fit.AccumulateRunValues(all.data() + from, count, z.get()))
             throw E_FAIL;
-        if (!again && fit.AccumulateRuns(all.data() + from, count, z.data()) != S_OK)
+        if (!again && fit.AccumulateRuns(all.data() + from, count, z.get()) != S_OK)
             throw E_FAIL;
         from = to;
-        z.clear();
+        used = 0;
     };
-    // (rows whose pixels lie side by side are read through a row pointer)
-    bool packed = true;
-    for (int32_t x = 0; x < pixels.width && packed; ++x)
-        packed = pixels.entries[x].x == x;
     for (size_t i = 0; i < all.size(); ++i) {
         const measure::SSampleRun &run = all[i];
-        if (packed) {
-            const size_t at = z.size();
-            z.resize(at + size_t(run.n));
-            const T *row = pixels.Row(run.y) + run.x0;
-            double *out = z.data() + at;
-            for (int32_t k = 0; k < run.n; ++k)
-                out[k] = double(row[k]);
-        } else {
-            for (int32_t x = run.x0; x < run.x0 + run.n; ++x)
-                z.push_back(double(pixels.Get(x, run.y)));
-        }
-        if (z.size() >= batch)
+        double *out = z.get() + used;
+        const T *row = pixels.Row(run.y);
+        const VPAEntry *columns = pixels.entries + run.x0;
+        for (int32_t k = 0; k < run.n; ++k)
+            out[k] = double(row[columns[k].x]);
+        used += size_t(run.n);
+        if (used >= batch)
             flush(i + 1);
     }
     flush(all.size());
@@ -329,6 +325,7 @@ void CorrectRow(CImageBase<T, A, B> *image, T *row, const double *h, int32_t n, 
 typedef double Quad __attribute__((vector_size(32)));
 typedef int64_t QuadMask __attribute__((vector_size(32)));
 typedef int32_t QuadInt __attribute__((vector_size(16)));
+typedef unsigned char QuadBytes __attribute__((vector_size(4)));
 
 FX_INLINE Quad LoadQuad(const double *p)
 {
@@ -356,14 +353,22 @@ FX_INLINE void CorrectRow8Body(unsigned char *row, const double *h, int32_t n, d
     const Quad m = {mean, mean, mean, mean}, lo = {low, low, low, low}, hi = {high, high, high, high};
     const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {0.0, 0.0, 0.0, 0.0};
     for (; i + 4 <= n; i += 4) {
-        const Quad p = {double(row[i]), double(row[i + 1]), double(row[i + 2]), double(row[i + 3])};
+        QuadBytes raw;
+        std::memcpy(&raw, row + i, sizeof raw);
+        const Quad p = __builtin_convertvector(raw, Quad);
         const Quad t = p - LoadQuad(h + i) + m;
         const QuadMask finite = (t - t) == zero;
         Quad v = lo > t ? lo : (t > hi ? hi : t + half);
         v = finite ? v : zero;
         const QuadInt rounded = __builtin_convertvector(v, QuadInt);
-        for (int k = 0; k < 4; ++k)
-            row[i + k] = finite[k] ? static_cast<unsigned char>(rounded[k]) : row[i + k];
+        if (finite[0] & finite[1] & finite[2] & finite[3]) {
+            // (each lane's value as the cast to a byte gives it)
+            const QuadBytes out = __builtin_convertvector(rounded, QuadBytes);
+            std::memcpy(row + i, &out, sizeof out);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                row[i + k] = finite[k] ? static_cast<unsigned char>(rounded[k]) : row[i + k];
+        }
     }
     for (; i < n; ++i)
         row[i] = CorrectPixel(row[i], h[i], mean, low, high);

@@ -4,12 +4,14 @@
 #include "defects/defectptrs.h"
 #include "defects/scratches.h"
 #include "endface/findhole.h"
+#include "filters/simd.h"
 
 #include <QTest>
 
 #include <climits>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 using namespace defects;
@@ -148,6 +150,8 @@ private slots:
     void faintStretchWithinAFoundScratch();
     void faintRingAlongItsArc_data();
     void faintRingAlongItsArc();
+    void pointsNearLine_data();
+    void pointsNearLine();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -793,6 +797,72 @@ void TestDefectScratches::faintRingAlongItsArc()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY2(std::fabs((s.bendTo - s.bendFrom) * 180 / M_PI - turn) < 25.0, qPrintable(QString::number((s.bendTo - s.bendFrom) * 180 / M_PI)));
+void TestDefectScratches::pointsNearLine_data()
+{
+    // the points tried (whole and partial groups of four), and whether a few of them lie on the
+    // band's borders exactly or are not a number
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("borders");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("three") << 3 << true;
+    QTest::newRow("four") << 4 << true;
+    QTest::newRow("seven") << 7 << true;
+    QTest::newRow("160 pieces") << 160 << false;
+    QTest::newRow("161 pieces, borders") << 161 << true;
+}
+
+void TestDefectScratches::pointsNearLine()
+{
+    // Taken four at a time, the points near a line are those each one's own distance puts within
+    // the band, and their weights sum to the same, at every vector level.
+    QFETCH(int, count);
+    QFETCH(bool, borders);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(0.0, 300.0), angle(0.0, 2.0 * M_PI);
+    std::uniform_int_distribution<int64_t> size(1, 64);
+    for (int round = 0; round < 40; ++round) {
+        const double a = round % 4 == 0 ? 0.0 : angle(random);
+        // (a whole start: a point 3 above or below it along the axis lies on the band's border exactly)
+        const double ux = std::cos(a), uy = std::sin(a), x0 = std::floor(coordinate(random)),
+                     y0 = std::floor(coordinate(random));
+        std::vector<double> xs, ys;
+        std::vector<int64_t> weights;
+        for (int i = 0; i < count; ++i) {
+            // most of them within a few pixels of the line
+            const double t = coordinate(random) - 150.0, off = i % 3 == 0 ? coordinate(random) - 150.0
+                                                                           : (coordinate(random) - 150.0) / 30.0;
+            xs.push_back(x0 + t * ux - off * uy);
+            ys.push_back(y0 + t * uy + off * ux);
+            weights.push_back(size(random));
+        }
+        if (borders && count >= 3) {
+            // along the axis (every fourth round) on the borders
+            xs[0] = x0 + 5.0, ys[0] = a == 0.0 ? y0 + 3.0 : ys[0];
+            xs[1] = x0 - 7.0, ys[1] = a == 0.0 ? y0 - 3.0 : ys[1];
+            xs[2] = std::nan("");
+        }
+        size_t expected = 0;
+        int64_t expectedWeight = 0;
+        for (int i = 0; i < count; ++i)
+            if (std::fabs((xs[size_t(i)] - x0) * uy - (ys[size_t(i)] - y0) * ux) <= 3.0) {
+                ++expected;
+                expectedWeight += weights[size_t(i)];
+            }
+        if (borders && count >= 3 && a == 0.0)
+            QVERIFY(std::fabs(ys[0] - y0) == 3.0 && std::fabs(ys[1] - y0) == 3.0 && expected >= 2);
+        for (const filters::SimdLevel level :
+             {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2, filters::SimdLevel::Plain}) {
+            filters::ForceSimdLevel(level);
+            size_t near = 99;
+            int64_t weight = -1;
+            PointsNearLine(xs.data(), ys.data(), weights.data(), xs.size(), x0, y0, ux, uy, 3.0, &near, &weight);
+            filters::ResetSimdLevel();
+            QVERIFY2(near == expected && weight == expectedWeight,
+                     qPrintable(QString("%1 points of %2 for %3 of %4 (%5)")
+                                    .arg(near).arg(weight).arg(expected).arg(expectedWeight)
+                                    .arg(filters::SimdLevelName(level))));
+        }
+    }
 }
 
 #include "tst_defectscratches.moc"

@@ -4,6 +4,7 @@
 // the glass search found.
 #include "endface/edgeblur.h"
 #include "endface/findglass.h"
+#include "filters/simd.h"
 #include "image/imageinterfaces.h"
 #include "runtime/interfaceptr.h"
 #include "tests/endfacefixtures.h"
@@ -354,6 +355,86 @@ private slots:
                                   "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
         QVERIFY2(edge.m_seen, values);
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+    // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
+    // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
+    // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least
+    // rise there is no copy.
+    void rampRemovedPixelByPixel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("slope"); // levels a pixel, along x; a third of it along y
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("steep, odd width") << 203 << 150 << 2.5 << true;
+        QTest::newRow("gentle, width of fours") << 128 << 96 << 0.4 << true;
+        QTest::newRow("falling") << 131 << 97 << -1.3 << true;
+        QTest::newRow("under the least rise") << 128 << 96 << 0.01 << false;
+    }
+    void rampRemovedPixelByPixel()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, slope);
+        QFETCH(bool, copied);
+        // the ramp within the hole, any grey beyond it
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> noise(-20, 20), grey(0, 255);
+        const double hx = width / 2.0 + 0.3, hy = height / 2.0 - 0.6, hr = height / 3.0;
+        FrameImagePtr image(CLSID_FiberImage);
+        image->Create(width, height, 1, 8, 1);
+        void *data = nullptr;
+        VPAEntry *e = nullptr;
+        image->VPA(0, &data, &e);
+        unsigned char *in = static_cast<unsigned char *>(data);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double v = 128.0 + slope * (x - hx) + slope / 3.0 * (y - hy) + noise(random);
+                in[e[x].x + e[y].y] = std::hypot(x - hx, y - hy) < hr
+                                          ? static_cast<unsigned char>(std::min(255.0, std::max(0.0, v)))
+                                          : static_cast<unsigned char>(grey(random));
+            }
+        // the plane, as the search fits it
+        double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sv = 0, sxv = 0, syv = 0;
+        for (int32_t row = int32_t(std::ceil(hy - hr)); row <= int32_t(hy + hr); ++row) {
+            const double half = std::sqrt(std::max(0.0, hr * hr - (row - hy) * (row - hy)));
+            const double v0 = row - hy;
+            for (int32_t col = int32_t(std::ceil(hx - half)); col <= int32_t(hx + half); ++col) {
+                const double u = col - hx, v = in[e[col].x + e[row].y];
+                n += 1;
+                sx += u, sy += v0, sxx += u * u, syy += v0 * v0, sxy += u * v0;
+                sv += v, sxv += u * v, syv += v0 * v;
+            }
+        }
+        const double mx = sx / n, my = sy / n, mv = sv / n;
+        const double cxx = sxx - n * mx * mx, cyy = syy - n * my * my, cxy = sxy - n * mx * my;
+        const double cxv = sxv - n * mx * mv, cyv = syv - n * my * mv, det = cxx * cyy - cxy * cxy;
+        const double a = (cxv * cyy - cyv * cxy) / det, b = (cyv * cxx - cxv * cxy) / det;
+        for (const filters::SimdLevel level :
+             {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2, filters::SimdLevel::Plain}) {
+            filters::ForceSimdLevel(level);
+            const inspect::ImagePtr flat = CSimplexFindGlass::WithoutRamp(image, hx, hy, hr);
+            filters::ResetSimdLevel();
+            QCOMPARE(bool(flat), copied);
+            if (!flat)
+                continue;
+            InterfacePtr<IImageVPA, &IID_IImageVPA> flatVpa(flat);
+            void *flatData = nullptr;
+            VPAEntry *f = nullptr;
+            flatVpa->VPA(0, &flatData, &f);
+            const unsigned char *out = static_cast<const unsigned char *>(flatData);
+            int32_t low = 0, high = 0, differ = 0;
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const double v = std::floor(in[e[x].x + e[y].y] - a * (x - hx) - b * (y - hy) + 0.5);
+                    const unsigned char expected = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                    low += v < 0 ? 1 : 0;
+                    high += v > 255 ? 1 : 0;
+                    differ += out[f[x].x + f[y].y] != expected ? 1 : 0;
+                }
+            QVERIFY2(differ == 0, qPrintable(QString("%1 pixels differ (%2)").arg(differ).arg(filters::SimdLevelName(level))));
+            if (std::fabs(slope) > 1.0)
+                QVERIFY(low > 0 && high > 0);
+        }
     }
 };
 
