@@ -797,6 +797,8 @@ void TestDefectScratches::faintRingAlongItsArc()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY2(std::fabs((s.bendTo - s.bendFrom) * 180 / M_PI - turn) < 25.0, qPrintable(QString::number((s.bendTo - s.bendFrom) * 180 / M_PI)));
+}
+
 void TestDefectScratches::pointsNearLine_data()
 {
     // the points tried (whole and partial groups of four), and whether a few of them lie on the

@@ -78,6 +78,18 @@ FrameImagePtr Frame(const endfacefixtures::Face &face)
     return image;
 }
 
+// A sweep face's edge read from a start 1.4 px off its centre: seen, its centre within bound px.
+void CentreReadWithin(const QByteArray &name, int seed, double bound)
+{
+    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+    const FrameImagePtr image = Frame(face);
+    const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
+    const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
+                              "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+    QVERIFY2(edge.m_seen, values);
+    QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < bound, values);
+}
+
 } // namespace
 
 class TestEdgeBlur : public QObject
@@ -319,13 +331,7 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(int, seed);
         QFETCH(double, bound);
-        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-        const FrameImagePtr image = Frame(face);
-        const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
-        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
-                                  "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
-        QVERIFY2(edge.m_seen, values);
-        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < bound, values);
+        CentreReadWithin(name, seed, bound);
     }
 
     // Sweep faces of fibers 0.9 to 2 um off centre in their bores under 2.3 to 3 px whose first
@@ -348,13 +354,9 @@ private slots:
     {
         QFETCH(QByteArray, name);
         QFETCH(int, seed);
-        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-        const FrameImagePtr image = Frame(face);
-        const CMeasureEdgeBlur edge(image, face.cx + 1.0, face.cy - 1.0, face.claddingUM / 2 / face.umPerPixel);
-        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
-                                  "), centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
-        QVERIFY2(edge.m_seen, values);
-        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+        CentreReadWithin(name, seed, 0.6);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least
