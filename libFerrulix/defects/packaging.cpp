@@ -1136,8 +1136,9 @@ namespace {
 
 // The full width at half height of a scratch whose cross-section is a bell of full width at
 // half height w, blurred by a Gaussian of spread s, or (lens > 0) by the disc of a defocused lens
-// of that radius, whose share across the scratch is a half ellipse (pixels).
-double BlurredScratchWidth(double w, double s, double lens)
+// of that radius, whose share across the scratch is a half ellipse (pixels); under the lens, the
+// full width at `share` of its height.
+double BlurredScratchWidth(double w, double s, double lens, double share = 0.5)
 {
     if (!(lens > 0.0))
         return std::sqrt(w * w + 5.545177444479562 * s * s);
@@ -1152,12 +1153,12 @@ double BlurredScratchWidth(double w, double s, double lens)
         return sum;
     };
     if (!(sw > 0.0))
-        return 2.0 * lens * std::sqrt(0.75);
-    const double half = profile(0.0) / 2.0;
+        return 2.0 * lens * std::sqrt(1.0 - share * share);
+    const double level = profile(0.0) * share;
     double lo = 0.0, hi = lens + 4.0 * sw;
     for (int32_t i = 0; i < 40; ++i) {
         const double mid = 0.5 * (lo + hi);
-        (profile(mid) > half ? lo : hi) = mid;
+        (profile(mid) > level ? lo : hi) = mid;
     }
     return 2.0 * lo;
 }
@@ -1166,18 +1167,27 @@ double BlurredScratchWidth(double w, double s, double lens)
 // (pixels): the width read when there is no blur. A width read within the blur's own (noise, a
 // blur read a little wide) is no scratch of no width: the width is never less than
 // kLeastWidthShare of the width read.
+// Under the lens's disc the width is the one that shows the full width `skirt` at
+// SScratch::kSkirtShare of its height, where that was read (over 0): there the width at half
+// height of a scratch narrower than the disc's radius hardly moves with its own width (under a
+// radius of 5.9 px it falls from 10.1 px at a width of 1 px to 9.7 px at 3 and is back at 10.2 px
+// at 6), so that a tenth of a pixel read wide made a 2.5 um scratch 0.2 um wider. The skirt
+// grows with the width 3.4 times as fast there, and an error of the profile's top moves the
+// level it is read at a fifth as much.
 const double kLeastWidthShare = 0.44;
-double ScratchWidth(double read, double s, double lens)
+double ScratchWidth(double read, double s, double lens, double skirt = 0.0)
 {
     if (!(read > 0.0) || (!(s > 0.0) && !(lens > 0.0)))
         return read;
     const double least = kLeastWidthShare * read;
-    if (read <= BlurredScratchWidth(least, s, lens))
+    const bool bySkirt = lens > 0.0 && skirt > 0.0;
+    const double shown = bySkirt ? skirt : read, share = bySkirt ? SScratch::kSkirtShare : 0.5;
+    if (shown <= BlurredScratchWidth(least, s, lens, share))
         return least;
-    double lo = least, hi = read;
+    double lo = least, hi = shown;
     for (int32_t i = 0; i < 40; ++i) {
         const double mid = 0.5 * (lo + hi);
-        (BlurredScratchWidth(mid, s, lens) < read ? lo : hi) = mid;
+        (BlurredScratchWidth(mid, s, lens, share) < shown ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
 }
@@ -1210,7 +1220,7 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            const double widthUM = ScratchWidth(width, blur, lens) * k;
+            const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
             record->put_WidthUM(widthUM);
             // A scratch reaches as far as its edge: its nearest and farthest points are those of
             // its middle line less and more half its width (the core's test is its middle line's).

@@ -216,7 +216,7 @@ int32_t SScratch::Reset()
 {
     x1 = y1 = x2 = y2 = 0.0;
     dark = parallel = false;
-    quality = density = width = 0.0;
+    quality = density = width = skirtWidth = 0.0;
     bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
     return 0;
@@ -1626,11 +1626,14 @@ double InsideGlass(const SGlass &glass, double px, double py, double nx, double 
 // wide enough for a reach of three times its width, had the epoxy ring or the ferrule, brighter
 // or darker than the glass, for background on its outer side, and a light scratch 6 um wide
 // beside a brighter ferrule read 4 to 5 um. 0 when the profile has no contrast of the scratch's
-// polarity or does not fall to half of it within the reach.
+// polarity or does not fall to half of it within the reach. `skirt` takes the full width at
+// SScratch::kSkirtShare of the contrast from the same profile (0 when it does not fall that far
+// within the reach, or there is no width).
 template <class T>
 double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
-                         const int32_t *along, size_t count, double reach, const SGlass &glass)
+                         const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt)
 {
+    *skirt = 0.0;
     const double step = 0.5, nx = line.dirY, ny = -line.dirX;
     const int32_t J = int32_t(reach / step);
     // each side's reach: the whole reach, or as far as it stays inside the glass, at least 12 pixels
@@ -1668,21 +1671,29 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     const double top = profile[size_t(peak + J)];
     if (!(top > 0.0))
         return 0.0;
-    const double half = top / 2.0;
-    int32_t l = peak, r = peak;
-    while (l > -JL && profile[size_t(l + J)] >= half)
-        --l;
-    while (r < JR && profile[size_t(r + J)] >= half)
-        ++r;
-    if (profile[size_t(l + J)] >= half || profile[size_t(r + J)] >= half)
-        return 0.0;
-    const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
-    const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
-    const double left = (l + (half - a) / (b - a)) * step, right = (r - 1 + (c - half) / (c - d)) * step;
-    // Reading between pixels widens a bell by the variance of the interpolation, 1/6 pixel^2 on
-    // average (2.3548^2 / 6 in its squared full width); taken back, down to half of the width read.
-    const double w = right - left, interpolation = 2.3548 * 2.3548 / 6.0;
-    return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
+    // The full width where the profile falls to `share` of its top (0 when it does not within the
+    // reach). Reading between pixels widens a bell by the variance of the interpolation, 1/6
+    // pixel^2 on average (2.3548^2 / 6 in its squared full width at half its top, as much times
+    // ln(1 / share) / ln 2 at `share`); taken back, down to half of the width read.
+    auto fullWidth = [&](double share) {
+        const double level = top * share;
+        int32_t l = peak, r = peak;
+        while (l > -JL && profile[size_t(l + J)] >= level)
+            --l;
+        while (r < JR && profile[size_t(r + J)] >= level)
+            ++r;
+        if (profile[size_t(l + J)] >= level || profile[size_t(r + J)] >= level)
+            return 0.0;
+        const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
+        const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
+        const double left = (l + (level - a) / (b - a)) * step, right = (r - 1 + (c - level) / (c - d)) * step;
+        const double w = right - left, interpolation = 2.3548 * 2.3548 * (std::log(1.0 / share) / std::log(2.0)) / 6.0;
+        return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
+    };
+    const double width = fullWidth(0.5);
+    if (width > 0.0)
+        *skirt = fullWidth(SScratch::kSkirtShare);
+    return width;
 }
 
 // The spread of the cross profile from its second moment about the line, pixels: for each
@@ -1723,19 +1734,23 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
 }
 
 // The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
-// that median when it is wider (at most 48 pixels); 0 when none is read.
+// that median when it is wider (at most 48 pixels); 0 when none is read. `skirt` takes the
+// median of the skirts' widths read in the same pass (0 when none is read).
 template <class F>
-double MedianStretchWidth(F stretches)
+double MedianStretchWidth(F stretches, double *skirt)
 {
     double reach = 12.0, width = 0.0;
+    auto median = [](std::vector<double> &v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<double> widths;
-        stretches(reach, &widths);
-        width = 0.0;
-        if (!widths.empty()) {
-            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
-            width = widths[widths.size() / 2];
-        }
+        std::vector<double> widths, skirts;
+        stretches(reach, &widths, &skirts);
+        width = median(widths);
+        *skirt = median(skirts);
         if (!(width * 3.0 > reach) || reach >= 48.0)
             break;
         reach = std::min(48.0, width * 3.0);
@@ -1747,7 +1762,8 @@ double MedianStretchWidth(F stretches)
 
 // The width is the full width at half contrast of the scratch's cross profile, the median of
 // the profiles of successive stretches of 8 pixels along it. The profile reaches 12 pixels to
-// either side, or three times a wider scratch's width.
+// either side, or three times a wider scratch's width. The skirt's width is the median of the
+// same profiles' full widths at SScratch::kSkirtShare of their contrast.
 template <class T, class U>
 CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, double gy, double glassRadius)
 {
@@ -1761,20 +1777,27 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
         // normal at the stretch's middle
         const int32_t blocks = std::max(1, int32_t(scratch->Length() / 8.0));
         static const int32_t offsets[8] = {-4, -3, -2, -1, 0, 1, 2, 3};
-        const double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
-            for (int32_t b = 0; b < blocks; ++b) {
-                const double f = (b + 0.5) / blocks, phi = scratch->bendFrom + f * (scratch->bendTo - scratch->bendFrom);
-                double px = 0, py = 0;
-                scratch->PointAt(f, &px, &py);
-                const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
-                const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach, glass);
-                if (w > 0.0)
-                    widths->push_back(w);
-            }
-        });
+        double skirt = 0.0;
+        const double width = MedianStretchWidth(
+            [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
+                for (int32_t b = 0; b < blocks; ++b) {
+                    const double f = (b + 0.5) / blocks, phi = scratch->bendFrom + f * (scratch->bendTo - scratch->bendFrom);
+                    double px = 0, py = 0;
+                    scratch->PointAt(f, &px, &py);
+                    const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
+                    double s = 0.0;
+                    const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach, glass, &s);
+                    if (w > 0.0)
+                        widths->push_back(w);
+                    if (s > 0.0)
+                        skirts->push_back(s);
+                }
+            },
+            &skirt);
         // (0 when no stretch shows a profile that falls to half its contrast: the image shows no
         // scratch along the arc)
         scratch->width = width;
+        scratch->skirtWidth = width > 0.0 ? skirt : 0.0;
         return;
     }
     const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
@@ -1790,24 +1813,34 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
-    double width = MedianStretchWidth([&](double reach, std::vector<double> *widths) {
-        for (size_t first = 0; first < along.size(); first += block) {
-            size_t count = std::min(block, along.size() - first);
-            // a short last stretch joins the one before it
-            if (count < block / 2 && first > 0)
-                continue;
-            if (first + count + block / 2 > along.size())
-                count = along.size() - first;
-            const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass);
-            if (w > 0.0)
-                widths->push_back(w);
-        }
-    });
+    double skirt = 0.0;
+    double width = MedianStretchWidth(
+        [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
+            for (size_t first = 0; first < along.size(); first += block) {
+                size_t count = std::min(block, along.size() - first);
+                // a short last stretch joins the one before it
+                if (count < block / 2 && first > 0)
+                    continue;
+                if (first + count + block / 2 > along.size())
+                    count = along.size() - first;
+                double s = 0.0;
+                const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass, &s);
+                if (w > 0.0)
+                    widths->push_back(w);
+                if (s > 0.0)
+                    skirts->push_back(s);
+            }
+        },
+        &skirt);
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
-    // is read from its spread: the full width at half height of a bell of that spread.
-    if (!(width > 0.0))
+    // is read from its spread: the full width at half height of a bell of that spread (and no
+    // skirt).
+    if (!(width > 0.0)) {
         width = SecondMomentSpread<T, U>(pixels, line, *scratch) * 2.3548;
+        skirt = 0.0;
+    }
     scratch->width = width;
+    scratch->skirtWidth = skirt;
 }
 
 template class CGetWidth<unsigned char, short>;
@@ -1816,7 +1849,7 @@ template class CGetWidth<unsigned short, int32_t>;
 int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
 {
     try {
-        scratch->width = 0.0;
+        scratch->width = scratch->skirtWidth = 0.0;
         int32_t type = 0;
         Check(image->DataType(0, &type));
         if (type == 8) {

@@ -50,6 +50,10 @@ struct FERRULIX_EXPORT SScratch
     // The candidate pixels that voted for the line.
     CVectorFast<tagPOINT, 256> points;
     double width;
+    // The full width at kSkirtShare of its contrast, pixels (0: not read). Under a lens's disc
+    // the width at half contrast hardly moves with a thin scratch's own width; the skirt does.
+    double skirtWidth;
+    static constexpr double kSkirtShare = 0.2;
     // A scratch bent into an arc: the centre and radius of its circle (pixels; radius 0 for a
     // straight one) and the angles of its ends about that centre (radians, bendFrom below
     // bendTo); (x1, y1) and (x2, y2) are its ends.

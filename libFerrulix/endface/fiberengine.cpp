@@ -1205,10 +1205,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 if (widthFrame.m_image && static_cast<IImageVPA *>(widthFrame.m_image) != frame)
                     for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
                         SScratch &s = scratches.m_scratches[i];
-                        const double before = s.width;
+                        const double before = s.width, skirtBefore = s.skirtWidth;
                         scratches.GetWidth(widthFrame.m_image, &s);
-                        if (!(s.width > 0.0))
+                        if (!(s.width > 0.0)) {
                             s.width = before;
+                            s.skirtWidth = skirtBefore;
+                        }
                     }
             }
         }

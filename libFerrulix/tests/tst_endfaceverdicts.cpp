@@ -525,6 +525,41 @@ private slots:
                  qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
+    // Scratches narrower than the lens's disc (2.2 and 2.6 um under a disc of 2.5 to 3.1 px, a
+    // radius of 5 to 6.2 px), dark or light, on faces without noise: each read within 0.15 um.
+    // Their full width at half contrast hardly moves with their own width there (it falls and
+    // rises again over 2 to 6 px of width), and the disc's steps on the pixel grid read them 0.35
+    // um narrow to 0.46 um wide; the skirt's width grows with theirs.
+    void scratchWidthsUnderTheLens_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<int>("seed");
+        for (double width : {2.2, 2.6})
+            for (double blur : {2.5, 2.8, 3.1})
+                for (int seed : {1, 2, 3, 4})
+                    QTest::newRow(QStringLiteral("%1 um, disc of %2 px, seed %3").arg(width).arg(blur).arg(seed).toLatin1())
+                        << width << blur << seed;
+    }
+    void scratchWidthsUnderTheLens()
+    {
+        QFETCH(double, width);
+        QFETCH(double, blur);
+        QFETCH(int, seed);
+        const double a = seed * 1.7, r = 37;
+        Face face = endfacefixtures::SmFace("scratch", {endfacefixtures::ScratchLine(r * std::cos(a), r * std::sin(a), 32, width,
+                                                                                      a * 180 / M_PI + 90, seed % 2 ? -55 : 50)});
+        face.blur = blur;
+        face.kernel = Face::Kernel::Disc;
+        face.noise = 0;
+        face.seed = uint32_t(seed);
+        const Outcome o = Inspect(m_sm, face);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw;
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.scratches.size() == 1, report);
+        QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
+    }
+
     // A multimode scratch of 4 um whose edge lies 4.5 um outside the core's edge, faint (16
     // levels) or strong (40), dark or light, beside a core 10 levels darker or brighter than the
     // cladding, under a blur of 0.9 px: its width within 0.4 um (the core's step lay within the
@@ -1197,7 +1232,11 @@ private slots:
             // faint short scratches through the single-mode core whose skirts lift most of it:
             // the core's level read within the scratch, and the scratch's stretch over the core
             // levelled away (no faint scratch: nothing found at "Low")
-            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"},
+            // allowed scratches of 2.6 and 2.8 um under the lens's disc of 3.1 px, read over zone
+            // B's 3 um from their width at half contrast (3.21 and 3.14 um): read from their skirt
+            {"sm-b-short-scratch-allowed-blur-spread", {795}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {933}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
