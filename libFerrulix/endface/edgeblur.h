@@ -127,4 +127,12 @@ private:
     std::vector<double> m_rings;
     // The mean profile is read with the bore's step spread over m_rings.
     bool m_spreadRing = false;
+    // The edge is read with the two steps alone, never with the rim model's bands.
+    bool m_plainOnly = false;
+    // The last reading took the rim model (a halo along the rim); the two steps alone fitted its
+    // mean profile (to the share FitEdge takes).
+    bool m_haloed = false, m_plainFit = false;
+    // The share of the mean profile's variance the last reading's steps left unexplained (1 for
+    // the rim model's).
+    double m_share = 1.0;
 };
