@@ -1469,18 +1469,60 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
 
 CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
-    m_x = gx;
-    m_y = gy;
-    Measure(image, gx, gy, gr);
-    // A centre more than a pixel off smeared the mean profile the sectors are read with (the
+    // The first reading from the circle given, and again from the centre found while it moves:
+    // a centre more than a pixel off smeared the mean profile the sectors are read with (the
     // glass's edge and the bore's apart by the offset round the rim, when the fiber lies off
-    // centre in its bore): read once more from the centre found.
-    for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
-        const double x = m_x, y = m_y;
-        if (!(FastHypot(x - gx, y - gy) > kReadAgain))
-            break;
-        gx = x, gy = y;
-        Measure(image, x, y, gr);
+    // centre in its bore).
+    // (whether the two steps alone fitted the mean profile about the circle given)
+    bool plainAtGiven = false;
+    auto firstReading = [&](double x0, double y0) {
+        m_x = x0;
+        m_y = y0;
+        Measure(image, x0, y0, gr);
+        plainAtGiven = m_plainFit;
+        for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
+            const double x = m_x, y = m_y;
+            if (!(FastHypot(x - x0, y - y0) > kReadAgain))
+                break;
+            x0 = x, y0 = y;
+            Measure(image, x, y, gr);
+        }
+    };
+    const double givenX = gx, givenY = gy;
+    firstReading(gx, gy);
+    // A fiber off centre in its bore: the mean profile shows the bore's step spread over the
+    // ring's change round the rim, which two steps of one spread leave unexplained, and the rim
+    // model then takes it for a halo (its bands the spread step, its blur up to three times the
+    // drawn one, or its glass's step on the bore's, the centre the bore's). Where the rim model
+    // was taken, the edge is read with the two steps alone as well; where those sectors' rings
+    // differ by more than kRingSpread, it is read with the bore's step spread over them below,
+    // and that reading is kept where it explains the profile as a plain edge does (all but
+    // kPlainShare of its variance) under a blur of less than kWideFrom. A halo's band is no ring
+    // round the rim: it is left unexplained, and the rim model's reading stands.
+    struct SReading {
+        double sigma, edge, x, y, ovalCos, ovalSin;
+        bool seen, haloed;
+        std::vector<double> rings;
+    };
+    const SReading halo{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings};
+    auto restore = [this](const SReading &r) {
+        m_sigma = r.sigma, m_edge = r.edge, m_x = r.x, m_y = r.y, m_ovalCos = r.ovalCos, m_ovalSin = r.ovalSin;
+        m_seen = r.seen, m_haloed = r.haloed, m_rings = r.rings;
+    };
+    bool plainBesideHalo = false;
+    if (m_seen && m_haloed && plainAtGiven) {
+        m_plainOnly = true;
+        m_seen = false;
+        m_ovalCos = m_ovalSin = 0.0;
+        firstReading(givenX, givenY);
+        double squares = 0.0;
+        for (double r : m_rings)
+            squares += r * r;
+        plainBesideHalo = m_seen && !m_rings.empty() && std::sqrt(squares / m_rings.size()) > kRingSpread;
+        if (!plainBesideHalo) {
+            m_plainOnly = false;
+            restore(halo);
+        }
     }
     // (a fiber off centre in its bore: read once more with the bore's step spread round the rim)
     std::vector<double> spreadRings;
@@ -1564,6 +1606,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 wideX = x, wideY = y, wideAt = true;
             }
         }
+    }
+    if (plainBesideHalo) {
+        // (the spread bore's reading, where it explains the edge; else the rim model's)
+        if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < kWideFrom) || !(m_share <= kPlainShare)) {
+            restore(halo);
+            spreadRings.clear();
+            wideAt = false;
+            centreSigma = 0.0;
+        }
+        m_plainOnly = false;
     }
     m_spread = m_sigma;
     if ((m_sigma > 0.0 && m_sigma < kWideFrom) || (!m_seen && !wideUnseen))
@@ -1650,7 +1702,8 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         bool haloed = false;
         double share = 1.0, rimLevels[5];
         const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
-        if ((!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
+        m_plainFit = plain;
+        if (!m_plainOnly && (!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
             const double total = SquaresAboutMean(p);
             haloed = !plain || rim.Fit(d, p, rimLevels) < 0.5 * share * total;
         }
@@ -1658,11 +1711,13 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
         else if (!plain)
             return;
+        m_haloed = haloed;
+        m_share = haloed ? 1.0 : share;
         // the bore's step spread over the rings the last reading's sectors saw
         const bool spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
         // (the rings on a grid of a twentieth of a pixel)
         const std::vector<std::pair<double, double>> shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
-        if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, &shares))
+        if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares))
             return;
         std::vector<double> ringOf(static_cast<size_t>(sectors), std::nan(""));
         // The edge in each sector: the profile's two steps moved along the radius, their spread
@@ -1925,7 +1980,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     if (!FitRimEdge(d, p, minimum, &rim, levels, true))
                         return;
                     sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
-                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, nullptr, spreadRing ? &shares : nullptr)) {
+                } else if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, spreadRing ? &shares : nullptr)) {
                     return;
                 }
             }

@@ -86,6 +86,10 @@ public:
     // kRingSpread (their standard deviation, pixels) the spread is read again from the glass's
     // step and that spread-out bore step together (one step of one spread, the blur's, in every
     // sector): one spread for both steps read the ring's change as blur, up to twice the blur.
+    // A first reading that took the rim model (the spread step left more than kPlainShare
+    // unexplained, and the bands took it) is read with the two steps alone as well, and then so
+    // where their sectors' rings differ by more than this: that reading is kept where it explains
+    // all but kPlainShare of the profile under a blur of less than kWideFrom.
     static constexpr double kRingSpread = 0.5;
     // Under a blur of kWideFrom and more the first reading's sectors (both steps of the mean
     // profile's ring moved together) see less of that change than it is: the circle through
@@ -127,4 +131,12 @@ private:
     std::vector<double> m_rings;
     // The mean profile is read with the bore's step spread over m_rings.
     bool m_spreadRing = false;
+    // The edge is read with the two steps alone, never with the rim model's bands.
+    bool m_plainOnly = false;
+    // The last reading took the rim model (a halo along the rim); the two steps alone fitted its
+    // mean profile (to the share FitEdge takes).
+    bool m_haloed = false, m_plainFit = false;
+    // The share of the mean profile's variance the last reading's steps left unexplained (1 for
+    // the rim model's).
+    double m_share = 1.0;
 };

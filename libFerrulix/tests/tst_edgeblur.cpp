@@ -357,6 +357,42 @@ private slots:
         CentreReadWithin(name, seed, 0.6);
     }
 
+    // Fibers 1.8 to 2 um off centre in their bores under little blur, whose mean profile (the
+    // bore's step spread over the ring's change round the rim) the two steps left unexplained by
+    // more than a hundredth: the rim model took the spread step for a halo, and read the blur
+    // 1.6 px for a disc of 0.94 (1101) and 2.9 for one of 1.28 (795), or the glass's step on the
+    // bore's, the centre 3.4 px towards it (956). Read with the bore's step spread over the rings
+    // of the two steps' sectors: the blur within 0.5 px of the drawn one, the centre within 0.5 px,
+    // from any start within a pixel of the drawn centre.
+    void offCentreBoreTakenForAHalo_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("sm-clean-bore-offset 956, 1.8 um off, 0.73 px") << QByteArray("sm-clean-bore-offset") << 956;
+        QTest::newRow("sm-border-b-in 1101, 1.8 um off, disc 0.94 px") << QByteArray("sm-border-b-in") << 1101;
+        QTest::newRow("mm-pale-core-wide-bore 795, 2 um off, disc 1.28 px") << QByteArray("mm-pale-core-wide-bore") << 795;
+    }
+    void offCentreBoreTakenForAHalo()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        // (whether the rim model is taken depends on where the first reading starts: from the
+        // drawn centre and a pixel off it every way)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+                const QByteArray values = "from " + QByteArray::number(dx) + " " + QByteArray::number(dy) + ": blur " +
+                                          QByteArray::number(edge.m_sigma) + " (drawn " + QByteArray::number(face.blur) +
+                                          "), centre " + QByteArray::number(edge.m_x - face.cx) + " " +
+                                          QByteArray::number(edge.m_y - face.cy);
+                QVERIFY2(edge.m_seen, values);
+                QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.5, values);
+                QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.5, values);
+            }
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

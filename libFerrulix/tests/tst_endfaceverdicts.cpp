@@ -1221,6 +1221,14 @@ private slots:
             // glass's centre 1.5 and 2.5 px towards the bore, the pit 1.2 um further out (zone A
             // passed)
             {"mm-border-a-in", {720, 963}, "H"},
+            // fibers 1.8 to 2 um off centre in their bores under little blur, the bore's step
+            // spread round the rim taken for a halo: the glass's centre on the bore's (a clean
+            // face's core edge read as dirt in zone A), or the blur read two to three times the
+            // drawn one (pits read 0.5 to 1.4 um small: five of six counted in zone B, a 5.8 um
+            // pit in the core passed)
+            {"sm-clean-bore-offset", {956}, "H"},
+            {"sm-border-b-in", {1101}, "H"},
+            {"mm-pale-core-wide-bore", {795}, "H"},
             // halos clipped at the sensor's top grey: brighter on one side (the rim's levelling
             // read its swing from the clipped sectors and left an arc of the dim side as dirt),
             // and along an elliptic rim (945: the clipped band's flat top read as the edge 5 px
