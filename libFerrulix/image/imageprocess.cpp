@@ -68,18 +68,33 @@ void ThresholdRun(const unsigned char *row, int32_t width, int32_t x0, int32_t x
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8(char(lo)), high = _mm_set1_epi8(char(hi));
     const unsigned flip = inside ? 0u : 0xFFFFu;
-    for (int32_t base = x0 & ~7; base <= x1 && base + 16 <= width; base += 16) {
+    // the tests of the sixteen pixels from `base` on, the first the lowest bit
+    auto sixteen = [&](int32_t base) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + base));
+        // v >= lo where max(v, lo) is v, v <= hi where min(v, hi) is v (unsigned bytes)
         const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, low), v),
                                          _mm_cmpeq_epi8(_mm_min_epu8(v, high), v));
-        // the run's pixels of the sixteen: from x (at base or beyond) to x1 (or the last)
-        const int32_t from = x - base, to = std::min(x1 - base, 15);
-        const unsigned run = (0xFFFFu >> (15 - to)) & (0xFFFFu << from);
-        const unsigned set = ((unsigned(_mm_movemask_epi8(in)) ^ flip) & run) & 0xFFFFu;
+        return (unsigned(_mm_movemask_epi8(in)) ^ flip) & 0xFFFFu;
+    };
+    auto put = [&](int32_t base, unsigned set) {
         unsigned char *byte = bits + base / 8;
         byte[0] = uint8_t(byte[0] | kReversedBytes.byte[set & 0xFFu]);
         byte[1] = uint8_t(byte[1] | kReversedBytes.byte[set >> 8]);
-        x = base + 16;
+    };
+    int32_t base = x0 & ~7;
+    if (base + 16 <= width) {
+        // the first sixteen: the run's pixels of them from x0 (to x1 or the last)
+        const int32_t to = std::min(x1 - base, 15);
+        put(base, sixteen(base) & (0xFFFFu >> (15 - to)) & (0xFFFFu << (x0 - base)));
+        base += 16;
+        // sixteen pixels of the run at a time, then its last pixels within sixteen
+        for (; base + 15 <= x1 && base + 16 <= width; base += 16)
+            put(base, sixteen(base));
+        if (base <= x1 && base + 16 <= width) {
+            put(base, sixteen(base) & (0xFFFFu >> (15 - (x1 - base))));
+            base += 16;
+        }
+        x = base;
     }
 #endif
     for (; x <= x1; ++x) {
