@@ -1380,16 +1380,23 @@ namespace inspect {
 // the line before it (the first line's 0), read once for every turn tried: a sample's two lines'
 // steps lie side by side. A line's samples whose lines leave the
 // frame are left out: the drift grows with the sample, so those in the frame are one run of them.
-double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
-                        int32_t stride, const std::vector<uint8_t> *leftOut)
+int32_t TurnedStepsPitch(int32_t lines)
 {
+    return lines <= 8 ? 8 : (lines - 8 + 15) / 16 * 16 + 8;
+}
+
+double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
+                        int32_t stride, const std::vector<uint8_t> *leftOut, int32_t pitch)
+{
+    if (pitch <= 0)
+        pitch = lines;
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
     // each sample's pixel and its line's drift along the turn
     std::vector<size_t> pixel;
     std::vector<int32_t> index;
     std::vector<double> drift;
     for (int32_t i = from; i < to; i += stride) {
-        pixel.push_back(size_t(i) * size_t(lines));
+        pixel.push_back(size_t(i) * size_t(pitch));
         index.push_back(int32_t(std::min<size_t>(pixel.back(), INT32_MAX)));
         drift.push_back((i - length / 2) * turn);
     }
@@ -1664,7 +1671,9 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     const unsigned char *const flat = flatLines();
     // every pixel's step against the line before it, pixel by pixel along the lines: the turns
     // below read them many times over, the two lines about a turned line's pixel side by side
-    std::vector<int16_t> steps(size_t(lines) * size_t(length), 0);
+    // (each pixel's steps TurnedStepsPitch apart: their reading along a line keeps to the cache)
+    const int32_t pitch = TurnedStepsPitch(lines);
+    std::vector<int16_t> steps(size_t(pitch) * size_t(length), 0);
     {
         auto lineAt = [&](int32_t l) { return flat + size_t(l) * size_t(length); };
         int32_t i0 = 0;
@@ -1696,16 +1705,16 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                                       _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
                                       _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
                 for (int32_t k = 0; k < 8; ++k)
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(steps.data() + size_t(i0 + k) * size_t(lines) + size_t(l0)), c[k]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(steps.data() + size_t(i0 + k) * size_t(pitch) + size_t(l0)), c[k]);
             }
             for (; l0 < lines; ++l0)
                 for (int32_t i = i0; i < i0 + 8; ++i)
-                    steps[size_t(i) * size_t(lines) + size_t(l0)] = int16_t(int32_t(lineAt(l0)[i]) - int32_t(lineAt(l0 - 1)[i]));
+                    steps[size_t(i) * size_t(pitch) + size_t(l0)] = int16_t(int32_t(lineAt(l0)[i]) - int32_t(lineAt(l0 - 1)[i]));
         }
 #endif
         for (int32_t i = i0; i < length; ++i)
             for (int32_t l = 1; l < lines; ++l)
-                steps[size_t(i) * size_t(lines) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
+                steps[size_t(i) * size_t(pitch) + size_t(l)] = int16_t(at(l, i) - at(l - 1, i));
     }
     const double degree = 3.141592653589793 / 180.0;
     const double most = CRemoveSensorPattern::kMostTurn, least = CRemoveSensorPattern::kLeastTurn;
@@ -1735,7 +1744,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     }
     for (double a = -most; a <= most + 1e-9; a += coarse) {
         const double spread =
-            TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2, leftOut.empty() ? nullptr : &leftOut);
+            TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2, leftOut.empty() ? nullptr : &leftOut, pitch);
         spreads.push_back(spread);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
@@ -1757,7 +1766,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     // (the least and largest turns read over the whole lines)
     double low = best - coarse / 2, high = best + coarse / 2;
     for (double a = best - coarse / 2; a <= best + coarse / 2 + 1e-9; a += fine) {
-        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4, nullptr, pitch);
         if (spread > fineSpread)
             fineSpread = spread, fineBest = a;
     }
@@ -1780,7 +1789,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                 const double from = std::min(best + side * coarse / 2, peak + side * 1.5 * coarse);
                 const double to = std::max(best + side * coarse / 2, peak + side * 1.5 * coarse);
                 for (double a = from; a <= to + 1e-9; a += fine) {
-                    const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+                    const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4, nullptr, pitch);
                     if (spread > fineSpread)
                         fineSpread = spread, fineBest = a;
                 }
@@ -1799,7 +1808,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         const double readLow = low, readHigh = high;
         auto within = [&](double a) { return side * a >= coarse / 2 - 1e-9 && side * a <= most + coarse / 2 + 1e-9; };
         auto take = [&](double a) {
-            const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4);
+            const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4, nullptr, pitch);
             if (spread > fineSpread)
                 fineSpread = spread, fineBest = a;
         };
@@ -1818,7 +1827,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
                 take(a);
     }
     if (overAxis) {
-        const double axisSpread = TurnedStepSpread(lines, length, steps, 0.0, length, 4);
+        const double axisSpread = TurnedStepSpread(lines, length, steps, 0.0, length, 4, nullptr, pitch);
         if (!(fineSpread > CRemoveSensorPattern::kTurnedOverAxis * axisSpread))
             return none;
     }
@@ -1827,7 +1836,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         // lines: a pattern's spread lies far above theirs (the middle two of the four)
         std::vector<double> away;
         for (double d : {-2.0, -1.0, 1.0, 2.0})
-            away.push_back(TurnedStepSpread(lines, length, steps, std::tan((fineBest + d) * degree), length, 4));
+            away.push_back(TurnedStepSpread(lines, length, steps, std::tan((fineBest + d) * degree), length, 4, nullptr, pitch));
         std::sort(away.begin(), away.end());
         if (!(fineSpread > CRemoveSensorPattern::kTurnedLineGain * 0.5 * (away[1] + away[2])))
             return none;

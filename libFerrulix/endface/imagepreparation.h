@@ -76,13 +76,21 @@ public:
 };
 namespace inspect {
 // The spread of the steps between neighbouring lines turned by the slope `turn` off the axis of
-// `lines` lines of `length` pixels (`steps`, pixel by pixel along the lines, `lines` steps each:
-// every pixel's step against the line before it, the first line's 0): each line's median step over `span` pixels about the middle (every `stride`th),
-// read on every other line, and the root mean square of their deviations from their median, each
-// held within kTurnedStepClip levels; the lines marked in `leftOut` (one flag a line) not read.
+// `lines` lines of `length` pixels (`steps`, pixel by pixel along the lines, `lines` steps each,
+// `pitch` apart (0: `lines`): every pixel's step against the line before it, the first line's 0):
+// each line's median step over `span` pixels about the middle (every `stride`th), read on every
+// other line, and the root mean square of their deviations from their median, each held within
+// kTurnedStepClip levels; the lines marked in `leftOut` (one flag a line) not read.
 // Part of CRemoveSensorPattern's search for turned lines.
 FERRULIX_EXPORT double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn,
-                                        int32_t span, int32_t stride, const std::vector<uint8_t> *leftOut = nullptr);
+                                        int32_t span, int32_t stride, const std::vector<uint8_t> *leftOut = nullptr,
+                                        int32_t pitch = 0);
+// The pitch of TurnedStepSpread's steps for `lines` lines: the least 16 m + 8 at or above it.
+// Every fourth pixel's steps then lie an odd number of 64-byte cache lines apart and every
+// second one's half a line off a whole number, so that a line's samples fall in every set of
+// the cache: at a pitch of 640 (a frame's columns) every fourth pixel's steps fell in 4 of its
+// 64 sets, and a whole line's samples missed the first-level cache at nearly every line read.
+FERRULIX_EXPORT int32_t TurnedStepsPitch(int32_t lines);
 } // namespace inspect
 
 // The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by

@@ -84,7 +84,9 @@ bool SameRuns(const std::vector<measure::SSampleRun> &a, const std::vector<measu
 template <class Image, class T>
 void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
 {
-    const size_t batch = 16384;
+    // (a batch of values the first-level cache holds while the sums read them: the sums carry
+    // over from one batch to the next, the same additions in the same order whatever its size)
+    const size_t batch = 2048;
     std::vector<measure::SSampleRun> all;
     VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
         if (last >= first)

@@ -56,34 +56,52 @@ struct ReversedBytes
 
 constexpr ReversedBytes kReversedBytes;
 
-// The threshold of eight-bit pixels row[0 ..] into the bytes from `byte` on, sixteen pixels
-// (two bytes) at a time while count - 16 or more of them are left: the same test as one pixel
-// at a time (lo <= v <= hi inside, its negation outside). Returns the pixels done.
-int32_t ThresholdSixteens(const unsigned char *row, int32_t count, unsigned char lo, unsigned char hi, bool inside,
-                          unsigned char *byte)
+// The threshold of the eight-bit pixels row[x0 .. x1] (one run of a region) into the bitmap's row
+// `bits` (its pixel 0 at the highest bit of byte 0): sixteen pixels from a whole byte's first
+// pixel read at once and only the run's bits of them kept, so that a region of many short runs
+// costs a few vector steps a run instead of a bit at a time; the same bits as one pixel at a
+// time. Pixels are read only below `width`: the sixteen past its end one at a time.
+void ThresholdRun(const unsigned char *row, int32_t width, int32_t x0, int32_t x1, unsigned char lo, unsigned char hi,
+                  bool inside, unsigned char *bits)
 {
-    int32_t done = 0;
+    int32_t x = x0;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8(char(lo)), high = _mm_set1_epi8(char(hi));
     const unsigned flip = inside ? 0u : 0xFFFFu;
-    for (; done + 16 <= count; done += 16, byte += 2) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + done));
+    // the tests of the sixteen pixels from `base` on, the first the lowest bit
+    auto sixteen = [&](int32_t base) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + base));
         // v >= lo where max(v, lo) is v, v <= hi where min(v, hi) is v (unsigned bytes)
         const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, low), v),
                                          _mm_cmpeq_epi8(_mm_min_epu8(v, high), v));
-        const unsigned bits = (unsigned(_mm_movemask_epi8(in)) ^ flip) & 0xFFFFu;
-        byte[0] |= kReversedBytes.byte[bits & 0xFFu];
-        byte[1] |= kReversedBytes.byte[bits >> 8];
+        return (unsigned(_mm_movemask_epi8(in)) ^ flip) & 0xFFFFu;
+    };
+    auto put = [&](int32_t base, unsigned set) {
+        unsigned char *byte = bits + base / 8;
+        byte[0] = uint8_t(byte[0] | kReversedBytes.byte[set & 0xFFu]);
+        byte[1] = uint8_t(byte[1] | kReversedBytes.byte[set >> 8]);
+    };
+    int32_t base = x0 & ~7;
+    if (base + 16 <= width) {
+        // the first sixteen: the run's pixels of them from x0 (to x1 or the last)
+        const int32_t to = std::min(x1 - base, 15);
+        put(base, sixteen(base) & (0xFFFFu >> (15 - to)) & (0xFFFFu << (x0 - base)));
+        base += 16;
+        // sixteen pixels of the run at a time, then its last pixels within sixteen
+        for (; base + 15 <= x1 && base + 16 <= width; base += 16)
+            put(base, sixteen(base));
+        if (base <= x1 && base + 16 <= width) {
+            put(base, sixteen(base) & (0xFFFFu >> (15 - (x1 - base))));
+            base += 16;
+        }
+        x = base;
     }
-#else
-    (void)row;
-    (void)count;
-    (void)lo;
-    (void)hi;
-    (void)inside;
-    (void)byte;
 #endif
-    return done;
+    for (; x <= x1; ++x) {
+        const unsigned char v = row[x];
+        const bool set = inside ? (lo <= v && v <= hi) : (v < lo || v > hi);
+        bits[x / 8] = uint8_t(bits[x / 8] | (set ? 0x80u >> (x % 8) : 0u));
+    }
 }
 
 } // namespace
@@ -935,9 +953,24 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
         bool rows = mode == 0;
         for (int32_t x = 0; rows && x < this->m_width; ++x)
             rows = m_entries[size_t(x + kVpaBorder)].x == m_entries[size_t(kVpaBorder)].x + x;
+        // the bitmap's row of the last run (eight-bit rows side by side: their runs read by ThresholdRun)
+        int32_t bitsRow = -1;
+        unsigned char *rowBits = nullptr;
         WalkRegion([&](int32_t y, int32_t x0, int32_t x1) {
             unsigned char *byte = nullptr;
             unsigned char mask = 0;
+            if constexpr (std::is_same<T, unsigned char>::value) {
+                if (rows) {
+                    if (y != bitsRow) {
+                        if (bits->GetWriteBitPtr(0, y, &rowBits, &mask) != S_OK)
+                            throw E_FAIL;
+                        bitsRow = y;
+                    }
+                    ThresholdRun(reinterpret_cast<const unsigned char *>(&Pixel(band, 0, y)), this->m_width, x0, x1,
+                                 (unsigned char)lo, (unsigned char)hi, inside != 0, rowBits);
+                    return;
+                }
+            }
             if (bits->GetWriteBitPtr(x0, y, &byte, &mask) != S_OK)
                 throw E_FAIL;
             if (rows) {
@@ -957,13 +990,6 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
                         mask = 0x80;
                         ++byte;
                     }
-                }
-                if constexpr (std::is_same<T, unsigned char>::value) {
-                    const int32_t done = ThresholdSixteens(reinterpret_cast<const unsigned char *>(row), x1 - x + 1,
-                                                           (unsigned char)lo, (unsigned char)hi, inside != 0, byte);
-                    x += done;
-                    row += done;
-                    byte += done / 8;
                 }
                 for (; x + 7 <= x1; x += 8, row += 8, ++byte) {
                     unsigned bits = 0;

@@ -669,8 +669,16 @@ void tst_ImageProcess::thresholdLongRuns()
         zone->DrawHorizontalLine(y, from, from + 20 + y, DrawSet);
         zone->DrawHorizontalLine(y, from + 22 + 2 * y, to, DrawSet);
     }
+    // and a speckled region, as a threshold of a noisy frame leaves it: runs of one to six pixels,
+    // several to a byte, a byte's last pixel and the next one's first, up to each row's last pixel
+    Bits speckled(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if ((x * 7 + y * 3 + (x * x) / 5) % 9 < 5 || x == W - 1)
+                speckled->put_Bit(x, y, 1);
     const int lo = int(std::max(std::ceil(lower), 0.0)), hi = int(std::min(std::floor(upper), 255.0));
-    for (IRegionOfInterest *region : {static_cast<IRegionOfInterest *>(nullptr), static_cast<IRegionOfInterest *>(zone.b)}) {
+    for (Bits *zoneOf : {static_cast<Bits *>(nullptr), &zone, &speckled}) {
+        IRegionOfInterest *region = zoneOf ? static_cast<IRegionOfInterest *>(zoneOf->b) : nullptr;
         p->put_RegionOfInterest(region);
         InterfacePtr<IBitmap, &IID_IBitmap> bitmap;
         QCOMPARE(p->Threshold(lower, upper, inside, &bitmap), 0);
@@ -681,8 +689,8 @@ void tst_ImageProcess::thresholdLongRuns()
             for (int x = 0; x < W; ++x) {
                 const double v = values[size_t(y * W + x)];
                 int32_t in = 1;
-                if (region)
-                    zone->get_Bit(x, y, &in);
+                if (zoneOf)
+                    (*zoneOf)->get_Bit(x, y, &in);
                 expected += in && ((v >= lo && v <= hi) == bool(inside)) ? '1' : '0';
             }
         }

@@ -116,6 +116,8 @@ private slots:
         QTest::addColumn<int>("spike");
         // a turned pattern under noise: the search's frame
         QTest::newRow("turned pattern") << 480 << 640 << std::tan(2.3 * M_PI / 180) << 1.0 << 0 << 0 << 0;
+        // the same frame's columns
+        QTest::newRow("turned columns") << 640 << 480 << std::tan(-3.1 * M_PI / 180) << 1.0 << 0 << 0 << 0;
         // no noise: the steps along the pattern's lines whole numbers, many values tied
         QTest::newRow("no noise") << 96 << 130 << 0.05 << 0.0 << 0 << 0 << 0;
         // wide steps; lines' medians beyond the bins either way (the end bins: the whole line
@@ -141,6 +143,13 @@ private slots:
         QFETCH(int, spikeEvery);
         QFETCH(int, spike);
         const std::vector<int16_t> steps = Steps(lines, length, slope, 3.0, noise, ramp, spikeEvery, spike, 11u);
+        // the same steps at the search's padded pitch, the padding of a value no step takes
+        const int pitch = inspect::TurnedStepsPitch(lines);
+        QVERIFY(pitch >= lines && pitch % 16 == 8);
+        std::vector<int16_t> padded(size_t(pitch) * size_t(length), int16_t(30000));
+        for (int i = 0; i < length; ++i)
+            std::copy(steps.begin() + std::ptrdiff_t(i) * lines, steps.begin() + std::ptrdiff_t(i + 1) * lines,
+                      padded.begin() + std::ptrdiff_t(i) * pitch);
         // turns either way and none; spans of the coarse and the fine search, of 0, 1 and a few
         // samples (no line read), odd spans and strides (the last samples one at a time)
         const double turns[] = {0.0, slope, -slope, 0.5 * slope, 0.105, -0.0021};
@@ -151,13 +160,15 @@ private slots:
                 for (const auto &s : spans) {
                     const double want = PlainSpread(lines, length, steps, turn, s[0], s[1]);
                     const double got = inspect::TurnedStepSpread(lines, length, steps, turn, s[0], s[1]);
-                    if (std::memcmp(&want, &got, sizeof want) != 0)
+                    const double apart =
+                        inspect::TurnedStepSpread(lines, length, padded, turn, s[0], s[1], nullptr, pitch);
+                    if (std::memcmp(&want, &got, sizeof want) != 0 || std::memcmp(&want, &apart, sizeof want) != 0)
                         QFAIL(qPrintable(QString("level %1, turn %2, span %3 / %4: %5, not %6")
                                              .arg(filters::SimdLevelName(level))
                                              .arg(turn)
                                              .arg(s[0])
                                              .arg(s[1])
-                                             .arg(got, 0, 'g', 17)
+                                             .arg(std::memcmp(&want, &got, sizeof want) ? got : apart, 0, 'g', 17)
                                              .arg(want, 0, 'g', 17)));
                 }
         }
