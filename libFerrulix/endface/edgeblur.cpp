@@ -1185,6 +1185,20 @@ double RefineRim(const std::vector<double> &d, const std::vector<double> &p, SRi
     return residual;
 }
 
+// The coarse grid's bases of FitRimEdge at the distances they were made at, for each of its
+// three spreads: the steps at whole-pixel edges from -6 to 16, the halo's bands per edge (every
+// other pixel), distance inside it and width, and their sums with each other: none of them
+// depends on the profile. (One per thread.)
+struct SRimGrid
+{
+    std::vector<double> d;
+    std::vector<double> steps[3], bands[3];
+    // per spread, in the grid's order: the two steps' cross sum of each edge and gap, each
+    // followed by the first and the second step's with each band of that edge
+    std::vector<double> cross[3];
+    bool valid = false;
+};
+
 // The two blurred steps of FitEdge with a halo along the glass's rim before the first of them,
 // and, when that is not enough, a bright ring on the ferrule beyond the second: the profile of a
 // rim that the steps alone leave unexplained. A coarse grid (spread, edges, the halo's distance
@@ -1208,37 +1222,76 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
         const size_t n = d.size();
         const SProfile profile(p);
         const double gaps[] = {0.0, 3.0, 6.0, 10.0}, insides[] = {1.0, 4.0, 7.0, 10.0}, widths[] = {1.5, 3.0, 5.0};
-        std::vector<double> steps(25 * n), bands(13 * 4 * 3 * n);
+        // (the bases depend on the distances alone, which are the same bins from one reading to
+        // the next: they are made again only for other distances)
+        static thread_local SRimGrid grid;
+        const bool again = grid.valid && grid.d.size() == n &&
+                           (n == 0 || std::memcmp(grid.d.data(), d.data(), n * sizeof(double)) == 0);
+        if (!again) {
+            grid.valid = false;
+            grid.d = d;
+        }
         std::vector<SBaseSums> stepSums(25), bandSums(13 * 4 * 3);
         double best = 1e300;
+        int32_t spread = 0;
         for (double sigma : {0.8, 1.5, 2.5}) {
-            for (int32_t k = 0; k < 25; ++k) {
-                for (size_t i = 0; i < n; ++i)
-                    steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
-                stepSums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+            std::vector<double> &steps = grid.steps[spread], &bands = grid.bands[spread];
+            ++spread;
+            if (!again) {
+                steps.resize(25 * n);
+                bands.resize(13 * 4 * 3 * n);
+                for (int32_t k = 0; k < 25; ++k)
+                    for (size_t i = 0; i < n; ++i)
+                        steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+                for (int32_t k = 0; k < 13; k += 2)
+                    for (int32_t a = 0; a < 4; ++a)
+                        for (int32_t b = 0; b < 3; ++b) {
+                            const size_t band = (size_t(k) * 4 + size_t(a)) * 3 + size_t(b);
+                            BandBase(d.data(), n, -6.0 + k, sigma, -6.0 + k - insides[a], widths[b], true,
+                                     &bands[band * n]);
+                        }
             }
+            for (int32_t k = 0; k < 25; ++k)
+                stepSums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
             for (int32_t k = 0; k < 13; k += 2)
                 for (int32_t a = 0; a < 4; ++a)
                     for (int32_t b = 0; b < 3; ++b) {
                         const size_t band = (size_t(k) * 4 + size_t(a)) * 3 + size_t(b);
-                        BandBase(d.data(), n, -6.0 + k, sigma, -6.0 + k - insides[a], widths[b], true, &bands[band * n]);
                         bandSums[band] = BaseSums(&bands[band * n], p);
                     }
+            // (the bases' sums with each other, kept with them: each pair of steps, then each
+            // step with each band)
+            std::vector<double> &cross = grid.cross[spread - 1];
+            if (!again)
+                cross.clear();
+            size_t at = 0;
+            const auto crossSum = [&](auto make) {
+                if (!again)
+                    cross.push_back(make());
+                return cross[at++];
+            };
             for (int32_t k = 0; k < 13; k += 2)
                 for (double gap : gaps) {
                     const SBaseSums &first = stepSums[size_t(k)], &second = stepSums[size_t(k + int32_t(gap))];
                     const double *s1 = &steps[size_t(k) * n], *s2 = &steps[size_t(k + int32_t(gap)) * n];
-                    const double steps12 = CrossSum(s1, s2, n);
+                    const double steps12 = crossSum([&] { return CrossSum(s1, s2, n); });
                     for (int32_t a = 0; a < 4; ++a)
                         for (int32_t b = 0; b < 3; ++b) {
                             const size_t band = (size_t(k) * 4 + size_t(a)) * 3 + size_t(b);
                             const double *s3 = &bands[band * n];
                             const SBaseSums &third = bandSums[band];
-                            double steps13 = 0.0, steps23 = 0.0;
-                            for (size_t i = 0; i < n; ++i) {
-                                steps13 += s1[i] * s3[i];
-                                steps23 += s2[i] * s3[i];
-                            }
+                            const double steps13 = crossSum([&] {
+                                double sum = 0.0;
+                                for (size_t i = 0; i < n; ++i)
+                                    sum += s1[i] * s3[i];
+                                return sum;
+                            });
+                            const double steps23 = crossSum([&] {
+                                double sum = 0.0;
+                                for (size_t i = 0; i < n; ++i)
+                                    sum += s2[i] * s3[i];
+                                return sum;
+                            });
                             const double sums[7][8] = {
                                 {profile.count, first.sum, second.sum, third.sum, profile.sum},
                                 {0.0, first.squares, steps12, steps13, first.profile},
@@ -1255,6 +1308,7 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
                         }
                 }
         }
+        grid.valid = true;
         if (!(best < 1e300))
             return false;
     }

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<double>)
@@ -473,6 +475,48 @@ private slots:
             if (std::fabs(slope) > 1.0)
                 QVERIFY(low > 0 && high > 0);
         }
+    }
+
+    // The rim model's readings of a halo face are the same to the bit whatever the thread read
+    // before: a circle at other distances (the profile's outer bins beyond the frame), a face
+    // without a halo, the halo face from another start. Each history on a thread of its own, as
+    // the first readings there, against the face read first on another.
+    void rimReadingsAfterOthers_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("other distances") << 0;
+        QTest::newRow("a face without a halo") << 1;
+        QTest::newRow("another start") << 2;
+    }
+    void rimReadingsAfterOthers()
+    {
+        QFETCH(int, before);
+        const endfacefixtures::Face halo = endfacefixtures::Sweep("sm-clean-wide-halo-noise", 2).face;
+        const endfacefixtures::Face plain = endfacefixtures::Sweep("sm-clean-noise", 2).face;
+        const FrameImagePtr haloImage = Frame(halo), plainImage = Frame(plain);
+        const double gr = halo.claddingUM / 2 / halo.umPerPixel;
+        // (a circle whose outer rings lie beyond the frame's corners: 18 of the profile's bins
+        // hold too few pixels)
+        const double far = std::hypot(std::max(halo.cx, halo.width - halo.cx), std::max(halo.cy, halo.height - halo.cy)) - 20.0;
+        auto read = [&](const FrameImagePtr &image, double x, double y, double r) {
+            const CMeasureEdgeBlur edge(image, x, y, r);
+            return std::vector<double>{edge.m_sigma, edge.m_spread, edge.m_edge, edge.m_x, edge.m_y,
+                                       edge.m_ovalCos, edge.m_ovalSin, double(edge.m_seen), double(edge.m_wide)};
+        };
+        std::vector<double> first, after;
+        std::thread([&] { first = read(haloImage, halo.cx, halo.cy, gr); }).join();
+        std::thread([&] {
+            if (before == 0)
+                read(haloImage, halo.cx, halo.cy, far);
+            else if (before == 1)
+                read(plainImage, plain.cx, plain.cy, plain.claddingUM / 2 / plain.umPerPixel);
+            else
+                read(haloImage, halo.cx + 3.0, halo.cy - 2.0, gr);
+            after = read(haloImage, halo.cx, halo.cy, gr);
+        }).join();
+        QVERIFY(first[0] > 0.0);
+        QCOMPARE(after.size(), first.size());
+        QVERIFY(std::memcmp(after.data(), first.data(), first.size() * sizeof(double)) == 0);
     }
 };
 
