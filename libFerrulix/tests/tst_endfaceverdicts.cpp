@@ -1197,7 +1197,12 @@ private slots:
             // faint short scratches through the single-mode core whose skirts lift most of it:
             // the core's level read within the scratch, and the scratch's stretch over the core
             // levelled away (no faint scratch: nothing found at "Low")
-            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"},
+            // glasses found 4 to 6 px off their centres beside off-centre bores under the lens's
+            // disc of 2.8 to 2.9 px: the edge's sectors found no circle there, and the wide window
+            // read the smeared edge as a blur over the table's limit (no result)
+            {"mm-pale-core-wide-bore", {907, 989}, "HL"},
+            {"sm-border-a-in", {759}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
