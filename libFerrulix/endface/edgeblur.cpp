@@ -1523,8 +1523,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
 
 CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
-    // The first reading from the circle given, and again from the centre found while it moves:
-    // a centre more than a pixel off smeared the mean profile the sectors are read with (the
+    // A centre more than a pixel off smeared the mean profile the sectors are read with (the
     // glass's edge and the bore's apart by the offset round the rim, when the fiber lies off
     // centre in its bore).
     // (whether the two steps alone fitted the mean profile about the circle given)
@@ -1534,6 +1533,27 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         m_y = y0;
         Measure(image, x0, y0, gr);
         plainAtGiven = m_plainFit;
+        // A glass found pixels off its centre under a wide blur (beside an off-centre bore, under
+        // the lens's disc): the profile about that centre is the edge smeared over the offset round
+        // the rim, and too few sectors find the edge within the shifts they are read over to give
+        // a circle; the centre stays where it was given and the wide window reads the smear as
+        // blur. Read once more with the sectors' shifts over kWideReach; kept where it gives the
+        // circle.
+        if (m_seen && !m_circled && m_sigma >= kWideFrom) {
+            const double sigma = m_sigma, edge = m_edge, ovalCos = m_ovalCos, ovalSin = m_ovalSin;
+            const double share = m_share;
+            const bool haloed = m_haloed, plainFit = m_plainFit;
+            const std::vector<double> rings = m_rings;
+            m_reach = kWideReach;
+            Measure(image, x0, y0, gr);
+            m_reach = kReach;
+            if (!m_seen || !m_circled) {
+                m_seen = true;
+                m_sigma = sigma, m_edge = edge, m_x = x0, m_y = y0, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
+                m_share = share, m_haloed = haloed, m_plainFit = plainFit;
+                m_rings = rings;
+            }
+        }
         for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
             const double x = m_x, y = m_y;
             if (!(FastHypot(x - x0, y - y0) > kReadAgain))
@@ -1734,6 +1754,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
     // (the rings the last reading's sectors saw; this reading's replace them)
     const std::vector<double> rings = m_rings;
     m_rings.clear();
+    m_circled = false;
     try {
         if (!image || !(gr > 20.0))
             return;
@@ -1777,7 +1798,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         // The edge in each sector: the profile's two steps moved along the radius, their spread
         // and distance kept, the sector's levels its own (a ramp lights the sectors apart).
         // The steps are read from tables on a tenth-pixel grid: the bins lie half a pixel apart.
-        const double grid = 0.1, reach = 6.0;
+        const double grid = 0.1, reach = m_reach;
         const int32_t shifts = int32_t(2 * reach / grid) + 1, perBin = int32_t(bin / grid + 0.5);
         const int32_t table = (bins - 1) * perBin + shifts;
         std::vector<double> t1(static_cast<size_t>(table)), t2(t1.size()), t3(haloed ? t1.size() : 0),
@@ -2024,7 +2045,8 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         m_rings.push_back(ringOf[size_t(k)] - sum / count);
         }
         m_seen = true;
-        if (moved && std::hypot(dx, dy) <= kMaximumShift) {
+        if (moved && std::hypot(dx, dy) <= std::max(kMaximumShift, m_reach)) {
+            m_circled = true;
             m_x = gx + dx;
             m_y = gy + dy;
             // a centre more than half a pixel off spread the profile: the blur is read again

@@ -99,6 +99,11 @@ public:
     // it. (Centred fibers under 2 to 3.3 px read up to 0.35, one with a chip on its rim 0.38:
     // read again, their centres came nearer the drawn one, not further off.)
     static constexpr double kWideRingSpread = 0.35;
+    // How far each sector's steps are moved along the radius from the mean profile's, pixels; and
+    // the reach of a reading again under kWideFrom and more where the first gave no circle (a glass
+    // found 4 to 10 px off its centre beside an off-centre bore, the mean profile's edge smeared
+    // over the offset round the rim): its circle is taken up to kWideReach off the given centre.
+    static constexpr double kReach = 6.0, kWideReach = 10.0;
 
     // The mean radial profile of the wide window (60 pixels inside the circle's edge to 60
     // outside, as m_spread reads it) about a circle of a glass not taken for one: what tells a
@@ -139,4 +144,8 @@ private:
     // The share of the mean profile's variance the last reading's steps left unexplained (1 for
     // the rim model's).
     double m_share = 1.0;
+    // The sectors' shifts of the reading (kReach or kWideReach), and whether its sectors gave the
+    // circle (the centre moved to it).
+    double m_reach = kReach;
+    bool m_circled = false;
 };

@@ -395,6 +395,38 @@ private slots:
             }
     }
 
+    // A glass found 4 to 6 px off its centre beside an off-centre bore under 2.4 to 3 px (the
+    // places the glass search gave these sweep faces): about that centre the edge is smeared over
+    // the offset round the rim, and too few sectors found it within their shifts to give a circle.
+    // Read again over wider shifts, the centre within a pixel of the drawn one; before, it stayed
+    // where it was given and the wide window read the smear as a blur over the table's limit.
+    void offCentreStartUnderWideBlur_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-pale-core-wide-bore 907, disc 2.77 px") << QByteArray("mm-pale-core-wide-bore") << 907 << -3.84 << -2.37;
+        QTest::newRow("mm-pale-core-wide-bore 989, disc 2.93 px") << QByteArray("mm-pale-core-wide-bore") << 989 << 5.10 << 0.28;
+        QTest::newRow("sm-border-a-in 759, disc 2.82 px") << QByteArray("sm-border-a-in") << 759 << 1.15 << -5.34;
+        QTest::newRow("mm-zone-b-rim-pits 711, disc 2.44 px") << QByteArray("mm-zone-b-rim-pits") << 711 << -1.22 << -4.12;
+        QTest::newRow("sm-zone-c-rim-pits 948, 2.99 px") << QByteArray("sm-zone-c-rim-pits") << 948 << 0.46 << 4.56;
+    }
+    void offCentreStartUnderWideBlur()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + ", spread " + QByteArray::number(edge.m_spread) +
+                                  ", centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 1.0, values);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

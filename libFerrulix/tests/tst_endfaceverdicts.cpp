@@ -1244,7 +1244,12 @@ private slots:
             // allowed scratches of 2.6 and 2.8 um under the lens's disc of 3.1 px, read over zone
             // B's 3 um from their width at half contrast (3.21 and 3.14 um): read from their skirt
             {"sm-b-short-scratch-allowed-blur-spread", {795}, "HL"},
-            {"sm-b-scratch-allowed-blur-spread", {933}, "HL"}};
+            {"sm-b-scratch-allowed-blur-spread", {933}, "HL"},
+            // glasses found 4 to 6 px off their centres beside off-centre bores under the lens's
+            // disc of 2.8 to 2.9 px: the edge's sectors found no circle there, and the wide window
+            // read the smeared edge as a blur over the table's limit (no result)
+            {"mm-pale-core-wide-bore", {907, 989}, "HL"},
+            {"sm-border-a-in", {759}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
