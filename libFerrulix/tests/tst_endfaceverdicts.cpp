@@ -1197,7 +1197,12 @@ private slots:
             // faint short scratches through the single-mode core whose skirts lift most of it:
             // the core's level read within the scratch, and the scratch's stretch over the core
             // levelled away (no faint scratch: nothing found at "Low")
-            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"},
+            // wide arcs in zone B along the cladding's ring the rim is levelled against (42 to 45
+            // um): the rim's band levelled by the arc's depth and swung opposite its gap, and the
+            // glass inside then read as one large smear against the band (zone A failed)
+            {"sm-ring-arc-any-width", {715, 764, 788, 956, 982, 1114}, "H"},
+            {"sm-b-ring-arc-spread", {1145}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
