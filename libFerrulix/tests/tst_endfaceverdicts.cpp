@@ -1109,7 +1109,8 @@ private slots:
     // off centre in their bores whose rings the first reading saw too little of, and halos
     // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat
     // top), and faint scratches across a small core (the core's level read on the scratch:
-    // missed at "Low").
+    // missed at "Low"), and arcs in zone B whose glass inside failed zone A (the rim levelled
+    // against the arc, the glass a ring closes round read against the ring's level).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1202,7 +1203,12 @@ private slots:
             // um): the rim's band levelled by the arc's depth and swung opposite its gap, and the
             // glass inside then read as one large smear against the band (zone A failed)
             {"sm-ring-arc-any-width", {715, 764, 788, 956, 982, 1114}, "H"},
-            {"sm-b-ring-arc-spread", {1145}, "H"}};
+            {"sm-b-ring-arc-spread", {1145}, "H"},
+            // dark rings that close round the glass (19 to 24 um): the glass inside, smaller than
+            // the light particles' opening, brought down to the ring's level there and read as
+            // one light chip from the centre out (707, 1100) or as the glass's noise in specks
+            // (1123, its gap of 3 pixels)
+            {"sm-ring-arc-any-width", {707, 1100, 1123}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
