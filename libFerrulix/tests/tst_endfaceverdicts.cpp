@@ -1203,7 +1203,7 @@ private slots:
             // um): the rim's band levelled by the arc's depth and swung opposite its gap, and the
             // glass inside then read as one large smear against the band (zone A failed)
             {"sm-ring-arc-any-width", {715, 764, 788, 956, 982, 1114}, "H"},
-            {"sm-b-ring-arc-spread", {1145}, "H"},
+            {"sm-b-ring-arc-spread", {6, 1145}, "H"},
             // dark rings that close round the glass (19 to 24 um): the glass inside, smaller than
             // the light particles' opening, brought down to the ring's level there and read as
             // one light chip from the centre out (707, 1100) or as the glass's noise in specks
