@@ -574,6 +574,41 @@ bool Featureless(IImageVPA *image)
     return high - low < std::max(CInspectFiber2::kLeastFeature, CInspectFiber2::kFeatureNoises * noise / B);
 }
 
+// The glass that the dark particles close round: the holes of the particles closed by a disc
+// of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least kLeastEnclosed
+// pixels and fewer than `area`; null when there is none.
+BitmapProcessPtr EnclosedByDark(IBitmap *dark, int32_t w, int32_t h, int32_t area)
+{
+    if (!dark)
+        return BitmapProcessPtr();
+    BitmapProcessPtr closed = NewBitmap(w, h, true);
+    Check(closed->CloseDisk(CInspectFiber2::kRingGapRadius, dark));
+    BitmapProcessPtr holes = NewBitmap(w, h, true);
+    Check(holes->OrEquals(closed));
+    Check(holes->HoleFill());
+    Check(holes->SubtractEquals(closed));
+    int32_t count = 0;
+    Check(holes->get_Count(&count));
+    if (count < CInspectFiber2::kLeastEnclosed)
+        return BitmapProcessPtr();
+    defects::BlobsPtr blobs(static_cast<IUnknown *>(static_cast<IBitmap *>(holes)));
+    Check(blobs->Create());
+    int32_t n = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    std::vector<int32_t> drop;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t pixels = 0;
+        Check(blobs->get_PixelCount(i, &pixels));
+        if (pixels < CInspectFiber2::kLeastEnclosed || pixels >= area)
+            drop.push_back(i);
+    }
+    if (int32_t(drop.size()) == n)
+        return BitmapProcessPtr();
+    for (int32_t i : drop)
+        Check(blobs->DrawInBitmap(i, holes, DrawClear));
+    return holes;
+}
+
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
 void DropSinglePixels(IBitmap *bitmap)
 {
@@ -1049,6 +1084,35 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // The area opening of the whole image serves the light particles and the light pieces of
         // faint scratches: made once.
         CFindLightParticles lightFinder(L, nullptr, area, m_display);
+        // The glass that a dark ring closes round is a light structure smaller than the opening's
+        // area, and the opening brings it down to the ring's level: the glass inside a ring of 7
+        // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre
+        // out. There the background is the opening of the image with the dark particles at the
+        // closing's level (the ring filled: the glass it encloses joins the glass outside).
+        if (const BitmapProcessPtr enclosed = EnclosedByDark(dark, w, h, area)) {
+            ImagePtr filled = CopyBand0(L);
+            {
+                CImageVPA<unsigned char> f(VpaPtr(filled), 0), g(first.m_background, 0);
+                for (int32_t y = 0; y < h; ++y) {
+                    const unsigned char *bits = dark->GetRowPtrFast(y);
+                    for (int32_t x = 0; x < w; ++x)
+                        if (bits[x >> 3] & (0x80 >> (x & 7)))
+                            f.PutPixel(x, y, g.GetPixel(x, y));
+                }
+            }
+            CFindLightParticles joined(VpaPtr(filled), nullptr, area, m_display);
+            ImagePtr background = CopyBand0(lightFinder.m_background);
+            {
+                CImageVPA<unsigned char> b(VpaPtr(background), 0), j(joined.m_background, 0);
+                for (int32_t y = 0; y < h; ++y) {
+                    const unsigned char *bits = enclosed->GetRowPtrFast(y);
+                    for (int32_t x = 0; x < w; ++x)
+                        if (bits[x >> 3] & (0x80 >> (x & 7)))
+                            b.PutPixel(x, y, j.GetPixel(x, y));
+                }
+            }
+            lightFinder.m_background = VpaPtr(background);
+        }
         {
             IBitmap *raw = nullptr;
             Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));

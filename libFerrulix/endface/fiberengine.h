@@ -111,6 +111,11 @@ public:
     static constexpr double kLitFerruleFrom = 0.05, kLitFerruleTo = 0.15;
     // Smears too large for the area closing are read in blocks of this many pixels either way.
     static constexpr int32_t kSmearBlock = 4;
+    // The glass a dark ring closes round (its particles closed over gaps of twice this radius,
+    // pixels), of at least kLeastEnclosed pixels and fewer than the opening's area: its light
+    // particles are read against an opening of the image with the ring at the closing's level.
+    static constexpr double kRingGapRadius = 3.0;
+    static constexpr int32_t kLeastEnclosed = 125;
     // A frame whose blocks of this many pixels either way differ by less than kLeastFeature grey
     // levels and kFeatureNoises times their noise holds no fiber.
     static constexpr int32_t kFeatureBlock = 16;

@@ -2296,13 +2296,55 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         double level = 0.0;
         if (!median(counts[size_t(rings)], &level))
             return;
+        // The cladding over the glass inside the reference ring (from kInnerShare of its radius)
+        // and on the band's first rings (its first kBandStartShare): an arc or a ring round the
+        // core that runs along the reference ring draws its median and its sectors to the arc's
+        // own level, and the band levelled against that is moved by the arc's depth and swung
+        // opposite the arc's gap (a dark arc of 7 um at 44 um left the band 40 levels darker on
+        // one side than the other), while over the wider glass inside such an arc is a small part.
+        // Where the reference ring lies more than kReferenceOff off the glass inside, and the glass
+        // on either side of it lies nearer each other than kSidesApart of that, the cladding is
+        // read on the glass inside instead.
+        // (A smear or a chip over the glass inside, or a wide halo, leaves the two sides apart:
+        // the reference ring is kept.)
+        double inside = 0.5 * (reference + from);
+        const std::array<int32_t, 256> *referenceSectors = &sectorCounts[size_t(rings) * sectors];
+        std::vector<std::array<int32_t, 256>> innerCounts(sectors + 1);
+        const double innerFrom = kInnerShare * reference;
+        if (innerFrom > 0.0) {
+            for (auto &c : innerCounts)
+                c.fill(0);
+            ForEachRingPixel(w, h, gx, gy, std::max(0.0, innerFrom - oval), reference + oval, [&](int32_t x, int32_t y, double r2) {
+                const double r = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
+                if (r < innerFrom || r >= reference)
+                    return;
+                const unsigned char v = in.GetPixel(x, y);
+                ++innerCounts[sectors][v];
+                ++innerCounts[sectorOf(x, y)][v];
+            });
+            std::array<int32_t, 256> start;
+            start.fill(0);
+            for (int32_t k = 0; k < std::max(1, int32_t(kBandStartShare * rings)); ++k)
+                for (int32_t v = 0; v < 256; ++v)
+                    start[size_t(v)] += counts[size_t(k)][size_t(v)];
+            double innerLevel = 0.0, startLevel = 0.0;
+            if (median(innerCounts[sectors], &innerLevel) && median(start, &startLevel)) {
+                const double off = std::fabs(level - innerLevel);
+                if (off > kReferenceOff && std::fabs(startLevel - innerLevel) < kSidesApart * off) {
+                    level = innerLevel;
+                    referenceSectors = innerCounts.data();
+                    // (its sectors' medians lie about where half their pixels lie inside)
+                    inside = std::sqrt(0.5 * (innerFrom * innerFrom + reference * reference));
+                }
+            }
+        }
         // per ring its shift, and the shift's swing round the rim (a halo brighter on one side,
         // as a light a little off axis draws it): cosine and sine of the angle
         // less the swing of the cladding inside the band, grown with the radius as a plane's
         // (a brightness ramp across the glass swings every ring alike: it is no halo)
         std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
         double planeX = 0.0, planeY = 0.0;
-        RimSwing(&sectorCounts[size_t(rings) * sectors], kSectors, level, &planeX, &planeY);
+        RimSwing(referenceSectors, kSectors, level, &planeX, &planeY);
         // A ring whose light is clipped at the top grey over a sector or more (a bright halo's
         // brightest side): its median and its swing are read from the sectors below the top,
         // which a clipped pixel cannot move (the median of a sector under half clipped is its
@@ -2311,7 +2353,6 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         // where no sector is clipped): a clipped pixel comes to the cladding's level, not below
         // it by what the halo rises over the top.
         std::vector<double> topLevel(shift.size(), std::nan("")), topX(shift.size(), 0.0), topY(shift.size(), 0.0);
-        const double inside = 0.5 * (reference + from);
         bool any = false;
         for (int32_t k = 0; k < rings; ++k) {
             double m = level;

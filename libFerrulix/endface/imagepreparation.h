@@ -147,7 +147,8 @@ public:
 // and no defect, and it would join a chip that reaches the edge into one ring that hides the
 // chip's own extent. Each half-pixel ring from kRimUM inside the glass's edge out to it is moved
 // by the difference of its median (over the whole ring: a chip or speck covers a small part of
-// it) to the cladding's median just inside the band, and by the ring's swing round the rim (a
+// it) to the cladding's median just inside the band (over the glass inside that, where an arc
+// along it draws that ring's median off the glass on either side), and by the ring's swing round the rim (a
 // halo brighter on one side): the first harmonic of the angle through the medians of its
 // kSectors sectors, those far off it (a chip) left out, less that of the cladding inside the band
 // grown with the radius (a brightness ramp across the glass is no halo). The image itself when the cladding's
@@ -161,6 +162,13 @@ public:
                     double ovalCos = 0.0, double ovalSin = 0.0);
     static constexpr double kRimUM = 12.5;
     static constexpr int32_t kSectors = 12;
+    // the glass inside the reference ring, from this share of its radius, read where the reference
+    // ring lies kReferenceOff levels off it, the band's first kBandStartShare of its rings nearer
+    // it than kSidesApart of that (an arc along the reference ring)
+    static constexpr double kInnerShare = 0.5;
+    static constexpr double kBandStartShare = 0.25;
+    static constexpr double kSidesApart = 1.0 / 3.0;
+    static constexpr double kReferenceOff = 6.0;
 
     inspect::VpaPtr m_image;
 };

@@ -119,6 +119,8 @@ private slots:
     void detectionChain();
     void coreLevelBesideAScratch_data();
     void coreLevelBesideAScratch();
+    void rimLevelBesideAnArc_data();
+    void rimLevelBesideAnArc();
     void nearOtherParticles_data();
     void nearOtherParticles();
 };
@@ -382,6 +384,68 @@ void TestDefectPackaging::coreLevelBesideAScratch()
     const int shift = shifts[shifts.size() / 2];
     QVERIFY2(std::fabs(shift - (face.cladding - face.core)) <= 3,
              qPrintable(QString("the core moved by %1 where %2 is drawn").arg(shift).arg(face.cladding - face.core)));
+}
+
+void TestDefectPackaging::rimLevelBesideAnArc_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("seed");
+    // wide arcs round the core at 42 to 45 um, along the cladding's ring the rim is levelled
+    // against: dark (788, 715, 982) and light (956, 1114, and a thin one of 3.6 um, 1145)
+    for (int seed : {788, 715, 982, 956, 1114})
+        QTest::newRow(qPrintable(QString("arc %1").arg(seed))) << QByteArray("sm-ring-arc-any-width") << seed;
+    QTest::newRow("thin light arc 1145") << QByteArray("sm-b-ring-arc-spread") << 1145;
+    // and what the levelling is for, beside them: a halo brighter on one side, a plain face
+    QTest::newRow("uneven halo 907") << QByteArray("sm-clean-uneven-halo") << 907;
+    QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
+}
+
+void TestDefectPackaging::rimLevelBesideAnArc()
+{
+    // The rim's band brought to the cladding's level as the particles are looked for: each of
+    // its twelve sectors' medians (from 1 um inside the band to 3 um inside the edge) within 6
+    // levels of the drawn cladding. An arc along the ring the band was levelled against moved
+    // the band by the arc's depth and swung it (150 to 200 on 788).
+    QFETCH(QByteArray, name);
+    QFETCH(int, seed);
+    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+    const std::vector<unsigned char> pixels = face.Render();
+    endface::ImagePtr frame(CLSID_FiberImage);
+    frame->Create(face.width, face.height, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    frame->VPA(0, &data, &e);
+    for (int32_t y = 0; y < face.height; ++y)
+        for (int32_t x = 0; x < face.width; ++x)
+            static_cast<unsigned char *>(data)[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
+    CPreFilter pre(ImageVpaPtr(frame), true);
+    QVERIFY(pre.m_image);
+    const double R = face.claddingUM / 2 / face.umPerPixel, rc = face.coreUM / 2 / face.umPerPixel;
+    CLevelCore levelled(pre.m_image, face.cx, face.cy, rc, std::sqrt(face.blur * face.blur + 0.5));
+    QVERIFY(levelled.m_image);
+    CLevelGlassEdge rim(levelled.m_image, face.cx, face.cy, R, face.umPerPixel);
+    QVERIFY(rim.m_image);
+    const double band = CLevelGlassEdge::kRimUM / face.umPerPixel;
+    const double from = R - band + 1.0 / face.umPerPixel, to = R - 3.0 / face.umPerPixel;
+    CImageVPA<unsigned char> out(rim.m_image, 0);
+    std::vector<std::vector<int>> sectors(12);
+    for (int y = int(face.cy - to) - 1; y <= int(face.cy + to) + 1; ++y)
+        for (int x = int(face.cx - to) - 1; x <= int(face.cx + to) + 1; ++x) {
+            const double d = std::hypot(x - face.cx, y - face.cy);
+            if (d < from || d >= to)
+                continue;
+            const int k = std::min(11, int((std::atan2(y - face.cy, x - face.cx) + M_PI) / (2 * M_PI) * 12));
+            sectors[size_t(k)].push_back(out.GetPixel(x, y));
+        }
+    QString medians;
+    double worst = 0.0;
+    for (std::vector<int> &v : sectors) {
+        QVERIFY(!v.empty());
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        medians += QString(" %1").arg(v[v.size() / 2]);
+        worst = std::max(worst, std::fabs(v[v.size() / 2] - face.cladding));
+    }
+    QVERIFY2(worst <= 6.0, qPrintable(QString("the band's sectors at%1 where the cladding is %2").arg(medians).arg(face.cladding)));
 }
 
 void TestDefectPackaging::detectionChain()

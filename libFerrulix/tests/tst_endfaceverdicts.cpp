@@ -1144,7 +1144,8 @@ private slots:
     // off centre in their bores whose rings the first reading saw too little of, and halos
     // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat
     // top), and faint scratches across a small core (the core's level read on the scratch:
-    // missed at "Low").
+    // missed at "Low"), and arcs in zone B whose glass inside failed zone A (the rim levelled
+    // against the arc, the glass a ring closes round read against the ring's level).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1249,7 +1250,17 @@ private slots:
             // disc of 2.8 to 2.9 px: the edge's sectors found no circle there, and the wide window
             // read the smeared edge as a blur over the table's limit (no result)
             {"mm-pale-core-wide-bore", {907, 989}, "HL"},
-            {"sm-border-a-in", {759}, "HL"}};
+            {"sm-border-a-in", {759}, "HL"},
+            // wide arcs in zone B along the cladding's ring the rim is levelled against (42 to 45
+            // um): the rim's band levelled by the arc's depth and swung opposite its gap, and the
+            // glass inside then read as one large smear against the band (zone A failed)
+            {"sm-ring-arc-any-width", {715, 764, 788, 956, 982, 1114}, "H"},
+            {"sm-b-ring-arc-spread", {6, 1145}, "H"},
+            // dark rings that close round the glass (19 to 24 um): the glass inside, smaller than
+            // the light particles' opening, brought down to the ring's level there and read as
+            // one light chip from the centre out (707, 1100) or as the glass's noise in specks
+            // (1123, its gap of 3 pixels)
+            {"sm-ring-arc-any-width", {707, 1100, 1123}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
