@@ -1197,7 +1197,13 @@ private slots:
             // faint short scratches through the single-mode core whose skirts lift most of it:
             // the core's level read within the scratch, and the scratch's stretch over the core
             // levelled away (no faint scratch: nothing found at "Low")
-            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"},
+            // halos so wide that the disc within them is short of the hole's least radius, the
+            // edges' circle the bright rim's (no hole found); a smooth region bitten by a large
+            // dark chip, its circle 12 px off (no core, no ring seen about it)
+            {"sm-clean-elliptic-halo", {983}, "HL"},
+            {"sm-clean-deep-halo", {998}, "HL"},
+            {"sm-b-large-dark-chip-spread", {726}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
