@@ -1203,7 +1203,10 @@ private slots:
             // dark chip, its circle 12 px off (no core, no ring seen about it)
             {"sm-clean-elliptic-halo", {983}, "HL"},
             {"sm-clean-deep-halo", {998}, "HL"},
-            {"sm-b-large-dark-chip-spread", {726}, "HL"}};
+            {"sm-b-large-dark-chip-spread", {726}, "HL"},
+            // a bore lit from behind whose edge is a bright disc's as well: no fiber (the band
+            // inside its circle no brighter than the disc within)
+            {"mm-lit-bore-wide", {923}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
