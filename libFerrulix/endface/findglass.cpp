@@ -137,6 +137,19 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             const bool lit = LitGlass(image, sx, sy, sr);
             if ((lit && BoreRingSeen(base, sx, sy, sr, expected)) || CoreSeen(base, sx, sy, sr, m_coreRadius))
                 return S_OK;
+            // A large chip on the rim bites into the smooth region, whose circle then lies pixels
+            // off the glass's, away from the chip, and too far for the core or the ring to be seen
+            // about it: the hole's own circle, where it is the glass's size, is looked at then.
+            if (expected > 0.0 && std::fabs(hr - expected) / expected < 0.1 &&
+                FastHypot(sx - hx, sy - hy) > kBittenRegionOff) {
+                if ((LitGlass(image, hx, hy, hr) && BoreRingSeen(base, hx, hy, hr, expected)) ||
+                    CoreSeen(base, hx, hy, hr, m_coreRadius)) {
+                    *x = hx;
+                    *y = hy;
+                    *r = hr;
+                    return S_OK;
+                }
+            }
             m_refusedLit = lit;
             return S_FALSE;
         }

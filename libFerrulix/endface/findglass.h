@@ -48,6 +48,9 @@ public:
     static constexpr double kHaloLevels = 10.0;
     // A smooth region short of the expected radius by more than this share is looked beyond.
     static constexpr double kHaloShort = 0.97;
+    // A smooth region whose circle lies more than this many pixels off the hole's was bitten by
+    // something on the rim: where its circle is refused, the hole's is looked at.
+    static constexpr double kBittenRegionOff = 5.0;
     // False when the glass circle is far darker than the ring just outside it (an empty bore).
     static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
     // True when a core of the radius shows at the glass centre: its disc differs from the
