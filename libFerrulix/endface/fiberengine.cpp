@@ -971,8 +971,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             return S_FALSE;
         if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
             return S_FALSE;
-        bool refusedLit = false;
-        if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr, &refusedLit) != S_OK) {
+        bool refusedLit = false, byRing = false;
+        if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr, &refusedLit, &byRing) != S_OK) {
             // A lit glass without a core or a ring seen is no fiber told from an empty bore or a
             // cap, unless its edge is one blurred step over the wide window (two steps explain
             // its profile 60 pixels either side of the edge): a fiber far out of focus loses its
@@ -1027,6 +1027,15 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // A face blurred beyond what the caller judges gets no result from it: nothing after its
         // edge is read.
         if (m_largestJudgedBlur > 0.0 && edge.m_spread > m_largestJudgedBlur) {
+            // A glass taken by the ring at its edge, not by its core, is a fiber's out of focus
+            // only when two blurred steps explain its wide profile (its epoxy ring between the
+            // glass and the ferrule), as for a refused lit glass above: a dust cap's turned marks
+            // can make such a ring round the circle found on them, and the edge read there is
+            // the marks' spread, not a blur. No fiber, then.
+            CMeasureEdgeBlur::SWideShape shape;
+            if (byRing && CMeasureEdgeBlur::WideShape(eight.m_image, foundX, foundY, R, &shape) &&
+                !shape.FiberLike())
+                return S_FALSE;
             m_refusedBlur = edge.m_spread;
             return kBeyondBlurLimit;
         }
@@ -1449,11 +1458,13 @@ int32_t CInspectFiber2::get_RefusedGlassBlur(double *spread)
 }
 
 int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y,
-                                     double *r, bool *refusedLit)
+                                     double *r, bool *refusedLit, bool *byRing)
 {
     *x = *y = *r = 0.0;
     if (refusedLit)
         *refusedLit = false;
+    if (byRing)
+        *byRing = false;
     try {
         const double G = (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CladdingRadius() : hr;
         switch (Group()) {
@@ -1468,6 +1479,8 @@ int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, dou
                 return S_FALSE;
             }
             *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;
+            if (byRing)
+                *byRing = glass.m_byRing;
             return S_OK;
         }
         case Ribbon:

@@ -173,8 +173,10 @@ public:
     static constexpr int32_t kBeyondBlurLimit = 4;
 
     int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r);
+    // refusedLit: a lit glass refused for want of a core and a ring (CSimplexFindGlass::
+    // m_refusedLit); byRing: a glass taken by the ring at its edge (m_byRing).
     int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r,
-                         bool *refusedLit = nullptr);
+                         bool *refusedLit = nullptr, bool *byRing = nullptr);
 
     double CladdingRadius() const { return m_claddingDiameterUM / 2.0 / m_umPerPixel; }
     double CoreRadius() const { return m_coreDiameterUM / 2.0 / m_umPerPixel; }

@@ -42,6 +42,7 @@ CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, doub
     } catch (int32_t) {
         m_found = false;
         m_refusedLit = false;
+        m_byRing = false;
     }
 }
 
@@ -135,7 +136,11 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             // a fiber's glass shows its core, or the ring between it and the ferrule; a glass far
             // darker than that ring, its core
             const bool lit = LitGlass(image, sx, sy, sr);
-            if ((lit && BoreRingSeen(base, sx, sy, sr, expected)) || CoreSeen(base, sx, sy, sr, m_coreRadius))
+            if (lit && BoreRingSeen(base, sx, sy, sr, expected)) {
+                m_byRing = true;
+                return S_OK;
+            }
+            if (CoreSeen(base, sx, sy, sr, m_coreRadius))
                 return S_OK;
             // A large chip on the rim bites into the smooth region, whose circle then lies pixels
             // off the glass's, away from the chip, and too far for the core or the ring to be seen

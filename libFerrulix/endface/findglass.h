@@ -35,6 +35,10 @@ public:
     // edge was seen (its circle in m_x, m_y, m_r): an empty bore lit from behind, a dust cap, or
     // a fiber far out of focus, its core and ring blurred away.
     bool m_refusedLit = false;
+    // True when FindGlass took the glass by the ring at its edge (BoreRingSeen; its core is then
+    // not looked for), not by its core: a fiber's epoxy ring, or the one ring that a dust cap's
+    // turned marks can make round the circle found on them.
+    bool m_byRing = false;
     // The largest smooth region of the hole and its circle, as FindGlass without the checks that
     // follow it.
     int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,

@@ -1269,7 +1269,12 @@ private slots:
             {"sm-b-large-dark-chip-spread", {726}, "HL"},
             // a bore lit from behind whose edge is a bright disc's as well: no fiber (the band
             // inside its circle no brighter than the disc within)
-            {"mm-lit-bore-wide", {923}, "HL"}};
+            {"mm-lit-bore-wide", {923}, "HL"},
+            // caps whose turned marks made a ring round the circle the hole search found on them:
+            // the glass taken by that ring alone, its edge read as a blur of 5.6 to 6 px, "out of
+            // focus" (-6) on a frame without a fiber
+            {"cap-marks-wide", {784}, "HL"},
+            {"mm-cap-marks-wide", {1148}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1398,6 +1403,35 @@ private slots:
         const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
         QVERIFY2(o.done == 0, "judged a frame without a fiber:\n" + QByteArray(s.face.Truth().c_str()) + o.raw);
         QCOMPARE(o.error, -2);
+    }
+
+    // A fiber's glass taken by its epoxy ring under a blur beyond what the profile judges keeps
+    // saying why it gives no result: out of focus (-6). Two blurred steps explain its wide
+    // profile, as they do not a cap's turned marks (sweepFaces). Fibers whose core does not show
+    // (711, 720) and fibers whose core shows too (703, 718).
+    void fiberByItsRingSaysOutOfFocus_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        const struct { const char* name; std::vector<int> seeds; } classes[] = {
+            {"mm-zone-b-rim-pits", {711}}, {"mm-border-core-rim-pit", {720}},
+            {"sm-clean-far-defocus", {703}}, {"mm-clean-mid-defocus", {718}}};
+        for (const auto& c : classes)
+            for (const int seed : c.seeds)
+                for (const char* magnification : {"High", "Low"})
+                    QTest::newRow(QByteArray(c.name) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(c.name) << seed << QByteArray(magnification);
+    }
+    void fiberByItsRingSaysOutOfFocus()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+        QVERIFY2(o.done == 0, "judged a face too blurred to be judged:\n" + QByteArray(s.face.Truth().c_str()) + o.raw);
+        QCOMPARE(o.error, -6);
     }
 
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
