@@ -669,6 +669,79 @@ BitmapProcessPtr WithoutElongated(IBitmap *dark, double spread)
     return compact;
 }
 
+// A scratch's coordinates at a pixel: along its middle line from its first end (pixels; below 0
+// or over its length beyond its ends) and across it, its line carried on straight or along its
+// circle beyond the ends.
+void AlongScratch(const SScratch &s, double x, double y, double *along, double *across)
+{
+    if (s.bendRadius > 0) {
+        const double middle = 0.5 * (s.bendFrom + s.bendTo);
+        const double phi = std::remainder(std::atan2(y - s.bendY, x - s.bendX) - middle, 2 * 3.141592653589793);
+        *along = (phi - (s.bendFrom - middle)) * s.bendRadius;
+        *across = std::fabs(std::hypot(x - s.bendX, y - s.bendY) - s.bendRadius);
+        return;
+    }
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, length = std::sqrt(dx * dx + dy * dy);
+    *along = length > 0 ? ((x - s.x1) * dx + (y - s.y1) * dy) / length : 0.0;
+    *across = length > 0 ? std::fabs((x - s.x1) * dy - (y - s.y1) * dx) / length : 0.0;
+}
+
+// The blobs that reach into a found scratch's band but lie mostly beyond its ends: a scratch
+// found short of its ends leaves its end pieces among the particles. A blob is such a piece,
+// and is dropped, when kEndShareTenths of its pixels lie within the scratch's band across its
+// line carried on beyond its end, and it is long along that line and no wider than the scratch:
+// its extent along the line at least kEndElongation times its mean width across (pixels over
+// that extent), and that width no more than the scratch's. A pit or particle beside the scratch
+// lies outside that band; a round one on its line (a disc's extent is 1.27 times its mean
+// width) is not long along it, and a particle wider than the scratch is no piece of it.
+static constexpr int32_t kEndShareTenths = 8;
+static constexpr double kEndElongation = 1.5;
+void DropScratchEnds(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t H, int32_t n,
+                     const CVectorFast<SScratch, 256> &scratches, bool darkOnly, std::vector<char> &ends,
+                     const std::vector<int64_t> &total, std::vector<int32_t> &drop)
+{
+    for (int32_t k = 0; k < scratches.size(); ++k) {
+        const SScratch &s = scratches[k];
+        if (darkOnly && !s.dark)
+            continue;
+        const double band = std::max(s.width / 2, 2.0) + 2.0, length = s.Length();
+        std::vector<int64_t> inLine(size_t(n), 0), touch(size_t(n), 0);
+        std::vector<double> lo(size_t(n), 1e300), hi(size_t(n), -1e300);
+        for (int32_t y = 0; y < H; ++y) {
+            SRun *run = nullptr, *end = nullptr;
+            runs->GetRowRuns(y, &run, &end);
+            for (; run && run != end; ++run) {
+                int32_t index = 0;
+                if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n || !ends[size_t(index)])
+                    continue;
+                for (int32_t x = run->first; x <= run->last; ++x) {
+                    double along = 0, across = 0;
+                    AlongScratch(s, x, y, &along, &across);
+                    if (across > band || along < -length || along > 2 * length)
+                        continue;
+                    ++inLine[size_t(index)];
+                    if (s.Covers(x, y))
+                        ++touch[size_t(index)];
+                    lo[size_t(index)] = std::min(lo[size_t(index)], along);
+                    hi[size_t(index)] = std::max(hi[size_t(index)], along);
+                }
+            }
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            if (!ends[size_t(i)] || touch[size_t(i)] == 0)
+                continue;
+            const double extent = hi[size_t(i)] - lo[size_t(i)] + 1.0;
+            const double meanWidth = double(total[size_t(i)]) / extent;
+            const bool piece = inLine[size_t(i)] * 10 >= total[size_t(i)] * kEndShareTenths &&
+                               extent >= kEndElongation * meanWidth && meanWidth <= s.width;
+            if (piece) {
+                drop.push_back(i);
+                ends[size_t(i)] = 0;
+            }
+        }
+    }
+}
+
 // Clears the particles that are a found scratch over again: blobs with at least 60 % of their
 // pixels in the band of a scratch (its half width, at least 2 pixels, and 2 more on either side,
 // its ends lengthened as much). With darkOnly, only long thin blobs (under the blur of `spread`
@@ -711,9 +784,17 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
         }
     }
     std::vector<int32_t> drop;
+    std::vector<char> ends(size_t(n), 0);
+    bool anyEnd = false;
     for (int32_t i = 0; i < n; ++i)
         if (total[size_t(i)] > 0 && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6 && (!darkOnly || Elongated(blobs, i, spread)))
             drop.push_back(i);
+        else if (inBand[size_t(i)] > 0) {
+            ends[size_t(i)] = 1;
+            anyEnd = true;
+        }
+    if (anyEnd)
+        DropScratchEnds(runs, blobs, H, n, scratches, darkOnly, ends, total, drop);
     for (int32_t i : drop)
         Check(blobs->DrawInBitmap(i, bitmap, DrawClear));
 }

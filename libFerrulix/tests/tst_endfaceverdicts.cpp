@@ -560,6 +560,36 @@ private slots:
         QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
+    // A pit of 6 um in zone B beside a blurred dark scratch (1.5 um from its edge) or on its line
+    // beyond its end (gap of 2 or 4 um) fails zone B: the scratch's end pieces beyond its found
+    // ends are dropped as the scratch's own, and a round particle on its line or one beside it
+    // is none of them.
+    void pitsByAScratch_data()
+    {
+        QTest::addColumn<double>("beyond");
+        QTest::addColumn<bool>("disc");
+        for (double beyond : {0.0, 2.0, 4.0})
+            for (bool disc : {false, true})
+                QTest::newRow(QStringLiteral("%1, %2")
+                                  .arg(beyond > 0 ? QStringLiteral("%1 um beyond its end").arg(beyond) : QStringLiteral("beside it"),
+                                       disc ? "the lens's disc" : "Gaussian")
+                                  .toLatin1())
+                    << beyond << disc;
+    }
+    void pitsByAScratch()
+    {
+        QFETCH(double, beyond);
+        QFETCH(bool, disc);
+        const double px = beyond > 0 ? -35 : -35 + 1.3 + 1.5 + 3, py = beyond > 0 ? 15 + beyond + 3 : 0;
+        Face face = endfacefixtures::SmFace("scratch and pit", {endfacefixtures::ScratchLine(-35, 0, 30, 2.6, 90, -31),
+                                                                endfacefixtures::Disc(px, py, 6, -60)});
+        face.blur = 2.6;
+        face.kernel = disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+        const Outcome o = Inspect(m_sm, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.zones == "PFPP", "zones " + o.zones + "\n" + QByteArray(face.Truth().c_str()) + o.raw);
+    }
+
     // A multimode scratch of 4 um whose edge lies 4.5 um outside the core's edge, faint (16
     // levels) or strong (40), dark or light, beside a core 10 levels darker or brighter than the
     // cladding, under a blur of 0.9 px: its width within 0.4 um (the core's step lay within the
@@ -1274,7 +1304,10 @@ private slots:
             // the glass taken by that ring alone, its edge read as a blur of 5.6 to 6 px, "out of
             // focus" (-6) on a frame without a fiber
             {"cap-marks-wide", {784}, "HL"},
-            {"mm-cap-marks-wide", {1148}, "HL"}};
+            {"mm-cap-marks-wide", {1148}, "HL"},
+            // allowed scratches found short of their ends (767 under the lens's disc, 1138 under
+            // the Gaussian, found as an arc): their end pieces read as particles over zone B's 5 um
+            {"sm-b-scratch-allowed-blur", {767, 1138}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
