@@ -1205,7 +1205,13 @@ private slots:
             // faint short scratches through the single-mode core whose skirts lift most of it:
             // the core's level read within the scratch, and the scratch's stretch over the core
             // levelled away (no faint scratch: nothing found at "Low")
-            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"}};
+            {"sm-a-short-faint-scratch", {702, 958, 962, 967, 984, 991}, "L"},
+            // short wide straight scratches under a strong blur, five to six times as long as
+            // wide: read as one dirt blob, its width the blob's skirt (nothing found at "Low",
+            // where the cladding's particles are left out)
+            {"mm-scratch-by-zone-a", {1118}, "L"},
+            {"sm-b-over-exposed-turned-scratch-spread", {1121}, "L"},
+            {"sm-b-scratch-over-blur-spread", {1114}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
