@@ -1065,7 +1065,23 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             const double spread = std::sqrt(12.0 * across / area);
             // (a blurred blob is wider than its scratch by as much however long it is)
             const double bare = width - 2.0 * std::max(0.0, blur);
-            if (width < kWideScratchWidth || length < 5.0 * bare || spread > 1.5 * width) {
+            // A short band under a strong blur: its blob takes in the blur's skirt on either side,
+            // more than twice the blur (a bell's blob is about 1.5 times as wide as the bell at
+            // half contrast), so a band five times as long as wide falls short of five blob widths
+            // less the blur. Its width is then read from the image across the band at half
+            // contrast, as a scratch's width is read (only for a blob at least three times as long
+            // as its mean width: a rounder one is no band).
+            auto longAtHalfContrast = [&]() {
+                if (!(length >= 3.0 * width))
+                    return false;
+                SScratch band;
+                band.Create(mx + tmin * ux, my + tmin * uy, mx + tmax * ux, my + tmax * uy, dark, 0.0, 0.0);
+                for (const tagPOINT &p : blob)
+                    band.points.push_back(p);
+                GetWidth(image, &band);
+                return band.width > 0.0 && length >= 5.0 * band.width;
+            };
+            if (width < kWideScratchWidth || spread > 1.5 * width || (length < 5.0 * bare && !longAtHalfContrast())) {
                 // (a blob that is no arc may hold a closed one and what it encloses: its ring)
                 SScratch bent;
                 bool found = BentScratch(blob, mx, my, dark, requiredDensity, &bent);

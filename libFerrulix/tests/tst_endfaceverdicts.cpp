@@ -1307,7 +1307,13 @@ private slots:
             {"mm-cap-marks-wide", {1148}, "HL"},
             // allowed scratches found short of their ends (767 under the lens's disc, 1138 under
             // the Gaussian, found as an arc): their end pieces read as particles over zone B's 5 um
-            {"sm-b-scratch-allowed-blur", {767, 1138}, "H"}};
+            {"sm-b-scratch-allowed-blur", {767, 1138}, "H"},
+            // short wide straight scratches under a strong blur, five to six times as long as
+            // wide: read as one dirt blob, its width the blob's skirt (nothing found at "Low",
+            // where the cladding's particles are left out)
+            {"mm-scratch-by-zone-a", {1118}, "L"},
+            {"sm-b-over-exposed-turned-scratch-spread", {1121}, "L"},
+            {"sm-b-scratch-over-blur-spread", {1114}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
