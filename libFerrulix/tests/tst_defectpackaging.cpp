@@ -47,6 +47,21 @@ Values valuesOf(CParticle *p)
     return v;
 }
 
+// A drawn face as the camera's 8-bit frame.
+endface::ImagePtr FaceFrame(const endfacefixtures::Face &face)
+{
+    const std::vector<unsigned char> pixels = face.Render();
+    endface::ImagePtr frame(CLSID_FiberImage);
+    frame->Create(face.width, face.height, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    frame->VPA(0, &data, &e);
+    for (int32_t y = 0; y < face.height; ++y)
+        for (int32_t x = 0; x < face.width; ++x)
+            static_cast<unsigned char *>(data)[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
+    return frame;
+}
+
 uint16_t labelAt(IImageVPA *image, int x, int y)
 {
     CImageVPA<unsigned short> px(image, 0);
@@ -359,16 +374,7 @@ void TestDefectPackaging::coreLevelBesideAScratch()
     QFETCH(QByteArray, name);
     QFETCH(int, seed);
     const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-    const std::vector<unsigned char> pixels = face.Render();
-    endface::ImagePtr frame(CLSID_FiberImage);
-    frame->Create(face.width, face.height, 1, 8, 1);
-    void *data = nullptr;
-    VPAEntry *e = nullptr;
-    frame->VPA(0, &data, &e);
-    for (int32_t y = 0; y < face.height; ++y)
-        for (int32_t x = 0; x < face.width; ++x)
-            static_cast<unsigned char *>(data)[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
-    CPreFilter pre(ImageVpaPtr(frame), true);
+    CPreFilter pre(ImageVpaPtr(FaceFrame(face)), true);
     QVERIFY(pre.m_image);
     const double rc = face.coreUM / 2 / face.umPerPixel;
     CLevelCore levelled(pre.m_image, face.cx, face.cy, rc, std::sqrt(face.blur * face.blur + 0.5));
@@ -409,16 +415,7 @@ void TestDefectPackaging::rimLevelBesideAnArc()
     QFETCH(QByteArray, name);
     QFETCH(int, seed);
     const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-    const std::vector<unsigned char> pixels = face.Render();
-    endface::ImagePtr frame(CLSID_FiberImage);
-    frame->Create(face.width, face.height, 1, 8, 1);
-    void *data = nullptr;
-    VPAEntry *e = nullptr;
-    frame->VPA(0, &data, &e);
-    for (int32_t y = 0; y < face.height; ++y)
-        for (int32_t x = 0; x < face.width; ++x)
-            static_cast<unsigned char *>(data)[e[x].x + e[y].y] = pixels[size_t(y) * size_t(face.width) + size_t(x)];
-    CPreFilter pre(ImageVpaPtr(frame), true);
+    CPreFilter pre(ImageVpaPtr(FaceFrame(face)), true);
     QVERIFY(pre.m_image);
     const double R = face.claddingUM / 2 / face.umPerPixel, rc = face.coreUM / 2 / face.umPerPixel;
     CLevelCore levelled(pre.m_image, face.cx, face.cy, rc, std::sqrt(face.blur * face.blur + 0.5));
