@@ -16,8 +16,6 @@ namespace {
 
 typedef InterfacePtr<IStructuringElement, &IID_IStructuringElement> ElementPtr;
 
-constexpr int32_t kBrightRimRise = 15;
-
 // An area in pixels for the area filters: areas beyond the image (or not finite) are the image.
 int32_t AreaWithin(double area, int32_t w, int32_t h)
 {
@@ -49,36 +47,6 @@ BitmapProcessPtr Inverted(IBitmap *source)
     Check(Need(copy)->CreateFromBitmap(source));
     Check(copy->Invert());
     return copy;
-}
-
-// Whether the band just inside a circle (0.85 to 0.97 of its radius) is brighter than the disc
-// within it (up to 0.7 of the radius) by more than kBrightRimRise levels, their medians compared:
-// a halo along the glass's rim. A bore lit from behind is as bright within as at its edge, or
-// brighter.
-bool BrightRim(IImageVPA *vpa, double x, double y, double r)
-{
-    int32_t w = 0, h = 0;
-    ImageSize(vpa, &w, &h);
-    CImageVPA<unsigned char> image(vpa, 0);
-    std::vector<int32_t> band, disc;
-    const int32_t top = std::max(int32_t(std::floor(y - r)), 0), bottom = std::min(int32_t(std::ceil(y + r)), h - 1);
-    const int32_t left = std::max(int32_t(std::floor(x - r)), 0), right = std::min(int32_t(std::ceil(x + r)), w - 1);
-    for (int32_t py = top; py <= bottom; ++py)
-        for (int32_t px = left; px <= right; ++px) {
-            const double d = std::hypot(px - x, py - y) / r;
-            if (d <= 0.7)
-                disc.push_back(image.GetPixel(px, py));
-            else if (d >= 0.85 && d <= 0.97)
-                band.push_back(image.GetPixel(px, py));
-        }
-    if (band.empty() || disc.empty())
-        return false;
-    auto median = [](std::vector<int32_t> &v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    const int32_t b = median(band), d = median(disc);
-    return b - d > kBrightRimRise;
 }
 
 } // namespace
@@ -135,19 +103,6 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             // glass and the ferrule and keeps the hole whole, chip and all; tried only where
             // every other search found none.
             result = CFindHole::FindHole(image, nullptr, true, R, sR, x, y, r, nullptr, nullptr, nullptr);
-            // A halo so wide that the glass within it, as dark as a clean one, is short of the
-            // hole's least radius leaves every threshold a disc too small, and the edges of a
-            // dark disc none: the halo's outer flank is a bright disc's edge. Its circle is taken
-            // where the band inside it is brighter than the glass within (a bore lit from behind
-            // is not).
-            double bx = 0.0, by = 0.0, br = 0.0;
-            if (result != S_OK && CFindHole::FindHole(image, -1, R, sR, &bx, &by, &br, nullptr, false) == S_OK &&
-                BrightRim(vpa, bx, by, br)) {
-                *x = bx;
-                *y = by;
-                *r = br;
-                result = S_OK;
-            }
             if (result != S_OK)
                 return result;
         }

@@ -1291,14 +1291,10 @@ private slots:
             // one light chip from the centre out (707, 1100) or as the glass's noise in specks
             // (1123, its gap of 3 pixels)
             {"sm-ring-arc-any-width", {707, 1100, 1123}, "H"},
-            // halos so wide that the disc within them is short of the hole's least radius, the
-            // edges' circle the bright rim's (no hole found); a smooth region bitten by a large
-            // dark chip, its circle 12 px off (no core, no ring seen about it)
-            {"sm-clean-elliptic-halo", {983}, "HL"},
-            {"sm-clean-deep-halo", {998}, "HL"},
+            // a smooth region bitten by a large dark chip, its circle 12 px off (no core, no ring
+            // seen about it)
             {"sm-b-large-dark-chip-spread", {726}, "HL"},
-            // a bore lit from behind whose edge is a bright disc's as well: no fiber (the band
-            // inside its circle no brighter than the disc within)
+            // a bore lit from behind whose edge is a bright disc's as well: no fiber
             {"mm-lit-bore-wide", {923}, "HL"},
             // caps whose turned marks made a ring round the circle the hole search found on them:
             // the glass taken by that ring alone, its edge read as a blur of 5.6 to 6 px, "out of
