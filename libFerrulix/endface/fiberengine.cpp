@@ -574,6 +574,19 @@ bool Featureless(IImageVPA *image)
     return high - low < std::max(CInspectFiber2::kLeastFeature, CInspectFiber2::kFeatureNoises * noise / B);
 }
 
+// The 8-bit pixels of `to` where `where`'s bit is set, taken from `from` (w by h).
+template <class To, class From, class Bits>
+void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int32_t h)
+{
+    CImageVPA<unsigned char> t(to, 0), f(from, 0);
+    for (int32_t y = 0; y < h; ++y) {
+        const unsigned char *bits = where->GetRowPtrFast(y);
+        for (int32_t x = 0; x < w; ++x)
+            if (bits[x >> 3] & (0x80 >> (x & 7)))
+                t.PutPixel(x, y, f.GetPixel(x, y));
+    }
+}
+
 // The glass that the dark particles close round: the holes of the particles closed by a disc
 // of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least kLeastEnclosed
 // pixels and fewer than `area`; null when there is none.
@@ -1181,26 +1194,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // closing's level (the ring filled: the glass it encloses joins the glass outside).
         if (const BitmapProcessPtr enclosed = EnclosedByDark(dark, w, h, area)) {
             ImagePtr filled = CopyBand0(L);
-            {
-                CImageVPA<unsigned char> f(VpaPtr(filled), 0), g(first.m_background, 0);
-                for (int32_t y = 0; y < h; ++y) {
-                    const unsigned char *bits = dark->GetRowPtrFast(y);
-                    for (int32_t x = 0; x < w; ++x)
-                        if (bits[x >> 3] & (0x80 >> (x & 7)))
-                            f.PutPixel(x, y, g.GetPixel(x, y));
-                }
-            }
+            CopyWhere(VpaPtr(filled), first.m_background, dark, w, h);
             CFindLightParticles joined(VpaPtr(filled), nullptr, area, m_display);
             ImagePtr background = CopyBand0(lightFinder.m_background);
-            {
-                CImageVPA<unsigned char> b(VpaPtr(background), 0), j(joined.m_background, 0);
-                for (int32_t y = 0; y < h; ++y) {
-                    const unsigned char *bits = enclosed->GetRowPtrFast(y);
-                    for (int32_t x = 0; x < w; ++x)
-                        if (bits[x >> 3] & (0x80 >> (x & 7)))
-                            b.PutPixel(x, y, j.GetPixel(x, y));
-                }
-            }
+            CopyWhere(VpaPtr(background), joined.m_background, enclosed, w, h);
             lightFinder.m_background = VpaPtr(background);
         }
         {
