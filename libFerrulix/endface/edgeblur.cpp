@@ -1544,6 +1544,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const double share = m_share;
             const bool haloed = m_haloed, plainFit = m_plainFit;
             const std::vector<double> rings = m_rings;
+            const double swing = m_ringSwing, swingShare = m_ringSwingShare;
             m_reach = kWideReach;
             Measure(image, x0, y0, gr);
             m_reach = kReach;
@@ -1552,6 +1553,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 m_sigma = sigma, m_edge = edge, m_x = x0, m_y = y0, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
                 m_share = share, m_haloed = haloed, m_plainFit = plainFit;
                 m_rings = rings;
+                m_ringSwing = swing, m_ringSwingShare = swingShare;
             }
         }
         for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
@@ -1577,11 +1579,13 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         double sigma, edge, x, y, ovalCos, ovalSin;
         bool seen, haloed;
         std::vector<double> rings;
+        double swing, swingShare;
     };
-    const SReading halo{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings};
+    const SReading halo{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings, m_ringSwing, m_ringSwingShare};
     auto restore = [this](const SReading &r) {
         m_sigma = r.sigma, m_edge = r.edge, m_x = r.x, m_y = r.y, m_ovalCos = r.ovalCos, m_ovalSin = r.ovalSin;
         m_seen = r.seen, m_haloed = r.haloed, m_rings = r.rings;
+        m_ringSwing = r.swing, m_ringSwingShare = r.swingShare;
     };
     bool plainBesideHalo = false;
     if (m_seen && m_haloed && plainAtGiven) {
@@ -1612,7 +1616,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         const double spread = std::sqrt(squares / m_rings.size());
         // (rings under kRingSpread, read again under a wide blur: the centre alone is taken)
         const bool centreOnly = !(spread > kRingSpread);
-        if (spread > kRingSpread || (m_sigma >= kWideFrom && spread > kWideRingSpread)) {
+        // (or rings under it whose first harmonic shows the bore's side: kBoreSwing)
+        const bool boreSwing = m_ringSwing >= kBoreSwing && m_ringSwingShare >= kBoreSwingShare;
+        if (spread > kRingSpread || (m_sigma >= kWideFrom && (spread > kWideRingSpread || boreSwing))) {
             const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
             spreadRings = m_rings;
@@ -1754,6 +1760,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
     // (the rings the last reading's sectors saw; this reading's replace them)
     const std::vector<double> rings = m_rings;
     m_rings.clear();
+    m_ringSwing = m_ringSwingShare = 0.0;
     m_circled = false;
     try {
         if (!image || !(gr > 20.0))
@@ -2039,10 +2046,25 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             for (int32_t k : used)
                 if (ringOf[size_t(k)] == ringOf[size_t(k)])
                     sum += ringOf[size_t(k)], ++count;
-            if (count >= size_t(2 * sectors / 3))
+            if (count >= size_t(2 * sectors / 3)) {
+                // (and their first harmonic with the angle, by least squares)
+                double cc = 0.0, ss = 0.0, cs = 0.0, rc = 0.0, rs = 0.0, rr = 0.0;
                 for (int32_t k : used)
-                    if (ringOf[size_t(k)] == ringOf[size_t(k)])
-                        m_rings.push_back(ringOf[size_t(k)] - sum / count);
+                    if (ringOf[size_t(k)] == ringOf[size_t(k)]) {
+                        const double ring = ringOf[size_t(k)] - sum / count;
+                        const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
+                        const double c = std::cos(a), sn = std::sin(a);
+                        m_rings.push_back(ring);
+                        cc += c * c, ss += sn * sn, cs += c * sn;
+                        rc += ring * c, rs += ring * sn, rr += ring * ring;
+                    }
+                const double det = cc * ss - cs * cs;
+                if (det > 1e-9 && rr > 0.0) {
+                    const double hc = (rc * ss - rs * cs) / det, hs = (rs * cc - rc * cs) / det;
+                    m_ringSwing = std::hypot(hc, hs);
+                    m_ringSwingShare = (hc * rc + hs * rs) / rr;
+                }
+            }
         }
         m_seen = true;
         if (moved && std::hypot(dx, dy) <= std::max(kMaximumShift, m_reach)) {

@@ -99,6 +99,15 @@ public:
     // it. (Centred fibers under 2 to 3.3 px read up to 0.35, one with a chip on its rim 0.38:
     // read again, their centres came nearer the drawn one, not further off.)
     static constexpr double kWideRingSpread = 0.35;
+    // Under kWideRingSpread a fiber off centre in its bore still shows its rings' change round
+    // the rim as their first harmonic (the ring wider on the bore's side, narrower opposite),
+    // where a centred fiber's rings differ by noise alone: from kBoreSwing (the harmonic's
+    // amplitude, pixels) where it holds kBoreSwingShare of the rings' variance or more, the
+    // glass's centre is read as above too. (Centred fibers under 2 to 3.3 px: where the harmonic
+    // held a third or more its amplitude was 0.14 at most, where it reached 0.15 it held 0.32 at
+    // most; fibers 0.5 to 1.8 um off centre read mostly 0.2 to 0.47 and over half, their centres
+    // read pixels towards the bore.)
+    static constexpr double kBoreSwing = 0.15, kBoreSwingShare = 1.0 / 3.0;
     // How far each sector's steps are moved along the radius from the mean profile's, pixels; and
     // the reach of a reading again under kWideFrom and more where the first gave no circle (a glass
     // found 4 to 10 px off its centre beside an off-centre bore, the mean profile's edge smeared
@@ -134,6 +143,9 @@ private:
     // Each kept sector's ring width less their mean (pixels) from the last reading; empty when the
     // ring was not read in sectors.
     std::vector<double> m_rings;
+    // The first harmonic of those rings with the sector's angle: its amplitude (pixels) and the
+    // share of the rings' variance it holds (0 when they were not read).
+    double m_ringSwing = 0.0, m_ringSwingShare = 0.0;
     // The mean profile is read with the bore's step spread over m_rings.
     bool m_spreadRing = false;
     // The edge is read with the two steps alone, never with the rim model's bands.

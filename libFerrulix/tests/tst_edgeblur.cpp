@@ -359,6 +359,28 @@ private slots:
         CentreReadWithin(name, seed, 0.6);
     }
 
+    // Sweep faces of fibers 1 to 1.8 um off centre in their bores under 2.4 to 2.9 px whose first
+    // rings differ by less than kWideRingSpread, as a centred fiber's may, but change round the
+    // rim as one harmonic (the ring wider on the bore's side): the centre read 1.2 to 2.4 px
+    // towards the bore. Read again as above, the centre within 0.6 px of the drawn one (before,
+    // all five further off).
+    void offCentreBoreRingsSwingUnderWideBlur_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("sm-border-b-in 267, 1.5 um off, disc 2.74 px") << QByteArray("sm-border-b-in") << 267;
+        QTest::newRow("sm-zone-c-rim-pits 225, 1.2 um off, disc 2.59 px") << QByteArray("sm-zone-c-rim-pits") << 225;
+        QTest::newRow("mm-pale-core-wide-bore 245, 1.8 um off, disc 2.73 px") << QByteArray("mm-pale-core-wide-bore") << 245;
+        QTest::newRow("mm-pale-core-wide-bore 235, 1.3 um off, disc 2.86 px") << QByteArray("mm-pale-core-wide-bore") << 235;
+        QTest::newRow("mm-zone-b-rim-pits 39, 1 um off, disc 2.47 px") << QByteArray("mm-zone-b-rim-pits") << 39;
+    }
+    void offCentreBoreRingsSwingUnderWideBlur()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        CentreReadWithin(name, seed, 0.6);
+    }
+
     // Fibers 1.8 to 2 um off centre in their bores under little blur, whose mean profile (the
     // bore's step spread over the ring's change round the rim) the two steps left unexplained by
     // more than a hundredth: the rim model took the spread step for a halo, and read the blur

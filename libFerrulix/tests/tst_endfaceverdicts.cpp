@@ -1252,6 +1252,10 @@ private slots:
             // glass's centre 1.5 and 2.5 px towards the bore, the pit 1.2 um further out (zone A
             // passed)
             {"mm-border-a-in", {720, 963}, "H"},
+            // the same under 2.7 px whose first rings differed by less than that spread but
+            // changed round the rim as one harmonic: the centre 1.8 and 2 px towards the bore,
+            // pits 0.5 to 0.8 um further out (zone B passed)
+            {"sm-border-b-in", {267, 1311}, "H"},
             // fibers 1.8 to 2 um off centre in their bores under little blur, the bore's step
             // spread round the rim taken for a halo: the glass's centre on the bore's (a clean
             // face's core edge read as dirt in zone A), or the blur read two to three times the
