@@ -18,6 +18,7 @@
 #include "defects/linevoting.h"
 #include "runtime/vectorfast.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,11 @@ public:
     // then ring 1, 2, ..., each down its right column, leftwards along its bottom row, up its
     // left column and rightwards along its top row. False and (x0, y0) when no pixel is set.
     bool Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const;
+    // The same, the first of a row's pixels at or right of a column found by
+    // firstFrom(row, first, end, column) (a pointer within first .. end, the row's pixels; the
+    // column may lie outside the frame) instead of a binary search.
+    template <class FirstFrom>
+    bool NearestBy(int32_t x0, int32_t y0, int32_t *x, int32_t *y, FirstFrom firstFrom) const;
 
     const std::vector<tagPOINT> &ByRow() const { return m_byRow; }
     // (sorted on first use: the nearest pixel's search reads the rows alone)
@@ -88,6 +94,82 @@ private:
     // where each row's pixels begin in m_byRow, and the list's size after the last row
     std::vector<size_t> m_rowStart;
 };
+
+template <class FirstFrom>
+bool CCandidatePixels::NearestBy(int32_t x0, int32_t y0, int32_t *x, int32_t *y, FirstFrom firstFrom) const
+{
+    *x = x0;
+    *y = y0;
+    if (m_byRow.empty())
+        return false;
+    // Each pixel's place in the search: its ring, the side of the ring, the step along that side.
+    // The rows are read outwards from the start's; once the rows left lie further from it than
+    // the best pixel's ring, every pixel in them comes later in the search. Each pixel's place is
+    // its own, so the order the rows are read in does not matter.
+    const int64_t top = m_byRow.front().y, bottom = m_byRow.back().y;
+    bool found = false;
+    int64_t bestRing = 0, bestStep = 0;
+    int bestSide = 0;
+    const int64_t first = std::max<int64_t>({int64_t(0), top - y0, int64_t(y0) - bottom});
+    const int64_t last = std::max(int64_t(y0) - top, bottom - int64_t(y0));
+    for (int64_t k = first; k <= last && !(found && k > bestRing); ++k) {
+        for (int half = 0; half < (k == 0 ? 1 : 2); ++half) {
+            const int64_t row = half ? int64_t(y0) + k : int64_t(y0) - k;
+            if (row < top || row > bottom)
+                continue;
+            const tagPOINT *p = m_byRow.data() + m_rowStart[size_t(row)];
+            const tagPOINT *const end = m_byRow.data() + m_rowStart[size_t(row) + 1];
+            if (p == end)
+                continue;
+            // Only the row's pixels within `reach` columns of the start can come first: beyond
+            // the best pixel's ring once one is found, and before that beyond this row's least
+            // ring (k, or the column distance of the row's nearest pixel where that is more).
+            // The pixels of a row lie left to right.
+            int64_t reach = bestRing;
+            if (!found) {
+                const tagPOINT *q = firstFrom(row, p, end, int64_t(x0));
+                int64_t nearest = INT64_MAX;
+                if (q != end)
+                    nearest = int64_t(q->x) - x0;
+                if (q != p)
+                    nearest = std::min(nearest, int64_t(x0) - int64_t((q - 1)->x));
+                reach = std::max(k, nearest);
+            }
+            p = firstFrom(row, p, end, int64_t(x0) - reach);
+            for (; p != end && int64_t(p->x) <= int64_t(x0) + reach; ++p) {
+                const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
+                const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+                if (found && ring > bestRing)
+                    continue;
+                int side = 0;
+                int64_t step = 0;
+                if (ring == 0) {
+                    side = -1;
+                } else if (dx == ring) {
+                    step = dy;
+                } else if (dy == ring) {
+                    side = 1;
+                    step = -dx;
+                } else if (dx == -ring) {
+                    side = 2;
+                    step = -dy;
+                } else {
+                    side = 3;
+                    step = dx;
+                }
+                if (!found || ring < bestRing || side < bestSide || (side == bestSide && step < bestStep)) {
+                    found = true;
+                    bestRing = ring;
+                    bestSide = side;
+                    bestStep = step;
+                    *x = p->x;
+                    *y = p->y;
+                }
+            }
+        }
+    }
+    return found;
+}
 
 // The points (xs, ys) within tolerance of the line through (x0, y0) along the unit (ux, uy),
 // each point's distance as |(x - x0) uy - (y - y0) ux|: how many, and the sum of their weights.

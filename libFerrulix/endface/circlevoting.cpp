@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -29,6 +31,62 @@ float SEmbeddedSamplePoint::GetImportance(float cx, float cy, float r, int32_t s
     const float angle = std::acos(c) * 180.0f / 3.1415927f;
     return std::exp(-0.5f * angle * angle / 400.0f) * std::exp(-0.5f * d * d) *
            (1.0f - std::exp(-magnitude / 2.0f));
+}
+
+void SortByImportance(std::vector<CSamplePoint> &points)
+{
+    const size_t n = points.size();
+    if (n < 2)
+        return;
+    // Each importance's key: unsigned keys in ascending order are the importances in descending
+    // order (negative values' bits turned over, positive values' sign bit set, then all turned
+    // over); -0 and +0 compare equal and take one key. Eight passes of a byte, least significant
+    // first, each keeping the order of equal bytes: the keys' order, ties in the points' order.
+    struct SKeyed
+    {
+        uint64_t key;
+        uint32_t index;
+    };
+    if (n > UINT32_MAX) {
+        std::stable_sort(points.begin(), points.end());
+        return;
+    }
+    std::vector<SKeyed> a(n), b(n);
+    size_t counts[8][256] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const double v = points[i].importance;
+        if (v != v) {
+            std::stable_sort(points.begin(), points.end());
+            return;
+        }
+        uint64_t bits = 0;
+        const double u = v == 0.0 ? 0.0 : v;
+        std::memcpy(&bits, &u, sizeof bits);
+        const uint64_t ascending = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        const uint64_t key = ~ascending;
+        a[i] = SKeyed{key, uint32_t(i)};
+        for (int byte = 0; byte < 8; ++byte)
+            ++counts[byte][(key >> (8 * byte)) & 0xff];
+    }
+    for (int byte = 0; byte < 8; ++byte) {
+        size_t *count = counts[byte];
+        // a byte that every key shares moves nothing
+        if (count[(a[0].key >> (8 * byte)) & 0xff] == n)
+            continue;
+        size_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const size_t c = count[v];
+            count[v] = at;
+            at += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            b[count[(a[i].key >> (8 * byte)) & 0xff]++] = a[i];
+        a.swap(b);
+    }
+    std::vector<CSamplePoint> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = points[a[i].index];
+    points.swap(sorted);
 }
 
 namespace BIN {
@@ -337,27 +395,26 @@ double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign) const
 
 namespace {
 
-// The sum of the ceiling's terms of the pixels (columns[i], rows[i]) with terms[which[i]] that lie
-// within 1.5 of the circle, in their order; false for a magnitude weight below 0 or not a number.
-// Four pixels at a time: their distances, and the cosines and their square roots, lane by lane
-// the same steps as CeilingTerm's (a lane off the band is worked out and not added).
+// The sum of the ceiling's terms of the pixels (columns[i], rows[i]) with cosines[i], sines[i]
+// and weights[i] that lie within 1.5 of the circle, in their order; false for a magnitude weight
+// below 0 or not a number. Four pixels at a time: their distances, and the cosines and their
+// square roots, lane by lane the same steps as CeilingTerm's (a lane off the band is worked out
+// and not added).
 template <int>
 FX_INLINE bool CeilingsBody(double cx, double cy, double r, int32_t sign, const int32_t *columns,
-                            const int32_t *rows, const size_t *which, const CEdgePixelTerms *terms, size_t n,
-                            double *out)
+                            const int32_t *rows, const double *cosines, const double *sines, const double *weights,
+                            size_t n, double *out)
 {
     const double *angles = AngleWeightCeilings();
     const double *distances = DistanceWeightCeilings();
     double sum = 0.0;
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const CEdgePixelTerms *t[4] = {&terms[which[i]], &terms[which[i + 1]], &terms[which[i + 2]],
-                                       &terms[which[i + 3]]};
         const lanes::Doubles4 dx = {columns[i] - cx, columns[i + 1] - cx, columns[i + 2] - cx, columns[i + 3] - cx};
         const lanes::Doubles4 dy = {rows[i] - cy, rows[i + 1] - cy, rows[i + 2] - cy, rows[i + 3] - cy};
         const lanes::Doubles4 D = lanes::FastSqrt4(dx * dx + dy * dy);
-        const lanes::Doubles4 cosine = {t[0]->cosine, t[1]->cosine, t[2]->cosine, t[3]->cosine};
-        const lanes::Doubles4 sine = {t[0]->sine, t[1]->sine, t[2]->sine, t[3]->sine};
+        const lanes::Doubles4 cosine = {cosines[i], cosines[i + 1], cosines[i + 2], cosines[i + 3]};
+        const lanes::Doubles4 sine = {sines[i], sines[i + 1], sines[i + 2], sines[i + 3]};
         lanes::Doubles4 c = (dx / D * cosine + dy / D * sine) * double(sign);
         for (int k = 0; k < 4; ++k) {
             const double v = c[k] < -1.0 ? -1.0 : (c[k] > 1.0 ? 1.0 : c[k]);
@@ -369,7 +426,7 @@ FX_INLINE bool CeilingsBody(double cx, double cy, double r, int32_t sign, const 
             const double d = std::fabs(D[k] - r);
             if (!(d < 1.5))
                 continue;
-            const double weight = t[k]->magnitudeWeight;
+            const double weight = weights[i + size_t(k)];
             if (!(weight >= 0.0))
                 return false;
             sum += angles[int32_t(root[k] * kAngleSteps)] * distances[int32_t(d * kDistanceSteps)] * weight;
@@ -380,8 +437,12 @@ FX_INLINE bool CeilingsBody(double cx, double cy, double r, int32_t sign, const 
         const double d = std::fabs(D - r);
         if (!(d < 1.5))
             continue;
+        CEdgePixelTerms t;
+        t.cosine = cosines[i];
+        t.sine = sines[i];
+        t.magnitudeWeight = weights[i];
         double term = 0.0;
-        if (!CeilingTerm(CCircleImportancePoint(columns[i], rows[i], D, d, terms[which[i]]), cx, cy, sign, &term))
+        if (!CeilingTerm(CCircleImportancePoint(columns[i], rows[i], D, d, t), cx, cy, sign, &term))
             return false;
         sum += term;
     }
@@ -390,26 +451,28 @@ FX_INLINE bool CeilingsBody(double cx, double cy, double r, int32_t sign, const 
 }
 
 bool CeilingsPlain(double cx, double cy, double r, int32_t sign, const int32_t *columns, const int32_t *rows,
-                   const size_t *which, const CEdgePixelTerms *terms, size_t n, double *out)
+                   const double *cosines, const double *sines, const double *weights, size_t n, double *out)
 {
-    return CeilingsBody<0>(cx, cy, r, sign, columns, rows, which, terms, n, out);
+    return CeilingsBody<0>(cx, cy, r, sign, columns, rows, cosines, sines, weights, n, out);
 }
 
 FX_AVX2 bool CeilingsAvx2(double cx, double cy, double r, int32_t sign, const int32_t *columns, const int32_t *rows,
-                          const size_t *which, const CEdgePixelTerms *terms, size_t n, double *out)
+                          const double *cosines, const double *sines, const double *weights, size_t n, double *out)
 {
-    return CeilingsBody<1>(cx, cy, r, sign, columns, rows, which, terms, n, out);
+    return CeilingsBody<1>(cx, cy, r, sign, columns, rows, cosines, sines, weights, n, out);
 }
 
 } // namespace
 
 double SImportanceCircle::GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows,
-                                                   const size_t *which, const CEdgePixelTerms *terms, size_t n) const
+                                                   const double *cosines, const double *sines, const double *weights,
+                                                   size_t n) const
 {
     // the points Accumulate would keep, and their terms
     double sum = 0.0;
-    const bool made = filters::Avx2Active() ? CeilingsAvx2(x, y, r, sign, columns, rows, which, terms, n, &sum)
-                                            : CeilingsPlain(x, y, r, sign, columns, rows, which, terms, n, &sum);
+    const bool made = filters::Avx2Active()
+                          ? CeilingsAvx2(x, y, r, sign, columns, rows, cosines, sines, weights, n, &sum)
+                          : CeilingsPlain(x, y, r, sign, columns, rows, cosines, sines, weights, n, &sum);
     if (!made)
         return std::numeric_limits<double>::quiet_NaN();
     return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;

@@ -10,6 +10,8 @@
 
 #include "ferrulix_export.h"
 
+#include <vector>
+
 // A pixel of an edge with its importance; the most important sorts first.
 struct FERRULIX_EXPORT CSamplePoint : public tagPOINT
 {
@@ -23,6 +25,12 @@ struct FERRULIX_EXPORT CSamplePoint : public tagPOINT
 
     double importance;
 };
+
+// Orders the points as std::stable_sort by operator< does (the most important first, points of
+// equal importance in their order), by their importance's bits a byte at a time: no comparison
+// of one point with another. Points whose importance is not a number are sorted by
+// std::stable_sort.
+FERRULIX_EXPORT void SortByImportance(std::vector<CSamplePoint> &points);
 
 struct FERRULIX_EXPORT SEmbeddedSamplePoint
 {
@@ -130,10 +138,11 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     // angle and distance weights taken from tables of their ceilings, without acos or exp. Not a
     // number for a magnitude weight below 0 or not a number.
     double GetEdgeImportanceCeiling(int32_t sign) const;
-    // The same for the points that Accumulate would keep of the pixels (columns[i], rows[i]) with
-    // terms[which[i]], i = 0 .. n - 1, taken in that order, without keeping them.
-    double GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows, const size_t *which,
-                                    const CEdgePixelTerms *terms, size_t n) const;
+    // The same for the points that Accumulate would keep of the pixels (columns[i], rows[i]) whose
+    // terms have the cosine cosines[i], the sine sines[i] and the magnitude weight weights[i],
+    // i = 0 .. n - 1, taken in that order, without keeping them.
+    double GetEdgeImportanceCeiling(int32_t sign, const int32_t *columns, const int32_t *rows, const double *cosines,
+                                    const double *sines, const double *weights, size_t n) const;
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

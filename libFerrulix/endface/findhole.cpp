@@ -1,6 +1,7 @@
 #include "endface/findhole.h"
 
 #include "defects/scratches.h"
+#include "filters/simd.h"
 #include "image/fastsqrt4.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -96,6 +98,129 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
     return std::sqrt(double(total) / 3.141592653589793) * 1.001 <= lo;
 }
 
+// What the circle voting reads of an edge pixel for a circle's bound and ceiling, side by side:
+// the pixels of a row lie next to one another, so that a span's few pixels take a line or two.
+struct SVotePixel
+{
+    double cosine, sine, weight;
+    int32_t column, unused;
+};
+static_assert(sizeof(SVotePixel) == 32 && offsetof(SVotePixel, column) == 24, "a pixel's record: four doubles' room");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a record's column read as the low half of its last word");
+
+// Where the pixels of a circle's band are listed, in the walk's order: their columns and rows,
+// the terms the bound and the ceiling read, and their index in the voting's list.
+struct SBandList
+{
+    int32_t *columns, *rows;
+    double *weights, *cosines, *sines;
+    size_t *which;
+};
+
+// Copies pixels k to k + 3 to the list's places listed to listed + 3, in row `row` (the pixels
+// and the list hold four places beyond their last; a span's pixels past its count are written
+// over by the next span's, or left beyond the list's end): the four records read as four vectors
+// and turned into the list's four columns of values (at the AVX2 level a few shuffles).
+FX_INLINE void CopyFour(const SVotePixel *pixels, size_t k, int32_t row, const SBandList &out, size_t listed)
+{
+    typedef int64_t Longs4 __attribute__((vector_size(32)));
+    typedef int32_t Ints4 __attribute__((vector_size(16)));
+    lanes::Doubles4 r0, r1, r2, r3;
+    std::memcpy(&r0, &pixels[k], sizeof r0);
+    std::memcpy(&r1, &pixels[k + 1], sizeof r1);
+    std::memcpy(&r2, &pixels[k + 2], sizeof r2);
+    std::memcpy(&r3, &pixels[k + 3], sizeof r3);
+    // (cosine, sine, weight, column: the pairs of pixels 0 and 1, and 2 and 3, then their halves)
+    const lanes::Doubles4 lo01 = __builtin_shuffle(r0, r1, Longs4{0, 4, 2, 6});
+    const lanes::Doubles4 hi01 = __builtin_shuffle(r0, r1, Longs4{1, 5, 3, 7});
+    const lanes::Doubles4 lo23 = __builtin_shuffle(r2, r3, Longs4{0, 4, 2, 6});
+    const lanes::Doubles4 hi23 = __builtin_shuffle(r2, r3, Longs4{1, 5, 3, 7});
+    const lanes::Doubles4 cosines = __builtin_shuffle(lo01, lo23, Longs4{0, 1, 4, 5});
+    const lanes::Doubles4 weights = __builtin_shuffle(lo01, lo23, Longs4{2, 3, 6, 7});
+    const lanes::Doubles4 sines = __builtin_shuffle(hi01, hi23, Longs4{0, 1, 4, 5});
+    const lanes::Doubles4 last = __builtin_shuffle(hi01, hi23, Longs4{2, 3, 6, 7});
+    Longs4 words;
+    std::memcpy(&words, &last, sizeof words);
+    // (a record's last eight bytes are its column and a 0 after it: the 64-bit word is the column)
+    const Ints4 columns = __builtin_convertvector(words, Ints4);
+    std::memcpy(out.cosines + listed, &cosines, sizeof cosines);
+    std::memcpy(out.weights + listed, &weights, sizeof weights);
+    std::memcpy(out.sines + listed, &sines, sizeof sines);
+    std::memcpy(out.columns + listed, &columns, sizeof columns);
+    const Ints4 rows = {row, row, row, row};
+    std::memcpy(out.rows + listed, &rows, sizeof rows);
+    const Longs4 which = Longs4{0, 1, 2, 3} + int64_t(k);
+    std::memcpy(out.which + listed, &which, sizeof which);
+}
+
+// Lists the edge pixels within 1.5 of the circle's rows (top to bottom, rowOuter and rowInner the
+// band's half widths of each row, every pixel with its terms), row by row, left to right in each
+// of a row's one or two spans, and returns how many. The spans' ends as the voting's walk takes
+// them; each span's pixels from the rows' blocks (prepared here).
+template <int level>
+FX_INLINE size_t ListBandBody(CRowColumnCounts &counts, const size_t *rowFirst, const SVotePixel *pixels, int32_t w,
+                              double cx, double cy, double inner, int32_t top, int32_t bottom,
+                              const double *rowOuter, const double *rowInner, const SBandList &out)
+{
+    counts.Prepare(top, bottom);
+    size_t listed = 0;
+    auto span = [&](int32_t row, double from, double to) __attribute__((always_inline)) {
+        // (the ends' ceiling and floor from their truncation: a circle that passed the voting's
+        // tests lies within some sC of the frame, its ends far inside int32_t)
+        int32_t a = int32_t(from), b = int32_t(to);
+        a += double(a) < from ? 1 : 0;
+        b -= double(b) > to ? 1 : 0;
+        a = std::max<int32_t>(a, 0);
+        b = std::min<int32_t>(b, w - 1);
+        if (a > b)
+            return;
+        size_t k = 0, n = 0;
+        counts.Span(row, a, b, &k, &n);
+        // (four at a time, whatever the count: most spans hold none to three pixels)
+        for (size_t j = 0;;) {
+            CopyFour(pixels, k + j, row, out, listed + j);
+            j += 4;
+            if (j >= n)
+                break;
+        }
+        listed += n;
+    };
+    for (int32_t row = top; row <= bottom; ++row) {
+        // a row without edge pixels has nothing to list
+        if (rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
+            continue;
+        const double dy = row - cy;
+        const double wo = rowOuter[size_t(row - top)];
+        if (inner - dy * dy >= 0.0) {
+            const double wi = rowInner[size_t(row - top)];
+            span(row, cx - wo, cx - wi);
+            // (floor from the truncation, as the spans' ends)
+            const double left = cx - wi;
+            double below = double(int64_t(left));
+            below -= below > left ? 1.0 : 0.0;
+            span(row, std::max(cx + wi, below + 1.0), cx + wo);
+        } else {
+            span(row, cx - wo, cx + wo);
+        }
+    }
+    return listed;
+}
+
+size_t ListBandPlain(CRowColumnCounts &counts, const size_t *rowFirst, const SVotePixel *pixels, int32_t w, double cx,
+                     double cy, double inner, int32_t top, int32_t bottom, const double *rowOuter,
+                     const double *rowInner, const SBandList &out)
+{
+    return ListBandBody<0>(counts, rowFirst, pixels, w, cx, cy, inner, top, bottom, rowOuter, rowInner, out);
+}
+
+// (the blocks' bits counted by the processor's own instruction)
+FX_AVX2 size_t ListBandAvx2(CRowColumnCounts &counts, const size_t *rowFirst, const SVotePixel *pixels, int32_t w,
+                            double cx, double cy, double inner, int32_t top, int32_t bottom, const double *rowOuter,
+                            const double *rowInner, const SBandList &out)
+{
+    return ListBandBody<1>(counts, rowFirst, pixels, w, cx, cy, inner, top, bottom, rowOuter, rowInner, out);
+}
+
 } // namespace
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
@@ -105,24 +230,27 @@ CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirs
 {
     if (w <= 0 || h <= 0 || w >= 65535)
         return;
-    m_stride = size_t(w) + 1;
-    m_before.reset(new uint16_t[m_stride * size_t(h)]);
+    // (column w too has a block: the pixels left of it are the row's)
+    m_stride = size_t(w >> 5) + 1;
+    m_blocks.reset(new SBlock[m_stride * size_t(h)]);
     m_made.assign(size_t(h), 0);
 }
 
 void CRowColumnCounts::MakeRow(int32_t y)
 {
-    uint16_t *before = m_before.get() + size_t(y) * m_stride;
+    SBlock *blocks = m_blocks.get() + size_t(y) * m_stride;
+    for (size_t k = 0; k < m_stride; ++k)
+        blocks[k] = SBlock{0, 0};
     const size_t n = m_rowFirst[y + 1] - m_rowFirst[y];
     const int32_t *row = m_columns + m_rowFirst[y];
-    // columns up to the k-th pixel's (and it) have k pixels left of them
-    int32_t x = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const int32_t to = std::min(std::max(row[k] + 1, x), m_width);
-        std::fill(before + x, before + to, uint16_t(k));
-        x = to;
+    for (size_t k = 0; k < n; ++k)
+        if (row[k] >= 0 && row[k] < m_width)
+            blocks[row[k] >> 5].bits |= uint32_t(1) << (row[k] & 31);
+    uint32_t before = 0;
+    for (size_t k = 0; k < m_stride; ++k) {
+        blocks[k].before = before;
+        before += uint32_t(__builtin_popcount(blocks[k].bits));
     }
-    std::fill(before + x, before + m_width + 1, uint16_t(n));
     m_made[size_t(y)] = 1;
 }
 
@@ -643,20 +771,23 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             }
         }
         rowFirst[size_t(h)] = terms.size();
-        // the magnitude weights side by side, for the bounds' lists
-        std::vector<double> magnitudeWeights(terms.size());
-        for (size_t i = 0; i < terms.size(); ++i)
-            magnitudeWeights[i] = terms[i].magnitudeWeight;
         // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
+        // (then what the bounds and ceilings read of them, side by side)
+        // (and four records beyond the last, which the list's copies of four may read: a span
+        // without pixels at the list's end copies the four after it)
+        std::vector<SVotePixel> pixels(everyEdge ? terms.size() + 4 : 0, SVotePixel{0.0, 0.0, 0.0, 0, 0});
+        for (size_t i = 0; i < terms.size() && everyEdge; ++i)
+            pixels[i] = SVotePixel{terms[i].cosine, terms[i].sine, terms[i].magnitudeWeight, columns[i], 0};
         // A circle's walk looks up two spans in each of some 2r rows, and a frame of fine texture
         // holds thousands of edge pixels. Where every edge pixel has its terms, a span's pixels
-        // are read from each row's counts by column; otherwise, per row and block of columns,
+        // are read from each row's blocks of columns; otherwise, per row and block of columns,
         // from the first pixel with terms at or right of the block's first column (a span's
         // first pixel is found from its block's, the one a binary search over the row would
         // find). Either way the same first pixel and the same count.
         CRowColumnCounts byColumn = everyEdge ? CRowColumnCounts(columns.data(), rowFirst.data(), w, h)
                                                    : CRowColumnCounts(nullptr, rowFirst.data(), 0, 0);
+        const bool byBlocks = everyEdge && byColumn.Made();
         constexpr int32_t kBlock = 16;
         const int32_t blocks = w / kBlock + 1;
         std::vector<uint32_t> blockFirst(byColumn.Made() ? 0 : size_t(h) * size_t(blocks));
@@ -670,11 +801,27 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 out[b] = uint32_t(k);
             }
         }
-        std::stable_sort(samples.begin(), samples.end());
+        SortByImportance(samples);
         const int32_t n = int32_t(samples.size());
         // The spiral search's first edge pixel, from the edges' pixels read once: the search is
         // made twice per draw and may walk far over empty rings.
         const CCandidatePixels edgePixels(e);
+        // Where every edge pixel has its terms, the edges' pixels are the list's, row by row in
+        // the same order: a row's first pixel at or right of a column is read from its blocks
+        // (the one the binary search over the row finds).
+        auto nearest = [&](int32_t x0, int32_t y0, int32_t *px, int32_t *py) {
+            if (!byBlocks)
+                return edgePixels.Nearest(x0, y0, px, py);
+            return edgePixels.NearestBy(
+                x0, y0, px, py, [&](int64_t row, const tagPOINT *first, const tagPOINT *end, int64_t column) {
+                    if (column <= 0)
+                        return first;
+                    if (column >= w)
+                        return end;
+                    byColumn.Prepare(int32_t(row), int32_t(row));
+                    return first + byColumn.Before(int32_t(row), int32_t(column));
+                });
+        };
 
         const int32_t patience = 1600, most = 3200;
         const double accept = 0.05;
@@ -688,9 +835,13 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         // the pixels of a candidate's spans, for its bound
         // (a circle lists each edge pixel once at most)
-        std::vector<int32_t> spanColumns(terms.size()), spanRows(terms.size());
-        std::vector<double> spanWeights(terms.size());
-        std::vector<size_t> spanTerms(terms.size());
+        // (four places beyond, for the list's copies of four)
+        const size_t places = terms.size() + 4;
+        std::vector<int32_t> spanColumns(places), spanRows(places);
+        std::vector<double> spanWeights(places), spanCosines(places), spanSines(places);
+        std::vector<size_t> spanTerms(places);
+        const SBandList band{spanColumns.data(), spanRows.data(), spanWeights.data(),
+                             spanCosines.data(), spanSines.data(), spanTerms.data()};
         size_t listed = 0;
         std::vector<double> rowOuter, rowInner;
         int32_t since = 0;
@@ -715,12 +866,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const CSamplePoint &p = samples[size_t(drawn % n)];
             const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
             int32_t ax = 0, ay = 0, bx = 0, by = 0;
-            edgePixels.Nearest(RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
-                               RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
+            nearest(RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
+                    RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
             const double theta2 = O.GetPixel(ax, ay) * kPi / 180.0 + kPi / 2.0;
             const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
-            edgePixels.Nearest(RoundCoordinate(midX - s * R * std::cos(theta2)),
-                               RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
+            nearest(RoundCoordinate(midX - s * R * std::cos(theta2)),
+                    RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
             candidate.Restart(p.x, p.y, ax, ay, bx, by);
             if (!(candidate.r > 0.0)) {
                 ++since;
@@ -738,15 +889,30 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
             const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
             const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
+            // the band's half widths of every row, four rows at a time (FastSqrt lane by lane)
+            const size_t rows = size_t(std::max(bottom - top + 1, 0));
+            rowOuter.resize(rows + 4);
+            rowInner.resize(rows + 4);
+            for (size_t i = 0; i < rows; i += 4) {
+                lanes::Doubles4 o, in;
+                for (size_t k = 0; k < 4; ++k) {
+                    const double dy = int32_t(top + int32_t(i + k)) - cy;
+                    o[k] = std::max(outer - dy * dy, 0.0);
+                    in[k] = std::max(inner - dy * dy, 0.0);
+                }
+                const lanes::Doubles4 so = lanes::FastSqrt4(o), si = lanes::FastSqrt4(in);
+                std::memcpy(rowOuter.data() + i, &so, sizeof so);
+                std::memcpy(rowInner.data() + i, &si, sizeof si);
+            }
             // Calls visit(x, y, terms) for the set pixels of the edges within 1.5 of the circle's
             // rows, row by row, left to right in each of a row's one or two spans; where every
             // edge pixel has its terms, visitSpan(row, k, n) for the n pixels of terms k on.
+            // (Where the rows' blocks are made, ListBand lists the same pixels in the same order.)
             auto walk = [&](auto &&visit, auto &&visitSpan) {
                 auto span = [&](int32_t row, const unsigned char *bits, double from,
                                 double to) __attribute__((always_inline)) {
                     // a span wholly left or right of the row's edge pixels holds none of them
-                    // (the counts by column find no pixel in it either)
-                    if (everyEdge && !byColumn.Made() &&
+                    if (everyEdge &&
                         (from > columns[rowFirst[size_t(row) + 1] - 1] || to < columns[rowFirst[size_t(row)]]))
                         return;
                     // (the ends' ceiling and floor from their truncation: a circle that passed the
@@ -758,13 +924,6 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     b = std::min<int32_t>(b, w - 1);
                     if (a > b)
                         return;
-                    if (byColumn.Made()) {
-                        size_t k = 0, n = 0;
-                        byColumn.Span(row, a, b, &k, &n);
-                        if (n)
-                            visitSpan(row, k, n);
-                        return;
-                    }
                     const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
                     const int32_t *t = first + blockFirst[size_t(row) * size_t(blocks) + size_t(a / kBlock)];
                     while (t != last && *t < a)
@@ -787,23 +946,6 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                                 visit(a, row, BIN::CEdgePixelTerms::Of(O.GetPixel(a, row), M.GetPixel(a, row)));
                         }
                 };
-                // the band's half widths of every row, four rows at a time (FastSqrt lane by lane)
-                const size_t rows = size_t(std::max(bottom - top + 1, 0));
-                rowOuter.resize(rows + 4);
-                rowInner.resize(rows + 4);
-                for (size_t i = 0; i < rows; i += 4) {
-                    lanes::Doubles4 o, in;
-                    for (size_t k = 0; k < 4; ++k) {
-                        const double dy = int32_t(top + int32_t(i + k)) - cy;
-                        o[k] = std::max(outer - dy * dy, 0.0);
-                        in[k] = std::max(inner - dy * dy, 0.0);
-                    }
-                    const lanes::Doubles4 so = lanes::FastSqrt4(o), si = lanes::FastSqrt4(in);
-                    std::memcpy(rowOuter.data() + i, &so, sizeof so);
-                    std::memcpy(rowInner.data() + i, &si, sizeof si);
-                }
-                if (byColumn.Made())
-                    byColumn.Prepare(top, bottom);
                 for (int32_t row = top; row <= bottom; ++row) {
                     // where every edge pixel has its terms, a row without any has nothing to visit
                     if (everyEdge && rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
@@ -832,16 +974,25 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             // bounds are summed in one pass, in the walk's order.
             double bound = 0.0;
             listed = 0;
-            walk([&](int32_t px, int32_t py,
-                     const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
-                 [&](int32_t row, size_t k, size_t count) {
-                     for (size_t i = k; i < k + count; ++i, ++listed) {
-                         spanColumns[listed] = columns[i];
-                         spanRows[listed] = row;
-                         spanWeights[listed] = magnitudeWeights[i];
-                         spanTerms[listed] = i;
-                     }
-                 });
+            if (byBlocks) {
+                listed = (filters::Avx2Active() ? ListBandAvx2 : ListBandPlain)(
+                    byColumn, rowFirst.data(), pixels.data(), w, cx, cy, inner, top, bottom, rowOuter.data(),
+                    rowInner.data(), band);
+            } else {
+                walk([&](int32_t px, int32_t py,
+                         const BIN::CEdgePixelTerms &t) { bound += candidate.AccumulateBound(px, py, t); },
+                     [&](int32_t row, size_t k, size_t count) {
+                         for (size_t i = k; i < k + count; ++i, ++listed) {
+                             const SVotePixel &p = pixels[i];
+                             spanColumns[listed] = p.column;
+                             spanRows[listed] = row;
+                             spanWeights[listed] = p.weight;
+                             spanCosines[listed] = p.cosine;
+                             spanSines[listed] = p.sine;
+                             spanTerms[listed] = i;
+                         }
+                     });
+            }
             if (everyEdge)
                 candidate.AccumulateBounds(spanColumns.data(), spanRows.data(), spanWeights.data(), listed, &bound);
             double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
@@ -856,7 +1007,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 double ceiling = 0.0;
                 if (everyEdge) {
                     ceiling = candidate.GetEdgeImportanceCeiling(s, spanColumns.data(), spanRows.data(),
-                                                                 spanTerms.data(), terms.data(), listed) * q1 * q2;
+                                                                 spanCosines.data(), spanSines.data(),
+                                                                 spanWeights.data(), listed) *
+                              q1 * q2;
                 } else {
                     walk(accumulate, [](int32_t, size_t, size_t) {});
                     ceiling = candidate.GetEdgeImportanceCeiling(s) * q1 * q2;

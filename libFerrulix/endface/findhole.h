@@ -16,17 +16,20 @@
 #include <vector>
 
 // Where the pixels of each row of a list (their columns ascending row by row, each row's pixels
-// from rowFirst[row] to rowFirst[row + 1]) lie by column: for each row and column x, how many of
-// the row's pixels lie left of x. The pixels of a row within columns a to b are then found
-// without a search: the circle voting looks up two such spans in each row of a circle's band.
-// A row's counts are made when first prepared. Made only for rows of fewer than 65,535
-// columns (Made() false otherwise).
+// from rowFirst[row] to rowFirst[row + 1]) lie by column: for each row, a bit per column in
+// blocks of 32 columns, each block with the number of the row's pixels left of it, so that how
+// many of the row's pixels lie left of any column x is the block's number and the bits of the
+// block below x. The pixels of a row within columns a to b are then found without a search: the
+// circle voting looks up two such spans in each row of a circle's band (a row's blocks take 8
+// bytes for 32 columns, and the rows of a band stay in the first-level cache from one circle to
+// the next). A row's blocks are made when first prepared. Made only for rows of fewer than
+// 65,535 columns (Made() false otherwise).
 class FERRULIX_EXPORT CRowColumnCounts
 {
 public:
     CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h);
-    bool Made() const { return m_before != nullptr; }
-    // Makes the counts of rows top to bottom (within 0 .. h - 1) that are not made yet.
+    bool Made() const { return m_blocks != nullptr; }
+    // Makes the blocks of rows top to bottom (within 0 .. h - 1) that are not made yet.
     void Prepare(int32_t top, int32_t bottom)
     {
         for (int32_t row = top; row <= bottom; ++row)
@@ -37,18 +40,37 @@ public:
     // its pixels from column a to b (0 <= a <= b < w): *first is an index of the list, from
     // rowFirst[row] on.
     void Span(int32_t row, int32_t a, int32_t b, size_t *first, size_t *count) const
+        __attribute__((always_inline))
     {
-        const uint16_t *before = m_before.get() + size_t(row) * m_stride;
-        const size_t from = before[a], to = before[size_t(b) + 1];
+        const SBlock *blocks = m_blocks.get() + size_t(row) * m_stride;
+        const size_t from = Before(blocks, a), to = Before(blocks, b + 1);
         *first = m_rowFirst[row] + from;
         *count = to - from;
     }
 
+    // How many of row `row`'s pixels (a row prepared) lie left of column x (0 <= x <= w).
+    size_t Before(int32_t row, int32_t x) const __attribute__((always_inline))
+    {
+        return Before(m_blocks.get() + size_t(row) * m_stride, x);
+    }
+
 private:
+    // the row's pixels at columns 32 k + j (bit j) and how many of them lie left of column 32 k
+    struct SBlock
+    {
+        uint32_t bits;
+        uint32_t before;
+    };
+    // how many of a row's pixels lie left of column x (0 <= x <= w)
+    static size_t Before(const SBlock *blocks, int32_t x) __attribute__((always_inline))
+    {
+        const SBlock b = blocks[x >> 5];
+        return b.before + size_t(__builtin_popcount(b.bits & ((uint32_t(1) << (x & 31)) - 1u)));
+    }
     void MakeRow(int32_t row);
 
-    // (a row's counts are written when it is made)
-    std::unique_ptr<uint16_t[]> m_before;
+    // (a row's blocks are written when it is made)
+    std::unique_ptr<SBlock[]> m_blocks;
     std::vector<unsigned char> m_made;
     size_t m_stride = 0;
     int32_t m_width = 0;

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -96,6 +98,8 @@ private slots:
     void edgeImportanceBoundOverSpans();
     void rowColumnCountsGiveEachSpansPixels_data();
     void rowColumnCountsGiveEachSpansPixels();
+    void samplesSortedAsStableSortSortsThem_data();
+    void samplesSortedAsStableSortSortsThem();
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
@@ -395,10 +399,9 @@ void TestInspectionLocation::edgeImportanceCeiling()
         c.x += unit(random);
         c.y += unit(random);
         c.r += 3.0 * unit(random);
-        // the pixels tried, some beyond the band Accumulate keeps, their terms listed backwards
+        // the pixels tried, some beyond the band Accumulate keeps
         std::vector<int32_t> columns, rows;
-        std::vector<BIN::CEdgePixelTerms> terms(static_cast<size_t>(count));
-        std::vector<size_t> which;
+        std::vector<double> cosines, sines, weights;
         for (int k = 0; k < count; ++k) {
             const double a = 2.0 * M_PI * unit(random), d = 3.4 * unit(random) - 1.7;
             const int32_t px = int32_t(std::lround(c.x + (c.r + d) * std::cos(a)));
@@ -408,8 +411,10 @@ void TestInspectionLocation::edgeImportanceCeiling()
             c.Accumulate(px, py, orientation, magnitude);
             columns.push_back(px);
             rows.push_back(py);
-            which.push_back(size_t(count - 1 - k));
-            terms[size_t(count - 1 - k)] = BIN::CEdgePixelTerms::Of(orientation, magnitude);
+            const BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(orientation, magnitude);
+            cosines.push_back(t.cosine);
+            sines.push_back(t.sine);
+            weights.push_back(t.magnitudeWeight);
         }
         for (const int32_t sign : {1, -1}) {
             double importance = -1.0;
@@ -421,8 +426,8 @@ void TestInspectionLocation::edgeImportanceCeiling()
             // with the vector lanes of either width
             for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
                 filters::ForceSimdLevel(level);
-                const double listed = c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), which.data(),
-                                                                 terms.data(), columns.size());
+                const double listed = c.GetEdgeImportanceCeiling(sign, columns.data(), rows.data(), cosines.data(),
+                                                                 sines.data(), weights.data(), columns.size());
                 filters::ResetSimdLevel();
                 QVERIFY2(std::memcmp(&listed, &ceiling, sizeof listed) == 0,
                          qPrintable(QString("%1 against %2 (%3)")
@@ -438,17 +443,17 @@ void TestInspectionLocation::edgeImportanceCeiling()
         c.Accumulate(10, 0, 270.0, magnitude);
         QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1)));
         const int32_t column = 10, row = 0;
-        const size_t first = 0;
         const BIN::CEdgePixelTerms t = BIN::CEdgePixelTerms::Of(270.0, magnitude);
-        QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1, &column, &row, &first, &t, 1)));
+        QVERIFY(std::isnan(c.GetEdgeImportanceCeiling(1, &column, &row, &t.cosine, &t.sine, &t.magnitudeWeight, 1)));
         // the same among four pixels taken together, at either level
-        std::vector<BIN::CEdgePixelTerms> four(4, BIN::CEdgePixelTerms::Of(270.0, 10.0));
-        four[2] = t;
+        const BIN::CEdgePixelTerms good = BIN::CEdgePixelTerms::Of(270.0, 10.0);
+        const double cosines[4] = {good.cosine, good.cosine, t.cosine, good.cosine};
+        const double sines[4] = {good.sine, good.sine, t.sine, good.sine};
+        const double weights[4] = {good.magnitudeWeight, good.magnitudeWeight, t.magnitudeWeight, good.magnitudeWeight};
         const int32_t columns[4] = {10, 10, 10, 10}, rows[4] = {0, 0, 0, 0};
-        const size_t which[4] = {0, 1, 2, 3};
         for (const filters::SimdLevel level : {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2}) {
             filters::ForceSimdLevel(level);
-            const double ceiling = c.GetEdgeImportanceCeiling(1, columns, rows, which, four.data(), 4);
+            const double ceiling = c.GetEdgeImportanceCeiling(1, columns, rows, cosines, sines, weights, 4);
             filters::ResetSimdLevel();
             QVERIFY(std::isnan(ceiling));
         }
@@ -541,6 +546,10 @@ void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels_data()
     QTest::newRow("every pixel") << 17 << 4 << 1;
     QTest::newRow("one column wide") << 1 << 6 << 2;
     QTest::newRow("no pixel") << 20 << 3 << 1000;
+    // the blocks of 32 columns: a row that ends at a block's end (its last count in a block of
+    // its own), and one that crosses two blocks' ends
+    QTest::newRow("one block, every pixel") << 32 << 3 << 1;
+    QTest::newRow("three blocks, sparse") << 65 << 4 << 3;
 }
 
 void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()
@@ -585,6 +594,56 @@ void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()
     const std::vector<size_t> none(2, 0);
     QVERIFY(!CRowColumnCounts(nullptr, none.data(), 65535, 1).Made());
     QVERIFY(!CRowColumnCounts(nullptr, none.data(), 0, 1).Made());
+}
+
+void TestInspectionLocation::samplesSortedAsStableSortSortsThem_data()
+{
+    // the points' importances: drawn from a few values (many ties) or any, signs and zeros of
+    // either sign among them, and a value that is not a number
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("values"); // 0: any value; k: one of k values
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("notANumber");
+    QTest::newRow("none") << 0 << 0 << false << false;
+    QTest::newRow("one") << 1 << 0 << false << false;
+    QTest::newRow("all equal") << 500 << 1 << false << false;
+    QTest::newRow("few values, zeros of either sign") << 3000 << 5 << true << false;
+    QTest::newRow("any, both signs") << 20000 << 0 << true << false;
+    QTest::newRow("any, positive") << 20000 << 0 << false << false;
+    QTest::newRow("a value not a number") << 300 << 7 << true << true;
+}
+
+void TestInspectionLocation::samplesSortedAsStableSortSortsThem()
+{
+    // The voting draws its samples by their rank: the order must be std::stable_sort's, ties
+    // (and -0 beside +0) in the points' order.
+    QFETCH(int, count);
+    QFETCH(int, values);
+    QFETCH(bool, negative);
+    QFETCH(bool, notANumber);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> few;
+    for (int k = 0; k < values; ++k)
+        few.push_back(k == 1 ? -0.0 : (k == 2 ? 0.0 : (negative && k % 2 ? -1.0 : 1.0) * unit(random)));
+    std::vector<CSamplePoint> points;
+    for (int i = 0; i < count; ++i) {
+        double v = values ? few[size_t(i) % few.size()] : std::ldexp(unit(random), -int(60.0 * unit(random)));
+        if (!values && negative && i % 3 == 0)
+            v = -v;
+        if (notANumber && i == count / 2)
+            v = std::nan("");
+        // (the position tells points of one importance apart)
+        points.push_back(CSamplePoint(i, i / 7, v));
+    }
+    std::vector<CSamplePoint> expected = points;
+    std::stable_sort(expected.begin(), expected.end());
+    SortByImportance(points);
+    QCOMPARE(points.size(), expected.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        QVERIFY2(points[i].x == expected[i].x && points[i].y == expected[i].y &&
+                     std::memcmp(&points[i].importance, &expected[i].importance, sizeof(double)) == 0,
+                 qPrintable(QString("rank %1: point %2, not %3").arg(i).arg(points[i].x).arg(expected[i].x)));
 }
 
 void TestInspectionLocation::exponentialDraws()
