@@ -22,7 +22,7 @@ constexpr int32_t kBrightRimRise = 15;
 constexpr double kBrightRimOff = 0.05;
 // How far beyond the growth of its radius the refinement's edge circle may lie off the disc it
 // refines, in pixels.
-constexpr double kRefinedHold = 2.0;
+constexpr double kRefinedHold = 4.0;
 
 // An area in pixels for the area filters: areas beyond the image (or not finite) are the image.
 int32_t AreaWithin(double area, int32_t w, int32_t h)
