@@ -75,6 +75,11 @@ std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
     return order;
 }
 
+// How far short of the least radius (a fraction of R) a blob is noted as a short disc, and how
+// much of its outline's circle its pixels fill (their radius against the circle's).
+constexpr double kShortDiscReach = 0.1;
+constexpr double kShortDiscFill = 0.95;
+
 // A blob's pixel count equivalent radius, as its measurements give it.
 double EquivalentRadius(int32_t count)
 {
@@ -370,9 +375,42 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
                 result = S_OK;
             }
         }
+        if (result != S_OK && m_noteShortDisc)
+            NoteShortDiscs(blobs, lo - kShortDiscReach * R, lo, hi, fraction);
         return result;
     } catch (int32_t) {
         return E_FAIL;
+    }
+}
+
+void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below, double most, double fraction)
+{
+    const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+        const double radius = EquivalentRadius(count);
+        return least < radius && radius < below;
+    });
+    for (const int32_t i : order) {
+        PolygonPtr polygon = BlobContour(blobs, i);
+        double circularity = 0.0;
+        Check(polygon->get_Circularity(&circularity));
+        if (!(circularity > 0.7))
+            continue;
+        double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
+        if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) != 0 || !(least <= fr && fr <= most) || !(e <= 0.04))
+            continue;
+        // a disc, filled: a ring's outline (the ferrule's dark band about a lit bore) fits a
+        // circle far wider than its pixels fill
+        int32_t count = 0;
+        Check(blobs->get_PixelCount(i, &count));
+        if (!(EquivalentRadius(count) >= kShortDiscFill * fr))
+            continue;
+        if (!m_shortDisc.valid || fr > m_shortDisc.r) {
+            m_shortDisc.x = fx;
+            m_shortDisc.y = fy;
+            m_shortDisc.r = fr;
+            m_shortDisc.valid = true;
+        }
+        return;
     }
 }
 

@@ -125,7 +125,27 @@ public:
     // is kept; KeepEdgeSpline(false) lets it go.
     void KeepEdgeSpline(bool keep);
 
+    // A round dark blob, filled, whose pixels are a little short of the least radius the blob
+    // searches take (R - 3 sR, by up to a tenth of R): what a threshold leaves of a glass within
+    // a wide halo. Noted by the blob searches that find no hole while NoteShortDisc(true) stands
+    // (NoteShortDisc clears what was noted); the widest is kept.
+    struct SShortDisc
+    {
+        double x = 0.0, y = 0.0, r = 0.0;
+        bool valid = false;
+    };
+    void NoteShortDisc(bool note)
+    {
+        m_noteShortDisc = note;
+        m_shortDisc = SShortDisc();
+    }
+    const SShortDisc &ShortDisc() const { return m_shortDisc; }
+
 protected:
+    // Notes the largest round blob whose pixel count's radius lies between least and below, its
+    // outline's circle between least and most (see SShortDisc).
+    void NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below, double most, double fraction);
+
     // The smoothed spline an edge search made, with what it was made of (the image by its
     // identity alone) and whether its candidates are the first edges over the whole frame.
     struct SEdgeSpline
@@ -157,6 +177,8 @@ private:
     SOutlineFit m_lastFit;
     SEdgeSpline m_edgeSpline;
     bool m_keepEdgeSpline = false;
+    bool m_noteShortDisc = false;
+    SShortDisc m_shortDisc;
 
 public:
     double m_x = 0.0;

@@ -16,6 +16,14 @@ namespace {
 
 typedef InterfacePtr<IStructuringElement, &IID_IStructuringElement> ElementPtr;
 
+// The bright rim's circle: how much brighter its band than the glass within, and how far (a
+// fraction of R) off the short disc it lies about.
+constexpr int32_t kBrightRimRise = 15;
+constexpr double kBrightRimOff = 0.05;
+// How far beyond the growth of its radius the refinement's edge circle may lie off the disc it
+// refines, in pixels.
+constexpr double kRefinedHold = 4.0;
+
 // An area in pixels for the area filters: areas beyond the image (or not finite) are the image.
 int32_t AreaWithin(double area, int32_t w, int32_t h)
 {
@@ -49,6 +57,36 @@ BitmapProcessPtr Inverted(IBitmap *source)
     return copy;
 }
 
+// Whether the band just inside a circle (0.85 to 0.97 of its radius) is brighter than the disc
+// within it (up to 0.7 of the radius) by more than kBrightRimRise levels, their medians compared:
+// a halo along the glass's rim. A bore lit from behind is as bright within as at its edge, or
+// brighter.
+bool BrightRim(IImageVPA *vpa, double x, double y, double r)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(vpa, &w, &h);
+    CImageVPA<unsigned char> image(vpa, 0);
+    std::vector<int32_t> band, disc;
+    const int32_t top = std::max(int32_t(std::floor(y - r)), 0), bottom = std::min(int32_t(std::ceil(y + r)), h - 1);
+    const int32_t left = std::max(int32_t(std::floor(x - r)), 0), right = std::min(int32_t(std::ceil(x + r)), w - 1);
+    for (int32_t py = top; py <= bottom; ++py)
+        for (int32_t px = left; px <= right; ++px) {
+            const double d = std::hypot(px - x, py - y) / r;
+            if (d <= 0.7)
+                disc.push_back(image.GetPixel(px, py));
+            else if (d >= 0.85 && d <= 0.97)
+                band.push_back(image.GetPixel(px, py));
+        }
+    if (band.empty() || disc.empty())
+        return false;
+    auto median = [](std::vector<int32_t> &v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const int32_t b = median(band), d = median(disc);
+    return b - d > kBrightRimRise;
+}
+
 } // namespace
 
 CSimplexFindHole::CSimplexFindHole(IUnknown *image, double R, double sR, IDisplay *display) : CFindHole(display)
@@ -67,9 +105,14 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
     struct SKeepSpline
     {
         CFindHole *finder;
-        ~SKeepSpline() { finder->KeepEdgeSpline(false); }
+        ~SKeepSpline()
+        {
+            finder->KeepEdgeSpline(false);
+            finder->NoteShortDisc(false);
+        }
     } keep{this};
     KeepEdgeSpline(true);
+    NoteShortDisc(true);
     try {
         VpaPtr vpa(image);
         Need(vpa);
@@ -103,6 +146,23 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             // glass and the ferrule and keeps the hole whole, chip and all; tried only where
             // every other search found none.
             result = CFindHole::FindHole(image, nullptr, true, R, sR, x, y, r, nullptr, nullptr, nullptr);
+            // A halo so wide that the glass within it, as dark as a clean one, is a little short
+            // of the hole's least radius leaves every threshold a disc too small, and the edges
+            // of a dark disc none: the halo's outer flank is a bright disc's edge about it. Tried
+            // only where a threshold left such a disc, its circle taken where it lies about that
+            // disc and the band inside it is brighter than the glass within. A bore lit from
+            // behind leaves no such disc (the ferrule's dark band about it is a ring).
+            const SShortDisc shortDisc = ShortDisc();
+            double bx = 0.0, by = 0.0, br = 0.0;
+            if (result != S_OK && shortDisc.valid &&
+                CFindHole::FindHole(image, -1, R, sR, &bx, &by, &br, nullptr, false) == S_OK &&
+                std::hypot(bx - shortDisc.x, by - shortDisc.y) <= kBrightRimOff * R && br > shortDisc.r &&
+                BrightRim(vpa, bx, by, br)) {
+                *x = bx;
+                *y = by;
+                *r = br;
+                result = S_OK;
+            }
             if (result != S_OK)
                 return result;
         }
@@ -118,8 +178,16 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             double x2 = 0.0, y2 = 0.0, r2 = 0.0;
             int32_t refined =
                 CFindHole::FindHole(flat, discRegion, false, rr, sR, &x2, &y2, &r2, nullptr, nullptr, nullptr);
-            if (refined != S_OK)
+            if (refined != S_OK) {
                 refined = CFindHole::FindHole(image, 1, rr, sR, &x2, &y2, &r2, discRegion, false);
+                // The edges' circle refines the disc where it holds it: one wider than the disc
+                // that leaves part of it outside is another circle (under an oval halo, one 11 px
+                // off a disc 3 px off the glass), and the disc stays. A narrower circle is kept as
+                // it comes: the disc a threshold found may hold a chip on the rim the edges leave
+                // out.
+                if (refined == S_OK && r2 >= *r && std::hypot(x2 - *x, y2 - *y) > r2 - *r + kRefinedHold)
+                    refined = S_FALSE;
+            }
             if (refined == S_OK) {
                 *x = x2;
                 *y = y2;

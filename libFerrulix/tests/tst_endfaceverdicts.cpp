@@ -1313,7 +1313,15 @@ private slots:
             // where the cladding's particles are left out)
             {"mm-scratch-by-zone-a", {1118}, "L"},
             {"sm-b-over-exposed-turned-scratch-spread", {1121}, "L"},
-            {"sm-b-scratch-over-blur-spread", {1114}, "L"}};
+            {"sm-b-scratch-over-blur-spread", {1114}, "L"},
+            // halos so wide that the disc within them is short of the hole's least radius, the
+            // edges' circle the bright rim's (no hole found)
+            {"sm-clean-elliptic-halo", {983}, "HL"},
+            {"sm-clean-deep-halo", {998}, "HL"},
+            {"mm-clean-elliptic-halo-spread", {1339}, "HL"},
+            // an oval halo whose disc the refinement's edges replaced by a circle 11 px off it,
+            // one that does not hold the disc (zone D failed)
+            {"mm-clean-elliptic-halo-spread", {1113}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
