@@ -1234,26 +1234,58 @@ FX_INLINE size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
 }
 
 // The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: the bin that holds that
-// rank found first (the least bin of more than rank values at most it, by halving the bins),
-// then only that bin's values selected; where it is an end bin (which takes all beyond), the
-// whole is selected. `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value
-// give the same), padded; `inBin` holds at least n + 1 values. v holds no NaN.
+// rank found first (the least bin of more than rank values at most it), then only that bin's
+// values selected; where it is an end bin (which takes all beyond), the whole is selected.
+// `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value give the same), padded;
+// `inBin` holds at least n + 1 values. v holds no NaN.
+// The bin is looked for outwards from the middle bin (a step of 0: most lines' median lies
+// within a bin or two of it), by steps that double until the count passes the rank, then by
+// halving between the last two: the same least bin as halving all the bins, in about half the
+// counts, and the count below it kept from the search.
 double MiddleValue(double *v, size_t n, const uint8_t *binOf, double *inBin)
 {
     const size_t rank = n / 2;
-    int32_t b = 0, top = kMiddleBins - 1;
-    while (b < top) {
-        const int32_t mid = (b + top) / 2;
-        if (CountAtMost(binOf, n, mid) > rank)
-            top = mid;
-        else
-            b = mid + 1;
+    // the bin lies in (low, high]: at most rank values at most low (none below the first bin),
+    // more at most high (every value at most the last bin)
+    const int32_t middle = kMiddleBins / 2, last = kMiddleBins - 1;
+    int32_t low = -1, high = last;
+    size_t atLow = 0;
+    const size_t atMiddle = CountAtMost(binOf, n, middle);
+    if (atMiddle > rank) {
+        high = middle;
+        for (int32_t step = 1; middle - step >= 0; step *= 2) {
+            const size_t c = CountAtMost(binOf, n, middle - step);
+            if (c <= rank) {
+                low = middle - step, atLow = c;
+                break;
+            }
+            high = middle - step;
+        }
+    } else {
+        low = middle, atLow = atMiddle;
+        for (int32_t step = 1; middle + step < last; step *= 2) {
+            const size_t c = CountAtMost(binOf, n, middle + step);
+            if (c > rank) {
+                high = middle + step;
+                break;
+            }
+            low = middle + step, atLow = c;
+        }
     }
+    while (high - low > 1) {
+        const int32_t mid = low + (high - low) / 2;
+        const size_t c = CountAtMost(binOf, n, mid);
+        if (c > rank)
+            high = mid;
+        else
+            low = mid, atLow = c;
+    }
+    const int32_t b = high;
     if (b == 0 || b == kMiddleBins - 1) {
         std::nth_element(v, v + rank, v + n);
         return v[rank];
     }
-    const size_t below = CountAtMost(binOf, n, b - 1);
+    const size_t below = atLow;
     // the bin's values in their order
     size_t m = 0;
 #if defined(__SSE2__)
@@ -1700,6 +1732,23 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
     }
     return out;
 }
+
+} // namespace
+
+namespace inspect {
+
+std::vector<uint8_t> SaturatedPixels(int32_t lines, int32_t length, const unsigned char *pixels)
+{
+    std::vector<uint8_t> out =
+        SaturatedLight(lines, length, [&](int32_t l) { return pixels + size_t(l) * size_t(length); });
+    if (!out.empty())
+        out.resize(size_t(lines) * size_t(length));
+    return out;
+}
+
+} // namespace inspect
+
+namespace {
 
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
 // `length` pixels, looked for where the steps across the lines are larger than along them (the
