@@ -818,9 +818,18 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                     // (the least and largest bin over the whole line bound those of the pixels
                     // counted: the walk and the clearing below need no more)
                     LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data(), &least, &largest);
-                    int32_t samples = 0;
-                    for (int32_t i = 0; i < length; i += stride, ++samples)
-                        ++counts[bins[size_t(i)]];
+                    // (whole counts: four samples a round, the rest one at a time)
+                    const uint16_t *bin = bins.data();
+                    const int32_t samples = (length + stride - 1) / stride;
+                    int32_t i = 0;
+                    for (; i + 3 * stride < length; i += 4 * stride) {
+                        ++counts[bin[i]];
+                        ++counts[bin[i + stride]];
+                        ++counts[bin[i + 2 * stride]];
+                        ++counts[bin[i + 3 * stride]];
+                    }
+                    for (; i < length; i += stride)
+                        ++counts[bin[i]];
                     n = samples - counts[kNoStep];
                     counts[kNoStep] = 0;
                     return;
@@ -1688,10 +1697,23 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
         if (l - r - 1 >= 0)
             add(l - r - 1, true);
         const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
-        if (narrow)
-            for (int32_t i = 0; i < length; ++i)
+        if (narrow) {
+            int32_t i = 0;
+#if defined(__SSE2__)
+            // four running sums at a time: each lane's sum of the columns up to it, carried on
+            __m128i carry = _mm_setzero_si128();
+            for (; i + 4 <= length; i += 4) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(columns.data() + i));
+                x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+                x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+                x = _mm_add_epi32(x, carry);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(band32.data() + i + 1), x);
+                carry = _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3));
+            }
+#endif
+            for (; i < length; ++i)
                 band32[size_t(i) + 1] = band32[size_t(i)] + columns[size_t(i)];
-        else
+        } else
             for (int32_t i = 0; i < length; ++i)
                 band[size_t(i) + 1] = band[size_t(i)] + columns[size_t(i)];
         uint8_t *o = out.data() + size_t(l) * size_t(length);
