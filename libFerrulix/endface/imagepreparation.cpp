@@ -718,17 +718,22 @@ struct SideBySideLines
 // The bin LineOffsets counts the step a - b of line l's pixel i in (a the pixel, b the one of the
 // line before it), for every pixel of the line: the step held within -128 to 127, plus 128, or
 // kNoStep where the pixel is not read (off the frame, or, with onlyKept, not kept or 255 in
-// either line). Eight pixels at a time, the same bins as pixel by pixel.
+// either line). Eight pixels at a time, the same bins as pixel by pixel. `*least` and `*largest`
+// take the least and largest bin of a step read over the whole line (kNoStep and 0 where none is).
 const uint16_t kNoStep = 256;
 
-void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins)
+void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins,
+                  size_t *least, size_t *largest)
 {
     const int16_t *a = side.values + size_t(l) * size_t(length), *b = a - length;
     const uint8_t *ka = onlyKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
     int32_t i = 0;
+    int32_t lo = kNoStep, hi = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi16(254), low = _mm_set1_epi16(-128),
                   high = _mm_set1_epi16(127), middle = _mm_set1_epi16(128), none = _mm_set1_epi16(int16_t(kNoStep));
+    // (the bins not read are kNoStep, above every other, in the least and 0 in the largest)
+    __m128i least8 = none, largest8 = zero;
     for (; i + 8 <= length; i += 8) {
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
@@ -742,15 +747,33 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
             skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
         }
         const __m128i d = _mm_add_epi16(_mm_min_epi16(high, _mm_max_epi16(low, _mm_sub_epi16(va, vb))), middle);
-        const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), _mm_andnot_si128(skip, d));
+        const __m128i read = _mm_andnot_si128(skip, d);
+        const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), read);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(bins + i), bin);
+        least8 = _mm_min_epi16(least8, bin);
+        largest8 = _mm_max_epi16(largest8, read);
     }
+    // the eight lanes' least and largest, halved three times
+    least8 = _mm_min_epi16(least8, _mm_srli_si128(least8, 8));
+    largest8 = _mm_max_epi16(largest8, _mm_srli_si128(largest8, 8));
+    least8 = _mm_min_epi16(least8, _mm_srli_si128(least8, 4));
+    largest8 = _mm_max_epi16(largest8, _mm_srli_si128(largest8, 4));
+    least8 = _mm_min_epi16(least8, _mm_srli_si128(least8, 2));
+    largest8 = _mm_max_epi16(largest8, _mm_srli_si128(largest8, 2));
+    lo = _mm_extract_epi16(least8, 0);
+    hi = _mm_extract_epi16(largest8, 0);
 #endif
     for (; i < length; ++i) {
         const int32_t va = a[i], vb = b[i];
         const bool read = va >= 0 && vb >= 0 && (!ka || (va < 255 && vb < 255 && ka[i] != 0 && kb[i] != 0));
         bins[i] = read ? uint16_t(std::min(127, std::max(-128, va - vb)) + 128) : kNoStep;
+        if (read) {
+            lo = std::min(lo, int32_t(bins[i]));
+            hi = std::max(hi, int32_t(bins[i]));
+        }
     }
+    *least = size_t(lo);
+    *largest = size_t(hi);
 }
 
 // The offsets of the lines (rows, or columns) of the frame that give the steps read between
@@ -792,15 +815,23 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
             size_t least = kBins, largest = 0;
             auto tally = [&](bool onlyKept) {
                 if (binned) {
-                    // (the quartiles' walk from the first bin: those below the least hold nothing)
-                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data());
-                    int32_t samples = 0;
-                    for (int32_t i = 0; i < length; i += stride, ++samples)
-                        ++counts[bins[size_t(i)]];
+                    // (the least and largest bin over the whole line bound those of the pixels
+                    // counted: the walk and the clearing below need no more)
+                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data(), &least, &largest);
+                    // (whole counts: four samples a round, the rest one at a time)
+                    const uint16_t *bin = bins.data();
+                    const int32_t samples = (length + stride - 1) / stride;
+                    int32_t i = 0;
+                    for (; i + 3 * stride < length; i += 4 * stride) {
+                        ++counts[bin[i]];
+                        ++counts[bin[i + stride]];
+                        ++counts[bin[i + 2 * stride]];
+                        ++counts[bin[i + 3 * stride]];
+                    }
+                    for (; i < length; i += stride)
+                        ++counts[bin[i]];
                     n = samples - counts[kNoStep];
                     counts[kNoStep] = 0;
-                    least = 0;
-                    largest = kBins - 1;
                     return;
                 }
                 for (int32_t i = 0; i < length; i += stride) {
@@ -1212,26 +1243,58 @@ FX_INLINE size_t CountAtMost(const uint8_t *bin, size_t n, int32_t b)
 }
 
 // The value of rank n / 2 of v[0 .. n), as std::nth_element gives it: the bin that holds that
-// rank found first (the least bin of more than rank values at most it, by halving the bins),
-// then only that bin's values selected; where it is an end bin (which takes all beyond), the
-// whole is selected. `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value
-// give the same), padded; `inBin` holds at least n + 1 values. v holds no NaN.
+// rank found first (the least bin of more than rank values at most it), then only that bin's
+// values selected; where it is an end bin (which takes all beyond), the whole is selected.
+// `binOf[k]` is v[k]'s bin (MiddleBin: any bins that grow with the value give the same), padded;
+// `inBin` holds at least n + 1 values. v holds no NaN.
+// The bin is looked for outwards from the middle bin (a step of 0: most lines' median lies
+// within a bin or two of it), by steps that double until the count passes the rank, then by
+// halving between the last two: the same least bin as halving all the bins, in about half the
+// counts, and the count below it kept from the search.
 double MiddleValue(double *v, size_t n, const uint8_t *binOf, double *inBin)
 {
     const size_t rank = n / 2;
-    int32_t b = 0, top = kMiddleBins - 1;
-    while (b < top) {
-        const int32_t mid = (b + top) / 2;
-        if (CountAtMost(binOf, n, mid) > rank)
-            top = mid;
-        else
-            b = mid + 1;
+    // the bin lies in (low, high]: at most rank values at most low (none below the first bin),
+    // more at most high (every value at most the last bin)
+    const int32_t middle = kMiddleBins / 2, last = kMiddleBins - 1;
+    int32_t low = -1, high = last;
+    size_t atLow = 0;
+    const size_t atMiddle = CountAtMost(binOf, n, middle);
+    if (atMiddle > rank) {
+        high = middle;
+        for (int32_t step = 1; middle - step >= 0; step *= 2) {
+            const size_t c = CountAtMost(binOf, n, middle - step);
+            if (c <= rank) {
+                low = middle - step, atLow = c;
+                break;
+            }
+            high = middle - step;
+        }
+    } else {
+        low = middle, atLow = atMiddle;
+        for (int32_t step = 1; middle + step < last; step *= 2) {
+            const size_t c = CountAtMost(binOf, n, middle + step);
+            if (c > rank) {
+                high = middle + step;
+                break;
+            }
+            low = middle + step, atLow = c;
+        }
     }
+    while (high - low > 1) {
+        const int32_t mid = low + (high - low) / 2;
+        const size_t c = CountAtMost(binOf, n, mid);
+        if (c > rank)
+            high = mid;
+        else
+            low = mid, atLow = c;
+    }
+    const int32_t b = high;
     if (b == 0 || b == kMiddleBins - 1) {
         std::nth_element(v, v + rank, v + n);
         return v[rank];
     }
-    const size_t below = CountAtMost(binOf, n, b - 1);
+    const size_t below = atLow;
     // the bin's values in their order
     size_t m = 0;
 #if defined(__SSE2__)
@@ -1598,9 +1661,13 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
     auto least = [](int32_t n) { return int64_t(std::ceil(CRemoveSensorPattern::kSaturatedMean * double(n))); };
     // each column's sum over the band of lines within r of the line, kept as the band moves on,
     // and a line's boxes from the sums of those from the frame's first column to each column
+    // (whole numbers: a band's sum over a line is at most 255 (2 r + 1) length, within 32 bits for
+    // the frames the boxes are made for; the 64-bit sums beyond)
     const size_t stride = size_t(length) + 1;
     std::vector<int32_t> columns(size_t(length), 0);
     std::vector<int64_t> band(stride, 0);
+    const bool narrow = int64_t(255) * (2 * r + 1) * int64_t(length) < int64_t(INT32_MAX);
+    std::vector<int32_t> band32(narrow ? stride : 0, 0);
     auto add = [&](int32_t l, bool less) {
         const unsigned char *p = lineAt(l);
         int32_t *c = columns.data();
@@ -1630,10 +1697,30 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
         if (l - r - 1 >= 0)
             add(l - r - 1, true);
         const int32_t l0 = std::max(0, l - r), l1 = std::min(lines, l + r + 1);
-        for (int32_t i = 0; i < length; ++i)
-            band[size_t(i) + 1] = band[size_t(i)] + columns[size_t(i)];
+        if (narrow) {
+            int32_t i = 0;
+#if defined(__SSE2__)
+            // four running sums at a time: each lane's sum of the columns up to it, carried on
+            __m128i carry = _mm_setzero_si128();
+            for (; i + 4 <= length; i += 4) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(columns.data() + i));
+                x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+                x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+                x = _mm_add_epi32(x, carry);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(band32.data() + i + 1), x);
+                carry = _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3));
+            }
+#endif
+            for (; i < length; ++i)
+                band32[size_t(i) + 1] = band32[size_t(i)] + columns[size_t(i)];
+        } else
+            for (int32_t i = 0; i < length; ++i)
+                band[size_t(i) + 1] = band[size_t(i)] + columns[size_t(i)];
         uint8_t *o = out.data() + size_t(l) * size_t(length);
-        auto box = [&](int32_t i0, int32_t i1, int64_t need) { return band[size_t(i1)] - band[size_t(i0)] >= need; };
+        auto box = [&](int32_t i0, int32_t i1, int64_t need) {
+            return narrow ? int64_t(band32[size_t(i1)] - band32[size_t(i0)]) >= need
+                          : band[size_t(i1)] - band[size_t(i0)] >= need;
+        };
         // the boxes cut by the frame's sides, and the whole ones between them
         const int32_t whole0 = std::min(r, length), whole1 = std::max(whole0, length - r);
         for (int32_t i = 0; i < whole0; ++i) {
@@ -1641,7 +1728,24 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
             o[i] = box(i0, i1, least((l1 - l0) * (i1 - i0)));
         }
         const int64_t need = least((l1 - l0) * (2 * r + 1));
-        for (int32_t i = whole0; i < whole1; ++i)
+        int32_t i = whole0;
+#if defined(__SSE2__)
+        // sixteen whole boxes at a time: the same differences, against the least sum less one
+        if (narrow && need <= int64_t(INT32_MAX)) {
+            const __m128i below = _mm_set1_epi32(int32_t(need - 1)), one = _mm_set1_epi8(1);
+            const int32_t *b = band32.data();
+            auto four = [&](int32_t at) {
+                const __m128i sum = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at + r + 1)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at - r)));
+                return _mm_cmpgt_epi32(sum, below);
+            };
+            for (; i + 16 <= whole1; i += 16) {
+                const __m128i low = _mm_packs_epi32(four(i), four(i + 4)), high = _mm_packs_epi32(four(i + 8), four(i + 12));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_and_si128(_mm_packs_epi16(low, high), one));
+            }
+        }
+#endif
+        for (; i < whole1; ++i)
             o[i] = box(i - r, i + r + 1, need);
         for (int32_t i = whole1; i < length; ++i) {
             const int32_t i0 = std::max(0, i - r), i1 = std::min(length, i + r + 1);
@@ -1650,6 +1754,23 @@ std::vector<uint8_t> SaturatedLight(int32_t lines, int32_t length, LineAt lineAt
     }
     return out;
 }
+
+} // namespace
+
+namespace inspect {
+
+std::vector<uint8_t> SaturatedPixels(int32_t lines, int32_t length, const unsigned char *pixels)
+{
+    std::vector<uint8_t> out =
+        SaturatedLight(lines, length, [&](int32_t l) { return pixels + size_t(l) * size_t(length); });
+    if (!out.empty())
+        out.resize(size_t(lines) * size_t(length));
+    return out;
+}
+
+} // namespace inspect
+
+namespace {
 
 // A pattern along lines turned kLeastTurn to kMostTurn degrees off the axis of `lines` lines of
 // `length` pixels, looked for where the steps across the lines are larger than along them (the

@@ -91,6 +91,11 @@ FERRULIX_EXPORT double TurnedStepSpread(int32_t lines, int32_t length, const std
 // the cache: at a pitch of 640 (a frame's columns) every fourth pixel's steps fell in 4 of its
 // 64 sets, and a whole line's samples missed the first-level cache at nearly every line read.
 FERRULIX_EXPORT int32_t TurnedStepsPitch(int32_t lines);
+// The saturated light of a frame of `lines` lines of `length` pixels side by side (line l at
+// pixels + l * length): one flag a pixel, not 0 where the pixel's box of kSaturatedReach pixels
+// either way (cut by the frame's sides) has a mean of kSaturatedMean and more; empty where under
+// kSaturatedShare of the frame is 255. Part of CRemoveSensorPattern's search for turned lines.
+FERRULIX_EXPORT std::vector<uint8_t> SaturatedPixels(int32_t lines, int32_t length, const unsigned char *pixels);
 } // namespace inspect
 
 // The sensor's hot (and dead) pixels taken out of an 8-bit frame: a single pixel, or two side by

@@ -77,6 +77,45 @@ bool SameRuns(const std::vector<measure::SSampleRun> &a, const std::vector<measu
     return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// v[0 .. n) of bytes p[0 .. n), four at a time (each byte's value exactly).
+FX_AVX2 void BytesToDoublesAvx2(const unsigned char *p, int32_t n, double *v)
+{
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        int32_t four = 0;
+        std::memcpy(&four, p + k, sizeof four);
+        _mm256_storeu_pd(v + k, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four))));
+    }
+    for (; k < n; ++k)
+        v[k] = double(p[k]);
+}
+#endif
+
+// The values of a run of n pixels from `row` at column x0, into v: through the offset table,
+// or (columns side by side) from the row's pixels as they lie, 8-bit ones four at a time under
+// AVX2. The same values either way.
+template <class T>
+FX_INLINE void RunValues(const PixelPlane<T> &pixels, const T *row, bool sideBySide, int32_t x0, int32_t n, double *v)
+{
+    if (sideBySide) {
+        const T *p = row + pixels.entries[0].x + x0;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (std::is_same<T, unsigned char>::value)
+            if (filters::Avx2Active()) {
+                BytesToDoublesAvx2(p, n, v);
+                return;
+            }
+#endif
+        for (int32_t k = 0; k < n; ++k)
+            v[k] = double(p[k]);
+        return;
+    }
+    const VPAEntry *columns = pixels.entries + x0;
+    for (int32_t k = 0; k < n; ++k)
+        v[k] = double(row[columns[k].x]);
+}
+
 // The bicubic takes many runs at a time (a region split into many short runs, as a threshold
 // of a noisy frame makes it, costs little more than one of a few long runs). A fresh fit over
 // the rectangle of the last fit over a rectangle takes that fit's normal sums and sums only its
@@ -116,13 +155,10 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
         from = to;
         used = 0;
     };
+    const bool sideBySide = ColumnsSideBySide(pixels.entries, pixels.width);
     for (size_t i = 0; i < all.size(); ++i) {
         const measure::SSampleRun &run = all[i];
-        double *out = z.get() + used;
-        const T *row = pixels.Row(run.y);
-        const VPAEntry *columns = pixels.entries + run.x0;
-        for (int32_t k = 0; k < run.n; ++k)
-            out[k] = double(row[columns[k].x]);
+        RunValues(pixels, pixels.Row(run.y), sideBySide, run.x0, run.n, z.get() + used);
         used += size_t(run.n);
         if (used >= batch)
             flush(i + 1);

@@ -185,6 +185,65 @@ private slots:
         }
     }
 
+    // The saturated light against its definition, box by box: frames whose lines are no whole
+    // number of sixteen pixels, narrower than a box (no whole box in a line), with box means on
+    // either side of the limit (a ramp through it) and under a tenth 255 (none).
+    void saturatedLightIsItsDefinition_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("ramp");
+        QTest::addColumn<bool>("any");
+        QTest::newRow("frame") << 157 << 203 << 0 << true;
+        QTest::newRow("a ramp through the limit") << 64 << 250 << 1 << true;
+        QTest::newRow("lines of 16") << 40 << 48 << 0 << true;
+        QTest::newRow("lines narrower than a box") << 50 << 12 << 0 << true;
+        QTest::newRow("lines of a box and a pixel") << 33 << 16 << 0 << true;
+        QTest::newRow("too little at 255") << 120 << 161 << -40 << false;
+    }
+    void saturatedLightIsItsDefinition()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, length);
+        QFETCH(int, ramp);
+        QFETCH(bool, any);
+        // a saturated disc over a grey just under it, noise of a few levels; the ramp moves the
+        // grey along the lines (1: a level every 16 pixels, from 244 to 259, clipped)
+        std::mt19937 gen(5u);
+        std::uniform_int_distribution<int> noise(-3, 3);
+        std::vector<unsigned char> frame(size_t(lines) * size_t(length));
+        for (int l = 0; l < lines; ++l)
+            for (int i = 0; i < length; ++i) {
+                const double dx = i - 0.6 * length, dy = l - 0.45 * lines;
+                int v = dx * dx + dy * dy < 0.16 * double(lines) * double(lines) ? 255 : 249 + noise(gen);
+                if (ramp > 0)
+                    v = 244 + i / 16 + noise(gen);
+                else if (ramp < 0)
+                    v = dx * dx + dy * dy < 0.01 * double(lines) * double(lines) ? 255 : 249 + ramp + noise(gen);
+                frame[size_t(l) * size_t(length) + size_t(i)] = uchar(std::max(0, std::min(255, v)));
+            }
+        const std::vector<uint8_t> got = inspect::SaturatedPixels(lines, length, frame.data());
+        QCOMPARE(!got.empty(), any);
+        if (!any)
+            return;
+        QCOMPARE(int(got.size()), lines * length);
+        const int r = CRemoveSensorPattern::kSaturatedReach;
+        int set = 0;
+        for (int l = 0; l < lines; ++l)
+            for (int i = 0; i < length; ++i) {
+                int64_t sum = 0, n = 0;
+                for (int m = std::max(0, l - r); m < std::min(lines, l + r + 1); ++m)
+                    for (int k = std::max(0, i - r); k < std::min(length, i + r + 1); ++k, ++n)
+                        sum += frame[size_t(m) * size_t(length) + size_t(k)];
+                const bool want = double(sum) >= CRemoveSensorPattern::kSaturatedMean * double(n);
+                set += want;
+                if (want != (got[size_t(l) * size_t(length) + size_t(i)] != 0))
+                    QFAIL(qPrintable(QString("line %1, pixel %2: box mean %3").arg(l).arg(i).arg(double(sum) / n)));
+            }
+        // the light and its surround both there
+        QVERIFY(set > 0 && set < lines * length);
+    }
+
     // A turned pattern taken out of the glass of a drawn face, over-exposed (the ferrule saturated
     // at 255, showing only the pattern's darker half; the glass just below it) or not: what is
     // left of it, line by line through the glass (each turned line's mean less that of the two
