@@ -787,6 +787,23 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     return true;
 }
 
+bool CFindScratches::BowedOffChord(const std::vector<tagPOINT> &blob, double mx, double my, const SScratch &bent)
+{
+    if (!(bent.bendRadius * (1.0 - std::cos(0.5 * (bent.bendTo - bent.bendFrom))) >= kChordLeastSagitta))
+        return false;
+    double sxx = 0, syy = 0, sxy = 0, round = 0;
+    for (const tagPOINT &p : blob) {
+        sxx += (p.x - mx) * (p.x - mx);
+        syy += (p.y - my) * (p.y - my);
+        sxy += (p.x - mx) * (p.y - my);
+        const double n = std::hypot(p.x - bent.bendX, p.y - bent.bendY) - bent.bendRadius;
+        round += n * n;
+    }
+    // the least second moment about a line through the centroid, and about the arc
+    const double straight = 0.5 * (sxx + syy - std::sqrt((sxx - syy) * (sxx - syy) + 4.0 * sxy * sxy));
+    return 12.0 * (straight - round) / double(blob.size()) >= 16.0 / 15.0 * 0.25 * kChordLeastSagitta * kChordLeastSagitta;
+}
+
 // A ridge much wider than the smoothing the ridge search works at has no roof along its middle
 // (and a bright one that reaches the top of the grey range none at all): the search misses it,
 // while the particle search finds it whole, as one long straight blob. Such a blob is taken as a
@@ -913,20 +930,7 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         // bowed by a few pixels over a long chord, and lie no closer to it; the ragged edges of
         // a faint scratch's blob hold a bowed one less close to its arc than a band).
         auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent) {
-            if (!BentScratch(blob, mx, my, dark, requiredDensity, bent) ||
-                !(bent->bendRadius * (1.0 - std::cos(0.5 * (bent->bendTo - bent->bendFrom))) >= kChordLeastSagitta))
-                return false;
-            double sxx = 0, syy = 0, sxy = 0, round = 0;
-            for (const tagPOINT &p : blob) {
-                sxx += (p.x - mx) * (p.x - mx);
-                syy += (p.y - my) * (p.y - my);
-                sxy += (p.x - mx) * (p.y - my);
-                const double n = std::hypot(p.x - bent->bendX, p.y - bent->bendY) - bent->bendRadius;
-                round += n * n;
-            }
-            // the least second moment about a line through the centroid, and about the arc
-            const double straight = 0.5 * (sxx + syy - std::sqrt((sxx - syy) * (sxx - syy) + 4.0 * sxy * sxy));
-            if (!(12.0 * (straight - round) / double(blob.size()) >= 16.0 / 15.0 * 0.25 * kChordLeastSagitta * kChordLeastSagitta))
+            if (!BentScratch(blob, mx, my, dark, requiredDensity, bent) || !BowedOffChord(blob, mx, my, *bent))
                 return false;
             GetWidth(image, bent);
             return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * bent->width &&
@@ -1230,11 +1234,51 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                         break;
                     }
             }
-            if (!within || covered * 10 >= blob.size() * 6)
+            if (!within)
                 continue;
             mx /= double(blob.size());
             my /= double(blob.size());
             SScratch bent;
+            if (covered * 10 >= blob.size() * 6) {
+                // A faint curved scratch found short: the particle search at the full contrast
+                // holds only its middle (an arc read from it ends short of its faint ends), or a
+                // tight arc's blob was too short for five of its widths and was taken as a
+                // straight band, whose ends lie off the arc on its inner side. At half the
+                // contrast its blob holds it whole: read along its arc (as a wide search's blob
+                // is, bowed off its chord and held closer than by its axis), it takes the place
+                // of the scratches of its polarity that cover it where it is no shorter than any
+                // of them, and longer than an arc found by kArcLonger (its ends read from a
+                // blob's pixels: the same arc read again is a pixel longer or shorter).
+                std::vector<int32_t> by;
+                for (const tagPOINT &p : blob)
+                    for (int32_t k = 0; k < m_scratches.size(); ++k)
+                        if (m_scratches[k].Covers(p.x, p.y)) {
+                            if (std::find(by.begin(), by.end(), k) == by.end())
+                                by.push_back(k);
+                            break;
+                        }
+                bool same = !by.empty();
+                double longest = 0;
+                for (int32_t k : by) {
+                    same = same && m_scratches[k].dark == dark;
+                    longest = std::max(longest, m_scratches[k].Length() + (m_scratches[k].bendRadius > 0 ? kArcLonger : 0.0));
+                }
+                if (!same || !BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent) || !BowedOffChord(blob, mx, my, bent) ||
+                    !(bent.Length() >= longest))
+                    continue;
+                GetWidth(image, &bent);
+                const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent), ArcContrast(image, bent)) : 0.0;
+                if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
+                    continue;
+                std::sort(by.begin(), by.end());
+                m_scratches[by.front()] = bent;
+                for (size_t j = by.size(); j-- > 1;)
+                    m_scratches.erase(by[j]);
+                alongArc[i] = true;
+                for (const tagPOINT &p : blob)
+                    Check(particles->put_Bit(p.x, p.y, 0));
+                continue;
+            }
             bool found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent);
             if (!found) {
                 // (a blob that holds the core: its ring is read about the glass's centre, which

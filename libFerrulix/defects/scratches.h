@@ -260,8 +260,9 @@ public:
     // core's radius out), with at least kFaintArcDensity of its length held, when the arc bows off its
     // chord by kChordLeastSagitta or more, is five widths long and differs from the image a
     // width and 3 pixels to either side (ArcContrast, the larger on `flat` and on `image`) by
-    // three quarters of `contrast`; its pieces are then no line's. The pieces used are cleared
-    // from `particles`.
+    // three quarters of `contrast`; its pieces are then no line's. A blob that found scratches
+    // cover is read so too, and held closer by its arc than by its axis (BowedOffChord) takes
+    // their place (kArcLonger). The pieces used are cleared from `particles`.
     // 0, or 0x80004005.
     int32_t AddFaintScratches(IBitmap *particles, IUnknown *flat, IUnknown *image, bool dark, double contrast,
                               double umPerPixel, double gx, double gy, double claddingRadius,
@@ -269,11 +270,23 @@ public:
     static constexpr int32_t kFaintPieces = 4;
     // The least share of a faint bent scratch's length along which its blob lies.
     static constexpr double kFaintArcDensity = 0.7;
+    // A blob at half the contrast, read along its arc, takes the place of the scratches of its
+    // polarity found already that cover it (60 % of its pixels in their bands: one straight band,
+    // chords or a part of its arc) where it is no shorter than any of them and longer than an
+    // arc among them by kArcLonger pixels: a faint arc's blob at the particle contrast holds
+    // its middle alone, and a tight one's too short for five of its widths is a straight band.
+    static constexpr double kArcLonger = 2.0;
     // True when at least kFaintShouldersTenths tenths of a faint stretch's points (its middle
     // line, a point a pixel) lie within one found scratch's band (SScratch::Covers): the
     // stretch is that scratch's shoulders or a part of it, and no scratch of its own (the same
     // share as a piece's pixels that a found scratch covers).
     bool ShouldersOfFound(const SScratch &scratch) const;
+    // True when `bent` (BentScratch's arc through `blob`, whose centroid is (mx, my)) bows off
+    // its chord by kChordLeastSagitta or more and holds the blob's pixels closer than the blob's
+    // principal axis does, by what a bow of half kChordLeastSagitta adds to a band's spread
+    // across its chord: a straight band's pixels may fit a circle bowed by a few pixels over a
+    // long chord, and lie no closer to it.
+    static bool BowedOffChord(const std::vector<tagPOINT> &blob, double mx, double my, const SScratch &bent);
     static constexpr int32_t kFaintShouldersTenths = 6;
     // A band stronger than this many times the particle contrast, and wide, is no faint scratch.
     static constexpr double kFaintMostContrast = 2.0;

@@ -1293,7 +1293,13 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // pieces along one line are one scratch, and no particles.
         // Their pieces are looked for at half the particle contrast: the line they lie on must then
         // show the particle contrast over most of its length.
-        const int32_t before = scratches.m_scratches.size();
+        // (the scratches found so far: the faint searches add to them, and a faint arc's blob
+        // read along its arc takes the place of one found short)
+        std::vector<std::array<double, 5>> before;
+        for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
+            const SScratch &s = scratches.m_scratches[i];
+            before.push_back({s.x1, s.y1, s.x2, s.y2, s.bendRadius});
+        }
         if (m_findScratches && light) {
             IBitmap *raw = nullptr;
             Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
@@ -1307,10 +1313,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             DropSinglePixels(pieces);
             scratches.AddFaintScratches(pieces, levelled.m_image, frame, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
-        if (scratches.m_scratches.size() > before) {
-            CVectorFast<SScratch, 256> faint;
-            for (int32_t i = before; i < scratches.m_scratches.size(); ++i)
-                faint.push_back(scratches.m_scratches[i]);
+        CVectorFast<SScratch, 256> faint;
+        for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
+            const SScratch &s = scratches.m_scratches[i];
+            const std::array<double, 5> ends{s.x1, s.y1, s.x2, s.y2, s.bendRadius};
+            if (std::find(before.begin(), before.end(), ends) == before.end())
+                faint.push_back(s);
+        }
+        if (faint.size() > 0) {
             DropScratchParticles(combination.m_dirt, faint, false);
             DropScratchParticles(combination.m_chips, faint, false);
         }

@@ -150,6 +150,8 @@ private slots:
     void faintStretchWithinAFoundScratch();
     void faintRingAlongItsArc_data();
     void faintRingAlongItsArc();
+    void faintArcFoundShort_data();
+    void faintArcFoundShort();
     void pointsNearLine_data();
     void pointsNearLine();
 };
@@ -797,6 +799,84 @@ void TestDefectScratches::faintRingAlongItsArc()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY2(std::fabs((s.bendTo - s.bendFrom) * 180 / M_PI - turn) < 25.0, qPrintable(QString::number((s.bendTo - s.bendFrom) * 180 / M_PI)));
+}
+
+// A faint arc whose blob at half the particle contrast holds it whole, found short before: as
+// the middle of its arc (the particle contrast's blob), or as a straight band along its chord.
+// Read along its arc, that blob takes the found scratch's place. A straight scratch, an arc found
+// whole and a scratch of the other polarity stay as they were found.
+void TestDefectScratches::faintArcFoundShort_data()
+{
+    QTest::addColumn<double>("bend"); // the circle's radius, pixels; 0: straight
+    QTest::addColumn<int>("known");   // found already: 0 its arc's middle part, 1 its chord, 2 its whole arc
+    QTest::addColumn<bool>("otherPolarity");
+    QTest::addColumn<bool>("replaced");
+    // a chord of 50 pixels: a sagitta of 3.2 pixels
+    QTest::newRow("its arc's middle found") << 100.0 << 0 << false << true;
+    QTest::newRow("a straight band along its chord found") << 100.0 << 1 << false << true;
+    QTest::newRow("its whole arc found") << 100.0 << 2 << false << false;
+    QTest::newRow("its arc's middle found, of the other polarity") << 100.0 << 0 << true << false;
+    QTest::newRow("straight, its band found") << 0.0 << 1 << false << false;
+}
+
+void TestDefectScratches::faintArcFoundShort()
+{
+    QFETCH(double, bend);
+    QFETCH(int, known);
+    QFETCH(bool, otherPolarity);
+    QFETCH(bool, replaced);
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 1.0;
+    const double chord = 50.0, a = 70 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx + 20, cy = face.gy - 30;
+    endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 8.0, 20.0};
+    d.bend = bend;
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    const double rise = bend > 0 ? std::sqrt(bend * bend - chord * chord / 4) : 0.0;
+    const double ox = cx - uy * rise, oy = cy + ux * rise, middle = std::atan2(cy - oy, cx - ox);
+    const double half = bend > 0 ? std::asin(chord / 2 / bend) : 0.0;
+    // the blob at half the contrast: the band of 8 pixels along the whole scratch
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x) {
+            const bool inside =
+                bend > 0 ? std::fabs(std::hypot(x - ox, y - oy) - bend) <= 4.0 &&
+                               std::fabs(std::remainder(std::atan2(y - oy, x - ox) - middle, 2 * M_PI)) <= half
+                         : std::fabs((x - cx) * uy - (y - cy) * ux) <= 4.0 && std::fabs((x - cx) * ux + (y - cy) * uy) <= chord / 2;
+            if (inside)
+                blob->put_Bit(x, y, 1);
+        }
+    Search run(nullptr, face, Tuning(), false, false);
+    SScratch found = record(d.x1 + ux * 4, d.y1 + uy * 4, d.x2 - ux * 4, d.y2 - uy * 4, 1.0);
+    if (known != 1) {
+        const double from = middle - (known == 2 ? half : 0.6 * half), to = middle + (known == 2 ? half : 0.6 * half);
+        found = record(ox + bend * std::cos(from), oy + bend * std::sin(from), ox + bend * std::cos(to), oy + bend * std::sin(to), 1.0);
+        found.bendX = ox;
+        found.bendY = oy;
+        found.bendRadius = bend;
+        found.bendFrom = from;
+        found.bendTo = to;
+    }
+    found.width = 8.0;
+    found.dark = otherPolarity;
+    run.s.m_scratches.push_back(found);
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, false, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    QCOMPARE(run.s.m_scratches.size(), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    if (!replaced) {
+        QCOMPARE(s.x1, found.x1);
+        QCOMPARE(s.y2, found.y2);
+        QCOMPARE(s.bendRadius, found.bendRadius);
+        QCOMPARE(s.bendTo, found.bendTo);
+        return;
+    }
+    // along the whole arc, its width read across it
+    QVERIFY(!s.dark);
+    QVERIFY2(std::fabs(s.bendRadius - bend) < 0.15 * bend, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY2(std::fabs(s.Length() - 2 * bend * half) <= 3.0, qPrintable(QString::number(s.Length())));
+    QVERIFY2(std::fabs(s.width - 8.0) <= 1.5, qPrintable(QString::number(s.width)));
 }
 
 void TestDefectScratches::pointsNearLine_data()

@@ -1239,6 +1239,12 @@ private slots:
             // a faint arc whose edge reaches zone A, at the particle contrast only in parts: its
             // blob at half the contrast read along its arc (missed before)
             {"mm-arc-by-zone-a", {987}, "HL"},
+            // faint arcs found short: read from the particle contrast's blob, the middle of the
+            // arc alone (its inner end 1 and 5.4 px short, its width read along that part 0.56 um
+            // narrow: zone A passed), or a tight one too short there for five of its widths, taken
+            // as a straight band whose inner end lay off the arc (zone A failed); their blobs at
+            // half the contrast, read along their arcs, take their place
+            {"mm-arc-by-zone-a", {777, 994, 1347}, "HL"},
             {"mm-scratch-by-zone-a", {711, 734, 760}, "HL"},
             // a ferrule's texture whose grains joined into a chain of 10 to 12 um in zone D
             {"sm-clean-speckled-ferrule", {771, 784, 979}, "L"},
