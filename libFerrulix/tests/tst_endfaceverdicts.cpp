@@ -1309,7 +1309,13 @@ private slots:
             // where the cladding's particles are left out)
             {"mm-scratch-by-zone-a", {1118}, "L"},
             {"sm-b-over-exposed-turned-scratch-spread", {1121}, "L"},
-            {"sm-b-scratch-over-blur-spread", {1114}, "L"}};
+            {"sm-b-scratch-over-blur-spread", {1114}, "L"},
+            // dark blobs that are a found scratch over again, kept as dirt by their outline: a
+            // tight arc's (746), whose largest extent is its circle's chord, and a short wide
+            // curved scratch's taken as a band by its width at half contrast (1133), whose
+            // outline's mean width takes in the blurred skirt
+            {"sm-ring-arc-any-width", {746}, "H"},
+            {"mm-curved-scratch-wide", {1133}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
