@@ -147,7 +147,7 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
 int32_t SScratch::Reset()
 {
     x1 = y1 = x2 = y2 = 0.0;
-    dark = parallel = false;
+    dark = parallel = halfContrastBand = false;
     quality = density = width = skirtWidth = 0.0;
     bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
@@ -1017,7 +1017,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 GetWidth(image, &band);
                 return band.width > 0.0 && length >= 5.0 * band.width;
             };
-            if (width < kWideScratchWidth || spread > 1.5 * width || (length < 5.0 * bare && !longAtHalfContrast())) {
+            const bool shortBare = length < 5.0 * bare;
+            if (width < kWideScratchWidth || spread > 1.5 * width || (shortBare && !longAtHalfContrast())) {
                 // (a blob that is no arc may hold a closed one and what it encloses: its ring)
                 SScratch bent;
                 bool found = BentScratch(blob, mx, my, dark, requiredDensity, &bent);
@@ -1044,6 +1045,7 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             {
                 SScratch bent;
                 if (AlongArc(blob, mx, my, &bent)) {
+                    bent.halfContrastBand = shortBare;
                     m_scratches.push_back(bent);
                     continue;
                 }
@@ -1060,6 +1062,7 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             for (const tagPOINT &p : blob)
                 scratch.points.push_back(p);
             GetWidth(image, &scratch);
+            scratch.halfContrastBand = shortBare;
             m_scratches.push_back(scratch);
         }
         return 0;

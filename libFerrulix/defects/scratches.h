@@ -59,6 +59,9 @@ struct FERRULIX_EXPORT SScratch
     // straight one) and the angles of its ends about that centre (radians, bendFrom below
     // bendTo); (x1, y1) and (x2, y2) are its ends.
     double bendX, bendY, bendRadius, bendFrom, bendTo;
+    // A wide band taken from its particle blob by its width read on the image at half contrast,
+    // where the blob's own mean width (its outline, the blurred skirt with it) made it too short.
+    bool halfContrastBand;
     // The point of its middle line at fraction f (0 to 1) from its first end to its second.
     void PointAt(double f, double *x, double *y) const;
     // Its length along its middle line, pixels.

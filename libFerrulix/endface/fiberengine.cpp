@@ -755,11 +755,72 @@ void DropScratchEnds(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t
     }
 }
 
+// The dark blobs over a found scratch that `Elongated` keeps though they are that scratch over
+// again (`candidate`: at least 60 % of their pixels in found scratches' bands, not long and thin
+// by their outline):
+// - a blob over a bent scratch: a tight arc's largest extent is the chord of its circle, up to
+//   its diameter, however long the arc. It is measured along the scratch instead: its extent the
+//   span of its pixels in the scratch's band along the arc, its mean width its pixels over that
+//   extent less twice the blur's spread, the test `Elongated` makes along a straight line;
+// - a blob over a band `AddWideScratches` took by its width at half contrast (the blob's outline
+//   takes in the blurred skirt on either side, so its mean width made it too short): the blob's
+//   extent along the scratch against that scratch's width, as the band was taken.
+// A blob with 60 % of its pixels in one such scratch's band is dropped, and is no more an end
+// piece, where that extent is at least 8 pixels and five times the width. A round particle on
+// the scratch is as short along it as across.
+void DropScratchBlobsAlong(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t H, int32_t n,
+                           const CVectorFast<SScratch, 256> &scratches, double spread,
+                           const std::vector<char> &candidate, const std::vector<int64_t> &total,
+                           std::vector<char> &ends, std::vector<int32_t> &drop)
+{
+    std::vector<char> dropped(size_t(n), 0);
+    for (int32_t k = 0; k < scratches.size(); ++k) {
+        const SScratch &s = scratches[k];
+        const bool bent = s.bendRadius > 0;
+        if (!s.dark || (!bent && !s.halfContrastBand))
+            continue;
+        std::vector<int64_t> in(size_t(n), 0);
+        std::vector<double> lo(size_t(n), 1e300), hi(size_t(n), -1e300);
+        for (int32_t y = 0; y < H; ++y) {
+            SRun *run = nullptr, *end = nullptr;
+            runs->GetRowRuns(y, &run, &end);
+            for (; run && run != end; ++run) {
+                int32_t index = 0;
+                if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n ||
+                    !candidate[size_t(index)] || dropped[size_t(index)])
+                    continue;
+                for (int32_t x = run->first; x <= run->last; ++x) {
+                    if (!s.Covers(x, y))
+                        continue;
+                    double along = 0, across = 0;
+                    AlongScratch(s, x, y, &along, &across);
+                    ++in[size_t(index)];
+                    lo[size_t(index)] = std::min(lo[size_t(index)], along);
+                    hi[size_t(index)] = std::max(hi[size_t(index)], along);
+                }
+            }
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            if (!candidate[size_t(i)] || dropped[size_t(i)] || in[size_t(i)] * 10 < total[size_t(i)] * 6)
+                continue;
+            const double extent = hi[size_t(i)] - lo[size_t(i)] + 1.0;
+            const double width =
+                bent ? double(total[size_t(i)]) / extent - 2.0 * std::max(0.0, spread) : s.width;
+            if (extent >= 8 && extent >= 5.0 * width) {
+                dropped[size_t(i)] = 1;
+                ends[size_t(i)] = 0;
+                drop.push_back(i);
+            }
+        }
+    }
+}
+
 // Clears the particles that are a found scratch over again: blobs with at least 60 % of their
 // pixels in the band of a scratch (its half width, at least 2 pixels, and 2 more on either side,
 // its ends lengthened as much). With darkOnly, only long thin blobs (under the blur of `spread`
-// pixels, Elongated) and dark scratches count (a dark scratch is a scratch, not dirt); otherwise
-// every blob and every scratch.
+// pixels, Elongated, or measured along a bent or half-contrast scratch: DropScratchBlobsAlong)
+// and dark scratches count (a dark scratch is a scratch, not dirt); otherwise every blob and
+// every scratch.
 void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scratches, bool darkOnly,
                           double spread = 0.0)
 {
@@ -797,15 +858,21 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
         }
     }
     std::vector<int32_t> drop;
-    std::vector<char> ends(size_t(n), 0);
-    bool anyEnd = false;
+    std::vector<char> ends(size_t(n), 0), candidate(size_t(n), 0);
+    bool anyEnd = false, anyCandidate = false;
     for (int32_t i = 0; i < n; ++i)
         if (total[size_t(i)] > 0 && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6 && (!darkOnly || Elongated(blobs, i, spread)))
             drop.push_back(i);
         else if (inBand[size_t(i)] > 0) {
             ends[size_t(i)] = 1;
             anyEnd = true;
+            if (darkOnly && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6) {
+                candidate[size_t(i)] = 1;
+                anyCandidate = true;
+            }
         }
+    if (anyCandidate)
+        DropScratchBlobsAlong(runs, blobs, H, n, scratches, spread, candidate, total, ends, drop);
     if (anyEnd)
         DropScratchEnds(runs, blobs, H, n, scratches, darkOnly, ends, total, drop);
     for (int32_t i : drop)

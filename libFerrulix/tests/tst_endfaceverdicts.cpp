@@ -1327,7 +1327,13 @@ private slots:
             {"mm-clean-elliptic-halo-spread", {1339}, "HL"},
             // an oval halo whose disc the refinement's edges replaced by a circle 11 px off it,
             // one that does not hold the disc (zone D failed)
-            {"mm-clean-elliptic-halo-spread", {1113}, "L"}};
+            {"mm-clean-elliptic-halo-spread", {1113}, "L"},
+            // dark blobs that are a found scratch over again, kept as dirt by their outline: a
+            // tight arc's (746), whose largest extent is its circle's chord, and a short wide
+            // curved scratch's taken as a band by its width at half contrast (1133), whose
+            // outline's mean width takes in the blurred skirt
+            {"sm-ring-arc-any-width", {746}, "H"},
+            {"mm-curved-scratch-wide", {1133}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
