@@ -1111,17 +1111,18 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // reading takes its circle off the centre it is given (kMaximumShift) is a noisy halo's
         // outer edge, pixels wider than the glass: the edge read about its centre, smeared over
         // the offset round the rim, is not seen, after the rim model's every start. The glass is
-        // read where it was found first then, and about the hole's centre only where that edge
-        // is not seen. (The first search's holes that move the glass as far are read about
-        // their centre first, as before: there the reading where the glass was found can
-        // settle on another circle.)
+        // read where it was found first then, and that reading kept where it sees a sharp edge
+        // (a blur under kWideFrom); else the edge is read about the hole's centre as before (a
+        // glass found far off beside a large dark chip reads the chip's side as a wide blur
+        // where it was found), and the first reading stands where that one sees none. (The first
+        // search's holes that move the glass as far are read about their centre first, as
+        // before: there the reading where the glass was found can settle on another circle.)
         const double moved = FastHypot(gx - foundX, gy - foundY);
         const bool readAgain = moved > 1.0;
         const bool foundFirst = holeLaterSearch && moved > CMeasureEdgeBlur::kMaximumShift;
         CMeasureEdgeBlur edge = foundFirst ? CMeasureEdgeBlur(eight.m_image, foundX, foundY, R)
                                            : CMeasureEdgeBlur(eight.m_image, gx, gy, R, !readAgain);
-        if (!edge.m_seen && foundFirst) {
-            // (the wide window of the reading where the glass was found stands when neither sees it)
+        if (foundFirst && !(edge.m_seen && edge.m_sigma < CMeasureEdgeBlur::kWideFrom)) {
             CMeasureEdgeBlur there(eight.m_image, gx, gy, R, false);
             if (there.m_seen)
                 edge = there;
