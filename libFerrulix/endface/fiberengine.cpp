@@ -1130,7 +1130,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // a frame of nothing but noise holds no fiber
         if (Featureless(eight.m_image))
             return S_FALSE;
-        if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
+        bool holeLaterSearch = false;
+        if (_LocateHole(eight.m_image, &hx, &hy, &hr, &holeLaterSearch) != S_OK)
             return S_FALSE;
         bool refusedLit = false, byRing = false;
         if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr, &refusedLit, &byRing) != S_OK) {
@@ -1172,10 +1173,29 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // the glass inside the halo, or pixels off): the hole grows to hold the glass, the glass
         // stays where its edge is. A glass moved far into such a hole is read again from where
         // it was found (the first reading's wide window then left out: nothing of it is kept).
-        const bool readAgain = FastHypot(gx - foundX, gy - foundY) > 1.0;
-        CMeasureEdgeBlur edge(eight.m_image, gx, gy, R, !readAgain);
-        if (!edge.m_seen && readAgain)
+        // A hole that the first threshold search did not find (a later search on a flattened
+        // copy, or the edges' polarity search, took it) and that moved the glass further than a
+        // reading takes its circle off the centre it is given (kMaximumShift) is a noisy halo's
+        // outer edge, pixels wider than the glass: the edge read about its centre, smeared over
+        // the offset round the rim, is not seen, after the rim model's every start. The glass is
+        // read where it was found first then, and that reading kept where it sees a sharp edge
+        // (a blur under kWideFrom); else the edge is read about the hole's centre as before (a
+        // glass found far off beside a large dark chip reads the chip's side as a wide blur
+        // where it was found), and the first reading stands where that one sees none. (The first
+        // search's holes that move the glass as far are read about their centre first, as
+        // before: there the reading where the glass was found can settle on another circle.)
+        const double moved = FastHypot(gx - foundX, gy - foundY);
+        const bool readAgain = moved > 1.0;
+        const bool foundFirst = holeLaterSearch && moved > CMeasureEdgeBlur::kMaximumShift;
+        CMeasureEdgeBlur edge = foundFirst ? CMeasureEdgeBlur(eight.m_image, foundX, foundY, R)
+                                           : CMeasureEdgeBlur(eight.m_image, gx, gy, R, !readAgain);
+        if (foundFirst && !(edge.m_seen && edge.m_sigma < CMeasureEdgeBlur::kWideFrom)) {
+            CMeasureEdgeBlur there(eight.m_image, gx, gy, R, false);
+            if (there.m_seen)
+                edge = there;
+        } else if (!edge.m_seen && readAgain) {
             edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
+        }
         // (and an edge out of round: the rim's levelling and its arcs follow it)
         double ovalCos = 0.0, ovalSin = 0.0;
         if (edge.m_seen) {
@@ -1566,9 +1586,11 @@ void CInspectFiber2::ExpectedHoleRadius(double *R, double *s) const
     }
 }
 
-int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, double *r)
+int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, double *r, bool *laterSearch)
 {
     *x = *y = *r = 0.0;
+    if (laterSearch)
+        *laterSearch = false;
     try {
         double R = 0.0, s = 0.0;
         ExpectedHoleRadius(&R, &s);
@@ -1578,6 +1600,8 @@ int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, doub
         case SimplexLike: {
             CSimplexFindHole finder(image, R, s, m_display);
             found = finder.m_found, fx = finder.m_x, fy = finder.m_y, fr = finder.m_r;
+            if (laterSearch)
+                *laterSearch = found && !finder.m_firstSearch;
             break;
         }
         case Ribbon: {

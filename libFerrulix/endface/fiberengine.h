@@ -172,7 +172,9 @@ public:
     void put_LargestJudgedBlur(double spread) { m_largestJudgedBlur = spread; }
     static constexpr int32_t kBeyondBlurLimit = 4;
 
-    int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r);
+    // laterSearch (may be null): set true when a simplex-like kind's hole was found by a search
+    // after its first threshold search (CSimplexFindHole::m_firstSearch false).
+    int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r, bool *laterSearch = nullptr);
     // refusedLit: a lit glass refused for want of a core and a ring (CSimplexFindGlass::
     // m_refusedLit); byRing: a glass taken by the ring at its edge (m_byRing).
     int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r,

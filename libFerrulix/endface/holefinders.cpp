@@ -120,6 +120,7 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
         ImageSize(vpa, &w, &h);
         double lumLow = 0.0, lumHigh = 0.0, t = 0.0;
         int32_t result = CFindHole::FindHole(image, nullptr, false, R, sR, x, y, r, &lumLow, &lumHigh, &t);
+        m_firstSearch = result == S_OK;
         if (result != S_OK) {
             ProcessBasePtr process(image);
             Check(Need(process)->put_RegionOfInterest(nullptr));

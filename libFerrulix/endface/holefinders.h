@@ -13,6 +13,9 @@ class FERRULIX_EXPORT CSimplexFindHole : public CFindHole
 public:
     CSimplexFindHole(IUnknown *image, double R, double sR, IDisplay *display);
     int32_t FindHole(IUnknown *image, double R, double sR, double *x, double *y, double *r);
+    // True when the first threshold search, on the image itself, found the hole; false when a
+    // later search did (on a flattened copy, or the edges' polarity search).
+    bool m_firstSearch = false;
 };
 
 // Ribbon fibers: clean areas of a halved, pre-filtered copy, refined on the full image; edge

@@ -4,8 +4,10 @@
 // the glass search found.
 #include "endface/edgeblur.h"
 #include "endface/findglass.h"
+#include "endface/holefinders.h"
 #include "filters/simd.h"
 #include "image/imageinterfaces.h"
+#include "profiles/nominaldimensions.h"
 #include "runtime/interfaceptr.h"
 #include "tests/endfacefixtures.h"
 
@@ -571,6 +573,43 @@ private slots:
         QVERIFY(first[0] > 0.0);
         QCOMPARE(after.size(), first.size());
         QVERIFY(std::memcmp(after.data(), first.data(), first.size() * sizeof(double)) == 0);
+    }
+    // Which of the hole searches found the hole: the engine reads the glass where it was found
+    // first only where a later search (a flattened copy, the edges' polarity) took a hole that
+    // moved the glass far. A noisy wide halo's hole is its outer edge, from a later search, and
+    // the edge read about that hole's centre is not seen (about the drawn centre it is); the
+    // first search finds a clean face's hole, and an elliptic halo's that moves its glass 8 px.
+    void holeSearchThatFoundTheHole_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("noisy wide halo, seed 2") << QByteArray("sm-clean-wide-halo-noise") << 2 << false;
+        QTest::newRow("noisy wide halo, seed 14") << QByteArray("sm-clean-wide-halo-noise") << 14 << false;
+        QTest::newRow("clean") << QByteArray("sm-clean-noise") << 2 << true;
+        QTest::newRow("elliptic halo, seed 12") << QByteArray("sm-clean-elliptic-halo") << 12 << true;
+    }
+    void holeSearchThatFoundTheHole()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(bool, first);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const double R = face.claddingUM / 2 / face.umPerPixel;
+        double sR = 0.0;
+        CNominalDimensions::GetNominalRadiusStandardDeviation(R, &sR);
+        const CSimplexFindHole hole(static_cast<IImageVPA *>(image), R, sR, nullptr);
+        QVERIFY(hole.m_found);
+        QCOMPARE(hole.m_firstSearch, first);
+        if (first)
+            return;
+        const double off = std::hypot(hole.m_x - face.cx, hole.m_y - face.cy);
+        QVERIFY2(off > CMeasureEdgeBlur::kMaximumShift, qPrintable(QString::number(off)));
+        QVERIFY(!CMeasureEdgeBlur(image, hole.m_x, hole.m_y, R).m_seen);
+        const CMeasureEdgeBlur drawn(image, face.cx, face.cy, R);
+        QVERIFY(drawn.m_seen);
+        QVERIFY2(std::hypot(drawn.m_x - face.cx, drawn.m_y - face.cy) < 0.1, qPrintable(QString("%1 %2").arg(drawn.m_x).arg(drawn.m_y)));
     }
 };
 
