@@ -1309,7 +1309,14 @@ private slots:
             // where the cladding's particles are left out)
             {"mm-scratch-by-zone-a", {1118}, "L"},
             {"sm-b-over-exposed-turned-scratch-spread", {1121}, "L"},
-            {"sm-b-scratch-over-blur-spread", {1114}, "L"}};
+            {"sm-b-scratch-over-blur-spread", {1114}, "L"},
+            // fibers off centre in their bores under a wide blur: the ring's change round the rim
+            // read as blur by the wide window, over the table's limit (no result)
+            {"mm-zone-b-rim-pits", {708, 711, 1134}, "HL"},
+            {"mm-border-core-rim-pit", {1332}, "HL"},
+            {"mm-zone-c-rim-pits", {984}, "HL"},
+            {"sm-border-a-out", {972}, "HL"},
+            {"sm-zone-c-rim-pits", {1338}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
