@@ -1755,8 +1755,10 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // read as blur, 0.25 px over a Gaussian's on the median face. The median of the sectors'
         // means, ring by ring, is the profile of the median sector (each ring's grey the same
         // monotone function of its sector's ring width): two plain steps, whatever the offset,
-        // and a defect within a few sectors is left out. Read there too; the narrower stands.
-        if (boreSpread) {
+        // and a defect within a few sectors is left out. Read there too, where the wide window was
+        // read with the sectors' rings; the narrower stands. (Where the centre alone was taken,
+        // the rings left out, a thin ring under 3.8 px read 3.0 over the sectors' median.)
+        if (boreSpread && !spreadRings.empty()) {
             std::vector<double> md, mp;
             SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
                                 kMedianSectors, &md, &mp);
