@@ -536,6 +536,43 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
     }
 }
 
+// The sectors of SectorMedianProfile.
+const int32_t kMedianSectors = 32;
+
+// A profile as the median, ring by ring, of the sectors' plain means: the rings (`bin` wide from
+// gr + from to gr + to) where three quarters of the sectors hold 4 pixels or more.
+void SectorMedianProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h, double cx, double cy, double gr,
+                         double from, double to, double bin, int32_t sectors, std::vector<double> *d, std::vector<double> *p)
+{
+    const int32_t bins = int32_t((to - from) / bin);
+    std::vector<double> sums(size_t(sectors) * size_t(bins), 0.0), counts(sums.size(), 0.0);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
+    ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
+        const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
+        double a = Angle(y - cy, x - cx);
+        if (a < 0)
+            a += 2.0 * 3.141592653589793;
+        const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
+        sums[sector * size_t(bins) + k] += pixels.GetPixel(x, y);
+        counts[sector * size_t(bins) + k] += 1;
+    });
+    d->clear();
+    p->clear();
+    std::vector<double> v;
+    for (int32_t i = 0; i < bins; ++i) {
+        v.clear();
+        for (int32_t k = 0; k < sectors; ++k)
+            if (counts[size_t(k) * size_t(bins) + size_t(i)] >= 4)
+                v.push_back(sums[size_t(k) * size_t(bins) + size_t(i)] / counts[size_t(k) * size_t(bins) + size_t(i)]);
+        if (int32_t(v.size()) * 4 < sectors * 3)
+            continue;
+        std::sort(v.begin(), v.end());
+        const size_t m = v.size() / 2;
+        d->push_back(from + (i + 0.5) * bin);
+        p->push_back(v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]));
+    }
+}
+
 // The sum of the squares of a profile's values about their mean.
 double SquaresAboutMean(const std::vector<double> &p)
 {
@@ -1609,6 +1646,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     bool wideAt = false;
     // (the blur of the readings that gave the centre alone: 0 where there were none)
     double centreSigma = 0.0;
+    // (the edge read again with the bore's step spread round the rim: a fiber off centre in its bore)
+    bool boreSpread = false;
     if (m_seen && !m_rings.empty()) {
         double squares = 0.0;
         for (double r : m_rings)
@@ -1619,6 +1658,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // (or rings under it whose first harmonic shows the bore's side: kBoreSwing)
         const bool boreSwing = m_ringSwing >= kBoreSwing && m_ringSwingShare >= kBoreSwingShare;
         if (spread > kRingSpread || (m_sigma >= kWideFrom && (spread > kWideRingSpread || boreSwing))) {
+            boreSpread = true;
             const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
             spreadRings = m_rings;
@@ -1715,6 +1755,24 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         bool disc = false;
         if (FitWideSpread(d, p, &spread, &disc, spreadRings))
             m_spread = spread, m_disc = disc, m_wide = true;
+        // Beside an off-centre bore each ring's grey changes round the rim with the ring's width,
+        // and the middle 60 % of a ring is not the mean the bore's step spread over the sectors'
+        // rings makes (nor, where the rings were left out, of any two steps): the ring's change is
+        // read as blur, 0.25 px over a Gaussian's on the median face. The median of the sectors'
+        // means, ring by ring, is the profile of the median sector (each ring's grey the same
+        // monotone function of its sector's ring width): two plain steps, whatever the offset,
+        // and a defect within a few sectors is left out. Read there too, where the wide window was
+        // read with the sectors' rings; the narrower stands. (Where the centre alone was taken,
+        // the rings left out, a thin ring under 3.8 px read 3.0 over the sectors' median.)
+        if (boreSpread && !spreadRings.empty()) {
+            std::vector<double> md, mp;
+            SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
+                                kMedianSectors, &md, &mp);
+            double medianSpread = 0.0;
+            bool medianDisc = false;
+            if (FitWideSpread(md, mp, &medianSpread, &medianDisc) && medianSpread < m_spread)
+                m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
+        }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
         // particles are sized with that reading's blur (the first read the ring's change as
         // blur, 3.47 px for 2.81 drawn: a pit 1.1 um small), under the lens's disc with the first

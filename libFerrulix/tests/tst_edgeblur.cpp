@@ -451,6 +451,36 @@ private slots:
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 1.0, values);
     }
 
+    // Fibers off centre in their bores under a wide blur, read from their drawn centre: the wide
+    // window's spread within 0.35 px of the drawn blur and of its kernel (before, 0.38 to 0.96 px
+    // over, and the lens's disc read as a Gaussian)
+    void wideBlurBesideOffCentreBore_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-zone-b-rim-pits 708, 2.93 px, 1.7 um off") << QByteArray("mm-zone-b-rim-pits") << 708;
+        QTest::newRow("mm-zone-b-rim-pits 711, disc 2.44 px, 1.7 um off") << QByteArray("mm-zone-b-rim-pits") << 711;
+        QTest::newRow("mm-zone-b-rim-pits 795, disc 2.96 px, 2.0 um off") << QByteArray("mm-zone-b-rim-pits") << 795;
+        QTest::newRow("mm-zone-b-rim-pits 1134, 2.96 px, 1.5 um off") << QByteArray("mm-zone-b-rim-pits") << 1134;
+        QTest::newRow("sm-border-b-in 756, 2.89 px, 2.0 um off") << QByteArray("sm-border-b-in") << 756;
+        QTest::newRow("sm-zone-c-rim-pits 948, 2.99 px, 1.7 um off") << QByteArray("sm-zone-c-rim-pits") << 948;
+        QTest::newRow("mm-pale-core-wide-bore 794, 2.89 px, 1.4 um off") << QByteArray("mm-pale-core-wide-bore") << 794;
+    }
+    void wideBlurBesideOffCentreBore()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const bool disc = face.kernel == endfacefixtures::Face::Kernel::Disc;
+        const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + (edge.m_disc ? " (disc)" : "") + " for " +
+                                  QByteArray::number(face.blur) + (disc ? " (disc)" : "");
+        QVERIFY2(edge.m_wide, values);
+        QVERIFY2(std::fabs(edge.m_spread - face.blur) < 0.35, values);
+        QVERIFY2(edge.m_disc == disc, values);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

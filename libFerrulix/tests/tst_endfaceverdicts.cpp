@@ -1333,7 +1333,13 @@ private slots:
             // curved scratch's taken as a band by its width at half contrast (1133), whose
             // outline's mean width takes in the blurred skirt
             {"sm-ring-arc-any-width", {746}, "H"},
-            {"mm-curved-scratch-wide", {1133}, "H"}};
+            {"mm-curved-scratch-wide", {1133}, "H"},
+            // fibers off centre in their bores under a wide blur: the ring's change round the rim
+            // read as blur by the wide window, over the table's limit (no result)
+            {"mm-zone-b-rim-pits", {708, 711, 1134}, "HL"},
+            {"mm-zone-c-rim-pits", {984}, "HL"},
+            {"sm-border-a-out", {972}, "HL"},
+            {"sm-zone-c-rim-pits", {1338}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1466,15 +1472,15 @@ private slots:
 
     // A fiber's glass taken by its epoxy ring under a blur beyond what the profile judges keeps
     // saying why it gives no result: out of focus (-6). Two blurred steps explain its wide
-    // profile, as they do not a cap's turned marks (sweepFaces). Fibers whose core does not show
-    // (711, 720) and fibers whose core shows too (703, 718).
+    // profile, as they do not a cap's turned marks (sweepFaces). A fiber whose core does not show
+    // (720) and fibers whose core shows too (703, 718).
     void fiberByItsRingSaysOutOfFocus_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
         const struct { const char* name; std::vector<int> seeds; } classes[] = {
-            {"mm-zone-b-rim-pits", {711}}, {"mm-border-core-rim-pit", {720}},
+            {"mm-border-core-rim-pit", {720}},
             {"sm-clean-far-defocus", {703}}, {"mm-clean-mid-defocus", {718}}};
         for (const auto& c : classes)
             for (const int seed : c.seeds)
