@@ -699,6 +699,25 @@ void AlongScratch(const SScratch &s, double x, double y, double *along, double *
     *across = length > 0 ? std::fabs((x - s.x1) * dy - (y - s.y1) * dx) / length : 0.0;
 }
 
+// Calls pixel(index, x, y) for every pixel of the labelled runs, row by row, whose blob's index
+// (under n) `keep` takes.
+template <typename Keep, typename Pixel>
+void ForEachBlobPixel(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t H, int32_t n, Keep keep,
+                      Pixel pixel)
+{
+    for (int32_t y = 0; y < H; ++y) {
+        SRun *run = nullptr, *end = nullptr;
+        runs->GetRowRuns(y, &run, &end);
+        for (; run && run != end; ++run) {
+            int32_t index = 0;
+            if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n || !keep(size_t(index)))
+                continue;
+            for (int32_t x = run->first; x <= run->last; ++x)
+                pixel(size_t(index), x, y);
+        }
+    }
+}
+
 // The blobs that reach into a found scratch's band but lie mostly beyond its ends: a scratch
 // found short of its ends leaves its end pieces among the particles. A blob is such a piece,
 // and is dropped, when kEndShareTenths of its pixels lie within the scratch's band across its
@@ -720,26 +739,19 @@ void DropScratchEnds(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t
         const double band = std::max(s.width / 2, 2.0) + 2.0, length = s.Length();
         std::vector<int64_t> inLine(size_t(n), 0), touch(size_t(n), 0);
         std::vector<double> lo(size_t(n), 1e300), hi(size_t(n), -1e300);
-        for (int32_t y = 0; y < H; ++y) {
-            SRun *run = nullptr, *end = nullptr;
-            runs->GetRowRuns(y, &run, &end);
-            for (; run && run != end; ++run) {
-                int32_t index = 0;
-                if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n || !ends[size_t(index)])
-                    continue;
-                for (int32_t x = run->first; x <= run->last; ++x) {
-                    double along = 0, across = 0;
-                    AlongScratch(s, x, y, &along, &across);
-                    if (across > band || along < -length || along > 2 * length)
-                        continue;
-                    ++inLine[size_t(index)];
-                    if (s.Covers(x, y))
-                        ++touch[size_t(index)];
-                    lo[size_t(index)] = std::min(lo[size_t(index)], along);
-                    hi[size_t(index)] = std::max(hi[size_t(index)], along);
-                }
-            }
-        }
+        ForEachBlobPixel(
+            runs, blobs, H, n, [&](size_t index) { return ends[index] != 0; },
+            [&](size_t index, int32_t x, int32_t y) {
+                double along = 0, across = 0;
+                AlongScratch(s, x, y, &along, &across);
+                if (across > band || along < -length || along > 2 * length)
+                    return;
+                ++inLine[index];
+                if (s.Covers(x, y))
+                    ++touch[index];
+                lo[index] = std::min(lo[index], along);
+                hi[index] = std::max(hi[index], along);
+            });
         for (int32_t i = 0; i < n; ++i) {
             if (!ends[size_t(i)] || touch[size_t(i)] == 0)
                 continue;
@@ -781,25 +793,17 @@ void DropScratchBlobsAlong(defects::RegionPtr &runs, defects::BlobsPtr &blobs, i
             continue;
         std::vector<int64_t> in(size_t(n), 0);
         std::vector<double> lo(size_t(n), 1e300), hi(size_t(n), -1e300);
-        for (int32_t y = 0; y < H; ++y) {
-            SRun *run = nullptr, *end = nullptr;
-            runs->GetRowRuns(y, &run, &end);
-            for (; run && run != end; ++run) {
-                int32_t index = 0;
-                if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n ||
-                    !candidate[size_t(index)] || dropped[size_t(index)])
-                    continue;
-                for (int32_t x = run->first; x <= run->last; ++x) {
-                    if (!s.Covers(x, y))
-                        continue;
-                    double along = 0, across = 0;
-                    AlongScratch(s, x, y, &along, &across);
-                    ++in[size_t(index)];
-                    lo[size_t(index)] = std::min(lo[size_t(index)], along);
-                    hi[size_t(index)] = std::max(hi[size_t(index)], along);
-                }
-            }
-        }
+        ForEachBlobPixel(
+            runs, blobs, H, n, [&](size_t index) { return candidate[index] && !dropped[index]; },
+            [&](size_t index, int32_t x, int32_t y) {
+                if (!s.Covers(x, y))
+                    return;
+                double along = 0, across = 0;
+                AlongScratch(s, x, y, &along, &across);
+                ++in[index];
+                lo[index] = std::min(lo[index], along);
+                hi[index] = std::max(hi[index], along);
+            });
         for (int32_t i = 0; i < n; ++i) {
             if (!candidate[size_t(i)] || dropped[size_t(i)] || in[size_t(i)] * 10 < total[size_t(i)] * 6)
                 continue;
@@ -836,27 +840,20 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
     bitmap->get_Height(&H);
     std::vector<int64_t> total(size_t(n), 0), inBand(size_t(n), 0);
     defects::RegionPtr runs(static_cast<IUnknown *>(bitmap));
-    for (int32_t y = 0; y < H; ++y) {
-        SRun *run = nullptr, *end = nullptr;
-        runs->GetRowRuns(y, &run, &end);
-        for (; run && run != end; ++run) {
-            int32_t index = 0;
-            if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n)
-                continue;
-            for (int32_t x = run->first; x <= run->last; ++x) {
-                ++total[size_t(index)];
-                for (int32_t k = 0; k < scratches.size(); ++k) {
-                    const SScratch &s = scratches[k];
-                    if (darkOnly && !s.dark)
-                        continue;
-                    if (s.Covers(x, y)) {
-                        ++inBand[size_t(index)];
-                        break;
-                    }
+    ForEachBlobPixel(
+        runs, blobs, H, n, [](size_t) { return true; },
+        [&](size_t index, int32_t x, int32_t y) {
+            ++total[index];
+            for (int32_t k = 0; k < scratches.size(); ++k) {
+                const SScratch &s = scratches[k];
+                if (darkOnly && !s.dark)
+                    continue;
+                if (s.Covers(x, y)) {
+                    ++inBand[index];
+                    break;
                 }
             }
-        }
-    }
+        });
     std::vector<int32_t> drop;
     std::vector<char> ends(size_t(n), 0), candidate(size_t(n), 0);
     bool anyEnd = false, anyCandidate = false;

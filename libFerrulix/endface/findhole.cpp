@@ -355,14 +355,8 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
             return lo < radius && radius < hi;
         });
         for (const int32_t i : order) {
-            PolygonPtr polygon = BlobContour(blobs, i);
-            double circularity = 0.0;
-            Check(polygon->get_Circularity(&circularity));
-            if (!(circularity > 0.7))
-                continue;
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
-            if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) != 0 || !(lo <= fr && fr <= hi) ||
-                !(e <= 0.04))
+            if (!RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e) || !(lo <= fr && fr <= hi) || !(e <= 0.04))
                 continue;
             const double score = NormalizedGaussian(FastHypot(fx - cx, fy - cy), 0.0, sC) *
                                  std::exp(-0.5 * (fr - R) * (fr - R) / (4.0 * sR * sR)) *
@@ -383,6 +377,15 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
     }
 }
 
+bool CFindHole::RoundOutline(IBlobAnalyzer *blobs, int32_t i, double fraction, double *x, double *y, double *r,
+                             double *quality)
+{
+    PolygonPtr polygon = BlobContour(blobs, i);
+    double circularity = 0.0;
+    Check(polygon->get_Circularity(&circularity));
+    return circularity > 0.7 && FitOutline(polygon, fraction, x, y, r, quality) == 0;
+}
+
 void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below, double most, double fraction)
 {
     const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
@@ -390,13 +393,8 @@ void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below,
         return least < radius && radius < below;
     });
     for (const int32_t i : order) {
-        PolygonPtr polygon = BlobContour(blobs, i);
-        double circularity = 0.0;
-        Check(polygon->get_Circularity(&circularity));
-        if (!(circularity > 0.7))
-            continue;
         double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
-        if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) != 0 || !(least <= fr && fr <= most) || !(e <= 0.04))
+        if (!RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e) || !(least <= fr && fr <= most) || !(e <= 0.04))
             continue;
         // a disc, filled: a ring's outline (the ferrule's dark band about a lit bore) fits a
         // circle far wider than its pixels fill
@@ -422,13 +420,8 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
         const std::vector<int32_t> order =
             BlobsBySize(blobs, [](int32_t count) { return count > 5000; });
         for (const int32_t i : order) {
-            PolygonPtr polygon = BlobContour(blobs, i);
-            double circularity = 0.0;
-            Check(polygon->get_Circularity(&circularity));
-            if (!(circularity > 0.7))
-                continue;
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
-            if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) == 0) {
+            if (RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e)) {
                 *x = fx;
                 *y = fy;
                 *r = fr;

@@ -90,6 +90,10 @@ public:
     // fraction alone: a search that meets the outline of its last fit again (a refined search
     // often thresholds the same blob) takes that fit's outcome instead of fitting it again.
     int32_t FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality);
+    // the circle fitted to blob i's outline, where the outline is round (circularity over 0.7) and
+    // a circle fits it
+    bool RoundOutline(IBlobAnalyzer *blobs, int32_t i, double fraction, double *x, double *y, double *r,
+                      double *quality);
 
     // The blob of the analyser that best fits a round hole of radius R (spread sR).
     int32_t FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r, double fraction);
