@@ -1240,7 +1240,7 @@ private slots:
             // blob at half the contrast read along its arc (missed before)
             {"mm-arc-by-zone-a", {987}, "HL"},
             // faint arcs found short: read from the particle contrast's blob, the middle of the
-            // arc alone (its inner end 1 and 5.4 px short, its width read along that part 0.56 um
+            // arc alone (its inner end 1 and 5.4 px short, its width read along that piece 0.56 um
             // narrow: zone A passed), or a tight one too short there for five of its widths, taken
             // as a straight band whose inner end lay off the arc (zone A failed); their blobs at
             // half the contrast, read along their arcs, take their place
