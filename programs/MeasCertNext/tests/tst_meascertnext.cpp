@@ -241,14 +241,17 @@ void tst_MeasCertNext::visibleApp_requestsTheOptics()
 
 void tst_MeasCertNext::deactivation_releasesOnce()
 {
-    const bool held = driverState().startsWith("holder=dori1ze ");
+    // Start released: an earlier test's release may still wait for the MCU (its log line comes
+    // late), so the group goes elsewhere first and the driver must show the optics free.
+    giveGroupTo("loss");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
     const int start = output.size();
     giveGroupTo("dori1ze");
     QVERIFY(waitFor([this] { return driverState().startsWith("holder=dori1ze lock=1 "); }));
     // The activation's log line is written before the driver names the holder, but read from the
-    // program's output only later: it must not be taken for one after the mark.
-    if (!held)
-        QVERIFY(waitFor([this, start] { return output.mid(start).contains("Switch application to active state"); }));
+    // program's output only later: it must not be taken for one after the mark. Every line the
+    // program wrote before it has been read once it is.
+    QVERIFY(waitFor([this, start] { return output.mid(start).contains("Switch application to active state"); }));
     // named again while holding: nothing but the log of the owner
     const int marked = output.size();
     giveGroupTo("dori1ze");
@@ -261,7 +264,11 @@ void tst_MeasCertNext::deactivation_releasesOnce()
     QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
     giveGroupTo("pon");
     QTest::qWait(300);
-    QCOMPARE(output.mid(marked).count("Switch application to inactive state"), 1);
+    // An attempt the busy MCU postponed logs its line again before it is retried: releases are
+    // the attempts that were not postponed.
+    const QString after = output.mid(marked);
+    QCOMPARE(after.count("Switch application to inactive state")
+                 - after.count("MCU is still BUSY, postpone switching to inactive state."), 1);
 }
 
 // The group goes to another program and straight back while MCU replies are slow: the release
