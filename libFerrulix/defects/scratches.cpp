@@ -819,8 +819,11 @@ double Bilinear(const CImageVPA<T> &pixels, double x, double y);
 
 // The median, over stretches of 8 pixels along a bent scratch, of how much its middle line
 // differs from the image a width and 3 pixels to either side, in its polarity (grey levels of
-// an 8-bit image; a very large value for other images, which are not tested).
-double ArcContrast(IImageVPA *image, const SScratch &scratch)
+// an 8-bit image; a very large value for other images, which are not tested). Where a core of
+// radius coreRadius about (cx, cy) is given, a side that falls within it is no background of the
+// cladding: there the other side alone is read (a ring just outside a small core, its width read
+// short, had the core's step on its inner side).
+double ArcContrast(IImageVPA *image, const SScratch &scratch, double cx = 0.0, double cy = 0.0, double coreRadius = 0.0)
 {
     int32_t type = 0;
     if (!image || image->DataType(0, &type) != 0 || type != 8)
@@ -837,7 +840,10 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch)
         double px = 0, py = 0;
         scratch.PointAt(f, &px, &py);
         const double on = Bilinear(pixels, px, py);
-        const double beside = 0.5 * (Bilinear(pixels, px - off * nx, py - off * ny) + Bilinear(pixels, px + off * nx, py + off * ny));
+        const double ax = px - off * nx, ay = py - off * ny, bx = px + off * nx, by = py + off * ny;
+        const bool inA = std::hypot(ax - cx, ay - cy) < coreRadius, inB = std::hypot(bx - cx, by - cy) < coreRadius;
+        const double beside = inA != inB ? Bilinear(pixels, inA ? bx : ax, inA ? by : ay)
+                                         : 0.5 * (Bilinear(pixels, ax, ay) + Bilinear(pixels, bx, by));
         sum += scratch.dark ? beside - on : on - beside;
         if (++counted == 8 || j == steps) {
             stretches.push_back(sum / counted);
@@ -1270,7 +1276,9 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     !(bent.Length() >= longest))
                     continue;
                 GetWidth(image, &bent);
-                const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent), ArcContrast(image, bent)) : 0.0;
+                const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent, gx, gy, m_coreRadius),
+                                                                       ArcContrast(image, bent, gx, gy, m_coreRadius))
+                                                            : 0.0;
                 if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
                     continue;
                 std::sort(by.begin(), by.end());
@@ -1301,7 +1309,9 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             if (!found || !(bent.bendRadius * (1.0 - std::cos(0.5 * (bent.bendTo - bent.bendFrom))) >= kChordLeastSagitta))
                 continue;
             GetWidth(image, &bent);
-            const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent), ArcContrast(image, bent)) : 0.0;
+            const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent, gx, gy, m_coreRadius),
+                                                                   ArcContrast(image, bent, gx, gy, m_coreRadius))
+                                                        : 0.0;
             if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
                 continue;
             m_scratches.push_back(bent);

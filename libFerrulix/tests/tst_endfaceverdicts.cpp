@@ -1209,6 +1209,10 @@ private slots:
             // ring); 921: a straight faint stretch through the ring's outer part reached zone B
             {"sm-ring-arc-any-width", {738, 756, 786}, "L"},
             {"sm-ring-arc-any-width", {921}, "HL"},
+            // a faint dark ring just outside the core, its width read short: the image beside it
+            // read on its inner side within the darker core (the ring's contrast 8.7 levels for 9:
+            // missed at "Low"); there its outer side alone is read
+            {"sm-ring-arc-any-width", {975}, "L"},
             // curved scratches read along straight lines (727: its blob straight enough for a
             // wide band; 734: its chord found by the line trials; 803: a long tight arc found as
             // two chords), and arcs whose edge reaches zone A while their middle line does not
