@@ -291,8 +291,8 @@ constexpr int64_t kMonomialLimit = 1552;
 //   a: 1, y, y^2, y^3            b: y^4, y^5, y^6, x^2 y^4     c, d, e: x^a (1, y, y^2, y^3), a = 1, 2, 3
 //   f: x^4 (1, y, y^2), x^3 x^3  g: x^5 (1, y), x (y^4, y^5)
 //   za: z (1, y, y^2, y^3)       zb: z (x, x y, x y^2, x^3)    zc: z x^2 (1, y)
-// Under AVX2 the quads a to e are summed in one walk over the samples, f, g and the z sums in a
-// second (the sums of one walk stay in registers). MonomialLanes' unused lanes stay as they were.
+// Under AVX2 the ten quads are summed in one walk over the samples, x y^b and x^2 y^b made once
+// for the normal sums and the z sums both. MonomialLanes' unused lanes stay as they were.
 struct PackedLanes
 {
     Quad a, b, c, d, e, f, g, za, zb, zc;
@@ -375,54 +375,43 @@ void AddRunsPlain(MonomialLanes &l, const SSampleRun *runs, int32_t count, const
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+FX_AVX2 FX_INLINE __m256d LoadLanes(const Quad &q)
+{
+    return _mm256_loadu_pd(reinterpret_cast<const double *>(&q));
+}
+
 // AddRunsPlain's sums in AVX2 registers: x as a quad stepped by one (whole numbers, exact), the
 // quads' other lanes blended in.
 FX_AVX2 void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
 {
     PackedLanes p = Packed(l);
-    __m256d a = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.a));
-    __m256d b = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.b));
-    __m256d c = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.c));
-    __m256d d = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.d));
-    __m256d e = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.e));
+    __m256d a = LoadLanes(p.a), b = LoadLanes(p.b), c = LoadLanes(p.c), d = LoadLanes(p.d), e = LoadLanes(p.e);
+    __m256d za = LoadLanes(p.za), zb = LoadLanes(p.zb), zc = LoadLanes(p.zc), f = LoadLanes(p.f), g = LoadLanes(p.g);
     const __m256d one = _mm256_set1_pd(1.0);
+    const double *zr = z;
     for (int32_t r = 0; r < count; ++r) {
         const RunFactors y(runs[r].y);
-        const __m256d ya = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.ya));
-        const __m256d yb = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.yb));
-        __m256d x1 = _mm256_set1_pd(double(runs[r].x0));
-        for (int32_t k = 0; k < runs[r].n; ++k, x1 = _mm256_add_pd(x1, one)) {
-            const __m256d x2 = _mm256_mul_pd(x1, x1), x3 = _mm256_mul_pd(x2, x1);
-            a = _mm256_add_pd(a, ya);
-            b = _mm256_add_pd(b, _mm256_mul_pd(_mm256_blend_pd(one, x2, 8), yb));
-            c = _mm256_add_pd(c, _mm256_mul_pd(x1, ya));
-            d = _mm256_add_pd(d, _mm256_mul_pd(x2, ya));
-            e = _mm256_add_pd(e, _mm256_mul_pd(x3, ya));
-        }
-    }
-    __m256d f = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.f));
-    __m256d g = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.g));
-    __m256d za = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.za));
-    __m256d zb = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.zb));
-    __m256d zc = _mm256_loadu_pd(reinterpret_cast<const double *>(&p.zc));
-    for (int32_t r = 0; r < count; ++r) {
-        const RunFactors y(runs[r].y);
-        const __m256d ya = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.ya));
-        const __m256d yf = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.yf));
-        const __m256d yg = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.yg));
-        const __m256d yz = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.yz));
+        const __m256d ya = LoadLanes(y.ya), yb = LoadLanes(y.yb), yg = LoadLanes(y.yg);
         __m256d x1 = _mm256_set1_pd(double(runs[r].x0));
         for (int32_t k = 0; k < runs[r].n; ++k, x1 = _mm256_add_pd(x1, one)) {
             const __m256d x2 = _mm256_mul_pd(x1, x1), x3 = _mm256_mul_pd(x2, x1);
             const __m256d x4 = _mm256_mul_pd(x2, x2), x5 = _mm256_mul_pd(x4, x1);
-            f = _mm256_add_pd(f, _mm256_mul_pd(_mm256_blend_pd(x4, x3, 8), _mm256_blend_pd(yf, x3, 8)));
+            // (yf: ya's first three lanes)
+            f = _mm256_add_pd(f, _mm256_mul_pd(_mm256_blend_pd(x4, x3, 8), _mm256_blend_pd(ya, x3, 8)));
             g = _mm256_add_pd(g, _mm256_mul_pd(_mm256_blend_pd(x5, x1, 12), yg));
-            const __m256d zk = _mm256_broadcast_sd(z + k);
+            const __m256d p1 = _mm256_mul_pd(x1, ya), p2 = _mm256_mul_pd(x2, ya);
+            a = _mm256_add_pd(a, ya);
+            b = _mm256_add_pd(b, _mm256_mul_pd(_mm256_blend_pd(one, x2, 8), yb));
+            c = _mm256_add_pd(c, p1);
+            d = _mm256_add_pd(d, p2);
+            e = _mm256_add_pd(e, _mm256_mul_pd(x3, ya));
+            const __m256d zk = _mm256_broadcast_sd(zr + k);
             za = _mm256_add_pd(za, _mm256_mul_pd(zk, ya));
-            zb = _mm256_add_pd(zb, _mm256_mul_pd(zk, _mm256_mul_pd(_mm256_blend_pd(x1, x3, 8), yz)));
-            zc = _mm256_add_pd(zc, _mm256_mul_pd(zk, _mm256_mul_pd(x2, ya)));
+            // x, x y, x y^2 and x^3 (y^0 = 1)
+            zb = _mm256_add_pd(zb, _mm256_mul_pd(zk, _mm256_blend_pd(p1, x3, 8)));
+            zc = _mm256_add_pd(zc, _mm256_mul_pd(zk, p2));
         }
-        z += runs[r].n;
+        zr += runs[r].n;
     }
     for (auto [to, from] : {std::make_pair(&p.a, a), std::make_pair(&p.b, b), std::make_pair(&p.c, c),
                             std::make_pair(&p.d, d), std::make_pair(&p.e, e), std::make_pair(&p.f, f),
