@@ -132,10 +132,12 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
             all.push_back(measure::SSampleRun{first, y, last - first + 1});
     });
     static thread_local BicubicNormals known;
-    bool rectangle = fit.Count() == 0 && !all.empty() &&
-                     measure::CBicubicFit::ValuesApply(all.data(), int32_t(all.size()));
+    // (the runs' shape first: a region of many short runs is seen to be no rectangle at its
+    // second run, before the lanes' range is checked over all of them)
+    bool rectangle = fit.Count() == 0 && !all.empty();
     for (size_t i = 1; rectangle && i < all.size(); ++i)
         rectangle = all[i].x0 == all[0].x0 && all[i].n == all[0].n && all[i].y == all[i - 1].y + 1;
+    rectangle = rectangle && measure::CBicubicFit::ValuesApply(all.data(), int32_t(all.size()));
     const bool again = rectangle && known.valid && SameRuns(all, known.runs);
     // the values of a batch of runs, written in place (a run is at most a row: the buffer holds a
     // batch and the longest run)

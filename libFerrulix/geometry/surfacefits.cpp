@@ -7,6 +7,10 @@
 #include "runtime/status.h"
 
 #include <algorithm>
+#include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -281,71 +285,149 @@ struct MonomialLanes
 // |x| and |y| up to 1552 make x^5 and y^5 exact (below 2^53).
 constexpr int64_t kMonomialLimit = 1552;
 
-// The lanes are summed in two walks over the samples, each lane's additions in the samples'
-// order as in one walk: the fourteen sums of one walk do not fit the registers, and a sum held
-// in memory waits on its store from one sample to the next.
-template <int>
-FX_INLINE void AddRunsBody(MonomialLanes &l, const SSampleRun *runs, int32_t count,
-                                                        const double *z)
+// The 28 monomials' lanes packed into seven quads (and the ten terms' z sums into three), each
+// lane still the product of two exact factors rounded once and added in the samples' order: the
+// same value each sample adds as in MonomialLanes' own layout, in fewer products and sums.
+//   a: 1, y, y^2, y^3            b: y^4, y^5, y^6, x^2 y^4     c, d, e: x^a (1, y, y^2, y^3), a = 1, 2, 3
+//   f: x^4 (1, y, y^2), x^3 x^3  g: x^5 (1, y), x (y^4, y^5)
+//   za: z (1, y, y^2, y^3)       zb: z (x, x y, x y^2, x^3)    zc: z x^2 (1, y)
+// Under AVX2 the ten quads are summed in one walk over the samples, x y^b and x^2 y^b made once
+// for the normal sums and the z sums both. MonomialLanes' unused lanes stay as they were.
+struct PackedLanes
 {
-    {
-        Quad n00 = l.normal[0][0], n01 = l.normal[0][1], n10 = l.normal[1][0], n11 = l.normal[1][1];
-        Quad n20 = l.normal[2][0], n21 = l.normal[2][1];
-        for (int32_t r = 0; r < count; ++r) {
-            const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
-            const Quad ya = {1.0, y, y2, y3}, yb = {y2 * y2, y2 * y3, y3 * y3, 0.0};
-            const int32_t x0 = runs[r].x0, n = runs[r].n;
-            for (int32_t k = 0; k < n; ++k) {
-                const double x = double(x0 + k), x2 = x * x;
-                n00 += ya;
-                n01 += yb;
-                n10 += x * ya;
-                n11 += x * yb;
-                n20 += x2 * ya;
-                n21 += x2 * yb;
-            }
-        }
-        l.normal[0][0] = n00, l.normal[0][1] = n01, l.normal[1][0] = n10, l.normal[1][1] = n11;
-        l.normal[2][0] = n20, l.normal[2][1] = n21;
-    }
-    Quad n3 = l.normal[3][0], n4 = l.normal[4][0], n5 = l.normal[5][0];
-    double n6 = l.normal[6][0][0];
-    Quad r0 = l.rhs[0], r1 = l.rhs[1], r2 = l.rhs[2], r3 = l.rhs[3];
-    for (int32_t r = 0; r < count; ++r) {
-        const double y = double(runs[r].y), y2 = y * y, y3 = y2 * y;
-        const Quad ya = {1.0, y, y2, y3};
-        const int32_t x0 = runs[r].x0, n = runs[r].n;
-        for (int32_t k = 0; k < n; ++k) {
-            const double x = double(x0 + k), x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x;
-            const Quad p1 = x * ya, p2 = x2 * ya, p3 = x3 * ya;
-            n3 += p3;
-            n4 += x4 * ya;
-            n5 += x5 * ya;
-            n6 += x3 * x3;
-            const double zk = z[k];
-            r0 += zk * ya;
-            r1 += zk * p1;
-            r2 += zk * p2;
-            r3 += zk * p3;
-        }
-        z += n;
-    }
-    l.normal[3][0] = n3, l.normal[4][0] = n4, l.normal[5][0] = n5;
-    l.normal[6][0][0] = n6;
-    l.rhs[0] = r0, l.rhs[1] = r1, l.rhs[2] = r2, l.rhs[3] = r3;
+    Quad a, b, c, d, e, f, g, za, zb, zc;
+};
+
+PackedLanes Packed(const MonomialLanes &l)
+{
+    auto n = [&l](int32_t a, int32_t b) { return reinterpret_cast<const double *>(&l.normal[a])[b]; };
+    auto t = [&l](int32_t a, int32_t b) { return reinterpret_cast<const double *>(&l.rhs[a])[b]; };
+    PackedLanes p;
+    p.a = Quad{n(0, 0), n(0, 1), n(0, 2), n(0, 3)};
+    p.b = Quad{n(0, 4), n(0, 5), n(0, 6), n(2, 4)};
+    p.c = Quad{n(1, 0), n(1, 1), n(1, 2), n(1, 3)};
+    p.d = Quad{n(2, 0), n(2, 1), n(2, 2), n(2, 3)};
+    p.e = Quad{n(3, 0), n(3, 1), n(3, 2), n(3, 3)};
+    p.f = Quad{n(4, 0), n(4, 1), n(4, 2), n(6, 0)};
+    p.g = Quad{n(5, 0), n(5, 1), n(1, 4), n(1, 5)};
+    p.za = Quad{t(0, 0), t(0, 1), t(0, 2), t(0, 3)};
+    p.zb = Quad{t(1, 0), t(1, 1), t(1, 2), t(3, 0)};
+    p.zc = Quad{t(2, 0), t(2, 1), t(2, 2), t(2, 3)};
+    return p;
 }
+
+void Unpack(const PackedLanes &p, MonomialLanes &l)
+{
+    auto n = [&l](int32_t a, int32_t b) -> double & { return reinterpret_cast<double *>(&l.normal[a])[b]; };
+    auto t = [&l](int32_t a, int32_t b) -> double & { return reinterpret_cast<double *>(&l.rhs[a])[b]; };
+    for (int32_t b = 0; b < 4; ++b) {
+        n(0, b) = p.a[b];
+        n(1, b) = p.c[b];
+        n(2, b) = p.d[b];
+        n(3, b) = p.e[b];
+        t(0, b) = p.za[b];
+        t(2, b) = p.zc[b];
+    }
+    n(0, 4) = p.b[0], n(0, 5) = p.b[1], n(0, 6) = p.b[2], n(2, 4) = p.b[3];
+    n(4, 0) = p.f[0], n(4, 1) = p.f[1], n(4, 2) = p.f[2], n(6, 0) = p.f[3];
+    n(5, 0) = p.g[0], n(5, 1) = p.g[1], n(1, 4) = p.g[2], n(1, 5) = p.g[3];
+    t(1, 0) = p.zb[0], t(1, 1) = p.zb[1], t(1, 2) = p.zb[2], t(3, 0) = p.zb[3];
+}
+
+// A run's y factors: ya (1, y, y^2, y^3), yb (y^4, y^5, y^6, y^4), yf (1, y, y^2, -), yg (1, y,
+// y^4, y^5), yz (1, y, y^2, 1).
+struct RunFactors
+{
+    Quad ya, yb, yf, yg, yz;
+    explicit RunFactors(int32_t row)
+    {
+        const double y = double(row), y2 = y * y, y3 = y2 * y, y4 = y2 * y2, y5 = y2 * y3, y6 = y3 * y3;
+        ya = Quad{1.0, y, y2, y3};
+        yb = Quad{y4, y5, y6, y4};
+        yf = Quad{1.0, y, y2, 0.0};
+        yg = Quad{1.0, y, y4, y5};
+        yz = Quad{1.0, y, y2, 1.0};
+    }
+};
 
 void AddRunsPlain(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
 {
-    AddRunsBody<0>(l, runs, count, z);
+    PackedLanes p = Packed(l);
+    for (int32_t r = 0; r < count; ++r) {
+        const RunFactors y(runs[r].y);
+        for (int32_t k = 0; k < runs[r].n; ++k) {
+            const double x = double(runs[r].x0 + k), x2 = x * x, x3 = x2 * x, x4 = x2 * x2, x5 = x4 * x;
+            p.a += y.ya;
+            p.b += Quad{1.0, 1.0, 1.0, x2} * y.yb;
+            p.c += x * y.ya;
+            p.d += x2 * y.ya;
+            p.e += x3 * y.ya;
+            p.f += Quad{x4, x4, x4, x3} * Quad{y.yf[0], y.yf[1], y.yf[2], x3};
+            p.g += Quad{x5, x5, x, x} * y.yg;
+            const double zk = z[k];
+            p.za += zk * y.ya;
+            p.zb += zk * (Quad{x, x, x, x3} * y.yz);
+            p.zc += zk * (x2 * y.ya);
+        }
+        z += runs[r].n;
+    }
+    Unpack(p, l);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+FX_AVX2 FX_INLINE __m256d LoadLanes(const Quad &q)
+{
+    return _mm256_loadu_pd(reinterpret_cast<const double *>(&q));
+}
+
+// AddRunsPlain's sums in AVX2 registers: x as a quad stepped by one (whole numbers, exact), the
+// quads' other lanes blended in.
 FX_AVX2 void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
 {
-    AddRunsBody<1>(l, runs, count, z);
+    PackedLanes p = Packed(l);
+    __m256d a = LoadLanes(p.a), b = LoadLanes(p.b), c = LoadLanes(p.c), d = LoadLanes(p.d), e = LoadLanes(p.e);
+    __m256d za = LoadLanes(p.za), zb = LoadLanes(p.zb), zc = LoadLanes(p.zc), f = LoadLanes(p.f), g = LoadLanes(p.g);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const double *zr = z;
+    for (int32_t r = 0; r < count; ++r) {
+        const RunFactors y(runs[r].y);
+        const __m256d ya = LoadLanes(y.ya), yb = LoadLanes(y.yb), yg = LoadLanes(y.yg);
+        __m256d x1 = _mm256_set1_pd(double(runs[r].x0));
+        for (int32_t k = 0; k < runs[r].n; ++k, x1 = _mm256_add_pd(x1, one)) {
+            const __m256d x2 = _mm256_mul_pd(x1, x1), x3 = _mm256_mul_pd(x2, x1);
+            const __m256d x4 = _mm256_mul_pd(x2, x2), x5 = _mm256_mul_pd(x4, x1);
+            // (yf: ya's first three lanes)
+            f = _mm256_add_pd(f, _mm256_mul_pd(_mm256_blend_pd(x4, x3, 8), _mm256_blend_pd(ya, x3, 8)));
+            g = _mm256_add_pd(g, _mm256_mul_pd(_mm256_blend_pd(x5, x1, 12), yg));
+            const __m256d p1 = _mm256_mul_pd(x1, ya), p2 = _mm256_mul_pd(x2, ya);
+            a = _mm256_add_pd(a, ya);
+            b = _mm256_add_pd(b, _mm256_mul_pd(_mm256_blend_pd(one, x2, 8), yb));
+            c = _mm256_add_pd(c, p1);
+            d = _mm256_add_pd(d, p2);
+            e = _mm256_add_pd(e, _mm256_mul_pd(x3, ya));
+            const __m256d zk = _mm256_broadcast_sd(zr + k);
+            za = _mm256_add_pd(za, _mm256_mul_pd(zk, ya));
+            // x, x y, x y^2 and x^3 (y^0 = 1)
+            zb = _mm256_add_pd(zb, _mm256_mul_pd(zk, _mm256_blend_pd(p1, x3, 8)));
+            zc = _mm256_add_pd(zc, _mm256_mul_pd(zk, p2));
+        }
+        zr += runs[r].n;
+    }
+    for (auto [to, from] : {std::make_pair(&p.a, a), std::make_pair(&p.b, b), std::make_pair(&p.c, c),
+                            std::make_pair(&p.d, d), std::make_pair(&p.e, e), std::make_pair(&p.f, f),
+                            std::make_pair(&p.g, g), std::make_pair(&p.za, za), std::make_pair(&p.zb, zb),
+                            std::make_pair(&p.zc, zc)})
+        _mm256_storeu_pd(reinterpret_cast<double *>(to), from);
+    Unpack(p, l);
 }
+#else
+void AddRunsAvx2(MonomialLanes &l, const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddRunsPlain(l, runs, count, z);
+}
+#endif
 
-// The sums of z times the terms alone (AddRunsBody's rhs lanes, the same additions in the same
+// The sums of z times the terms alone (AddRunsPlain's z sums, the same additions in the same
 // order), for sums whose normal part is known already.
 template <int>
 FX_INLINE void AddValuesBody(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
@@ -373,10 +455,40 @@ void AddValuesPlain(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const
     AddValuesBody<0>(rhs, runs, count, z);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// AddValuesPlain's sums as AddRunsAvx2 makes them: the ten terms' lanes in three quads.
 FX_AVX2 void AddValuesAvx2(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
 {
-    AddValuesBody<1>(rhs, runs, count, z);
+    __m256d za = _mm256_loadu_pd(reinterpret_cast<const double *>(&rhs[0]));
+    __m256d zb = _mm256_setr_pd(rhs[1][0], rhs[1][1], rhs[1][2], rhs[3][0]);
+    __m256d zc = _mm256_loadu_pd(reinterpret_cast<const double *>(&rhs[2]));
+    const __m256d one = _mm256_set1_pd(1.0);
+    for (int32_t r = 0; r < count; ++r) {
+        const RunFactors y(runs[r].y);
+        const __m256d ya = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.ya));
+        const __m256d yz = _mm256_loadu_pd(reinterpret_cast<const double *>(&y.yz));
+        __m256d x1 = _mm256_set1_pd(double(runs[r].x0));
+        for (int32_t k = 0; k < runs[r].n; ++k, x1 = _mm256_add_pd(x1, one)) {
+            const __m256d x2 = _mm256_mul_pd(x1, x1), x3 = _mm256_mul_pd(x2, x1);
+            const __m256d zk = _mm256_broadcast_sd(z + k);
+            za = _mm256_add_pd(za, _mm256_mul_pd(zk, ya));
+            zb = _mm256_add_pd(zb, _mm256_mul_pd(zk, _mm256_mul_pd(_mm256_blend_pd(x1, x3, 8), yz)));
+            zc = _mm256_add_pd(zc, _mm256_mul_pd(zk, _mm256_mul_pd(x2, ya)));
+        }
+        z += runs[r].n;
+    }
+    double b[4];
+    _mm256_storeu_pd(reinterpret_cast<double *>(&rhs[0]), za);
+    _mm256_storeu_pd(reinterpret_cast<double *>(&rhs[2]), zc);
+    _mm256_storeu_pd(b, zb);
+    rhs[1][0] = b[0], rhs[1][1] = b[1], rhs[1][2] = b[2], rhs[3][0] = b[3];
 }
+#else
+void AddValuesAvx2(Quad (&rhs)[4], const SSampleRun *runs, int32_t count, const double *z)
+{
+    AddValuesBody<0>(rhs, runs, count, z);
+}
+#endif
 
 // Runs whose samples the lanes take exactly.
 bool WithinLanes(const SSampleRun *runs, int32_t count)

@@ -202,6 +202,15 @@ void tst_SurfaceFits::bicubicRunsMatchSamples()
             rows.push_back(measure::SSampleRun{x0, y, n});
         }
         QCOMPARE(batch.AccumulateRuns(rows.data(), int32_t(rows.size()), all.data()), S_OK);
+        // the values' sums alone (a fit whose normal sums are known) are the same sums of z
+        measure::CBicubicFit values;
+        if (measure::CBicubicFit::ValuesApply(rows.data(), int32_t(rows.size())) && std::isnan(before)) {
+            QVERIFY(values.AccumulateRunValues(rows.data(), int32_t(rows.size()), all.data()));
+            QCOMPARE(values.Count(), single.Count());
+            for (int i = 0; i < 10; ++i)
+                QVERIFY2(values.m_sums.m_rhs[i] == single.m_sums.m_rhs[i],
+                         qPrintable(QString("term %1, %2").arg(i).arg(filters::SimdLevelName(level))));
+        }
         for (const measure::CBicubicFit* fit : {&runs, &batch}) {
             QCOMPARE(fit->Count(), single.Count());
             for (int i = 0; i < 10; ++i) {
