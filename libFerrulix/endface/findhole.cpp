@@ -125,9 +125,9 @@ int64_t MostPassedOver(double R, double sR, bool shortDiscs)
     return most;
 }
 
-// Whether the set pixels of a bitmap lie in short runs, 2.5 pixels a run or fewer on average over
-// every fourth row: what a threshold leaves of noise, where a disc of a hole's size lies in long
-// runs whatever the noise within it.
+// Whether the set pixels of a bitmap lie in short runs, 2 pixels a run or fewer on average over
+// every fourth row: what a threshold leaves of noise, where a disc of a hole's size lies in
+// longer runs whatever the noise within it.
 bool ShortRuns(IBitmap *bitmap)
 {
     int32_t w = 0, h = 0;
@@ -156,7 +156,7 @@ bool ShortRuns(IBitmap *bitmap)
             before = word << 63;
         }
     }
-    return pixels > 0 && 5 * runs >= 2 * pixels;
+    return pixels > 0 && 2 * runs >= pixels;
 }
 
 // Whether no 8-connected set of the thresholded frame's dark pixels is large enough to hold a blob
