@@ -103,28 +103,6 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
     return std::sqrt(double(total) / 3.141592653589793) * 1.001 <= lo;
 }
 
-// The most pixels a blob may hold and still be passed over by FindHole's size filters (an
-// equivalent radius above R - 3 sR, or, where short discs are noted, above a tenth of R less; over
-// 5000 pixels where no R is given); -1 where every blob may be looked at. The radius with the same
-// thousandth's margin as TooFewForHole's.
-int64_t MostPassedOver(double R, double sR, bool shortDiscs)
-{
-    if (!(R > 0.0))
-        return 5000;
-    const double least = std::max(R - 3.0 * sR, 0.0) - (shortDiscs ? kShortDiscReach * R : 0.0);
-    if (!(least > 0.0) || !(least < 1e7))
-        return -1;
-    const auto passedOver = [least](int64_t count) {
-        return std::sqrt(double(count) / 3.141592653589793) * 1.001 <= least;
-    };
-    int64_t most = int64_t(3.141592653589793 * (least / 1.001) * (least / 1.001));
-    while (most > 0 && !passedOver(most))
-        --most;
-    while (passedOver(most + 1))
-        ++most;
-    return most;
-}
-
 // Whether the set pixels of a bitmap lie in short runs, 2 pixels a run or fewer on average over
 // every fourth row: what a threshold leaves of noise, where a disc of a hole's size lies in
 // longer runs whatever the noise within it.
@@ -167,7 +145,7 @@ bool ShortRuns(IBitmap *bitmap)
 // dark pixels lie in short runs.
 bool NoSetForHole(IUnknown *bitmap, double R, double sR, bool shortDiscs)
 {
-    const int64_t most = MostPassedOver(R, sR, shortDiscs);
+    const int64_t most = CFindHole::MostPixelsPassedOver(R, sR, shortDiscs);
     if (most < 0)
         return false;
     BitmapPtr b(bitmap);
@@ -301,6 +279,25 @@ FX_AVX2 size_t ListBandAvx2(CRowColumnCounts &counts, const size_t *rowFirst, co
 } // namespace
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
+
+int64_t CFindHole::MostPixelsPassedOver(double R, double sR, bool shortDiscs)
+{
+    if (!(R > 0.0))
+        return 5000;
+    const double least = std::max(R - 3.0 * sR, 0.0) - (shortDiscs ? kShortDiscReach * R : 0.0);
+    if (!(least > 0.0) || !(least < 1e7))
+        return -1;
+    // (the radius with the same thousandth's margin over its root as TooFewForHole's)
+    const auto passedOver = [least](int64_t count) {
+        return std::sqrt(double(count) / 3.141592653589793) * 1.001 <= least;
+    };
+    int64_t most = int64_t(3.141592653589793 * (least / 1.001) * (least / 1.001));
+    while (most > 0 && !passedOver(most))
+        --most;
+    while (passedOver(most + 1))
+        ++most;
+    return most;
+}
 
 CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h)
     : m_width(w), m_columns(columns), m_rowFirst(rowFirst)

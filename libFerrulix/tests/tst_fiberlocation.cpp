@@ -113,6 +113,8 @@ private slots:
     void thresholdSearchRefusesDarkImage();
     void thresholdSearchBySize_data();
     void thresholdSearchBySize();
+    void sizeFiltersPassOverBlobsUpToTheMost_data();
+    void sizeFiltersPassOverBlobsUpToTheMost();
     void simplexHoleOnEndFace_data();
     void simplexHoleOnEndFace();
     void edgeVotingFindsHoleRepeatably();
@@ -888,6 +890,42 @@ void TestInspectionLocation::thresholdSearchBySize()
     QCOMPARE(finder.ShortDisc().valid, shortDisc);
     if (shortDisc)
         QVERIFY(std::fabs(finder.ShortDisc().r - holeRadius) < 1.5);
+}
+
+void TestInspectionLocation::sizeFiltersPassOverBlobsUpToTheMost_data()
+{
+    QTest::addColumn<double>("R");
+    QTest::addColumn<double>("sR");
+    QTest::addColumn<bool>("shortDiscs");
+    QTest::newRow("a hole's size") << 66.5 << 1.0 << false;
+    QTest::newRow("short discs noted") << 70.5 << 1.0 << true;
+    QTest::newRow("a wide spread, short discs noted") << 118.0 << 4.0 << true;
+    QTest::newRow("no size") << 0.0 << 0.0 << false;
+    QTest::newRow("a least radius of 0") << 3.0 << 1.0 << true;
+}
+
+// Every pixel count up to the most the size filters pass over is passed over by them as the
+// blobs' measurements give its radius (FastSqrt), and a count a little above it is not.
+void TestInspectionLocation::sizeFiltersPassOverBlobsUpToTheMost()
+{
+    QFETCH(double, R);
+    QFETCH(double, sR);
+    QFETCH(bool, shortDiscs);
+    const int64_t most = CFindHole::MostPixelsPassedOver(R, sR, shortDiscs);
+    const double least = std::max(R - 3.0 * sR, 0.0) - (shortDiscs ? 0.1 * R : 0.0);
+    const auto looked = [&](int64_t count) {
+        if (!(R > 0.0))
+            return count > 5000;
+        return least < FastSqrt(double(count) / 3.141592653589793);
+    };
+    if (!(least > 0.0) && R > 0.0) {
+        QCOMPARE(most, int64_t(-1));
+        return;
+    }
+    QVERIFY(most > 0);
+    for (int64_t count = 0; count <= most; ++count)
+        QVERIFY2(!looked(count), qPrintable(QString::number(count)));
+    QVERIFY(looked(most + most / 200 + 2));
 }
 
 void TestInspectionLocation::simplexHoleOnEndFace_data()
