@@ -5,6 +5,7 @@
 #include "runtime/registry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -730,6 +731,145 @@ void CBITMAP::BuildRowRuns(int32_t row)
     }
     flush();
     cache.stale = false;
+}
+
+namespace {
+
+// The sets of SetsWithin's union and find: a run's set, a set's pixels at its root.
+struct SRunSet
+{
+    int32_t parent;
+    int64_t size;
+};
+
+inline int32_t FindSet(SRunSet *sets, int32_t a)
+{
+    while (sets[a].parent != a) {
+        sets[a].parent = sets[sets[a].parent].parent;
+        a = sets[a].parent;
+    }
+    return a;
+}
+
+constexpr int32_t kBeyondRuns = INT32_MAX;
+
+// The runs of one row (bits `row`, w columns) into first, last and set (each run's first and last
+// column and its set, ended by a run beyond every column), each run joined to the sets of the
+// runs of the row beside it (the same lists) that it touches, diagonals too. Sets are made from
+// *made on; false once a set holds more than `limit` pixels.
+bool JoinRowRuns(const unsigned char *row, int32_t rowBytes, int32_t w, const int32_t *__restrict nearFirst,
+                 const int32_t *__restrict nearLast, const int32_t *__restrict nearSet, int32_t *__restrict first,
+                 int32_t *__restrict last, int32_t *__restrict set, SRunSet *__restrict sets, int32_t *made,
+                 int64_t limit)
+{
+    int32_t n = 0, j = 0, count = *made, start = 0;
+    bool open = false; // a run started in a word before and not ended yet
+    uint64_t word = RowWord(row, rowBytes, 0, w), before = 0;
+    for (int32_t x = 0; x < w; x += 64) {
+        const uint64_t next = x + 64 < w ? RowWord(row, rowBytes, x + 64, w) : 0;
+        // the pixels that start a run (the one before clear) and that end one (the next clear)
+        uint64_t starts = word & ~((word >> 1) | before);
+        uint64_t ends = word & ~((word << 1) | (next >> 63));
+        while (ends) {
+            const int32_t e = __builtin_clzll(ends);
+            ends ^= (uint64_t(1) << 63) >> e;
+            if (!open) {
+                const int32_t b = __builtin_clzll(starts);
+                starts ^= (uint64_t(1) << 63) >> b;
+                start = x + b;
+            }
+            open = false;
+            const int32_t end = x + e;
+            // the runs beside it from column start - 1 to end + 1
+            while (nearLast[j] < start - 1)
+                ++j;
+            int32_t root;
+            if (nearFirst[j] <= end + 1) {
+                root = FindSet(sets, nearSet[j]);
+                for (int32_t i = j + 1; nearFirst[i] <= end + 1; ++i) {
+                    int32_t other = FindSet(sets, nearSet[i]);
+                    if (other == root)
+                        continue;
+                    if (sets[other].size > sets[root].size)
+                        std::swap(other, root);
+                    sets[other].parent = root;
+                    sets[root].size += sets[other].size;
+                }
+            } else {
+                root = count++;
+                sets[root].parent = root;
+                sets[root].size = 0;
+            }
+            const int64_t size = sets[root].size + (end - start + 1);
+            sets[root].size = size;
+            first[n] = start;
+            last[n] = end;
+            set[n] = root;
+            ++n;
+            if (size > limit) {
+                *made = count;
+                return false;
+            }
+        }
+        // a run that goes on into the next word
+        if (starts) {
+            start = x + __builtin_clzll(starts);
+            open = true;
+        }
+        before = word << 63;
+        word = next;
+    }
+    first[n] = last[n] = kBeyondRuns;
+    *made = count;
+    return true;
+}
+
+} // namespace
+
+bool CBITMAP::SetsWithin(int64_t limit)
+{
+    if (bmWidth <= 0 || bmHeight <= 0)
+        return true;
+    // Union and find over the runs, row by row from the middle row out, down and up in turn (a
+    // disc about the frame's middle passes the limit after the fewest rows). The lists and sets
+    // are kept (one per thread) from one call to the next: made anew at every call, their pages
+    // were the kernel's to clear again.
+    const size_t most = size_t(bmWidth) / 2 + 2;
+    static thread_local std::vector<int32_t> lists;
+    static thread_local std::vector<SRunSet> sets;
+    if (lists.size() < 9 * most)
+        lists.resize(9 * most);
+    if (sets.size() < (most - 1) * size_t(bmHeight))
+        sets.resize((most - 1) * size_t(bmHeight));
+    int32_t *list[3];
+    for (size_t k = 0; k < 3; ++k)
+        list[k] = lists.data() + 3 * k * most;
+    int32_t made = 0;
+    const auto step = [&](int32_t row, const int32_t *nearList, int32_t *out) {
+        return JoinRowRuns(GetRowPtrFast(row), bmWidthBytes, bmWidth, nearList, nearList + most, nearList + 2 * most,
+                           out, out + most, out + 2 * most, sets.data(), &made, limit);
+    };
+    const int32_t middle = bmHeight / 2;
+    // (no row beside the middle one)
+    list[2][0] = list[2][most] = kBeyondRuns;
+    if (!step(middle, list[2], list[0]))
+        return false;
+    // the middle row's runs beside both the row below it and the row above it
+    std::copy(list[0], list[0] + 3 * most, list[1]);
+    int32_t *below = list[0], *above = list[1], *spare = list[2];
+    for (int32_t d = 1; middle + d < bmHeight || middle - d >= 0; ++d) {
+        if (middle + d < bmHeight) {
+            if (!step(middle + d, below, spare))
+                return false;
+            std::swap(below, spare);
+        }
+        if (middle - d >= 0) {
+            if (!step(middle - d, above, spare))
+                return false;
+            std::swap(above, spare);
+        }
+    }
+    return true;
 }
 
 // The runs of a row for the bitmap's own operations: an allocation failure while the runs are

@@ -465,6 +465,9 @@ public:
     int32_t get_Polygon(int32_t index, IPolygon **out) override;
     // The same with 4-connected blobs.
     int32_t CreateFourConnected();
+    // Whether no 8-connected set of set pixels holds more than `limit` pixels, read from the
+    // bits (no runs are made or changed). Every blob of Create lies within one such set.
+    bool SetsWithin(int64_t limit);
 
     // IRegionOfInterest (get_Width and get_Height are the bitmap's own)
     int32_t get_BoundingBox(tagRECT *box) override;

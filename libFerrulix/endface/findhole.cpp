@@ -103,6 +103,56 @@ bool TooFewForHole(IUnknown *bitmap, double R, double sR)
     return std::sqrt(double(total) / 3.141592653589793) * 1.001 <= lo;
 }
 
+// Whether the set pixels of a bitmap lie in short runs, 2 pixels a run or fewer on average over
+// every fourth row: what a threshold leaves of noise, where a disc of a hole's size lies in
+// longer runs whatever the noise within it.
+bool ShortRuns(IBitmap *bitmap)
+{
+    int32_t w = 0, h = 0;
+    if (bitmap->get_Width(&w) != S_OK || bitmap->get_Height(&h) != S_OK || w <= 0 || h <= 0)
+        return false;
+    const int32_t bytes = (w + 7) / 8;
+    const auto bitCount = [](uint64_t v) {
+        v = v - ((v >> 1) & 0x5555555555555555ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return int64_t((v * 0x0101010101010101ULL) >> 56);
+    };
+    int64_t pixels = 0, runs = 0;
+    for (int32_t y = 0; y < h; y += 4) {
+        const unsigned char *row = bitmap->GetRowPtrFast(y);
+        uint64_t before = 0; // the pixel before the word, in the highest bit
+        for (int32_t i = 0; i < bytes; i += 8) {
+            // (sixty-four pixels, the first in the highest bit; none beyond the row's bytes)
+            unsigned char eight[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(eight, row + i, size_t(std::min(8, bytes - i)));
+            uint64_t word = 0;
+            std::memcpy(&word, eight, 8);
+            word = __builtin_bswap64(word);
+            pixels += bitCount(word);
+            runs += bitCount(word & ~((word >> 1) | before));
+            before = word << 63;
+        }
+    }
+    return pixels > 0 && 2 * runs >= pixels;
+}
+
+// Whether no 8-connected set of the thresholded frame's dark pixels is large enough to hold a blob
+// the size filters look at: every blob of the labelling lies within one such set, so the
+// labelling and its blobs' search can be left out (a frame of noise, where a threshold leaves
+// thousands of blobs and none near the hole's size). The sets cost about a third of the labelling
+// they spare and are made in vain where a set passes the limit: they are looked at only where the
+// dark pixels lie in short runs.
+bool NoSetForHole(IUnknown *bitmap, double R, double sR, bool shortDiscs)
+{
+    const int64_t most = CFindHole::MostPixelsPassedOver(R, sR, shortDiscs);
+    if (most < 0)
+        return false;
+    BitmapPtr b(bitmap);
+    CBITMAP *own = b ? dynamic_cast<CBITMAP *>(static_cast<IBitmap *>(b)) : nullptr;
+    return own && ShortRuns(b) && own->SetsWithin(most);
+}
+
 // What the circle voting reads of an edge pixel for a circle's bound and ceiling, side by side:
 // the pixels of a row lie next to one another, so that a span's few pixels take a line or two.
 struct SVotePixel
@@ -229,6 +279,25 @@ FX_AVX2 size_t ListBandAvx2(CRowColumnCounts &counts, const size_t *rowFirst, co
 } // namespace
 
 CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
+
+int64_t CFindHole::MostPixelsPassedOver(double R, double sR, bool shortDiscs)
+{
+    if (!(R > 0.0))
+        return 5000;
+    const double least = std::max(R - 3.0 * sR, 0.0) - (shortDiscs ? kShortDiscReach * R : 0.0);
+    if (!(least > 0.0) || !(least < 1e7))
+        return -1;
+    // (the radius with the same thousandth's margin over its root as TooFewForHole's)
+    const auto passedOver = [least](int64_t count) {
+        return std::sqrt(double(count) / 3.141592653589793) * 1.001 <= least;
+    };
+    int64_t most = int64_t(3.141592653589793 * (least / 1.001) * (least / 1.001));
+    while (most > 0 && !passedOver(most))
+        --most;
+    while (passedOver(most + 1))
+        ++most;
+    return most;
+}
 
 CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirst, int32_t w, int32_t h)
     : m_width(w), m_columns(columns), m_rowFirst(rowFirst)
@@ -482,7 +551,7 @@ int32_t CFindHole::FindHole(IUnknown *image, IRegionOfInterest *region, bool use
         IBitmap *rawDark = nullptr;
         Check(process->Threshold(low, t, 1, &rawDark));
         BlobPtr blobs = Adopt<BlobPtr>(rawDark);
-        if (TooFewForHole(blobs, R, sR)) {
+        if (TooFewForHole(blobs, R, sR) || NoSetForHole(blobs, R, sR, m_noteShortDisc)) {
             process->put_RegionOfInterest(nullptr);
             return S_FALSE;
         }

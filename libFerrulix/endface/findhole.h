@@ -115,6 +115,10 @@ public:
     static double NormalizedGaussian(double x, double mean, double sigma);
     static double Gaussian(double x, double mean, double sigma);
     static int32_t GetPixelCount(int32_t w, int32_t h, IRegionOfInterest *region, int32_t *count);
+    // The most pixels a blob may hold and still be passed over by the blob searches' size filters
+    // (an equivalent radius above R - 3 sR, or, where short discs are noted, above a tenth of R
+    // less; over 5000 pixels where no R is given); -1 where every blob may be looked at.
+    static int64_t MostPixelsPassedOver(double R, double sR, bool shortDiscs);
     // The nearest set pixel of the bitmap, ring by ring around (x0, y0). S_FALSE with the start
     // point when the bitmap holds no set pixel.
     static int32_t SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);

@@ -80,6 +80,8 @@ private slots:
     void clearBlobsInOwnBitmap();
     void measurementsOfTheLabelling_data();
     void measurementsOfTheLabelling();
+    void setsWithinAgainstFlooding_data();
+    void setsWithinAgainstFlooding();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -684,6 +686,87 @@ void TestBlobs::measurementsOfTheLabelling()
         const SBinaryMeasurements m = blob(b.b, i);
         const QString field = differingField(m, expected[size_t(i)]);
         QVERIFY2(field.isEmpty(), qPrintable(QString("blob %1: %2").arg(i).arg(field)));
+    }
+}
+
+void TestBlobs::setsWithinAgainstFlooding_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("density"); // of random pixels; 0: the shape named
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("sparse noise") << 67 << 41 << 0.15 << QString();
+    QTest::newRow("noise by the sets' joining, odd width") << 131 << 97 << 0.4 << QString();
+    QTest::newRow("dense noise, wide and low") << 641 << 13 << 0.55 << QString();
+    QTest::newRow("one row") << 200 << 1 << 0.5 << QString();
+    QTest::newRow("one column") << 1 << 150 << 0.6 << QString();
+    QTest::newRow("empty") << 30 << 20 << 0.0 << QString();
+    QTest::newRow("full, runs over several words") << 300 << 6 << 0.0 << QString("full");
+    // joined through a diagonal step only, and by arms that meet far from the middle row
+    QTest::newRow("diagonal chain") << 40 << 40 << 0.0 << QString("diagonal");
+    QTest::newRow("combs joined at the bottom and top rows") << 90 << 61 << 0.0 << QString("combs");
+}
+
+// The largest 8-connected set, by flooding from every pixel not yet reached: SetsWithin holds at
+// that size and fails one below it.
+void TestBlobs::setsWithinAgainstFlooding()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, density);
+    QFETCH(QString, shape);
+    Bits b(width, height);
+    std::mt19937 random(uint32_t(width * 1000 + height));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool on = density > 0.0 && unit(random) < density;
+            if (shape == "full")
+                on = true;
+            else if (shape == "diagonal")
+                on = x == y || x == 39 - y;
+            else if (shape == "combs")
+                // teeth every third column; the left comb's joined at the bottom row, the right
+                // one's at the top row, the two joined at one tooth
+                on = (x % 3 == 0 && x < 60) || (y == height - 1 && x < 46) || (y == 0 && x >= 45);
+            b->put_Bit(x, y, on ? 1 : 0);
+        }
+    std::vector<char> seen(size_t(width * height), 0);
+    int64_t largest = 0;
+    for (int start = 0; start < width * height; ++start) {
+        int32_t bit = 0;
+        b->get_Bit(start % width, start / width, &bit);
+        if (!bit || seen[size_t(start)])
+            continue;
+        std::vector<int> stack{start};
+        seen[size_t(start)] = 1;
+        int64_t size = 0;
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            ++size;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = p % width + dx, y = p / width + dy;
+                    if (x < 0 || y < 0 || x >= width || y >= height || seen[size_t(y * width + x)])
+                        continue;
+                    int32_t near = 0;
+                    b->get_Bit(x, y, &near);
+                    if (near) {
+                        seen[size_t(y * width + x)] = 1;
+                        stack.push_back(y * width + x);
+                    }
+                }
+        }
+        largest = std::max(largest, size);
+    }
+    QVERIFY(b->SetsWithin(largest));
+    QCOMPARE(b->SetsWithin(largest - 1), largest == 0);
+    if (shape == "combs" || shape == "diagonal") {
+        // one set of every pixel
+        int32_t count = 0;
+        b->get_Count(&count);
+        QCOMPARE(largest, int64_t(count));
     }
 }
 

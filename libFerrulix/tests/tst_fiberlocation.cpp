@@ -113,6 +113,8 @@ private slots:
     void thresholdSearchRefusesDarkImage();
     void thresholdSearchBySize_data();
     void thresholdSearchBySize();
+    void sizeFiltersPassOverBlobsUpToTheMost_data();
+    void sizeFiltersPassOverBlobsUpToTheMost();
     void simplexHoleOnEndFace_data();
     void simplexHoleOnEndFace();
     void edgeVotingFindsHoleRepeatably();
@@ -831,29 +833,50 @@ void TestInspectionLocation::thresholdSearchBySize_data()
     QTest::addColumn<double>("holeRadius"); // the dark disc drawn, pixels
     QTest::addColumn<double>("R");          // the size looked for (0: none), and its spread
     QTest::addColumn<double>("sR");
+    QTest::addColumn<bool>("dots");      // dark single pixels over the ferrule, three apart
+    QTest::addColumn<bool>("noteShort"); // short discs noted
     QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("shortDisc"); // a short disc noted
     // the search takes a blob of an equivalent radius above R - 3 sR (with no size, one of over
     // 5000 pixels): the dark pixels' count alone decides where no blob can reach it
-    QTest::newRow("a disc just above the least radius") << 64.5 << 66.5 << 1.0 << true;
-    QTest::newRow("a disc just below the least radius") << 64.5 << 68.5 << 1.0 << false;
-    QTest::newRow("no size, over 5000 pixels") << 41.0 << 0.0 << 0.0 << true;
-    QTest::newRow("no size, under 5000 pixels") << 38.0 << 0.0 << 0.0 << false;
+    QTest::newRow("a disc just above the least radius") << 64.5 << 66.5 << 1.0 << false << false << true << false;
+    QTest::newRow("a disc just below the least radius") << 64.5 << 68.5 << 1.0 << false << false << false << false;
+    QTest::newRow("no size, over 5000 pixels") << 41.0 << 0.0 << 0.0 << false << false << true << false;
+    QTest::newRow("no size, under 5000 pixels") << 38.0 << 0.0 << 0.0 << false << false << false << false;
+    // dark pixels enough for a hole, in sets too small but for the disc's: the sets' sizes decide
+    QTest::newRow("dots, a disc just above the least radius") << 64.5 << 66.5 << 1.0 << true << false << true << false;
+    QTest::newRow("dots, a disc just below the least radius") << 64.5 << 68.5 << 1.0 << true << false << false << false;
+    QTest::newRow("dots, no size, over 5000 pixels") << 41.0 << 0.0 << 0.0 << true << false << true << false;
+    QTest::newRow("dots, no size, under 5000 pixels") << 38.0 << 0.0 << 0.0 << true << false << false << false;
+    // a disc within a tenth of R below the least radius is noted as a short disc, not passed over
+    QTest::newRow("dots, a short disc noted") << 64.5 << 70.5 << 1.0 << true << true << false << true;
+    QTest::newRow("dots, a disc too short to be noted") << 64.5 << 75.5 << 1.0 << true << true << false << false;
 }
 
 // The threshold search over the blobs of the dark pixels finds a disc of the size looked for as
 // long as its blob can pass the size filter, and answers "not found" (every value 0) when the
-// dark pixels together are too few for it.
+// dark pixels together, or each set of them, are too few for it; a short disc is noted where
+// that is asked.
 void TestInspectionLocation::thresholdSearchBySize()
 {
     QFETCH(double, holeRadius);
     QFETCH(double, R);
     QFETCH(double, sR);
+    QFETCH(bool, dots);
+    QFETCH(bool, noteShort);
     QFETCH(bool, found);
+    QFETCH(bool, shortDisc);
     EndFace f;
     f.holeRadius = holeRadius;
     f.glassRadius = holeRadius - 2.0;
     EndFaceImagePtr face = DrawEndFace(f);
+    if (dots)
+        for (int32_t y = 1; y < f.height; y += 3)
+            for (int32_t x = 1; x < f.width; x += 3)
+                if (std::hypot(x - f.cx, y - f.cy) > holeRadius + 4.0)
+                    putPixel<unsigned char>(VpaPtr(face), x, y, static_cast<unsigned char>(f.glass));
     CFindHole finder(nullptr);
+    finder.NoteShortDisc(noteShort);
     double x = 1, y = 1, r = 1, low = 0, high = 0, t = 0;
     const int32_t result = finder.FindHole(face, nullptr, false, R, sR, &x, &y, &r, &low, &high, &t);
     QCOMPARE(result, found ? S_OK : S_FALSE);
@@ -864,6 +887,45 @@ void TestInspectionLocation::thresholdSearchBySize()
         QCOMPARE(x + y + r, 0.0);
     }
     QVERIFY(t > low && t < high);
+    QCOMPARE(finder.ShortDisc().valid, shortDisc);
+    if (shortDisc)
+        QVERIFY(std::fabs(finder.ShortDisc().r - holeRadius) < 1.5);
+}
+
+void TestInspectionLocation::sizeFiltersPassOverBlobsUpToTheMost_data()
+{
+    QTest::addColumn<double>("R");
+    QTest::addColumn<double>("sR");
+    QTest::addColumn<bool>("shortDiscs");
+    QTest::newRow("a hole's size") << 66.5 << 1.0 << false;
+    QTest::newRow("short discs noted") << 70.5 << 1.0 << true;
+    QTest::newRow("a wide spread, short discs noted") << 118.0 << 4.0 << true;
+    QTest::newRow("no size") << 0.0 << 0.0 << false;
+    QTest::newRow("a least radius of 0") << 3.0 << 1.0 << true;
+}
+
+// Every pixel count up to the most the size filters pass over is passed over by them as the
+// blobs' measurements give its radius (FastSqrt), and a count a little above it is not.
+void TestInspectionLocation::sizeFiltersPassOverBlobsUpToTheMost()
+{
+    QFETCH(double, R);
+    QFETCH(double, sR);
+    QFETCH(bool, shortDiscs);
+    const int64_t most = CFindHole::MostPixelsPassedOver(R, sR, shortDiscs);
+    const double least = std::max(R - 3.0 * sR, 0.0) - (shortDiscs ? 0.1 * R : 0.0);
+    const auto looked = [&](int64_t count) {
+        if (!(R > 0.0))
+            return count > 5000;
+        return least < FastSqrt(double(count) / 3.141592653589793);
+    };
+    if (!(least > 0.0) && R > 0.0) {
+        QCOMPARE(most, int64_t(-1));
+        return;
+    }
+    QVERIFY(most > 0);
+    for (int64_t count = 0; count <= most; ++count)
+        QVERIFY2(!looked(count), qPrintable(QString::number(count)));
+    QVERIFY(looked(most + most / 200 + 2));
 }
 
 void TestInspectionLocation::simplexHoleOnEndFace_data()
