@@ -974,9 +974,12 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
     WindowSums::Sum(window, patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
+    // DeadZoneSign(ahead) * DeadZoneSign(behind) < 0 lane by lane: one side beyond the dead zone
+    // above, the other below (a value that is not a number is neither)
+    const QuadMask opposite = ((ahead > 0.001) & (behind < -0.001)) | ((ahead < -0.001) & (behind > 0.001));
     unsigned mask = 0;
     for (int k = 0; k < 4; ++k)
-        mask |= unsigned(DeadZoneSign(ahead[k]) * DeadZoneSign(behind[k]) < 0) << k;
+        mask |= unsigned(opposite[k] != 0) << k;
     return mask;
 }
 
