@@ -231,7 +231,10 @@ FX_INLINE size_t ListBandBody(CRowColumnCounts &counts, const size_t *rowFirst, 
             return;
         size_t k = 0, n = 0;
         counts.Span(row, a, b, &k, &n);
-        // (four at a time, whatever the count: most spans hold none to three pixels)
+        // (a span without pixels reads no records: most spans of a circle hold none)
+        if (n == 0)
+            return;
+        // (four at a time, whatever the count: most spans hold one to three pixels)
         for (size_t j = 0;;) {
             CopyFour(pixels, k + j, row, out, listed + j);
             j += 4;
@@ -306,24 +309,27 @@ CRowColumnCounts::CRowColumnCounts(const int32_t *columns, const size_t *rowFirs
         return;
     // (column w too has a block: the pixels left of it are the row's)
     m_stride = size_t(w >> 5) + 1;
+    m_height = size_t(h);
     m_blocks.reset(new SBlock[m_stride * size_t(h)]);
     m_made.assign(size_t(h), 0);
 }
 
 void CRowColumnCounts::MakeRow(int32_t y)
 {
-    SBlock *blocks = m_blocks.get() + size_t(y) * m_stride;
-    for (size_t k = 0; k < m_stride; ++k)
-        blocks[k] = SBlock{0, 0};
+    // (the row's blocks made side by side, then written to their columns of blocks)
+    m_row.assign(m_stride, SBlock{0, 0});
+    SBlock *blocks = m_row.data();
     const size_t n = m_rowFirst[y + 1] - m_rowFirst[y];
     const int32_t *row = m_columns + m_rowFirst[y];
     for (size_t k = 0; k < n; ++k)
         if (row[k] >= 0 && row[k] < m_width)
             blocks[row[k] >> 5].bits |= uint32_t(1) << (row[k] & 31);
     uint32_t before = 0;
+    SBlock *out = m_blocks.get() + size_t(y);
     for (size_t k = 0; k < m_stride; ++k) {
         blocks[k].before = before;
         before += uint32_t(__builtin_popcount(blocks[k].bits));
+        out[k * m_height] = blocks[k];
     }
     m_made[size_t(y)] = 1;
 }
@@ -875,7 +881,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         const bool everyEdge = int64_t(terms.size()) == int64_t(count);
         // (then what the bounds and ceilings read of them, side by side)
         // (and four records beyond the last, which the list's copies of four may read: a span
-        // without pixels at the list's end copies the four after it)
+        // of one pixel at the list's end copies the three after it)
         std::vector<SVotePixel> pixels(everyEdge ? terms.size() + 4 : 0, SVotePixel{0.0, 0.0, 0.0, 0, 0});
         for (size_t i = 0; i < terms.size() && everyEdge; ++i)
             pixels[i] = SVotePixel{terms[i].cosine, terms[i].sine, terms[i].magnitudeWeight, columns[i], 0};

@@ -21,9 +21,10 @@
 // many of the row's pixels lie left of any column x is the block's number and the bits of the
 // block below x. The pixels of a row within columns a to b are then found without a search: the
 // circle voting looks up two such spans in each row of a circle's band (a row's blocks take 8
-// bytes for 32 columns, and the rows of a band stay in the first-level cache from one circle to
-// the next). A row's blocks are made when first prepared. Made only for rows of fewer than
-// 65,535 columns (Made() false otherwise).
+// bytes for 32 columns). The blocks of one column of blocks lie row after row: a band's span
+// keeps to one column of blocks over many rows down a circle's sides, eight rows a cache line.
+// A row's blocks are made when first prepared. Made only for rows of fewer than 65,535 columns
+// (Made() false otherwise).
 class FERRULIX_EXPORT CRowColumnCounts
 {
 public:
@@ -42,7 +43,7 @@ public:
     void Span(int32_t row, int32_t a, int32_t b, size_t *first, size_t *count) const
         __attribute__((always_inline))
     {
-        const SBlock *blocks = m_blocks.get() + size_t(row) * m_stride;
+        const SBlock *blocks = m_blocks.get() + size_t(row);
         const size_t from = Before(blocks, a), to = Before(blocks, b + 1);
         *first = m_rowFirst[row] + from;
         *count = to - from;
@@ -51,7 +52,7 @@ public:
     // How many of row `row`'s pixels (a row prepared) lie left of column x (0 <= x <= w).
     size_t Before(int32_t row, int32_t x) const __attribute__((always_inline))
     {
-        return Before(m_blocks.get() + size_t(row) * m_stride, x);
+        return Before(m_blocks.get() + size_t(row), x);
     }
 
 private:
@@ -61,18 +62,21 @@ private:
         uint32_t bits;
         uint32_t before;
     };
-    // how many of a row's pixels lie left of column x (0 <= x <= w)
-    static size_t Before(const SBlock *blocks, int32_t x) __attribute__((always_inline))
+    // how many of a row's pixels lie left of column x (0 <= x <= w), the row's first block at
+    // blocks (the next m_height on)
+    size_t Before(const SBlock *blocks, int32_t x) const __attribute__((always_inline))
     {
-        const SBlock b = blocks[x >> 5];
+        const SBlock b = blocks[size_t(x >> 5) * m_height];
         return b.before + size_t(__builtin_popcount(b.bits & ((uint32_t(1) << (x & 31)) - 1u)));
     }
     void MakeRow(int32_t row);
 
     // (a row's blocks are written when it is made)
     std::unique_ptr<SBlock[]> m_blocks;
+    std::vector<SBlock> m_row;
     std::vector<unsigned char> m_made;
-    size_t m_stride = 0;
+    // the blocks of a row (block k of row y at k * m_height + y)
+    size_t m_stride = 0, m_height = 0;
     int32_t m_width = 0;
     const int32_t *m_columns = nullptr;
     const size_t *m_rowFirst = nullptr;

@@ -820,26 +820,27 @@ inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoubleP
 // each sum adds its products in the order of the whole patch's loop (l outer, k inner).
 struct WindowSums
 {
-    template <int K0, int K1, int L0, int L1>
+    // (Near: every lane's dx and dy within [-0.75, 0.75], where the kernels' pieces each offset
+    // reaches are known: NearV, NearD1 and NearD2, the same weights)
+    template <bool Near, int K0, int K1, int L0, int L1>
     static FX_INLINE void Over(const RunPatches &patches, const int32_t *xs, bool adjacent, const Quad &dx,
                                const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB, Quad &fyyA, Quad &fyyB)
     {
         // the weights of the window's columns (x) and rows (y): vx, vy, d1x, d1y, d2ax, d2ay
         Quad w[6][5];
-#pragma GCC unroll 5
-        for (int32_t i = K0; i <= K1; ++i) {
+        auto weights = [&](int32_t i, const Quad &d, int first) __attribute__((always_inline)) {
             const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
-            w[0][i] = PairV(o + dx);
-            w[2][i] = PairD1(o + dx);
-            w[4][i] = PairD2(o + dx);
-        }
+            const Quad t = o + d;
+            w[first][i] = Near ? NearV(i - 2, t) : PairV(t);
+            w[first + 2][i] = Near ? NearD1(i - 2, t) : PairD1(t);
+            w[first + 4][i] = Near ? NearD2(i - 2, t) : PairD2(t);
+        };
 #pragma GCC unroll 5
-        for (int32_t i = L0; i <= L1; ++i) {
-            const Quad o = {double(i - 2), double(i - 2), double(i - 2), double(i - 2)};
-            w[1][i] = PairV(o + dy);
-            w[3][i] = PairD1(o + dy);
-            w[5][i] = PairD2(o + dy);
-        }
+        for (int32_t i = K0; i <= K1; ++i)
+            weights(i, dx, 0);
+#pragma GCC unroll 5
+        for (int32_t i = L0; i <= L1; ++i)
+            weights(i, dy, 1);
         // the products of the window's places
         Quad pxx[5][5], pxy[5][5], pyy[5][5];
 #pragma GCC unroll 5
@@ -896,13 +897,18 @@ struct WindowSums
     }
     // window: bit 0 the first column's weights 0 in every lane, bit 1 the last column's, bits 2
     // and 3 the first and last row's.
+    // (window + 16: the shifts near, as for Over)
     static FX_INLINE void Sum(int window, const RunPatches &patches, const int32_t *xs, bool adjacent,
                               const Quad &dx, const Quad &dy, Quad &fxxA, Quad &fxxB, Quad &fxyA, Quad &fxyB,
                               Quad &fyyA, Quad &fyyB)
     {
 #define FX_WINDOW(n)                                                                                                   \
     case n:                                                                                                            \
-        Over<(n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                                      \
+        Over<false, (n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                               \
+            patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                        \
+        return;                                                                                                        \
+    case n + 16:                                                                                                       \
+        Over<true, (n & 1) ? 1 : 0, (n & 2) ? 3 : 4, (n & 4) ? 1 : 0, (n & 8) ? 3 : 4>(                                \
             patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);                                        \
         return;
         switch (window) {
@@ -960,12 +966,20 @@ FX_INLINE unsigned EdgeTests4Body(const RunPatches &patches, const int32_t *xs, 
                  (outside(2.0, dy) ? 8 : 0);
     if (window && !patches.Finite())
         window = 0;
+    // (a shift is at most 0.5 but for the square root's rounding; a gradient of length 0 gives
+    // none, and the kernels' every piece then)
+    const QuadMask near = (Abs(dx) <= 0.75) & (Abs(dy) <= 0.75);
+    if (near[0] & near[1] & near[2] & near[3])
+        window += 16;
     WindowSums::Sum(window, patches, xs, adjacent, dx, dy, fxxA, fxxB, fxyA, fxyB, fyyA, fyyB);
     const Quad ahead = fxxA * gx * gx + 2.0 * fxyA * gx * gy + fyyA * gy * gy;
     const Quad behind = fxxB * gx * gx + 2.0 * fxyB * gx * gy + fyyB * gy * gy;
+    // DeadZoneSign(ahead) * DeadZoneSign(behind) < 0 lane by lane: one side beyond the dead zone
+    // above, the other below (a value that is not a number is neither)
+    const QuadMask opposite = ((ahead > 0.001) & (behind < -0.001)) | ((ahead < -0.001) & (behind > 0.001));
     unsigned mask = 0;
     for (int k = 0; k < 4; ++k)
-        mask |= unsigned(DeadZoneSign(ahead[k]) * DeadZoneSign(behind[k]) < 0) << k;
+        mask |= unsigned(opposite[k] != 0) << k;
     return mask;
 }
 
@@ -1053,11 +1067,19 @@ int32_t ConnectedToSeeds(int32_t width, int32_t height, const std::vector<std::p
     }
     auto reached = [&](int32_t x, int32_t y) { return (to[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
     auto candidate = [&](int32_t x, int32_t y) { return (from[size_t(y)][x >> 3] & (0x80 >> (x & 7))) != 0; };
+    // The pixels reached are set in the rows directly (the seeds are candidates' places, the
+    // neighbours clipped to the bitmap), and the rows written have their runs marked stale once
+    // at the end, as writing through each pixel's pointer marks them.
+    std::vector<unsigned char> written(static_cast<size_t>(height), 0);
+    auto set = [&](int32_t x, int32_t y) {
+        to[size_t(y)][x >> 3] |= (unsigned char)(0x80 >> (x & 7));
+        written[size_t(y)] = 1;
+    };
     std::vector<std::pair<int32_t, int32_t>> stack;
     for (const std::pair<int32_t, int32_t> &seed : seeds) {
         if (reached(seed.first, seed.second) || !candidate(seed.first, seed.second))
             continue;
-        SetBit(result, seed.first, seed.second);
+        set(seed.first, seed.second);
         stack.push_back(seed);
         while (!stack.empty()) {
             const int32_t x = stack.back().first, y = stack.back().second;
@@ -1065,10 +1087,15 @@ int32_t ConnectedToSeeds(int32_t width, int32_t height, const std::vector<std::p
             for (int32_t v = std::max(y - 1, 0); v <= std::min(y + 1, height - 1); ++v)
                 for (int32_t u = std::max(x - 1, 0); u <= std::min(x + 1, width - 1); ++u)
                     if (candidate(u, v) && !reached(u, v)) {
-                        SetBit(result, u, v);
+                        set(u, v);
                         stack.emplace_back(u, v);
                     }
         }
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        unsigned char *row = nullptr;
+        if (written[size_t(y)] && result->GetWriteRowPtr(y, &row) != S_OK)
+            return E_FAIL;
     }
     return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
 }

@@ -93,6 +93,61 @@ __attribute__((always_inline)) inline V PairD2(V t)
     return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
 }
 
+// The three kernels at t = i + d (i the patch's offset, -2 .. 2; t as i + d rounds) for shifts d
+// within [-0.75, 0.75]: PairV, PairD1 and PairD2 to the bit, from only the pieces t reaches there
+// (the other pieces' selections are left out). The arguments round monotonically: t lies within
+// i - 0.75 .. i + 0.75, t + 0.5 within i - 0.25 .. i + 1.25, and so on, the ends all exact. The
+// offset is a constant wherever the loops over the patch are unrolled.
+template <class V>
+__attribute__((always_inline)) inline V NearV(int32_t i, V t)
+{
+    const V a = Abs(t);
+    if (i == 0) // |t| <= 0.75
+        return CubicInner(t, a);
+    if (i == 1 || i == -1) // |t| within 0.25 .. 1.75
+        return a < 1.0 ? CubicInner(t, a) : CubicOuter(a);
+    return a < 2.0 ? CubicOuter(a) : V{}; // |t| within 1.25 .. 2.75
+}
+
+template <class V>
+__attribute__((always_inline)) inline V NearD1(int32_t i, V t)
+{
+    // the quadratic B-spline for |u| under 1.5, and for |u| over 0.5
+    auto inner = [](V u) __attribute__((always_inline)) {
+        const V a = Abs(u);
+        return a <= 0.5 ? QuadraticInner(u) : QuadraticOuter(u, a);
+    };
+    auto outer = [](V u) __attribute__((always_inline)) {
+        const V a = Abs(u);
+        return a < 1.5 ? QuadraticOuter(u, a) : V{};
+    };
+    if (i == 0) // t + 0.5 within -0.25 .. 1.25, t - 0.5 within -1.25 .. 0.25
+        return inner(t + 0.5) - inner(t - 0.5);
+    if (i == 1) // 0.75 .. 2.25 and -0.25 .. 1.25
+        return outer(t + 0.5) - inner(t - 0.5);
+    if (i == -1) // -1.25 .. 0.25 and -2.25 .. -0.75
+        return inner(t + 0.5) - outer(t - 0.5);
+    if (i == 2) // 1.75 .. 3.25 (0) and 0.75 .. 2.25
+        return V{} - outer(t - 0.5);
+    return outer(t + 0.5) - V{}; // -2.25 .. -0.75 and -3.25 .. -1.75 (0)
+}
+
+template <class V>
+__attribute__((always_inline)) inline V NearD2(int32_t i, V t)
+{
+    // the half hat for |u| under 1
+    auto inside = [](V u) __attribute__((always_inline)) { return (1.0 - Abs(u)) / 2.0; };
+    if (i == 0) // t + 1 within 0.25 .. 1.75, |t| <= 0.75, t - 1 within -1.75 .. -0.25
+        return HalfHat(t + 1.0) - 2.0 * inside(t) + HalfHat(t - 1.0);
+    if (i == 1) // t + 1 from 1.25 (0), t within 0.25 .. 1.75, t - 1 within -0.75 .. 0.75
+        return V{} - 2.0 * HalfHat(t) + inside(t - 1.0);
+    if (i == -1) // t + 1 within -0.75 .. 0.75, t within -1.75 .. -0.25, t - 1 to -1.25 (0)
+        return inside(t + 1.0) - 2.0 * HalfHat(t) + V{};
+    if (i == 2) // t + 1 and t from 1.25 (0), t - 1 within 0.25 .. 1.75
+        return V{} - 2.0 * V{} + HalfHat(t - 1.0);
+    return HalfHat(t + 1.0) - 2.0 * V{} + V{}; // t + 1 within -1.75 .. -0.25, t and t - 1 to -1.25 (0)
+}
+
 // The value (v) and first-derivative (d1) weights at offsets -2 .. 2 shifted by d, for shifts
 // within [-0.5, 0.5] (half a unit vector): PairV and PairD1 to the bit, from only the pieces each
 // offset reaches there. The arguments round monotonically, so that they stay within the ranges

@@ -552,6 +552,9 @@ void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels_data()
     // its own), and one that crosses two blocks' ends
     QTest::newRow("one block, every pixel") << 32 << 3 << 1;
     QTest::newRow("three blocks, sparse") << 65 << 4 << 3;
+    // more rows than columns of blocks and the other way round (the blocks kept by columns)
+    QTest::newRow("four blocks, many rows") << 97 << 41 << 5;
+    QTest::newRow("eight blocks, two rows") << 250 << 2 << 4;
 }
 
 void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()

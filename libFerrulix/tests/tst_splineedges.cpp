@@ -541,6 +541,21 @@ void tst_SplineEdges::keptEdgesAreTheCandidatesReconstructedFromTheSeeds()
         candidateCount += c[i];
         border += k[i] && (i % w == 0 || i % w == w - 1 || i / w == 0 || i / w == h - 1);
     }
+    // the kept edges read as a region (their rows' runs) hold the same pixels as their bits
+    auto runPixels = [&](IBitmap *b) {
+        SplineRegionPtr region(b);
+        int total = 0;
+        for (int y = 0; y < h; ++y) {
+            SRun *first = nullptr, *end = nullptr;
+            if (region->GetRowRuns(y, &first, &end) != 0)
+                return -1;
+            for (SRun *run = first; run && run != end; ++run)
+                total += run->last - run->first + 1;
+        }
+        return total;
+    };
+    QCOMPARE(runPixels(kept), keptCount);
+    QCOMPARE(runPixels(among), keptCount);
     if (seed > 1e6) {
         QCOMPARE(keptCount, 0);
     } else {

@@ -139,6 +139,8 @@ private slots:
     void startSums();
     void bandFiltersMatchSingleLines();
     void subPixelKernelsMatchPiecewiseForms();
+    void nearKernelsMatchFullKernels_data();
+    void nearKernelsMatchFullKernels();
     void createAndEvaluate();
     void reduceConstant_data();
     void reduceConstant();
@@ -357,6 +359,51 @@ void tst_SplineImage::subPixelKernelsMatchPiecewiseForms()
             const spline::DoublePair v = spline::PairV(t), d1 = spline::PairD1(t);
             for (int lane = 0; lane < 2; ++lane)
                 QVERIFY2(SameBits(w.v[k + 2][lane], v[lane]) && SameBits(w.d1[k + 2][lane], d1[lane]),
+                         qPrintable(QString("offset %1, shift %2").arg(k).arg(d[lane], 0, 'g', 17)));
+        }
+    }
+}
+
+// The kernels from the pieces each offset reaches for shifts within [-0.75, 0.75] give the full
+// kernels' weights to the bit, four lanes at a time as the edge test takes them (zeros' signs too).
+void tst_SplineImage::nearKernelsMatchFullKernels_data()
+{
+    QTest::addColumn<QVector<double>>("shifts");
+    const double quarter = 0.75, half = 0.5;
+    QTest::newRow("zeros and tiny") << QVector<double>{0.0, -0.0, 1e-300, -1e-300, std::ldexp(1.0, -54),
+                                                       -std::ldexp(1.0, -54), 4.9e-324, -4.9e-324};
+    QVector<double> ends;
+    for (double e : {quarter, half, 0.25})
+        for (double sign : {1.0, -1.0})
+            for (double v : {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)})
+                if (v <= quarter)
+                    ends << sign * v;
+    QTest::newRow("the range's ends and the pieces' joins") << ends;
+    QVector<double> grid;
+    for (int i = 0; i <= 3000; ++i)
+        grid << double(i) / 2000.0 - quarter;
+    QTest::newRow("a grid over the range") << grid;
+    QVector<double> odd;
+    for (int i = 0; i < 4000; ++i)
+        odd << std::sin(i * 1.618034) * quarter;
+    QTest::newRow("shifts of every bit") << odd;
+}
+
+// (the lanes stay within the inline kernels: no vector crosses a call)
+#pragma GCC diagnostic ignored "-Wpsabi"
+void tst_SplineImage::nearKernelsMatchFullKernels()
+{
+    QFETCH(QVector<double>, shifts);
+    typedef double Quad __attribute__((vector_size(32)));
+    const int n = shifts.size();
+    for (int i = 0; i < n; ++i) {
+        const Quad d = {shifts[i], shifts[(i + 1) % n], shifts[n - 1 - i], -shifts[(i + 3) % n]};
+        for (int32_t k = -2; k <= 2; ++k) {
+            const Quad t = Quad{double(k), double(k), double(k), double(k)} + d;
+            const Quad v = spline::PairV(t), d1 = spline::PairD1(t), d2 = spline::PairD2(t);
+            const Quad nv = spline::NearV(k, t), nd1 = spline::NearD1(k, t), nd2 = spline::NearD2(k, t);
+            for (int lane = 0; lane < 4; ++lane)
+                QVERIFY2(SameBits(nv[lane], v[lane]) && SameBits(nd1[lane], d1[lane]) && SameBits(nd2[lane], d2[lane]),
                          qPrintable(QString("offset %1, shift %2").arg(k).arg(d[lane], 0, 'g', 17)));
         }
     }
