@@ -1480,23 +1480,17 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
         std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
         CStepMemo memo(disc);
-        std::vector<double> round(shares.size() * n);
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
                 memo.Fill(d.data(), n, edge, spread, &steps[size_t(k) * n]);
                 sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
-                if (shares.empty())
-                    continue;
-                for (size_t j = 0; j < shares.size(); ++j)
-                    memo.Fill(d.data(), n, edge + shares[j].first, spread, &round[j * n]);
-                for (size_t i = 0; i < n; ++i) {
-                    double sum = 0.0;
-                    for (size_t j = 0; j < shares.size(); ++j)
-                        sum += shares[j].second * round[j * n + i];
-                    outer[size_t(k) * n + i] = sum;
-                }
-                outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
+            }
+            if (!shares.empty()) {
+                SpreadRingSteps(edges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
+                                outer.data());
+                for (int32_t k = 0; k < edges; ++k)
+                    outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
             }
             Start best{1e300, {spread, 0.0, 0.0}};
             int32_t k1 = 0;
@@ -1557,6 +1551,47 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
 }
 
 } // namespace
+
+CPhasedTable::CPhasedTable(const std::vector<double> &table, int32_t stride)
+    : m_stride(stride), m_places((table.size() + size_t(stride) - 1) / size_t(stride)),
+      m_values(table.empty() ? 0 : size_t(stride) * m_places, 0.0)
+{
+    for (size_t j = 0; j < table.size(); ++j)
+        m_values[(j % size_t(stride)) * m_places + j / size_t(stride)] = table[j];
+}
+
+void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double, double>> &shares,
+                     const std::function<void(double, double *)> &fill, double *out)
+{
+    if (shares.empty() || edges <= 0)
+        return;
+    // (the places by their half pixels from the lowest; edges 2 px apart and offsets over more
+    // than that meet the same places again)
+    double lowest = 0.0, highest = 0.0;
+    for (const auto &share : shares)
+        lowest = std::min(lowest, share.first), highest = std::max(highest, share.first);
+    const size_t places = size_t(std::lround(2.0 * (2.0 * (edges - 1) + highest - lowest))) + 1;
+    std::vector<double> steps(places * n);
+    std::vector<char> made(places, 0);
+    std::vector<size_t> row(shares.size());
+    for (int32_t k = 0; k < edges; ++k) {
+        const double edge = -10.0 + 2.0 * k;
+        for (size_t j = 0; j < shares.size(); ++j) {
+            const size_t at = size_t(std::lround(2.0 * (2.0 * k + shares[j].first - lowest)));
+            if (!made[at]) {
+                fill(edge + shares[j].first, &steps[at * n]);
+                made[at] = 1;
+            }
+            row[j] = at * n;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (size_t j = 0; j < shares.size(); ++j)
+                sum += shares[j].second * steps[row[j] + i];
+            out[size_t(k) * n + i] = sum;
+        }
+    }
+}
 
 CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
@@ -1878,6 +1913,9 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             if (!t4.empty())
                 t4[size_t(j)] = OuterBand(x, e2, sigma, rim.theta[5], rim.theta[6]);
         }
+        // A sector that holds every bin reads, at a shift, the entries i * perBin + q of its bins
+        // i: its bases are read from the tables by phase, not copied out.
+        const CPhasedTable p1(t1, perBin), p2(t2, perBin), p3(t3, perBin), p4(t4, perBin);
         std::vector<double> radius(static_cast<size_t>(sectors), std::nan(""));
         std::vector<double> sd, sp, s1, s2, s3, s4;
         std::vector<int32_t> index;
@@ -1916,17 +1954,22 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 const int32_t m2 = m + outer;
                 if (m2 < 0 || m2 >= shifts)
                     return;
-                for (size_t i = 0; i < sd.size(); ++i) {
-                    const size_t j = size_t(index[i] * perBin + (shifts - 1 - m));
-                    const size_t j2 = size_t(index[i] * perBin + (shifts - 1 - m2));
-                    s1[i] = t1[j];
-                    s2[i] = t2[j2];
-                    if (!t3.empty())
-                        s3[i] = t3[j];
-                    if (!t4.empty())
-                        s4[i] = t4[j2];
-                }
                 const double *bases[4] = {s1.data(), s2.data(), s3.data(), s4.data()};
+                if (sd.size() == size_t(bins)) {
+                    const int32_t q = shifts - 1 - m, q2 = shifts - 1 - m2;
+                    bases[0] = p1.At(q), bases[1] = p2.At(q2), bases[2] = p3.At(q), bases[3] = p4.At(q2);
+                } else {
+                    for (size_t i = 0; i < sd.size(); ++i) {
+                        const size_t j = size_t(index[i] * perBin + (shifts - 1 - m));
+                        const size_t j2 = size_t(index[i] * perBin + (shifts - 1 - m2));
+                        s1[i] = t1[j];
+                        s2[i] = t2[j2];
+                        if (!t3.empty())
+                            s3[i] = t3[j];
+                        if (!t4.empty())
+                            s4[i] = t4[j2];
+                    }
+                }
                 double r = 0.0;
                 if (haloed && sd.size() == size_t(bins)) {
                     double sums[7][8];
@@ -1951,8 +1994,8 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     r = SolveBands(profile, bases, count, sums, l, bestError);
                 } else {
                     r = haloed       ? FitBandLevels(profile, bases, count, l, nullptr, bestError)
-                        : spreadRing ? FitScaledLevels(profile, s1.data(), s2.data(), levels, bestError)
-                                     : FitLevels(profile, s1.data(), s2.data(), l, nullptr, bestError);
+                        : spreadRing ? FitScaledLevels(profile, bases[0], bases[1], levels, bestError)
+                                     : FitLevels(profile, bases[0], bases[1], l, nullptr, bestError);
                 }
                 if (r < bestError)
                     bestError = r, bestM = m, bestOuter = outer;

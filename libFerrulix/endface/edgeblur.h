@@ -8,12 +8,42 @@
 #include "ferrulix_export.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // The least residual sum of squares of the n values p against any sequence that first rises and
 // then falls, or first falls and then rises (either part may be empty): no model of that shape
 // fits them better. 0 for fewer than three values, NaN when one of them is NaN.
 FERRULIX_EXPORT double UnimodalResidual(const double *p, size_t n);
+
+// A table read at a stride, entry i * stride + q for the i-th point at shift q, laid out by
+// phase (entry j at phase j % stride, place j / stride): the points of one shift lie one after
+// another, at At(q), the same values.
+class FERRULIX_EXPORT CPhasedTable
+{
+public:
+    CPhasedTable(const std::vector<double> &table, int32_t stride);
+    // (nullptr for an empty table)
+    const double *At(int32_t q) const
+    {
+        return m_values.empty() ? nullptr
+                                : m_values.data() + size_t(q % m_stride) * m_places + size_t(q / m_stride);
+    }
+
+private:
+    int32_t m_stride;
+    size_t m_places;
+    std::vector<double> m_values;
+};
+
+// A bore's step spread over rings round the rim, at the edges -10 + 2 k (k < edges): row k of
+// out (edges rows of n) the sum, over the shares in their order, of share * the step at
+// -10 + 2 k + offset, fill(place, row) giving the n steps at the place given. The offsets are on
+// half pixels; a place that two edges meet is filled once.
+FERRULIX_EXPORT void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double, double>> &shares,
+                                     const std::function<void(double, double *)> &fill, double *out);
 
 class FERRULIX_EXPORT CMeasureEdgeBlur
 {

@@ -21,6 +21,8 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<double>)
+typedef std::vector<std::pair<double, double>> RingShareList;
+Q_DECLARE_METATYPE(RingShareList)
 
 namespace {
 
@@ -604,6 +606,95 @@ private slots:
         QCOMPARE(after.size(), first.size());
         QVERIFY(std::memcmp(after.data(), first.data(), first.size() * sizeof(double)) == 0);
     }
+    // A table read at a stride, by phase: every point of every shift the table's own entry, to
+    // the bit (the sectors' shift search reads its bases there).
+    void phasedTable_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("stride");
+        QTest::newRow("empty") << 0 << 5;
+        QTest::newRow("one entry") << 1 << 5;
+        QTest::newRow("stride 1") << 17 << 1;
+        QTest::newRow("the sectors' table") << 69 * 5 + 121 << 5;
+        QTest::newRow("size no multiple of the stride") << 23 << 7;
+    }
+    void phasedTable()
+    {
+        QFETCH(int, size);
+        QFETCH(int, stride);
+        std::mt19937 gen(uint32_t(size * 31 + stride));
+        std::uniform_real_distribution<double> value(-1.0, 2.0);
+        std::vector<double> table(static_cast<size_t>(size));
+        for (double &v : table)
+            v = value(gen);
+        const CPhasedTable phased(table, stride);
+        if (table.empty()) {
+            QVERIFY(phased.At(0) == nullptr);
+            return;
+        }
+        for (int q = 0; q < size; ++q) {
+            const double *row = phased.At(q);
+            for (int i = 0; i * stride + q < size; ++i)
+                QVERIFY2(std::memcmp(&row[i], &table[size_t(i * stride + q)], sizeof(double)) == 0,
+                         qPrintable(QString("shift %1, point %2").arg(q).arg(i)));
+        }
+    }
+
+    // A bore's step spread over rings: each edge's row the shares' sum of the steps at its
+    // offsets, in the shares' order, to the bit; each place the edges meet filled once.
+    void spreadRingSteps_data()
+    {
+        typedef std::vector<std::pair<double, double>> Shares;
+        QTest::addColumn<Shares>("shares");
+        QTest::newRow("none") << Shares{};
+        QTest::newRow("one offset") << Shares{{0.0, 1.0}};
+        QTest::newRow("within 2 px") << Shares{{-0.5, 0.25}, {0.0, 0.5}, {1.0, 0.25}};
+        QTest::newRow("over 2 px, out of order") << Shares{{1.5, 0.125}, {-3.0, 0.125}, {0.0, 0.25}, {2.5, 0.125}, {-1.0, 0.125}, {-2.5, 0.25}};
+        QTest::newRow("all below the edge") << Shares{{-4.0, 0.5}, {-1.5, 0.5}};
+        Shares wide;
+        for (int j = 0; j < 12; ++j)
+            wide.push_back({-3.0 + 0.5 * ((j * 5) % 12), 1.0 / 12});
+        QTest::newRow("12 offsets over 5.5 px") << wide;
+    }
+    void spreadRingSteps()
+    {
+        typedef std::vector<std::pair<double, double>> Shares;
+        QFETCH(Shares, shares);
+        const int32_t edges = 19;
+        std::vector<double> d;
+        for (int i = 0; i < 120; ++i)
+            if (i % 17 != 3)
+                d.push_back(-60.0 + i + 0.5);
+        const size_t n = d.size();
+        const double spread = 2.5;
+        auto step = [&](double at, size_t i) { return 0.5 * std::erfc(-(d[i] - at) / (spread * std::sqrt(2.0))); };
+        std::vector<double> filled;
+        auto fill = [&](double at, double *row) {
+            filled.push_back(at);
+            for (size_t i = 0; i < n; ++i)
+                row[i] = step(at, i);
+        };
+        std::vector<double> out(size_t(edges) * n, -7.0);
+        SpreadRingSteps(edges, n, shares, fill, out.data());
+        std::vector<double> places;
+        for (int32_t k = 0; k < edges; ++k)
+            for (const auto &share : shares)
+                places.push_back(-10.0 + 2.0 * k + share.first);
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        std::sort(filled.begin(), filled.end());
+        QCOMPARE(filled, places);
+        for (int32_t k = 0; k < edges; ++k)
+            for (size_t i = 0; i < n; ++i) {
+                double sum = 0.0;
+                for (const auto &share : shares)
+                    sum += share.second * step(-10.0 + 2.0 * k + share.first, i);
+                const double got = shares.empty() ? -7.0 : out[size_t(k) * n + i];
+                const double want = shares.empty() ? -7.0 : sum;
+                QVERIFY2(std::memcmp(&got, &want, sizeof got) == 0, qPrintable(QString("edge %1, point %2").arg(k).arg(i)));
+            }
+    }
+
     // Which of the hole searches found the hole: the engine reads the glass where it was found
     // first only where a later search (a flattened copy, the edges' polarity) took a hole that
     // moved the glass far. A noisy wide halo's hole is its outer edge, from a later search, and
