@@ -538,6 +538,9 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
 
 // The sectors of SectorMedianProfile.
 const int32_t kMedianSectors = 32;
+// How much less one kernel's fit of the sectors' median must leave than the other's for the
+// median to choose the wide window's kernel.
+const double kMedianKernelMargin = 1.1;
 
 // A profile as the median, ring by ring, of the sectors' plain means: the rings (`bin` wide from
 // gr + from to gr + to) where three quarters of the sectors hold 4 pixels or more.
@@ -1443,9 +1446,18 @@ namespace {
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
+// Each kernel's own fit of FitWideSpread (index 0 the Gaussian, 1 the disc): its spread and
+// residual sum of squares, and whether it passed the bounds the kernel's choice asks of it.
+struct SWideKernels {
+    double spread[2] = {0.0, 0.0}, residual[2] = {0.0, 0.0};
+    bool valid[2] = {false, false};
+};
+
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
-                   const std::vector<double> &rings = std::vector<double>())
+                   const std::vector<double> &rings = std::vector<double>(), SWideKernels *kernels = nullptr)
 {
+    if (kernels)
+        *kernels = SWideKernels();
     // (a bore's step spread round the rim, on a grid of half a pixel: this window's spreads are
     // of 2 px and more)
     const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
@@ -1540,7 +1552,10 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         cache.Fit(profile, t[1], t[2], t[0], l);
         const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
-        if (r < best && r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep)
+        const bool valid = r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep;
+        if (kernels)
+            kernels->spread[disc] = t[0], kernels->residual[disc] = r, kernels->valid[disc] = valid;
+        if (r < best && valid)
             best = r, bestSpread = t[0], bestDisc = disc;
     }
     if (!(bestSpread > 0.0))
@@ -1788,7 +1803,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         RadialProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
         double spread = 0.0;
         bool disc = false;
-        if (FitWideSpread(d, p, &spread, &disc, spreadRings))
+        SWideKernels kernels;
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels))
             m_spread = spread, m_disc = disc, m_wide = true;
         // Beside an off-centre bore each ring's grey changes round the rim with the ring's width,
         // and the middle 60 % of a ring is not the mean the bore's step spread over the sectors'
@@ -1799,14 +1815,39 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // and a defect within a few sectors is left out. Read there too, where the wide window was
         // read with the sectors' rings; the narrower stands. (Where the centre alone was taken,
         // the rings left out, a thin ring under 3.8 px read 3.0 over the sectors' median.)
+        //
+        // The kernel beside an off-centre bore: the bore's step shifted round the rim by up to the
+        // offset, averaged into one profile, is smoother than one disc step, and the middle 60 %
+        // of each ring with the sectors' rings spread over it fits a lens's disc by a Gaussian a
+        // little better on some such faces (spreads 0.1 to 0.5 px off, pits by the rim sized up
+        // to twice their size). The sectors' median holds one sector's two plain steps, and its
+        // two fits tell the kernels apart by far more (the disc's residual over the Gaussian's 1.6
+        // and more on every Gaussian face, under 1 / 1.1 on all but a few disc faces). Where one
+        // kernel's fit of it leaves under 1 / kMedianKernelMargin of the other's and the reading
+        // that stands is of the other kernel, the kernel is the median's, its spread the narrower
+        // of the two readings' fits of it.
         if (boreSpread && !spreadRings.empty()) {
             std::vector<double> md, mp;
             SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
                                 kMedianSectors, &md, &mp);
             double medianSpread = 0.0;
             bool medianDisc = false;
-            if (FitWideSpread(md, mp, &medianSpread, &medianDisc) && medianSpread < m_spread)
+            SWideKernels median;
+            const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median);
+            if (medianFit && medianSpread < m_spread)
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
+            if (medianFit && m_wide && median.valid[0] && median.valid[1]) {
+                int32_t kernel = -1;
+                if (median.residual[1] * kMedianKernelMargin < median.residual[0])
+                    kernel = 1;
+                else if (median.residual[0] * kMedianKernelMargin < median.residual[1])
+                    kernel = 0;
+                if (kernel >= 0 && (kernel == 1) != m_disc) {
+                    m_spread = median.spread[kernel], m_disc = kernel == 1;
+                    if (kernels.valid[kernel] && kernels.spread[kernel] < m_spread)
+                        m_spread = kernels.spread[kernel];
+                }
+            }
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
         // particles are sized with that reading's blur (the first read the ring's change as

@@ -385,6 +385,35 @@ private slots:
         CentreReadWithin(name, seed, 0.6);
     }
 
+    // Fibers 1.1 to 1.9 um off centre in their bores under a wide blur, the wide window read
+    // with the sectors' rings in the other kernel: the bore's step shifted round the rim by the
+    // offset smooths a lens's disc towards a Gaussian (the disc read as a Gaussian 0.1 to 0.5 px
+    // narrow), and on 54 a Gaussian as a narrower disc. The sectors' median tells the kernels
+    // apart: the drawn kernel, the spread within 0.2 px of the drawn one (from the drawn centre).
+    void offCentreBoreWideKernel_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-border-a-out 21, 1.8 um off, disc 2.82 px") << QByteArray("mm-border-a-out") << 21;
+        QTest::newRow("sm-border-a-in 207, 1.8 um off, disc 2.79 px") << QByteArray("sm-border-a-in") << 207;
+        QTest::newRow("mm-border-a-out 69, 1.9 um off, disc 2.83 px") << QByteArray("mm-border-a-out") << 69;
+        QTest::newRow("mm-border-smear-in-b 54, 1.1 um off, 2.06 px") << QByteArray("mm-border-smear-in-b") << 54;
+    }
+    void offCentreBoreWideKernel()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const bool disc = face.kernel == endfacefixtures::Face::Kernel::Disc;
+        const QByteArray values = QByteArray(edge.m_disc ? "disc " : "Gaussian ") + QByteArray::number(edge.m_spread) +
+                                  " (drawn " + (disc ? "disc " : "Gaussian ") + QByteArray::number(face.blur) + ")";
+        QVERIFY2(edge.m_wide, values);
+        QVERIFY2(edge.m_disc == disc, values);
+        QVERIFY2(std::fabs(edge.m_spread - face.blur) < 0.2, values);
+    }
+
     // Fibers 1.8 to 2 um off centre in their bores under little blur, whose mean profile (the
     // bore's step spread over the ring's change round the rim) the two steps left unexplained by
     // more than a hundredth: the rim model took the spread step for a halo, and read the blur

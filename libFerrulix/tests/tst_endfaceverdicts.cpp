@@ -1266,6 +1266,10 @@ private slots:
             // changed round the rim as one harmonic: the centre 1.8 and 2 px towards the bore,
             // pits 0.5 to 0.8 um further out (zone B passed)
             {"sm-border-b-in", {267, 1311}, "H"},
+            // rim pits beside a fiber 1.8 um off centre in its bore under the lens's disc of 3 px:
+            // the wide window's disc read as a Gaussian (2.78 px), pits of 2.5 to 3 um read 3.6 to
+            // 5.4 um, one of them over zone B's 5 um
+            {"sm-zone-c-rim-pits", {723}, "H"},
             // fibers 1.8 to 2 um off centre in their bores under little blur, the bore's step
             // spread round the rim taken for a halo: the glass's centre on the bore's (a clean
             // face's core edge read as dirt in zone A), or the blur read two to three times the
