@@ -1190,8 +1190,19 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             CMeasureEdgeBlur there(eight.m_image, gx, gy, R, false);
             if (there.m_seen)
                 edge = there;
-        } else if (!edge.m_seen && readAgain) {
-            edge = CMeasureEdgeBlur(eight.m_image, foundX, foundY, R);
+        } else if (readAgain && (!edge.m_seen || !(edge.m_sigma > 0.0) || BeyondJudgedBlur(edge.m_spread))) {
+            // A glass moved onto a hole's circle that lies pixels off the glass (a large dark chip
+            // on the rim draws the hole's threshold disc or the edges' circle towards it) leaves
+            // a reading about the moved centre that finds no edge, that gives the sectors' circle
+            // but no blurred step fitted about it, or that reads the offset smeared round the rim
+            // as a blur beyond what the caller judges. The edge is read where the glass was found
+            // then, and that reading stands where it sees a blurred step within the judged blur
+            // (where the first saw no edge at all it stands as before). A face that blurred reads
+            // beyond the judged blur there too, and the reading about the moved centre stays.
+            CMeasureEdgeBlur there(eight.m_image, foundX, foundY, R);
+            if (!edge.m_seen || (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread))) {
+                edge = there;
+            }
         }
         // (and an edge out of round: the rim's levelling and its arcs follow it)
         double ovalCos = 0.0, ovalSin = 0.0;

@@ -171,6 +171,8 @@ public:
     // blurred for the profile's smallest limited defect, whose result it would not judge).
     void put_LargestJudgedBlur(double spread) { m_largestJudgedBlur = spread; }
     static constexpr int32_t kBeyondBlurLimit = 4;
+    // a spread the caller does not judge (put_LargestJudgedBlur; none without that limit)
+    bool BeyondJudgedBlur(double spread) const { return m_largestJudgedBlur > 0.0 && spread > m_largestJudgedBlur; }
 
     // laterSearch (may be null): set true when a simplex-like kind's hole was found by a search
     // after its first threshold search (CSimplexFindHole::m_firstSearch false).

@@ -1347,7 +1347,12 @@ private slots:
             {"mm-zone-b-rim-pits", {708, 711, 1134}, "HL"},
             {"mm-zone-c-rim-pits", {984}, "HL"},
             {"sm-border-a-out", {972}, "HL"},
-            {"sm-zone-c-rim-pits", {1338}, "HL"}};
+            {"sm-zone-c-rim-pits", {1338}, "HL"},
+            // glasses moved onto a hole's circle 11 to 13 px off beside a large dark chip: the
+            // edge read about that centre saw the offset as a blur beyond the table's (1112, no
+            // result) or no blurred step at all (1521, the glass judged 13 px off: zone A failed)
+            {"sm-b-large-dark-chip-any-blur", {1112}, "HL"},
+            {"sm-b-large-dark-chip-any-blur", {1521}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
