@@ -58,11 +58,19 @@ inline FloatQuad LoadQuad(const T *p)
     return __builtin_convertvector(q, FloatQuad);
 }
 
-// The transpose of the 4 x 4 block q (q[j][i] becomes out[i][j]).
-inline void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
+// The transpose of the 4 x 4 block q (q[j][i] becomes out[i][j]): the rows' halves interleaved
+// in pairs, then the pairs' halves joined (eight shuffles, no lane through memory).
+typedef int32_t IntQuad __attribute__((vector_size(16)));
+FX_INLINE void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = FloatQuad{q[0][i], q[1][i], q[2][i], q[3][i]};
+    const FloatQuad low01 = __builtin_shuffle(q[0], q[1], IntQuad{0, 4, 1, 5});
+    const FloatQuad high01 = __builtin_shuffle(q[0], q[1], IntQuad{2, 6, 3, 7});
+    const FloatQuad low23 = __builtin_shuffle(q[2], q[3], IntQuad{0, 4, 1, 5});
+    const FloatQuad high23 = __builtin_shuffle(q[2], q[3], IntQuad{2, 6, 3, 7});
+    out[0] = __builtin_shuffle(low01, low23, IntQuad{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(low01, low23, IntQuad{2, 3, 6, 7});
+    out[2] = __builtin_shuffle(high01, high23, IntQuad{0, 1, 4, 5});
+    out[3] = __builtin_shuffle(high01, high23, IntQuad{2, 3, 6, 7});
 }
 
 // The band filters' passes over a row of the band (element b of every line), several lines at a
@@ -150,13 +158,16 @@ void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
                                     LoadQuad(lines[b + 2].base + k0), LoadQuad(lines[b + 3].base + k0)};
             FloatQuad t[4];
             TransposeQuads(q, t);
-            for (int i = 0; i < 4; ++i)
-                std::memcpy(band + size_t(k0 + i) * size_t(n) + size_t(b), &t[i], sizeof t[i]);
+            float *to = band + size_t(k0) * size_t(n) + size_t(b);
+            std::memcpy(to, &t[0], sizeof t[0]);
+            std::memcpy(to + n, &t[1], sizeof t[1]);
+            std::memcpy(to + 2 * n, &t[2], sizeof t[2]);
+            std::memcpy(to + 3 * n, &t[3], sizeof t[3]);
         }
     // The rest a block of elements of every line at a time, so that the rows of the band it
-    // writes stay in the cache.
+    // writes stay in the cache (where the blocks took every line, from the block that holds L4).
     constexpr int32_t kBlock = 16;
-    for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
+    for (int32_t k0 = n4 == n ? L4 - L4 % kBlock : 0; k0 < L; k0 += kBlock) {
         const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
         for (int32_t b = 0; b < n; ++b) {
             const T *base = lines[b].base;
@@ -174,15 +185,20 @@ inline void ScatterBand(const float *band, const Line<float> *lines, int32_t n, 
     const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
     for (int32_t k0 = 0; k0 < L4; k0 += 4)
         for (int32_t b = 0; b < n4; b += 4) {
+            const float *from = band + size_t(k0) * size_t(n) + size_t(b);
             FloatQuad q[4], t[4];
-            for (int i = 0; i < 4; ++i)
-                std::memcpy(&q[i], band + size_t(k0 + i) * size_t(n) + size_t(b), sizeof q[i]);
+            std::memcpy(&q[0], from, sizeof q[0]);
+            std::memcpy(&q[1], from + n, sizeof q[1]);
+            std::memcpy(&q[2], from + 2 * n, sizeof q[2]);
+            std::memcpy(&q[3], from + 3 * n, sizeof q[3]);
             TransposeQuads(q, t);
-            for (int j = 0; j < 4; ++j)
-                std::memcpy(lines[b + j].base + k0, &t[j], sizeof t[j]);
+            std::memcpy(lines[b].base + k0, &t[0], sizeof t[0]);
+            std::memcpy(lines[b + 1].base + k0, &t[1], sizeof t[1]);
+            std::memcpy(lines[b + 2].base + k0, &t[2], sizeof t[2]);
+            std::memcpy(lines[b + 3].base + k0, &t[3], sizeof t[3]);
         }
     constexpr int32_t kBlock = 16;
-    for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
+    for (int32_t k0 = n4 == n ? L4 - L4 % kBlock : 0; k0 < L; k0 += kBlock) {
         const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
         for (int32_t b = 0; b < n; ++b) {
             float *base = lines[b].base;

@@ -275,6 +275,18 @@ void tst_SplineImage::bandFiltersMatchSingleLines()
             rows.Filter(in[size_t(j)], outB[size_t(j)]);
         filters::ResetSimdLevel();
         QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L) + at));
+        // float rows smoothed in place (gathered and written back in 4 x 4 blocks)
+        spline::CSecondOrderFilter second(L, 0.6f, -0.2f, 0.36f);
+        a = b = data;
+        filters::ForceSimdLevel(level);
+        spline::FilterLines<float>(second, count, [&](int32_t j, spline::Line<float> *i, spline::Line<float> *o) {
+            *i = *o = outA[size_t(j)];
+        });
+        filters::ForceSimdLevel(filters::SimdLevel::Plain);
+        for (int32_t j = 0; j < count; ++j)
+            second.Filter(outB[size_t(j)], outB[size_t(j)]);
+        filters::ResetSimdLevel();
+        QVERIFY2(a == b, qPrintable(QString("float rows, length %1").arg(L) + at));
     }
 }
 
