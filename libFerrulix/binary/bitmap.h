@@ -150,6 +150,8 @@ public:
     virtual int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) = 0;
     // The blob's pixel count alone (what the size filters read of thousands of blobs).
     virtual int32_t get_PixelCount(int32_t index, int32_t *count) = 0;
+    // The pixel counts of blobs start ... start + size - 1 in one call, into counts[0 ... size - 1].
+    virtual int32_t get_PixelCounts(int32_t start, int32_t size, int32_t *counts) = 0;
     virtual int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) = 0;
     virtual int32_t get_Label(int32_t index, int32_t *label) = 0;
     virtual int32_t get_Index(int32_t label, int32_t *index) = 0;
@@ -455,6 +457,7 @@ public:
     int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) override;
     int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) override;
     int32_t get_PixelCount(int32_t index, int32_t *count) override;
+    int32_t get_PixelCounts(int32_t start, int32_t size, int32_t *counts) override;
     int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) override;
     int32_t get_Label(int32_t index, int32_t *label) override;
     int32_t get_Index(int32_t label, int32_t *index) override;

@@ -305,6 +305,24 @@ int32_t CBITMAP::get_PixelCount(int32_t index, int32_t *count)
     return S_OK;
 }
 
+int32_t CBITMAP::get_PixelCounts(int32_t start, int32_t size, int32_t *counts)
+{
+    int32_t n = 0;
+    get_NumberOfBlobs(&n);
+    if (size < 0 || start < 0 || start > n - size || (size > 0 && !counts)) {
+        Error("IBlobAnalyzer::get_PixelCounts: Indices are out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    if (m_blobsPending) {
+        for (int32_t i = 0; i < size; ++i)
+            counts[i] = m_unmeasured[size_t(start + i)].count;
+    } else {
+        for (int32_t i = 0; i < size; ++i)
+            counts[i] = m_blobs[size_t(start + i)].binary.PixelCount();
+    }
+    return S_OK;
+}
+
 int32_t CBITMAP::get_GrayMeasurements(int32_t index, SGrayMeasurements *out)
 {
     try {

@@ -49,20 +49,27 @@ int32_t RoundCoordinate(double v)
 
 inline bool BitSet(const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
+// The pixel counts of every blob, in the analyser's order, read in one call.
+std::vector<int32_t> PixelCounts(IBlobAnalyzer *blobs)
+{
+    std::vector<int32_t> counts(size_t(BlobCount(blobs)));
+    Check(blobs->get_PixelCounts(0, int32_t(counts.size()), counts.data()));
+    return counts;
+}
+
 // The indices of the blobs whose pixel count passes `keep`, largest first, blobs of one count
 // in the analyser's order: the order in which a stable sort of the whole table by size,
 // descending, would list them. A threshold leaves thousands of noise blobs, of which the
 // searches look at a few sizes only: those alone are sorted, and the analyser's table stays.
+// Counts at or under `passedOver` are not offered to `keep` (they are known to fail it).
 template <class Keep>
-std::vector<int32_t> BlobsBySize(IBlobAnalyzer *blobs, Keep keep)
+std::vector<int32_t> BlobsBySize(const std::vector<int32_t> &counts, Keep keep, int64_t passedOver = -1)
 {
-    const int32_t n = BlobCount(blobs);
     std::vector<std::pair<int32_t, int32_t>> sizes; // pixel count, index
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t count = 0;
-        Check(blobs->get_PixelCount(i, &count));
-        if (keep(count))
-            sizes.emplace_back(count, i);
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const int32_t count = counts[i];
+        if (count > passedOver && keep(count))
+            sizes.emplace_back(count, int32_t(i));
     }
     std::stable_sort(sizes.begin(), sizes.end(),
                      [](const std::pair<int32_t, int32_t> &a, const std::pair<int32_t, int32_t> &b) {
@@ -424,11 +431,14 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
         const double lo = std::max(R - 3.0 * sR, 0.0), hi = R + 3.0 * sR;
         double best = 0.0;
-        // only the blobs of a size that can be the hole, largest first
-        const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+        // only the blobs of a size that can be the hole, largest first; the counts at or under
+        // the most both size filters pass over (the short discs' too) need no radius
+        const std::vector<int32_t> counts = PixelCounts(blobs);
+        const int64_t passedOver = MostPixelsPassedOver(R, sR, m_noteShortDisc);
+        const std::vector<int32_t> order = BlobsBySize(counts, [&](int32_t count) {
             const double radius = EquivalentRadius(count);
             return lo < radius && radius < hi;
-        });
+        }, passedOver);
         for (const int32_t i : order) {
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
             if (!RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e) || !(lo <= fr && fr <= hi) || !(e <= 0.04))
@@ -445,7 +455,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
             }
         }
         if (result != S_OK && m_noteShortDisc)
-            NoteShortDiscs(blobs, lo - kShortDiscReach * R, lo, hi, fraction);
+            NoteShortDiscs(blobs, counts, passedOver, lo - kShortDiscReach * R, lo, hi, fraction);
         return result;
     } catch (int32_t) {
         return E_FAIL;
@@ -461,21 +471,20 @@ bool CFindHole::RoundOutline(IBlobAnalyzer *blobs, int32_t i, double fraction, d
     return circularity > 0.7 && FitOutline(polygon, fraction, x, y, r, quality) == 0;
 }
 
-void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below, double most, double fraction)
+void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, const std::vector<int32_t> &counts, int64_t passedOver,
+                               double least, double below, double most, double fraction)
 {
-    const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+    const std::vector<int32_t> order = BlobsBySize(counts, [&](int32_t count) {
         const double radius = EquivalentRadius(count);
         return least < radius && radius < below;
-    });
+    }, passedOver);
     for (const int32_t i : order) {
         double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
         if (!RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e) || !(least <= fr && fr <= most) || !(e <= 0.04))
             continue;
         // a disc, filled: a ring's outline (the ferrule's dark band about a lit bore) fits a
         // circle far wider than its pixels fill
-        int32_t count = 0;
-        Check(blobs->get_PixelCount(i, &count));
-        if (!(EquivalentRadius(count) >= kShortDiscFill * fr))
+        if (!(EquivalentRadius(counts[size_t(i)]) >= kShortDiscFill * fr))
             continue;
         if (!m_shortDisc.valid || fr > m_shortDisc.r) {
             m_shortDisc.x = fx;
@@ -493,7 +502,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
     try {
         // the blobs of over 5000 pixels, largest first
         const std::vector<int32_t> order =
-            BlobsBySize(blobs, [](int32_t count) { return count > 5000; });
+            BlobsBySize(PixelCounts(blobs), [](int32_t count) { return count > 5000; });
         for (const int32_t i : order) {
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
             if (RoundOutline(blobs, i, fraction, &fx, &fy, &fr, &e)) {
@@ -581,7 +590,7 @@ int32_t CFindHole::MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
         const double area = kPi * R * R;
         // the blobs of a quarter to twice the hole's area, largest first
-        const std::vector<int32_t> order = BlobsBySize(blobs, [&](int32_t count) {
+        const std::vector<int32_t> order = BlobsBySize(PixelCounts(blobs), [&](int32_t count) {
             return !(count > 2.0 * area) && !(count < area / 4.0);
         });
         for (const int32_t i : order) {

@@ -155,8 +155,10 @@ public:
 
 protected:
     // Notes the largest round blob whose pixel count's radius lies between least and below, its
-    // outline's circle between least and most (see SShortDisc).
-    void NoteShortDiscs(IBlobAnalyzer *blobs, double least, double below, double most, double fraction);
+    // outline's circle between least and most (see SShortDisc). `counts` holds every blob's
+    // pixel count; those at or under `passedOver` lie under least.
+    void NoteShortDiscs(IBlobAnalyzer *blobs, const std::vector<int32_t> &counts, int64_t passedOver, double least,
+                        double below, double most, double fraction);
 
     // The smoothed spline an edge search made, with what it was made of (the image by its
     // identity alone) and whether its candidates are the first edges over the whole frame.

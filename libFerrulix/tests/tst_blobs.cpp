@@ -225,6 +225,18 @@ void TestBlobs::errors()
     QCOMPARE(b->get_BinaryMeasurements(1, &m), E_FAIL);
     QCOMPARE(b->get_GrayMeasurements(-1, &g), E_FAIL);
     QCOMPARE(b->MeasureBinary(-1, 0, BinaryExtractAll), E_FAIL);
+    // the counts in one call: every index asked for must be a blob's, none written otherwise
+    int32_t counts[3] = {7, 7, 7};
+    QCOMPARE(b->get_PixelCounts(0, 2, counts), E_FAIL);
+    QCOMPARE(b->get_PixelCounts(-1, 1, counts), E_FAIL);
+    QCOMPARE(b->get_PixelCounts(1, 1, counts), E_FAIL);
+    QCOMPARE(b->get_PixelCounts(0, -1, counts), E_FAIL);
+    QCOMPARE(b->get_PixelCounts(0, 1, nullptr), E_FAIL);
+    QCOMPARE(counts[0], 7);
+    QCOMPARE(b->get_PixelCounts(1, 0, nullptr), S_OK);
+    QCOMPARE(b->get_PixelCounts(0, 1, counts), S_OK);
+    QCOMPARE(counts[0], 1);
+    QCOMPARE(counts[1], 7);
     QCOMPARE(QString::fromStdString(c.text()),
              QString("Error: IBlobAnalyzer::get_Label: Index is out of range.\n"
                      "Error: IBlobAnalyzer::get_Index: Label is out of range.\n"
@@ -232,7 +244,12 @@ void TestBlobs::errors()
                      "Error: IBlobAnalyzer::get_Label: Index is out of range.\n"
                      "Error: IBlobAnalyzer::get_BinaryMeasurements: Index is out of range.\n"
                      "Error: IBlobAnalyzer::get_GrayMeasurements: Index is out of range.\n"
-                     "Error: IBlobAnalyzer::MeasureBinary: start index cannot be negative.\n"));
+                     "Error: IBlobAnalyzer::MeasureBinary: start index cannot be negative.\n"
+                     "Error: IBlobAnalyzer::get_PixelCounts: Indices are out of range.\n"
+                     "Error: IBlobAnalyzer::get_PixelCounts: Indices are out of range.\n"
+                     "Error: IBlobAnalyzer::get_PixelCounts: Indices are out of range.\n"
+                     "Error: IBlobAnalyzer::get_PixelCounts: Indices are out of range.\n"
+                     "Error: IBlobAnalyzer::get_PixelCounts: Indices are out of range.\n"));
 }
 
 void TestBlobs::measureBinaryAgain()
@@ -642,6 +659,13 @@ void TestBlobs::measurementsOfTheLabelling()
         QCOMPARE(b->get_Index(label, &index), S_OK);
         QCOMPARE(index, i);
     }
+    // the same counts in one call, whole table and a slice at its end
+    std::vector<int32_t> counts(size_t(n), -1);
+    QCOMPARE(b->get_PixelCounts(0, n, counts.data()), S_OK);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(counts[size_t(i)], expected[size_t(i)].PixelCount);
+    QCOMPARE(b->get_PixelCounts(n - 3, 3, counts.data()), S_OK);
+    QCOMPARE(counts[2], expected[size_t(n - 1)].PixelCount);
     IPolygon *outline = nullptr;
     QCOMPARE(b->get_Polygon(1, &outline), S_OK);
     QVERIFY(outline);
@@ -662,6 +686,8 @@ void TestBlobs::measurementsOfTheLabelling()
         b->GetRowRuns(y, &first, &end);
     }
     if (change == 7) {
+        std::vector<int32_t> sorted(size_t(n), -1);
+        QCOMPARE(b->get_PixelCounts(0, n, sorted.data()), S_OK);
         // sorted: the same records, largest first, blobs of one size in their order
         std::vector<int> order(static_cast<size_t>(n), 0);
         for (int i = 0; i < n; ++i)
@@ -676,16 +702,20 @@ void TestBlobs::measurementsOfTheLabelling()
             int32_t count = -1;
             b->get_PixelCount(i, &count);
             QCOMPARE(count, m.PixelCount);
+            QCOMPARE(sorted[size_t(i)], m.PixelCount);
         }
         return;
     }
     int32_t after = 0;
     b->get_NumberOfBlobs(&after);
     QCOMPARE(after, n);
+    std::vector<int32_t> countsAfter(size_t(n), -1);
+    QCOMPARE(b->get_PixelCounts(0, n, countsAfter.data()), S_OK);
     for (int i = n - 1; i >= 0; --i) {
         const SBinaryMeasurements m = blob(b.b, i);
         const QString field = differingField(m, expected[size_t(i)]);
         QVERIFY2(field.isEmpty(), qPrintable(QString("blob %1: %2").arg(i).arg(field)));
+        QCOMPARE(countsAfter[size_t(i)], m.PixelCount);
     }
 }
 
