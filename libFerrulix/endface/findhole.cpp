@@ -1,5 +1,7 @@
 #include "endface/findhole.h"
 
+#include "endface/bandends.h"
+
 #include "defects/scratches.h"
 #include "filters/simd.h"
 #include "image/fastsqrt4.h"
@@ -226,14 +228,7 @@ FX_INLINE size_t ListBandBody(CRowColumnCounts &counts, const size_t *rowFirst, 
 {
     counts.Prepare(top, bottom);
     size_t listed = 0;
-    auto span = [&](int32_t row, double from, double to) __attribute__((always_inline)) {
-        // (the ends' ceiling and floor from their truncation: a circle that passed the voting's
-        // tests lies within some sC of the frame, its ends far inside int32_t)
-        int32_t a = int32_t(from), b = int32_t(to);
-        a += double(a) < from ? 1 : 0;
-        b -= double(b) > to ? 1 : 0;
-        a = std::max<int32_t>(a, 0);
-        b = std::min<int32_t>(b, w - 1);
+    auto span = [&](int32_t row, int32_t a, int32_t b) __attribute__((always_inline)) {
         if (a > b)
             return;
         size_t k = 0, n = 0;
@@ -250,22 +245,20 @@ FX_INLINE size_t ListBandBody(CRowColumnCounts &counts, const size_t *rowFirst, 
         }
         listed += n;
     };
-    for (int32_t row = top; row <= bottom; ++row) {
-        // a row without edge pixels has nothing to list
-        if (rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
-            continue;
-        const double dy = row - cy;
-        const double wo = rowOuter[size_t(row - top)];
-        if (inner - dy * dy >= 0.0) {
-            const double wi = rowInner[size_t(row - top)];
-            span(row, cx - wo, cx - wi);
-            // (floor from the truncation, as the spans' ends)
-            const double left = cx - wi;
-            double below = double(int64_t(left));
-            below -= below > left ? 1.0 : 0.0;
-            span(row, std::max(cx + wi, below + 1.0), cx + wo);
-        } else {
-            span(row, cx - wo, cx + wo);
+    // (the spans' ends four rows at a time: the half widths hold the rows up to a multiple of
+    // four past the first)
+    for (int32_t row0 = top; row0 <= bottom; row0 += 4) {
+        const size_t i = size_t(row0 - top);
+        const lanes::SBandEnds4 ends = lanes::BandEnds4(row0, cx, cy, inner, w, rowOuter + i, rowInner + i);
+        const int32_t last = std::min<int32_t>(bottom - row0, 3);
+        for (int32_t j = 0; j <= last; ++j) {
+            const int32_t row = row0 + j;
+            // a row without edge pixels has nothing to list
+            if (rowFirst[size_t(row)] == rowFirst[size_t(row) + 1])
+                continue;
+            span(row, ends.first[j], ends.last[j]);
+            if (ends.two[j])
+                span(row, ends.secondFirst[j], ends.secondLast[j]);
         }
     }
     return listed;

@@ -1,6 +1,7 @@
 // The location half of the end-face inspection: the analysis step base, the image preparation,
 // the circle primitives, the hole finders and the glass finders, on synthetic end faces.
 #include "endface/balllens.h"
+#include "endface/bandends.h"
 #include "endface/circlevoting.h"
 #include "endface/display.h"
 #include "tests/bitmaptestutil.h"
@@ -36,6 +37,13 @@ public:
     uint32_t Release() override { return --count; }
     uint32_t count = 1;
 };
+
+// The band's ends four rows at a time, as the voting's AVX2 walk takes them.
+FX_AVX2 lanes::SBandEnds4 BandEnds4Avx2(int32_t row, double cx, double cy, double inner, int32_t w,
+                                        const double *outer, const double *innerWidths)
+{
+    return lanes::BandEnds4(row, cx, cy, inner, w, outer, innerWidths);
+}
 
 ImagePtr image16(int32_t w, int32_t h)
 {
@@ -98,6 +106,8 @@ private slots:
     void edgeImportanceBoundOverSpans();
     void rowColumnCountsGiveEachSpansPixels_data();
     void rowColumnCountsGiveEachSpansPixels();
+    void bandEndsAreEachRowsOwn_data();
+    void bandEndsAreEachRowsOwn();
     void samplesSortedAsStableSortSortsThem_data();
     void samplesSortedAsStableSortSortsThem();
     void exponentialDraws();
@@ -599,6 +609,101 @@ void TestInspectionLocation::rowColumnCountsGiveEachSpansPixels()
     const std::vector<size_t> none(2, 0);
     QVERIFY(!CRowColumnCounts(nullptr, none.data(), 65535, 1).Made());
     QVERIFY(!CRowColumnCounts(nullptr, none.data(), 0, 1).Made());
+}
+
+void TestInspectionLocation::bandEndsAreEachRowsOwn_data()
+{
+    QTest::addColumn<double>("cx");
+    QTest::addColumn<double>("cy");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<int>("width");
+    QTest::newRow("inside, fractions") << 40.3 << 37.7 << 20.15 << 100;
+    // the half widths' ends on whole columns: the ceilings and floors of integers
+    QTest::newRow("whole centre and radius") << 50.0 << 50.0 << 10.5 << 100;
+    QTest::newRow("half centre") << 50.5 << 20.5 << 12.0 << 100;
+    // past the frame's first and last columns, the centre left of it (negative ends: the
+    // truncation toward zero is a ceiling there)
+    QTest::newRow("over the left edge") << 3.25 << 30.0 << 18.4 << 100;
+    QTest::newRow("centre left of the frame") << -6.6 << 30.0 << 18.4 << 100;
+    QTest::newRow("over the right edge") << 95.8 << 30.0 << 18.4 << 100;
+    // a band without inner circle in some rows and a radius under the band's half width
+    QTest::newRow("small") << 10.4 << 10.6 << 2.2 << 30;
+    QTest::newRow("under the half width") << 10.4 << 10.6 << 1.1 << 30;
+}
+
+void TestInspectionLocation::bandEndsAreEachRowsOwn()
+{
+    // Each row's spans four rows at a time are the ones the walk takes row by row (the
+    // ceilings and floors from truncation, the inner span's start past the first's end,
+    // both clamped to the frame), at the plain and the AVX2 level, over the rows of the
+    // circle and some random circles besides.
+    QFETCH(double, cx);
+    QFETCH(double, cy);
+    QFETCH(double, r);
+    QFETCH(int, width);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        // (the first round the row's circle, the others random ones near it)
+        const double x = round == 0 ? cx : cx + 20.0 * (unit(random) - 0.5);
+        const double y = round == 0 ? cy : cy + 20.0 * (unit(random) - 0.5);
+        const double cr = round == 0 ? r : std::max(0.0, r + 10.0 * (unit(random) - 0.5));
+        const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
+        const int32_t top = int32_t(std::ceil(y - cr - 1.5)), bottom = int32_t(std::floor(y + cr + 1.5));
+        const size_t rows = size_t(bottom - top + 1);
+        std::vector<double> wo(rows + 4), wi(rows + 4);
+        for (size_t i = 0; i < rows; i += 4) {
+            lanes::Doubles4 o, in;
+            for (size_t k = 0; k < 4; ++k) {
+                const double dy = int32_t(top + int32_t(i + k)) - y;
+                o[k] = std::max(outer - dy * dy, 0.0);
+                in[k] = std::max(inner - dy * dy, 0.0);
+            }
+            const lanes::Doubles4 so = lanes::FastSqrt4(o), si = lanes::FastSqrt4(in);
+            std::memcpy(wo.data() + i, &so, sizeof so);
+            std::memcpy(wi.data() + i, &si, sizeof si);
+        }
+        auto ends = [&](double from, double to) {
+            int32_t a = int32_t(from), b = int32_t(to);
+            a += double(a) < from ? 1 : 0;
+            b -= double(b) > to ? 1 : 0;
+            return std::make_pair(std::max<int32_t>(a, 0), std::min<int32_t>(b, width - 1));
+        };
+        for (int32_t row0 = top; row0 <= bottom; row0 += 4) {
+            const size_t i = size_t(row0 - top);
+            const lanes::SBandEnds4 plain = lanes::BandEnds4(row0, x, y, inner, width, &wo[i], &wi[i]);
+            const lanes::SBandEnds4 avx2 = filters::Avx2Active()
+                                               ? BandEnds4Avx2(row0, x, y, inner, width, &wo[i], &wi[i])
+                                               : plain;
+            for (int32_t k = 0; k < 4 && row0 + k <= bottom; ++k) {
+                const double dy = row0 + k - y;
+                const bool two = inner - dy * dy >= 0.0;
+                std::pair<int32_t, int32_t> first, second(0, -1);
+                if (two) {
+                    first = ends(x - wo[i + size_t(k)], x - wi[i + size_t(k)]);
+                    const double left = x - wi[i + size_t(k)];
+                    double below = double(int64_t(left));
+                    below -= below > left ? 1.0 : 0.0;
+                    second = ends(std::max(x + wi[i + size_t(k)], below + 1.0), x + wo[i + size_t(k)]);
+                } else {
+                    first = ends(x - wo[i + size_t(k)], x + wo[i + size_t(k)]);
+                }
+                for (const lanes::SBandEnds4 *e : {&plain, &avx2}) {
+                    const QString where = QString("circle %1 %2 %3, row %4").arg(x).arg(y).arg(cr).arg(row0 + k);
+                    QVERIFY2((e->two[k] != 0) == two, qPrintable(where));
+                    QVERIFY2(e->first[k] == first.first && e->last[k] == first.second,
+                             qPrintable(where + QString(": %1 to %2, not %3 to %4")
+                                                    .arg(e->first[k]).arg(e->last[k])
+                                                    .arg(first.first).arg(first.second)));
+                    if (two)
+                        QVERIFY2(e->secondFirst[k] == second.first && e->secondLast[k] == second.second,
+                                 qPrintable(where + QString(": second %1 to %2, not %3 to %4")
+                                                        .arg(e->secondFirst[k]).arg(e->secondLast[k])
+                                                        .arg(second.first).arg(second.second)));
+                }
+            }
+        }
+    }
 }
 
 void TestInspectionLocation::samplesSortedAsStableSortSortsThem_data()
