@@ -1439,12 +1439,12 @@ namespace {
 // a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
-// *discOut: whether the disc kernel was the one.
+// *discOut: whether the disc kernel was the one; *ringOut (where given): the two edges' distance.
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
-                   const std::vector<double> &rings = std::vector<double>())
+                   const std::vector<double> &rings = std::vector<double>(), double *ringOut = nullptr)
 {
     // (a bore's step spread round the rim, on a grid of half a pixel: this window's spreads are
     // of 2 px and more)
@@ -1464,7 +1464,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     const SProfile profile(p);
     const size_t n = d.size();
     double l[3];
-    double best = 1e300, bestSpread = 0.0;
+    double best = 1e300, bestSpread = 0.0, bestRing = 0.0;
     bool bestDisc = false;
     for (bool disc : {false, true}) {
         // the best grid points of each spread, each refined: the grid of 2 pixels may put the
@@ -1547,12 +1547,14 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
         if (r < best && r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep)
-            best = r, bestSpread = t[0], bestDisc = disc;
+            best = r, bestSpread = t[0], bestDisc = disc, bestRing = t[2] - t[1];
     }
     if (!(bestSpread > 0.0))
         return false;
     *spreadOut = bestSpread;
     *discOut = bestDisc;
+    if (ringOut)
+        *ringOut = bestRing;
     return true;
 }
 
@@ -1751,10 +1753,20 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         CImageVPA<unsigned char> pixels(image, 0);
         std::vector<double> d, p;
         RadialProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
-        double spread = 0.0;
+        double spread = 0.0, ring = 0.0;
         bool disc = false;
-        if (FitWideSpread(d, p, &spread, &disc, spreadRings))
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &ring))
             m_spread = spread, m_disc = disc, m_wide = true;
+        // An epoxy ring read between one and two spreads wide: the two steps' blurs overlap, and a
+        // wider ring under less blur fits the profile about as well as a narrower, deeper one under
+        // more (the residual flat over 0.3 to 0.5 px of spread). There a little of what lies in the
+        // window's rings decides the spread: a scratch along the rim runs through a long arc of
+        // the rings at its distance, and the middle 60 % of each keeps its blurred outline, a
+        // level over or under the glass (read 0.3 to 0.4 px over the blur drawn under 3 px). The
+        // sectors' median leaves it out (it lies within a few sectors); read there too, the
+        // narrower stands, as beside an off-centre bore below. (A ring narrower than the spread is
+        // one dip of the kernel's own width: its width trades with its depth, not with the spread.)
+        const bool valley = m_wide && !boreSpread && ring >= spread && ring < 2.0 * spread;
         // Beside an off-centre bore each ring's grey changes round the rim with the ring's width,
         // and the middle 60 % of a ring is not the mean the bore's step spread over the sectors'
         // rings makes (nor, where the rings were left out, of any two steps): the ring's change is
@@ -1764,7 +1776,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // and a defect within a few sectors is left out. Read there too, where the wide window was
         // read with the sectors' rings; the narrower stands. (Where the centre alone was taken,
         // the rings left out, a thin ring under 3.8 px read 3.0 over the sectors' median.)
-        if (boreSpread && !spreadRings.empty()) {
+        if ((boreSpread && !spreadRings.empty()) || valley) {
             std::vector<double> md, mp;
             SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
                                 kMedianSectors, &md, &mp);
