@@ -1440,16 +1440,12 @@ namespace {
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
 // *discOut: whether the disc kernel was the one; *ringOut (where given): the two edges' distance.
-// below > 0: a narrower reading sought under an earlier one, of the kernel *discOut holds on
-// entry: the grid's spreads from half of below to below alone, that kernel alone.
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
-                   const std::vector<double> &rings = std::vector<double>(), double *ringOut = nullptr,
-                   double below = 0.0)
+                   const std::vector<double> &rings = std::vector<double>(), double *ringOut = nullptr)
 {
-    const bool onlyDisc = *discOut;
     // (a bore's step spread round the rim, on a grid of half a pixel: this window's spreads are
     // of 2 px and more)
     const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
@@ -1471,8 +1467,6 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     double best = 1e300, bestSpread = 0.0, bestRing = 0.0;
     bool bestDisc = false;
     for (bool disc : {false, true}) {
-        if (below > 0.0 && disc != onlyDisc)
-            continue;
         // the best grid points of each spread, each refined: the grid of 2 pixels may put the
         // edges of a wide ring a pixel off at the right spread, and a wrong spread with edges
         // pulled together then fits better on the grid (a deep narrow ring for a wide shallow one)
@@ -1488,8 +1482,6 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         CStepMemo memo(disc);
         std::vector<double> round(shares.size() * n);
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
-            if (below > 0.0 && (spread < 0.5 * below || spread > below))
-                continue;
             for (int32_t k = 0; k < edges; ++k) {
                 const double edge = -10.0 + 2.0 * k;
                 memo.Fill(d.data(), n, edge, spread, &steps[size_t(k) * n]);
@@ -1789,11 +1781,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
                                 kMedianSectors, &md, &mp);
             double medianSpread = 0.0;
-            bool medianDisc = valley && m_disc;
-            // (in the valley only a narrower reading of the first's kernel can stand: the grid
-            // from half its spread to its spread, that kernel alone)
-            if (FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), nullptr, valley ? m_spread : 0.0) &&
-                medianSpread < m_spread)
+            bool medianDisc = false;
+            if (FitWideSpread(md, mp, &medianSpread, &medianDisc) && medianSpread < m_spread)
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
