@@ -1442,7 +1442,7 @@ namespace {
 // a grid of spreads from 0.7 to 24 pixels and of the two edges, then each of the three refined
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
-// *discOut: whether the disc kernel was the one.
+// *discOut: whether the disc kernel was the one; *ringOut (where given): the two edges' distance.
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
@@ -1454,7 +1454,8 @@ struct SWideKernels {
 };
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
-                   const std::vector<double> &rings = std::vector<double>(), SWideKernels *kernels = nullptr)
+                   const std::vector<double> &rings = std::vector<double>(), SWideKernels *kernels = nullptr,
+                   double *ringOut = nullptr)
 {
     if (kernels)
         *kernels = SWideKernels();
@@ -1476,7 +1477,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     const SProfile profile(p);
     const size_t n = d.size();
     double l[3];
-    double best = 1e300, bestSpread = 0.0;
+    double best = 1e300, bestSpread = 0.0, bestRing = 0.0;
     bool bestDisc = false;
     for (bool disc : {false, true}) {
         // the best grid points of each spread, each refined: the grid of 2 pixels may put the
@@ -1556,12 +1557,14 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         if (kernels)
             kernels->spread[disc] = t[0], kernels->residual[disc] = r, kernels->valid[disc] = valid;
         if (r < best && valid)
-            best = r, bestSpread = t[0], bestDisc = disc;
+            best = r, bestSpread = t[0], bestDisc = disc, bestRing = t[2] - t[1];
     }
     if (!(bestSpread > 0.0))
         return false;
     *spreadOut = bestSpread;
     *discOut = bestDisc;
+    if (ringOut)
+        *ringOut = bestRing;
     return true;
 }
 
@@ -1801,11 +1804,21 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         CImageVPA<unsigned char> pixels(image, 0);
         std::vector<double> d, p;
         RadialProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0, 1, &d, &p, nullptr);
-        double spread = 0.0;
+        double spread = 0.0, ring = 0.0;
         bool disc = false;
         SWideKernels kernels;
-        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels))
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels, &ring))
             m_spread = spread, m_disc = disc, m_wide = true;
+        // An epoxy ring read between one and two spreads wide: the two steps' blurs overlap, and a
+        // wider ring under less blur fits the profile about as well as a narrower, deeper one under
+        // more (the residual flat over 0.3 to 0.5 px of spread). There a little of what lies in the
+        // window's rings decides the spread: a scratch along the rim runs through a long arc of
+        // the rings at its distance, and the middle 60 % of each keeps its blurred outline, a
+        // level over or under the glass (read 0.3 to 0.4 px over the blur drawn under 3 px). The
+        // sectors' median leaves it out (it lies within a few sectors); read there too, the
+        // narrower stands, as beside an off-centre bore below. (A ring narrower than the spread is
+        // one dip of the kernel's own width: its width trades with its depth, not with the spread.)
+        const bool valley = m_wide && !boreSpread && ring >= spread && ring < 2.0 * spread;
         // Beside an off-centre bore each ring's grey changes round the rim with the ring's width,
         // and the middle 60 % of a ring is not the mean the bore's step spread over the sectors'
         // rings makes (nor, where the rings were left out, of any two steps): the ring's change is
@@ -1826,7 +1839,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // kernel's fit of it leaves under 1 / kMedianKernelMargin of the other's and the reading
         // that stands is of the other kernel, the kernel is the median's, its spread the narrower
         // of the two readings' fits of it.
-        if (boreSpread && !spreadRings.empty()) {
+        if ((boreSpread && !spreadRings.empty()) || valley) {
             std::vector<double> md, mp;
             SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
                                 kMedianSectors, &md, &mp);
@@ -1836,7 +1849,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median);
             if (medianFit && medianSpread < m_spread)
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
-            if (medianFit && m_wide && median.valid[0] && median.valid[1]) {
+            if (!valley && medianFit && m_wide && median.valid[0] && median.valid[1]) {
                 int32_t kernel = -1;
                 if (median.residual[1] * kMedianKernelMargin < median.residual[0])
                     kernel = 1;

@@ -512,6 +512,34 @@ private slots:
         QVERIFY2(edge.m_disc == disc, values);
     }
 
+    // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
+    // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
+    // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the
+    // drawn blur, past the 3.31 px the factory's tables judge (3.33 to 3.49 before).
+    void wideBlurBesideScratchAlongRim_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("sm-b-scratch-2-defocus 716, 2.96 px") << QByteArray("sm-b-scratch-2-defocus") << 716;
+        QTest::newRow("sm-b-scratch-over-blur 752, 2.95 px") << QByteArray("sm-b-scratch-over-blur") << 752;
+        QTest::newRow("sm-b-scratch-over-blur-spread 1306, 3.15 px") << QByteArray("sm-b-scratch-over-blur-spread") << 1306;
+        QTest::newRow("sm-b-short-scratch-over-blur-spread 1514, 3.16 px") << QByteArray("sm-b-short-scratch-over-blur-spread") << 1514;
+        QTest::newRow("sm-b-scratch-over-blur 2864, 2.98 px") << QByteArray("sm-b-scratch-over-blur") << 2864;
+        QTest::newRow("sm-b-scratch-allowed-blur-spread 2666, 3.13 px") << QByteArray("sm-b-scratch-allowed-blur-spread") << 2666;
+    }
+    void wideBlurBesideScratchAlongRim()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_wide && !edge.m_disc, values);
+        QVERIFY2(edge.m_spread < 3.31, values);
+        QVERIFY2(edge.m_spread > face.blur - 0.2, values);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

@@ -1299,6 +1299,13 @@ private slots:
             // read the smeared edge as a blur over the table's limit (no result)
             {"mm-pale-core-wide-bore", {907, 989}, "HL"},
             {"sm-border-a-in", {759}, "HL"},
+            // centred scratches along the rim under a Gaussian of 3 px beside an epoxy ring of 5 px:
+            // the scratch's outline in the wide window's rings read the blur 0.3 to 0.4 px wide,
+            // over the table's limit (no result)
+            {"sm-b-scratch-2-defocus", {716}, "HL"},
+            {"sm-b-scratch-over-blur", {752}, "HL"},
+            {"sm-b-scratch-over-blur-spread", {1306}, "HL"},
+            {"sm-b-short-scratch-over-blur-spread", {1514}, "HL"},
             // wide arcs in zone B along the cladding's ring the rim is levelled against (42 to 45
             // um): the rim's band levelled by the arc's depth and swung opposite its gap, and the
             // glass inside then read as one large smear against the band (zone A failed)
