@@ -166,7 +166,8 @@ void MeasCertMulti::evaluateMcuResponses(QList<QVariant> list)
                     });
                     return;
                 }
-                qWarning().noquote() << "(WRN) Fiber " << currentFiber << " at wavelength number " << currentWavelengthIndex
+                qWarning().noquote() << "(WRN) [2841]  > " << McuSignature << ": Fiber " << currentFiber
+                                     << " at wavelength number " << currentWavelengthIndex
                                      << ": the light stays on another fiber; its reading is taken as it is.";
             }
             fiberRereads = 0;
