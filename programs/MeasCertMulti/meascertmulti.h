@@ -151,6 +151,17 @@ public:
     void evaluatePowerCalibration();
     // Range and ADC value of a fiber's last reading; false while it has no valid reading.
     bool fiberReading(int fiber, int &range, int &adc) const;
+    // Whether the last reading of the loss run shows the partner's light on another fiber than
+    // the one selected (the partner has not switched yet): that reading is the step before's.
+    bool lightOnAnotherFiber(int fiber) const;
+    // The loss run's reading of the selected fiber (again).
+    void measureCurrentFiber();
+    // Light further above the selected fiber's than this on another fiber (dB), the number of
+    // readings of one fiber and of one run that wait for the partner's switch, and that wait.
+    static constexpr double OtherFiberLitDb = 20.0;
+    static constexpr int FiberRereadsMax = 12;
+    static constexpr int RunRereadsMax = 64;
+    static constexpr int RereadDelayMs = 40;
 
 public slots:
     void updateResults() override;
@@ -289,6 +300,11 @@ private:
     double powValMin = 0.0;
     QVector<lossAction_t> lossActions;
     int lossActionIndex = 0;
+    // readings taken again in this loss run: of the current fiber and of the whole run
+    int fiberRereads = 0;
+    int runRereads = 0;
+    // counts the loss runs (LossMeasurement entered)
+    int lossRun = 0;
     int currentFiber = 1;
     int currentWavelengthIndex = 1;
     int evaluationKind = 0;

@@ -239,6 +239,9 @@ void MeasCertMulti::LossMeasurementEntered()
     statusText = QStringLiteral("Performing Loss Measurement");
     m_qsmTimeoutTimer->start(MeasurementTimeoutMs);
     lossActionIndex = 0;
+    fiberRereads = 0;
+    runRereads = 0;
+    ++lossRun;
     measAwaitingLink = false;
 }
 

@@ -152,6 +152,25 @@ void MeasCertMulti::evaluateMcuResponses(QList<QVariant> list)
         } else if (evaluationKind == 3) {
             evaluateLinkFiberInput();
         } else if (evaluationKind == 4) {
+            if (lightOnAnotherFiber(currentFiber)) {
+                if (fiberRereads < FiberRereadsMax && runRereads < RunRereadsMax) {
+                    ++fiberRereads;
+                    ++runRereads;
+                    qDebug().noquote() << Dev << "Fiber " << currentFiber << " read while the light is on another fiber: read again ("
+                                       << fiberRereads << ")";
+                    // (only within this run: a run broken off meanwhile has no more readings)
+                    const int run = lossRun;
+                    QTimer::singleShot(RereadDelayMs, this, [this, run] {
+                        if (run == lossRun)
+                            measureCurrentFiber();
+                    });
+                    return;
+                }
+                qWarning().noquote() << "(WRN) [2841]  > " << McuSignature << ": Fiber " << currentFiber
+                                     << " at wavelength number " << currentWavelengthIndex
+                                     << ": the light stays on another fiber; its reading is taken as it is.";
+            }
+            fiberRereads = 0;
             calculatePowerLevel();
             if (setupFlag("/SMPL_LOG_ENAB"))
                 hwDriver->sendMcuCommand22();
@@ -224,6 +243,36 @@ void MeasCertMulti::evaluateMcuResponses(QList<QVariant> list)
     } else if (name == QLatin1String("P00Y000")) {
         QTimer::singleShot(310, this, &MeasCertMulti::terminateLengthMeasurement);
     }
+}
+
+bool MeasCertMulti::lightOnAnotherFiber(int fiber) const
+{
+    // The power of each fiber's reading, dark (and unmeasured) fibers at the bottom of range 4.
+    const auto power = [this](int f) {
+        int range = 0, adc = 0;
+        if (!fiberReading(f, range, adc))
+            return rangeCalibrations[f - 1][3];
+        return rangeCalibrations[f - 1][range - 1] + 10.0 * std::log10(double(adc));
+    };
+    if (fiber < 1 || fiber > 12)
+        return false;
+    const double selected = power(fiber);
+    for (int f = 1; f <= 12; ++f)
+        if (f != fiber && power(f) > selected + OtherFiberLitDb)
+            return true;
+    return false;
+}
+
+void MeasCertMulti::measureCurrentFiber()
+{
+    if (getStateMachineStatus() != QLatin1String("LossMeasurement")) {
+        abandonLossRun();
+        return;
+    }
+    evaluationKind = 4;
+    connect(hwDriver, &MpoDriverBase::triggerCommandFinished, this, &MeasCertMulti::getChannelFreeResults,
+            Qt::UniqueConnection);
+    hwDriver->sendChannelResultTrigger(uchar(currentFiber));
 }
 
 double MeasCertMulti::getWavelengthCorrection(int wavelength, int fiber) const
@@ -343,10 +392,8 @@ void MeasCertMulti::performLossMeasurement()
         sendFiberComMessage(QStringLiteral("SELECT_FIBER"), QString::number(action.parameter));
         break;
     case 4:
-        evaluationKind = 4;
-        connect(hwDriver, &MpoDriverBase::triggerCommandFinished, this, &MeasCertMulti::getChannelFreeResults,
-                Qt::UniqueConnection);
-        hwDriver->sendChannelResultTrigger(uchar(currentFiber));
+        fiberRereads = 0;
+        measureCurrentFiber();
         break;
     case 5:
         hwDriver->setOutputPower(unsigned(std::max(sourceOutputPower, 0)), -1);

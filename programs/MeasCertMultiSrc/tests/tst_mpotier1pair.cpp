@@ -2,13 +2,87 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 using MpoTest::waitFor;
 
 namespace {
 const QString &receiverApp = MpoTier1Pair::receiverApp;
 const QString &sourceApp = MpoTier1Pair::sourceApp;
+
+// A source side's MCU whose fiber switch ("L00C001,<fiber>") comes `lateMs` after its answer,
+// for every fiber or only `fiber`; the switches keep their order. A switch to the link fiber
+// comes at once and drops those still due.
+class LateSwitch
+{
+public:
+    LateSwitch(MpoOpticsModel &optics, int lateMs, int fiber)
+        : m_optics(optics), m_lateMs(lateMs), m_fiber(fiber), m_thread([this] { run(); })
+    {
+    }
+    ~LateSwitch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool take(const QByteArray &line, QByteArray &answer)
+    {
+        if (!line.startsWith("L00C"))
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int fiber = MpoTest::lastParameter(QString::fromLatin1(line));
+        if (fiber == 5) {
+            m_due.clear();
+            return false;
+        }
+        if (m_fiber != 0 && fiber != m_fiber && m_due.empty())
+            return false;
+        const QByteArray now = "L00C001," + QByteArray::number(m_optics.sourceFiber());
+        QByteArray ignored;
+        m_optics.respond(line, answer);
+        m_optics.respond(now, ignored);
+        m_due.push_back({Clock::now() + std::chrono::milliseconds(m_lateMs), line});
+        m_wake.notify_all();
+        return true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (m_due.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (Clock::now() < m_due.front().first) {
+                m_wake.wait_until(lock, m_due.front().first);
+                continue;
+            }
+            QByteArray ignored;
+            m_optics.respond(m_due.front().second, ignored);
+            m_due.pop_front();
+        }
+    }
+    MpoOpticsModel &m_optics;
+    const int m_lateMs;
+    const int m_fiber;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<Clock::time_point, QByteArray>> m_due;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 } // namespace
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
@@ -28,6 +102,8 @@ private slots:
     void testAskedForAsTheLinkGoes_runsOnceItIsBack_data();
     void testAskedForAsTheLinkGoes_runsOnceItIsBack();
     void killedPartner_resyncsAfterItsRestart();
+    void lateFiberSwitch_measuresTheSelectedFiber_data();
+    void lateFiberSwitch_measuresTheSelectedFiber();
 
 private:
     bool requestTest() { return pair.requestTest(); }
@@ -227,6 +303,56 @@ void tst_MpoTier1Pair::killedPartner_resyncsAfterItsRestart()
     const QVariantList loss850 = source.call(sourceApp, "/LOSS_WLEN1", "getValues").toList();
     QCOMPARE(loss850, receiver.call(receiverApp, "/LOSS_WLEN1", "getValues").toList());
     QCOMPARE(loss850.size(), 12);
+}
+
+void tst_MpoTier1Pair::lateFiberSwitch_measuresTheSelectedFiber_data()
+{
+    QTest::addColumn<int>("lateMs"); // how late the source side's MCU switches its fiber
+    QTest::addColumn<int>("fiber");  // which fiber's switch comes late (0: every fiber's)
+    QTest::newRow("every fiber a step late") << 90 << 0;
+    QTest::newRow("one fiber several steps late") << 400 << 7;
+}
+
+// A source side that switches its fiber late (a loaded or slow partner): the receiver's reading
+// of a fiber that is still dark while the light is on another fiber belongs to the step before.
+// Reference and test are each fiber's own: the losses the link was set to, none on the others.
+void tst_MpoTier1Pair::lateFiberSwitch_measuresTheSelectedFiber()
+{
+    QFETCH(int, lateMs);
+    QFETCH(int, fiber);
+    QString state = bothIn("MeasIdle", 60000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    for (int f = 1; f <= 12; ++f)
+        for (int nm : {850, 1300})
+            QVERIFY(link->setLossDb(f, nm, 0.0));
+    // The MCU answers at once and the switch follows `lateMs` later, in order, while the MCU
+    // goes on. The way back to the link fiber (5) keeps its time: the pair's messages need that
+    // light (it ends what is still to come).
+    LateSwitch late(source.optics, lateMs, fiber);
+    source.setScript([&late](const QByteArray &line, QByteArray &answer) { return late.take(line, answer); });
+    const std::unique_ptr<MpoUnit, void (*)(MpoUnit *)> unscripted(&source, [](MpoUnit *unit) { unit->setScript(nullptr); });
+    QVERIFY(link->setLengthMetre(0.0));
+    QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
+    QVERIFY(waitFor([&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }));
+    QVERIFY2(waitFor([&] { return !receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 60000),
+             qPrintable(receiver.log(receiverApp).right(4000)));
+    state = bothIn("MeasIdle");
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(link->setLengthMetre(MpoTier1Pair::LinkMetre));
+    QVERIFY(link->setLossDb(3, 850, 1.5));
+    QVERIFY(link->setLossDb(7, 1300, 2.0));
+    QVERIFY(requestTest());
+    QVERIFY2(waitFor([&] { return testDone(); }, 60000), qPrintable(source.log(sourceApp).right(6000)));
+    for (int w = 1; w <= 2; ++w) {
+        const QVariantList loss = receiver.call(receiverApp, QStringLiteral("/LOSS_WLEN%1").arg(w), "getValues").toList();
+        QCOMPARE(loss.size(), 12);
+        for (int i = 0; i < 12; ++i) {
+            const double expected = (w == 1 && i == 2) ? 1.5 : (w == 2 && i == 6) ? 2.0 : 0.17;
+            QVERIFY2(std::abs(loss.at(i).toDouble() - expected) < 0.1,
+                     qPrintable(QStringLiteral("fiber %1 at wavelength %2: %3 dB\n").arg(i + 1).arg(w).arg(loss.at(i).toString())
+                                + receiver.log(receiverApp).right(3000)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)
