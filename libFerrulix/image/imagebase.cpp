@@ -53,7 +53,8 @@ void KeepSpare(std::vector<unsigned char> &storage)
     std::vector<unsigned char>().swap(storage);
 }
 
-// Gives storage the smallest kept buffer that holds bytes, when it has none large enough itself.
+// Gives storage the smallest kept buffer that holds bytes (the latest kept of equal ones), when it
+// has none large enough itself.
 void TakeSpare(std::vector<unsigned char> &storage, size_t bytes)
 {
     if (bytes < kSpareMinBytes || storage.capacity() >= bytes)
@@ -65,7 +66,7 @@ void TakeSpare(std::vector<unsigned char> &storage, size_t bytes)
     size_t best = spares.kept.size();
     for (size_t i = 0; i < spares.kept.size(); ++i)
         if (spares.kept[i].capacity() >= bytes
-            && (best == spares.kept.size() || spares.kept[i].capacity() < spares.kept[best].capacity()))
+            && (best == spares.kept.size() || spares.kept[i].capacity() <= spares.kept[best].capacity()))
             best = i;
     if (best == spares.kept.size())
         return;
