@@ -25,12 +25,14 @@ void identity(TCoordinateMap *map)
 // exactly as a new buffer's do.
 constexpr size_t kSpareMinBytes = size_t(1) << 20;
 constexpr size_t kSpareCount = 8;
+constexpr size_t kSpareTotalBytes = size_t(16) << 20;
 
 // set once this thread's spares are destroyed; an image released later frees its buffer
 thread_local bool sparesGone = false;
 
 struct SpareBuffers {
     std::vector<std::vector<unsigned char>> kept;
+    size_t bytes = 0;
     ~SpareBuffers() { sparesGone = true; }
 };
 
@@ -42,12 +44,14 @@ SpareBuffers *Spares()
     return &spares;
 }
 
-// Moves storage's buffer to the spares when it is large and there is room; storage ends empty.
+// Moves storage's buffer to the spares when it is large and there is room (at most 16 MB kept a
+// thread); storage ends empty.
 void KeepSpare(std::vector<unsigned char> &storage)
 {
     SpareBuffers *spares = storage.capacity() >= kSpareMinBytes ? Spares() : nullptr;
-    if (spares && spares->kept.size() < kSpareCount) {
+    if (spares && spares->kept.size() < kSpareCount && spares->bytes + storage.capacity() <= kSpareTotalBytes) {
         storage.clear();
+        spares->bytes += storage.capacity();
         spares->kept.push_back(std::move(storage));
     }
     std::vector<unsigned char>().swap(storage);
@@ -71,6 +75,7 @@ void TakeSpare(std::vector<unsigned char> &storage, size_t bytes)
     if (best == spares.kept.size())
         return;
     std::vector<unsigned char> taken = std::move(spares.kept[best]);
+    spares.bytes -= taken.capacity();
     spares.kept.erase(spares.kept.begin() + std::ptrdiff_t(best));
     // the bytes storage held stay in front; the rest come zeroed as a fresh buffer's would
     taken.assign(storage.begin(), storage.end());
