@@ -18,6 +18,71 @@ void identity(TCoordinateMap *map)
     map->m = TMatrix{1, 0, 0, 1};
 }
 
+// Large pixel buffers of released images, kept for the next image this thread creates. An
+// inspection makes and drops several frame-sized scratch images; handing their buffers back to
+// the heap lets it trim its top and fault the same pages in again at the next inspection.
+// A kept buffer is emptied before reuse and grown like a fresh one, so its pixels start zeroed
+// exactly as a new buffer's do.
+constexpr size_t kSpareMinBytes = size_t(1) << 20;
+constexpr size_t kSpareCount = 8;
+constexpr size_t kSpareTotalBytes = size_t(16) << 20;
+
+// set once this thread's spares are destroyed; an image released later frees its buffer
+thread_local bool sparesGone = false;
+
+struct SpareBuffers {
+    std::vector<std::vector<unsigned char>> kept;
+    size_t bytes = 0;
+    ~SpareBuffers() { sparesGone = true; }
+};
+
+SpareBuffers *Spares()
+{
+    if (sparesGone)
+        return nullptr;
+    static thread_local SpareBuffers spares;
+    return &spares;
+}
+
+// Moves storage's buffer to the spares when it is large and there is room (at most 16 MB kept a
+// thread); storage ends empty.
+void KeepSpare(std::vector<unsigned char> &storage)
+{
+    SpareBuffers *spares = storage.capacity() >= kSpareMinBytes ? Spares() : nullptr;
+    if (spares && spares->kept.size() < kSpareCount && spares->bytes + storage.capacity() <= kSpareTotalBytes) {
+        storage.clear();
+        spares->bytes += storage.capacity();
+        spares->kept.push_back(std::move(storage));
+    }
+    std::vector<unsigned char>().swap(storage);
+}
+
+// Gives storage the smallest kept buffer that holds bytes (the latest kept of equal ones), when it
+// has none large enough itself.
+void TakeSpare(std::vector<unsigned char> &storage, size_t bytes)
+{
+    if (bytes < kSpareMinBytes || storage.capacity() >= bytes)
+        return;
+    SpareBuffers *found = Spares();
+    if (!found)
+        return;
+    SpareBuffers &spares = *found;
+    size_t best = spares.kept.size();
+    for (size_t i = 0; i < spares.kept.size(); ++i)
+        if (spares.kept[i].capacity() >= bytes
+            && (best == spares.kept.size() || spares.kept[i].capacity() <= spares.kept[best].capacity()))
+            best = i;
+    if (best == spares.kept.size())
+        return;
+    std::vector<unsigned char> taken = std::move(spares.kept[best]);
+    spares.bytes -= taken.capacity();
+    spares.kept.erase(spares.kept.begin() + std::ptrdiff_t(best));
+    // the bytes storage held stay in front; the rest come zeroed as a fresh buffer's would
+    taken.assign(storage.begin(), storage.end());
+    KeepSpare(storage);
+    storage.swap(taken);
+}
+
 } // namespace
 
 template <class T, class A, class B>
@@ -75,8 +140,7 @@ template <class T, class A, class B>
 void CImageBase<T, A, B>::FinalRelease()
 {
     try {
-        m_storage.clear();
-        m_storage.shrink_to_fit();
+        KeepSpare(m_storage);
         m_entries.clear();
     } catch (...) {
     }
@@ -242,6 +306,7 @@ int32_t CImageBase<T, A, B>::Create(int32_t width, int32_t height, int32_t bands
         CheckGeometry(width, height, bands, dataType, &bpp, &stride, &bytes, "IImageVPAEx::Create");
         // the bytes the storage gains come zeroed; only the ones it held already need it
         const size_t held = std::min(m_storage.size(), size_t(bytes));
+        TakeSpare(m_storage, size_t(bytes));
         m_storage.resize(size_t(bytes));
         const bool same = TakeGeometry(width, height, bands, dataType, bpp, stride, bytes);
         m_data = m_storage.data();

@@ -18,6 +18,7 @@ private slots:
     void create_layout_data();
     void create_layout();
     void create_gainedPixelsZero();
+    void create_reusedFrameBufferStartsAsFresh();
     void create_refusesBadSizes_data();
     void create_refusesBadSizes();
     void vpa_bandsAndRange();
@@ -116,6 +117,56 @@ void tst_Image::create_gainedPixelsZero()
     p = static_cast<const char *>(data);
     QVERIFY(std::all_of(p, p + 100 * stride, [](char c) { return c == 0x5A; }));
     QVERIFY(std::all_of(p + 100 * stride, p + 300 * stride, [](char c) { return c == 0; }));
+}
+
+// A frame-sized buffer an image leaves behind serves the next image of the thread: the new image
+// still starts zeroed, an image growing into it keeps the pixels it held, and two images alive at
+// once never share one.
+void tst_Image::create_reusedFrameBufferStartsAsFresh()
+{
+    const auto bytesOf = [](ImagePtr &image, int rows, void **data) {
+        VPAEntry *e = nullptr;
+        if (image->VPA(0, data, &e) != 0)
+            return size_t(0);
+        return size_t(e[1].y) * 4 * size_t(rows);
+    };
+    const auto all = [](const void *data, size_t from, size_t to, char value) {
+        const char *p = static_cast<const char *>(data);
+        return std::all_of(p + from, p + to, [value](char c) { return c == value; });
+    };
+    void *left = nullptr;
+    {
+        ImagePtr dirty = newImage();
+        QCOMPARE(dirty->Create(640, 480, 1, 1056, 0), 0);
+        const size_t bytes = bytesOf(dirty, 480, &left);
+        std::memset(left, 0x5A, bytes);
+    }
+    ImagePtr first = newImage(), second = newImage();
+    QCOMPARE(first->Create(640, 480, 1, 1056, 0), 0);
+    QCOMPARE(second->Create(640, 480, 1, 1056, 0), 0);
+    void *a = nullptr, *b = nullptr;
+    const size_t bytes = bytesOf(first, 480, &a);
+    QCOMPARE(bytesOf(second, 480, &b), bytes);
+    QVERIFY(a == left || b == left);
+    QVERIFY(a != b);
+    QVERIFY(all(a, 0, bytes, 0));
+    QVERIFY(all(b, 0, bytes, 0));
+
+    // a small image grows into the buffer first leaves
+    std::memset(a, 0x5A, bytes);
+    first = nullptr;
+    ImagePtr small = newImage();
+    QCOMPARE(small->Create(300, 100, 1, 1056, 0), 0);
+    void *s = nullptr;
+    const size_t held = bytesOf(small, 100, &s);
+    std::memset(s, 0x33, held);
+    QCOMPARE(small->Create(640, 480, 1, 1056, 0), 0);
+    QCOMPARE(bytesOf(small, 480, &s), bytes);
+    QCOMPARE(s, a);
+    QVERIFY(all(s, 0, held, 0x33));
+    QVERIFY(all(s, held, bytes, 0));
+    QCOMPARE(small->Create(640, 480, 1, 1056, 1), 0);
+    QVERIFY(all(s, 0, bytes, 0));
 }
 
 void tst_Image::create_refusesBadSizes_data()

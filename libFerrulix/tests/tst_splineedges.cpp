@@ -105,6 +105,7 @@ private slots:
     void ridgesAndValleys();
     void lineImagesAfterLineEdges();
     void constantImage();
+    void frameImagesInARowAreEachFramesAlone();
     void regionsAreClipped();
     void singlePixelLines();
 };
@@ -821,6 +822,44 @@ void tst_SplineEdges::lineImagesAfterLineEdges()
             QVERIFY(ImagePixel(made[0], polarity ? 16 : 17, 5) != 0.0f || ImagePixel(made[0], 5, polarity ? 11 : 12) != 0.0f);
         }
     }
+}
+
+// Frame-sized derivative images made one after another, on the buffers the earlier ones left,
+// hold what each frame's image holds alone, bit for bit, and one still held is left as it was.
+void tst_SplineEdges::frameImagesInARowAreEachFramesAlone()
+{
+    const auto frame = [](int shift) {
+        return FloatImage(640, 480, [shift](int x, int y) {
+            const double disc = std::hypot(x - 320.4 - shift, y - 240.7) < 150.0 + shift ? 90.0 : 10.0;
+            return disc + ((x * 37 + y * (91 + shift) + x * y * 7) % 23) * 0.41;
+        });
+    };
+    const auto magnitudes = [](const ImagePtr &face) {
+        SplinePtr spline = SplineOf(VpaPtr(face));
+        VpaPtr made;
+        spline->GetEdgeMagnitudeImage(&made);
+        return made;
+    };
+    const auto pixels = [](const VpaPtr &image) {
+        std::vector<float> all;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                all.push_back(ImagePixel(image, x, y));
+        return all;
+    };
+    const ImagePtr first = frame(0), second = frame(7);
+    VpaPtr held = magnitudes(second);
+    QVERIFY(held);
+    const std::vector<float> secondAlone = pixels(held);
+    const std::vector<float> firstAlone = pixels(magnitudes(first));
+    QVERIFY(std::memcmp(firstAlone.data(), secondAlone.data(), firstAlone.size() * sizeof(float)) != 0);
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<float> a = pixels(magnitudes(first));
+        const std::vector<float> b = pixels(magnitudes(second));
+        QVERIFY(std::memcmp(a.data(), firstAlone.data(), a.size() * sizeof(float)) == 0);
+        QVERIFY(std::memcmp(b.data(), secondAlone.data(), b.size() * sizeof(float)) == 0);
+    }
+    QVERIFY(std::memcmp(pixels(held).data(), secondAlone.data(), secondAlone.size() * sizeof(float)) == 0);
 }
 
 void tst_SplineEdges::constantImage()
