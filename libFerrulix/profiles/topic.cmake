@@ -63,9 +63,11 @@ instr_test_definitions(tst_passfailapi FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
 instr_test_dependencies(tst_passfailapi Ferrulix)
 # Drawn end faces with known defects judged through the C interface by the standard's tables.
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
-  # (the longest test of the suite: three CTest tests of a third of its rows each, run at once)
+  # (the longest test of the suite: eight CTest tests of an eighth of its rows each, run at once;
+  # one part is about 35 s of a core, its limit of 900 s leaves room for a machine loaded far
+  # beyond twice its cores: docs/build.md)
   instr_add_test(tst_endfaceverdicts SOURCES ${ferrulix_tests}/tst_endfaceverdicts.cpp LIBS instr::ferrulix Qt5::Gui NO_BUS
-                 TIMEOUT 900 PARTS 3 INCLUDES ${CMAKE_SOURCE_DIR}/testsupport)
+                 TIMEOUT 900 PARTS 8 INCLUDES ${CMAKE_SOURCE_DIR}/testsupport)
   instr_test_definitions(tst_endfaceverdicts SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
   # Which zones an inspection looked into, by magnification.
   instr_add_test(tst_zonesjudged SOURCES ${ferrulix_tests}/tst_zonesjudged.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
