@@ -168,12 +168,17 @@ public:
     static constexpr double kRimUM = 12.5;
     static constexpr int32_t kSectors = 12;
     // the glass inside the reference ring, from this share of its radius, read where the reference
-    // ring lies kReferenceOff levels off it, the band's first kBandStartShare of its rings nearer
-    // it than kSidesApart of that (an arc along the reference ring)
+    // ring lies more than kReferenceOff levels off it, the band's first kBandStartShare of its
+    // rings nearer it than kSidesApart of that (an arc along the reference ring). A faint arc
+    // (15 to 25 levels) over that ring's turn leaves its median where the glass's is on a face
+    // without noise, but under noise the median of glass and arc lies between them: 2 to 4
+    // levels over the glass, the band raised by as much, and the arc's width read against the
+    // raised band on its outer side 0.6 to 0.7 um narrow. (The medians are whole levels: more than
+    // 1.5 is 2 and more.)
     static constexpr double kInnerShare = 0.5;
     static constexpr double kBandStartShare = 0.25;
     static constexpr double kSidesApart = 1.0 / 3.0;
-    static constexpr double kReferenceOff = 6.0;
+    static constexpr double kReferenceOff = 1.5;
 
     inspect::VpaPtr m_image;
 };

@@ -136,6 +136,8 @@ private slots:
     void coreLevelBesideAScratch();
     void rimLevelBesideAnArc_data();
     void rimLevelBesideAnArc();
+    void rimLevelBesideAFaintArc_data();
+    void rimLevelBesideAFaintArc();
     void nearOtherParticles_data();
     void nearOtherParticles();
 };
@@ -443,6 +445,46 @@ void TestDefectPackaging::rimLevelBesideAnArc()
         worst = std::max(worst, std::fabs(v[v.size() / 2] - face.cladding));
     }
     QVERIFY2(worst <= 6.0, qPrintable(QString("the band's sectors at%1 where the cladding is %2").arg(medians).arg(face.cladding)));
+}
+
+void TestDefectPackaging::rimLevelBesideAFaintArc_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("seed");
+    // faint light arcs of 3.6 to 3.8 um (15 to 24 levels) at 42 to 44 um turning 270 degrees and
+    // more, under noise of sigma 1.9 to 4: the reference ring's median lay 3 to 4 levels over the
+    // glass, and the band with it
+    QTest::newRow("faint light arc 598") << QByteArray("sm-b-ring-arc-spread") << 598;
+    QTest::newRow("faint light arc 1397") << QByteArray("sm-b-ring-arc-spread") << 1397;
+    QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
+}
+
+void TestDefectPackaging::rimLevelBesideAFaintArc()
+{
+    // The frame's rim band levelled as the scratches are looked for on it: its median over the
+    // whole band (from 1 um inside it to 3 um inside the edge) within a level of the drawn
+    // cladding, where an arc's outer side is read for its width.
+    QFETCH(QByteArray, name);
+    QFETCH(int, seed);
+    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+    const double R = face.claddingUM / 2 / face.umPerPixel;
+    CLevelGlassEdge rim(ImageVpaPtr(FaceFrame(face)), face.cx, face.cy, R, face.umPerPixel);
+    QVERIFY(rim.m_image);
+    const double band = CLevelGlassEdge::kRimUM / face.umPerPixel;
+    const double from = R - band + 1.0 / face.umPerPixel, to = R - 3.0 / face.umPerPixel;
+    CImageVPA<unsigned char> out(rim.m_image, 0);
+    std::vector<int> v;
+    for (int y = int(face.cy - to) - 1; y <= int(face.cy + to) + 1; ++y)
+        for (int x = int(face.cx - to) - 1; x <= int(face.cx + to) + 1; ++x) {
+            const double d = std::hypot(x - face.cx, y - face.cy);
+            if (d >= from && d < to)
+                v.push_back(out.GetPixel(x, y));
+        }
+    QVERIFY(!v.empty());
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    const int median = v[v.size() / 2];
+    QVERIFY2(std::fabs(median - face.cladding) <= 1.0,
+             qPrintable(QString("the band's median %1 where the cladding is %2").arg(median).arg(face.cladding)));
 }
 
 void TestDefectPackaging::detectionChain()

@@ -1311,6 +1311,10 @@ private slots:
             // glass inside then read as one large smear against the band (zone A failed)
             {"sm-ring-arc-any-width", {715, 764, 788, 956, 982, 1114}, "H"},
             {"sm-b-ring-arc-spread", {6, 1145}, "H"},
+            // faint light arcs of 3.7 and 3.8 um along that ring under noise: the ring's median
+            // between the glass's and the arc's, the band raised 3 to 4 levels with it, and the
+            // arc's width read against the band on its outer side under zone B's 3 um
+            {"sm-b-ring-arc-spread", {598, 1397}, "HL"},
             // dark rings that close round the glass (19 to 24 um): the glass inside, smaller than
             // the light particles' opening, brought down to the ring's level there and read as
             // one light chip from the centre out (707, 1100) or as the glass's noise in specks
