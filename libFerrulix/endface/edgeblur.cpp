@@ -1710,7 +1710,39 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         const bool centreOnly = !(spread > kRingSpread);
         // (or rings under it whose first harmonic shows the bore's side: kBoreSwing)
         const bool boreSwing = m_ringSwing >= kBoreSwing && m_ringSwingShare >= kBoreSwingShare;
-        if (spread > kRingSpread || (m_sigma >= kWideFrom && (spread > kWideRingSpread || boreSwing))) {
+        // Rings that differ by less than kWideRingSpread without the bore's harmonic under a blur
+        // of kWideFrom and more: beside an off-centre bore the ring is narrower than its blur on
+        // one side, and a sector's own levels let that ring's depth trade for its width (a wider,
+        // paler ring), its glass's step moved inward with it, on the narrow side most: the rings
+        // read alike all round and the circle lies towards the bore (a fiber 1.25 um off centre
+        // under the lens's disc of 2.95 px: its rings 0.22 px apart, no harmonic, the centre 1.83
+        // px towards the bore). The sectors are read once more with the mean profile's levels
+        // scaled and offset (one epoxy all round: the depth held, only the width to move), and
+        // where those rings change round the rim as one harmonic of kScaledSwing and more that
+        // holds kScaledSwingShare of their variance, the edge is read with the bore's step spread
+        // over them as below. A centred fiber's rings read so stay noise.
+        bool scaledSwing = false;
+        if (m_sigma >= kWideFrom && !(spread > kWideRingSpread) && !boreSwing && !m_haloed) {
+            const SReading first{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings, m_ringSwing, m_ringSwingShare};
+            const bool circled = m_circled, plainFit = m_plainFit;
+            const double share = m_share;
+            // (about the last reading's centre, its sectors' means as they were)
+            m_scaledRing = true;
+            Measure(image, m_x, m_y, gr);
+            m_scaledRing = false;
+            double seen = 0.0;
+            for (double r : m_rings)
+                seen += r * r;
+            scaledSwing = m_seen && !m_haloed && m_rings.size() >= 2 && m_ringSwing >= kScaledSwing && m_ringSwingShare >= kScaledSwingShare;
+            const std::vector<double> scaled = m_rings;
+            restore(first);
+            m_circled = circled, m_plainFit = plainFit, m_share = share;
+            if (scaledSwing) {
+                m_rings = scaled;
+                squares = seen;
+            }
+        }
+        if (scaledSwing || spread > kRingSpread || (m_sigma >= kWideFrom && (spread > kWideRingSpread || boreSwing))) {
             boreSpread = true;
             const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
@@ -1920,35 +1952,58 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;
         double sigma = 0, e1 = 0, e2 = 0, levels[5] = {};
-        RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, true);
-        // A halo along the rim (and a ring on the ferrule), which the two steps alone leave
-        // unexplained: the steps and the bands together, the bands' places and widths kept in
-        // the sectors as the steps' are.
-        // (The steps alone leave a hundredth of the profile's variance unexplained, or less, on
-        // every face without a halo; a halo the steps take for a wide blur leaves more, and the
-        // bands then explain much of it.)
         SRimModel rim;
         bool haloed = false;
-        double share = 1.0, rimLevels[5];
-        const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
-        m_plainFit = plain;
-        if (!m_plainOnly && (!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
-            const double total = SquaresAboutMean(p);
-            haloed = !plain || rim.Fit(d, p, rimLevels) < 0.5 * share * total;
+        // (the last reading's sectors read again: their means and the mean profile's steps and
+        // levels, about that reading's centre)
+        if (m_scaledRing) {
+            if (!m_last.valid)
+                return;
+            gx = m_last.gx, gy = m_last.gy;
+            means = m_last.means;
+            sigma = m_last.sigma, e1 = m_last.e1, e2 = m_last.e2;
+            std::copy(m_last.levels, m_last.levels + 3, levels);
         }
-        if (haloed)
-            sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
-        else if (!plain)
-            return;
-        m_haloed = haloed;
-        m_share = haloed ? 1.0 : share;
-        // the bore's step spread over the rings the last reading's sectors saw
-        const bool spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
-        // (the rings on a grid of a twentieth of a pixel)
-        const std::vector<std::pair<double, double>> shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
-        if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares))
-            return;
+        bool spreadRing = false;
+        std::vector<std::pair<double, double>> shares;
+        if (!m_scaledRing) {
+            m_last.valid = false;
+            RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, true);
+            // A halo along the rim (and a ring on the ferrule), which the two steps alone leave
+            // unexplained: the steps and the bands together, the bands' places and widths kept in
+            // the sectors as the steps' are.
+            // (The steps alone leave a hundredth of the profile's variance unexplained, or less, on
+            // every face without a halo; a halo the steps take for a wide blur leaves more, and the
+            // bands then explain much of it.)
+            double share = 1.0, rimLevels[5];
+            const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
+            m_plainFit = plain;
+            if (!m_plainOnly && (!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
+                const double total = SquaresAboutMean(p);
+                haloed = !plain || rim.Fit(d, p, rimLevels) < 0.5 * share * total;
+            }
+            if (haloed)
+                sigma = rim.theta[0], e1 = rim.theta[1], e2 = rim.theta[2];
+            else if (!plain)
+                return;
+            m_haloed = haloed;
+            m_share = haloed ? 1.0 : share;
+            // the bore's step spread over the rings the last reading's sectors saw
+            spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
+            // (the rings on a grid of a twentieth of a pixel)
+            shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
+            if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares))
+                return;
+            if (!haloed && !spreadRing) {
+                m_last.valid = true;
+                m_last.gx = gx, m_last.gy = gy;
+                m_last.means = means;
+                m_last.sigma = sigma, m_last.e1 = e1, m_last.e2 = e2;
+                std::copy(levels, levels + 3, m_last.levels);
+            }
+        }
         std::vector<double> ringOf(static_cast<size_t>(sectors), std::nan(""));
+        const bool scaledRing = m_scaledRing && !haloed && !spreadRing && e2 - e1 > 1.0;
         // The edge in each sector: the profile's two steps moved along the radius, their spread
         // and distance kept, the sector's levels its own (a ramp lights the sectors apart).
         // The steps are read from tables on a tenth-pixel grid: the bins lie half a pixel apart.
@@ -2048,7 +2103,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                     r = SolveBands(profile, bases, count, sums, l, bestError);
                 } else {
                     r = haloed       ? FitBandLevels(profile, bases, count, l, nullptr, bestError)
-                        : spreadRing ? FitScaledLevels(profile, bases[0], bases[1], levels, bestError)
+                        : (spreadRing || scaledRing) ? FitScaledLevels(profile, bases[0], bases[1], levels, bestError)
                                      : FitLevels(profile, bases[0], bases[1], l, nullptr, bestError);
                 }
                 if (r < bestError)
@@ -2222,6 +2277,9 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             }
         }
         m_seen = true;
+        // (the sectors read again give their rings alone)
+        if (m_scaledRing)
+            return;
         if (moved && std::hypot(dx, dy) <= std::max(kMaximumShift, m_reach)) {
             m_circled = true;
             m_x = gx + dx;

@@ -138,6 +138,13 @@ public:
     // most; fibers 0.5 to 1.8 um off centre read mostly 0.2 to 0.47 and over half, their centres
     // read pixels towards the bore.)
     static constexpr double kBoreSwing = 0.15, kBoreSwingShare = 1.0 / 3.0;
+    // Under kWideRingSpread with no such harmonic, under kWideFrom and more, the sectors are read
+    // again with the mean profile's levels (the ring's depth held) and their rings' harmonic
+    // taken from kScaledSwing where it holds kScaledSwingShare of their variance. (1,929 centred
+    // fibers under 2 to 3 px read so: where the harmonic held a third or more its amplitude was
+    // 0.13 at most, where it reached 0.15 it held 0.24 at most, the largest 0.44 holding 0.08;
+    // the 12 fibers 0.5 to 1.35 um off centre read so 0.6 to 1.3 holding 0.79 to 0.97.)
+    static constexpr double kScaledSwing = 0.4, kScaledSwingShare = 0.6;
     // How far each sector's steps are moved along the radius from the mean profile's, pixels; and
     // the reach of a reading again under kWideFrom and more where the first gave no circle (a glass
     // found 4 to 10 px off its centre beside an off-centre bore, the mean profile's edge smeared
@@ -178,6 +185,17 @@ private:
     double m_ringSwing = 0.0, m_ringSwingShare = 0.0;
     // The mean profile is read with the bore's step spread over m_rings.
     bool m_spreadRing = false;
+    // The last reading's sectors are read again with the mean profile's levels, scaled and
+    // offset (FitScaledLevels), for their rings alone.
+    bool m_scaledRing = false;
+    // What the last reading without the rim model or the spread bore read its sectors with: its
+    // centre, each sector's mean profile, and the steps and levels of the mean profile.
+    struct SLastSectors {
+        bool valid = false;
+        double gx = 0.0, gy = 0.0, sigma = 0.0, e1 = 0.0, e2 = 0.0, levels[3] = {};
+        std::vector<double> means;
+    };
+    SLastSectors m_last;
     // The edge is read with the two steps alone, never with the rim model's bands.
     bool m_plainOnly = false;
     // The last reading took the rim model (a halo along the rim); the two steps alone fitted its

@@ -385,6 +385,26 @@ private slots:
         CentreReadWithin(name, seed, 0.6);
     }
 
+    // Sweep faces of fibers 0.7 to 1.35 um off centre in their bores under the lens's disc of 2.6
+    // to 3 px whose first rings differ by under kWideRingSpread without the bore's harmonic: each
+    // sector's own levels read the ring on the narrow side paler and wider than it is, and the
+    // circle lay 0.9 to 2 px towards the bore. Their sectors read again with the mean profile's
+    // levels show the harmonic: the centre within 0.6 px of the drawn one.
+    void offCentreBoreRingsAlikeUnderWideBlur_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-border-a-out 1125, 1.25 um off, disc 2.95 px") << QByteArray("mm-border-a-out") << 1125;
+        QTest::newRow("sm-zone-c-rim-pits 963, 1.35 um off, disc 2.59 px") << QByteArray("sm-zone-c-rim-pits") << 963;
+        QTest::newRow("sm-border-b-in 729, 0.72 um off, disc 2.63 px") << QByteArray("sm-border-b-in") << 729;
+    }
+    void offCentreBoreRingsAlikeUnderWideBlur()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        CentreReadWithin(name, seed, 0.6);
+    }
+
     // Fibers 1.1 to 1.9 um off centre in their bores under a wide blur, the wide window read
     // with the sectors' rings in the other kernel: the bore's step shifted round the rim by the
     // offset smooths a lens's disc towards a Gaussian (the disc read as a Gaussian 0.1 to 0.5 px

@@ -1363,7 +1363,12 @@ private slots:
             // edge read about that centre saw the offset as a blur beyond the table's (1112, no
             // result) or no blurred step at all (1521, the glass judged 13 px off: zone A failed)
             {"sm-b-large-dark-chip-any-blur", {1112}, "HL"},
-            {"sm-b-large-dark-chip-any-blur", {1521}, "H"}};
+            {"sm-b-large-dark-chip-any-blur", {1521}, "H"},
+            // a fiber 1.25 um off centre in its bore under the lens's disc of 2.95 px whose first
+            // rings differed by 0.22 px with no harmonic (the narrow side's ring read paler and
+            // wider): the glass's centre 1.83 px towards the bore, a 7.3 um pit just outside zone A
+            // read inside it
+            {"mm-border-a-out", {1125}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
