@@ -1359,7 +1359,15 @@ private slots:
             // edge read about that centre saw the offset as a blur beyond the table's (1112, no
             // result) or no blurred step at all (1521, the glass judged 13 px off: zone A failed)
             {"sm-b-large-dark-chip-any-blur", {1112}, "HL"},
-            {"sm-b-large-dark-chip-any-blur", {1521}, "H"}};
+            {"sm-b-large-dark-chip-any-blur", {1521}, "H"},
+            // a faint light scratch of 5.9 um across zone B whose width was read at half the
+            // highest sample of a noisy plateau: 4.97 um, under the zone's limit; and allowed
+            // scratches of 2.4 and 2.65 um under the lens's disc (2.81 and 2.97 um, read from
+            // their skirts) that a top read from the plateau for their skirts too put at 3.00 and
+            // 3.09 um
+            {"mm-b-faint-wide-scratch", {1547}, "HL"},
+            {"sm-b-scratch-allowed-blur", {1123}, "HL"},
+            {"sm-b-short-scratch-allowed-blur-spread", {1617}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
