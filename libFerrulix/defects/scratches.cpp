@@ -1623,6 +1623,56 @@ double InsideGlass(const SGlass &glass, double px, double py, double nx, double 
     return -b + std::sqrt(b * b - c);
 }
 
+// The least width at half the highest sample, pixels, from which a profile's top is read from
+// its plateau (PlateauTop).
+const double kPlateauLeastWidth = 10.0;
+
+// The top of a cross profile (its contrast, sampled every half pixel, index j + J for j from lo
+// to hi) whose highest sample within `near` of the line is `peak`. A wide band's top is a
+// plateau of many samples and its highest one lies above the plateau by its noise: a light
+// scratch of 6 um and 19 levels under noise read its top 2 to 4 levels over the plateau and its
+// width 0.9 um narrow. Where the width at half the highest sample is at least
+// kPlateauLeastWidth, the top is the value of a least-squares parabola through the samples
+// within a quarter of that width about a place, the largest such value over the places within
+// `near`, and no more than the highest sample (the half level's walk starts there); a bell's
+// top is a parabola to a fraction of a percent over a quarter of its width. A narrower profile
+// keeps its highest sample: the widths under the single-mode limit of 3 um are read through a
+// blur that widens their profile to 7 to 9 pixels and taken back through the blur's model, which
+// was read with that top; a top read lower from 8 pixels on widened an allowed scratch of 2.4 um
+// from 2.81 um to 3.00. (The skirt is read below the highest sample for the same reason.)
+double PlateauTop(const std::vector<double> &profile, int32_t J, int32_t lo, int32_t hi, int32_t near, int32_t peak)
+{
+    const double top = profile[size_t(peak + J)];
+    // the width at half the highest sample, in samples
+    int32_t l = peak, r = peak;
+    while (l > lo && profile[size_t(l + J)] >= 0.5 * top)
+        --l;
+    while (r < hi && profile[size_t(r + J)] >= 0.5 * top)
+        ++r;
+    if ((r - l) * 0.5 < kPlateauLeastWidth)
+        return top;
+    const int32_t k = (r - l) / 4;
+    // Savitzky-Golay weights of a parabola's value at the middle of 2k + 1 samples
+    const double n = 2.0 * k + 1.0, s2 = k * (k + 1.0) * (2.0 * k + 1.0) / 3.0;
+    double s4 = 0.0;
+    for (int32_t i = 1; i <= k; ++i)
+        s4 += 2.0 * double(i) * i * i * i;
+    const double det = n * s4 - s2 * s2;
+    double best = 0.0;
+    for (int32_t c = std::max(-near, lo + k); c <= std::min(near, hi - k); ++c) {
+        double sum0 = 0.0, sum2 = 0.0;
+        for (int32_t i = -k; i <= k; ++i) {
+            const double v = profile[size_t(c + i + J)];
+            sum0 += v;
+            sum2 += double(i) * i * v;
+        }
+        const double value = (s4 * sum0 - s2 * sum2) / det;
+        best = std::max(best, value);
+    }
+    // (never over the highest sample; none where no place is fitted)
+    return best > 0.0 ? std::min(best, top) : top;
+}
+
 // The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
 // given places along its line (whole pixels from its first end), sampled every half pixel out
 // to reach pixels on either side; the background is the mean of the outer 2 pixels of both
@@ -1631,9 +1681,10 @@ double InsideGlass(const SGlass &glass, double px, double py, double nx, double 
 // wide enough for a reach of three times its width, had the epoxy ring or the ferrule, brighter
 // or darker than the glass, for background on its outer side, and a light scratch 6 um wide
 // beside a brighter ferrule read 4 to 5 um. 0 when the profile has no contrast of the scratch's
-// polarity or does not fall to half of it within the reach. `skirt` takes the full width at
-// SScratch::kSkirtShare of the contrast from the same profile (0 when it does not fall that far
-// within the reach, or there is no width).
+// polarity or does not fall to half of it within the reach. The contrast is the highest sample
+// near the line, or a wide profile's plateau (PlateauTop). `skirt` takes the full width at
+// SScratch::kSkirtShare of the highest sample from the same profile (0 when it does not fall that
+// far within the reach, or there is no width).
 template <class T>
 double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
                          const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt)
@@ -1673,9 +1724,10 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     for (int32_t j = -near; j <= near; ++j)
         if (profile[size_t(j + J)] > profile[size_t(peak + J)])
             peak = j;
-    const double top = profile[size_t(peak + J)];
-    if (!(top > 0.0))
+    const double highest = profile[size_t(peak + J)];
+    if (!(highest > 0.0))
         return 0.0;
+    double top = PlateauTop(profile, J, -JL, JR, near, peak);
     // The full width where the profile falls to `share` of its top (0 when it does not within the
     // reach). Reading between pixels widens a bell by the variance of the interpolation, 1/6
     // pixel^2 on average (2.3548^2 / 6 in its squared full width at half its top, as much times
@@ -1696,6 +1748,10 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
         return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
     };
     const double width = fullWidth(0.5);
+    // The skirt is read below the highest sample, as the lens's model that takes the width from
+    // it was read: a top read from the plateau there put an allowed scratch of 2.65 um under the
+    // lens's disc (2.97 um) at 3.09.
+    top = highest;
     if (width > 0.0)
         *skirt = fullWidth(SScratch::kSkirtShare);
     return width;

@@ -136,6 +136,8 @@ private slots:
     void coreExclusionAndClutter();
     void topLevelAndDensity();
     void widths();
+    void widthsUnderNoise_data();
+    void widthsUnderNoise();
     void deeperImages();
     void repeatable();
     void builtInDefaults();
@@ -371,6 +373,52 @@ void TestDefectScratches::widths()
     Search none(nullptr, endface::Face(), Tuning());
     QCOMPARE(none.s.GetWidth(ImageVpaPtr(f), &s), 1);
     QCOMPARE(s.width, 0.0);
+}
+
+void TestDefectScratches::widthsUnderNoise_data()
+{
+    QTest::addColumn<double>("width");    // pixels, the drawn scratch's full width at half contrast
+    QTest::addColumn<double>("contrast"); // levels, light
+    QTest::addColumn<double>("noise");
+    QTest::addColumn<double>("tolerance"); // pixels, the least and the mean width read against the drawn
+    QTest::newRow("12 px, 19 levels, noise 3") << 12.0 << 19.0 << 3.0 << 0.8;
+    QTest::newRow("12 px, 19 levels, noise 4") << 12.0 << 19.0 << 4.0 << 0.8;
+    QTest::newRow("8 px, 20 levels, noise 3") << 8.0 << 20.0 << 3.0 << 0.6;
+    QTest::newRow("5 px, 25 levels, noise 3") << 5.0 << 25.0 << 3.0 << 0.5;
+    QTest::newRow("3 px, 30 levels, noise 2") << 3.0 << 30.0 << 2.0 << 0.4;
+}
+
+void TestDefectScratches::widthsUnderNoise()
+{
+    // A faint wide band's top is a plateau whose highest sample lies above it by the noise: the
+    // width, read at half that sample, came out narrow. Over twenty noise draws of each band the
+    // narrowest width read and the mean stay within the tolerance of the drawn width, and no
+    // width reads wider than the drawn by more than it.
+    QFETCH(double, width);
+    QFETCH(double, contrast);
+    QFETCH(double, noise);
+    QFETCH(double, tolerance);
+    double least = 1e9, most = 0, sum = 0;
+    const int draws = 20;
+    for (int seed = 1; seed <= draws; ++seed) {
+        endface::Face face;
+        face.noise = noise;
+        face.seed = uint32_t(seed);
+        face.scratches = {{250, 200, 290, 180, width, contrast}};
+        endface::ImagePtr image = face.Image8();
+        SScratch s = record(250, 200, 290, 180, 1.0);
+        for (int i = 0; i <= 40; ++i)
+            s.points.push_back(tagPOINT{250 + i, int32_t(std::lround(200 - i * 0.5))});
+        Search run(nullptr, endface::Face(), Tuning());
+        QCOMPARE(run.s.GetWidth(ImageVpaPtr(image), &s), 0);
+        least = std::min(least, s.width);
+        most = std::max(most, s.width);
+        sum += s.width;
+    }
+    const QString read = QString("least %1, mean %2, most %3 for %4").arg(least).arg(sum / draws).arg(most).arg(width);
+    QVERIFY2(least >= width - tolerance, qPrintable(read));
+    QVERIFY2(std::fabs(sum / draws - width) <= tolerance / 2, qPrintable(read));
+    QVERIFY2(most <= width + tolerance, qPrintable(read));
 }
 
 void TestDefectScratches::deeperImages()

@@ -1368,7 +1368,15 @@ private slots:
             // rings differed by 0.22 px with no harmonic (the narrow side's ring read paler and
             // wider): the glass's centre 1.83 px towards the bore, a 7.3 um pit just outside zone A
             // read inside it
-            {"mm-border-a-out", {1125}, "H"}};
+            {"mm-border-a-out", {1125}, "H"},
+            // a faint light scratch of 5.9 um across zone B whose width was read at half the
+            // highest sample of a noisy plateau: 4.97 um, under the zone's limit; and allowed
+            // scratches of 2.4 and 2.65 um under the lens's disc (2.81 and 2.97 um, read from
+            // their skirts) that a top read from the plateau for their skirts too put at 3.00 and
+            // 3.09 um
+            {"mm-b-faint-wide-scratch", {1547}, "HL"},
+            {"sm-b-scratch-allowed-blur", {1123}, "HL"},
+            {"sm-b-short-scratch-allowed-blur-spread", {1617}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
