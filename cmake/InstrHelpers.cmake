@@ -148,6 +148,17 @@ function(_instr_add_ctest name command properties labels environment)
   instr_sanitized_test_command(command ${name} ${command})
   add_test(NAME ${name} COMMAND ${command})
   set(env ${INSTR_QT_TEST_ENV} "INSTR_BUILD_DIR=${CMAKE_BINARY_DIR}" ${environment})
+  # QTest's watchdog (5 minutes by default) is meant for one data row, but its thread, woken late
+  # on a loaded machine, can miss the moment between two rows and time several of them together:
+  # a long data-driven test is then ended well within its own limit. It gets the test's limit,
+  # which CTest keeps.
+  list(FIND properties TIMEOUT at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET properties ${at} seconds)
+    math(EXPR milliseconds "${seconds} * 1000")
+    list(APPEND env "QTEST_FUNCTION_TIMEOUT=${milliseconds}")
+  endif()
   set_tests_properties(${name} PROPERTIES ${properties} ENVIRONMENT "${env}")
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")

@@ -213,7 +213,9 @@ public:
     int SetSerNumLabel(const QString& label);
     int GetSerNumLabel(QString& label);
 
-    // Still capture
+    // Still capture: true once a capture stored the probe's stills in still slot 1, or without
+    // capturing while a still is focused or the picture is frozen; false when the capture brought
+    // no pictures.
     bool CaptureImage();
     int CaptureImageEtTesteImage();
     // Waits (bounded) until a live view that is starting acquires and its probe streams.

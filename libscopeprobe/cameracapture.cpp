@@ -224,10 +224,11 @@ bool CCamera::CaptureImage()
     AttendDemarrageVisu();
     if (!m_bAcquisitionEnCours)
         return m_nNoImageAvecFocus > 0;
-    if (m_nNoImageAvecFocus != 0 || m_eModeCamera != 3)
+    // Frozen on a capture of the full-screen mode, no capture starts.
+    if (m_nNoImageAvecFocus != 0 || m_eModeCamera != 3 || m_bGele)
         return true;
-    CaptureOrbisk(false);
-    return true;
+    // A capture that brought no stills has stored nothing: it failed.
+    return CaptureOrbisk(false);
 }
 
 int CCamera::CaptureImageEtTesteImage()

@@ -101,7 +101,8 @@ SCOPEPROBE_EXPORT int APIGetStatusPassFailImageCourante();
 SCOPEPROBE_EXPORT int APIGetStatusPassFail(int n);
 SCOPEPROBE_EXPORT void APISetConfigTest(const tParamTest* pParam);
 
-// Still capture
+// Still capture: 0 once the probe's stills are stored (or a still is focused), -1 when the capture
+// brought none (APIGetErrCodeTest tells why).
 SCOPEPROBE_EXPORT int CaptureImage();
 SCOPEPROBE_EXPORT int GelImage();
 SCOPEPROBE_EXPORT int APICaptureEtTesteImage(int bTest, const tParamTest* pParam);

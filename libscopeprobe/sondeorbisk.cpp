@@ -686,7 +686,7 @@ tOrbiskMessage *CSondeOrbisk::RecoitMessage(const char *pszAttendu1, const char 
     if (CompareListe(attendus, "V"))
         attenteMs = 200;
     else if (CompareListe(attendus, "S"))
-        attenteMs = 4000;
+        attenteMs = kAttenteStillMs;
     else if (CompareListe(attendus, "F") || CompareListe(attendus, "I"))
         attenteMs = 10000;
     else if (m_BlockAnyEnvoieMsg)

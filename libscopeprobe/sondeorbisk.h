@@ -172,8 +172,11 @@ public:
     void SetCaptureAutorisee(bool bAutorisee);
     int DemarreAcquisition();
     int ArreteAcquisition();
-    // Still capture by the probe: up to two still images, in order of arrival, owned by the caller.
+    // Still capture by the probe: 0 with both stills (low magnification first) given to the caller;
+    // -1 and none when the probe did not capture or one of them did not come.
     int CaptureImage(CVectorFast<tOrbiskMessage *, 4> &images);
+    // How long a capture waits for each of its stills.
+    static constexpr int kAttenteStillMs = 4000;
     int GetTailleLive(char axe) const { return axe == 'x' ? m_nLargeurLive : m_nHauteurLive; }
     int GetTailleCapture(char axe) const { return axe == 'x' ? m_nLargeurCapture : m_nHauteurCapture; }
     int GetCalibrationActive() const { return m_nCalibrationActive; }

@@ -280,25 +280,31 @@ int CSondeOrbisk::ArreteAcquisition()
 int CSondeOrbisk::CaptureImage(CVectorFast<tOrbiskMessage *, 4> &images)
 {
     std::lock_guard<std::mutex> verrou(m_Mutex_Capture);
-    int r = -1;
     if (m_bVideoActive) {
         SupprimeAncienMessage("VID");
         SupprimeAncienMessage("S");
-        r = EnvoieMessage("CAP");
-        if (r == 0)
-            DetruitMessage(PrendPlusAncien("VID", 1000));
-        if (m_bVideoActive)
+        const int r = EnvoieMessage("CAP");
+        if (r != 0)
             return r;
+        DetruitMessage(PrendPlusAncien("VID", 1000));
+        // A probe still streaming took no capture.
+        if (m_bVideoActive)
+            return -1;
     }
-    // Stills come in order of arrival: the first is the low-magnification one.
-    if (tOrbiskMessage *pPremiere = PrendPlusAncien("S", 4000)) {
-        images.push_back(pPremiere);
-        if (tOrbiskMessage *pSeconde = PrendPlusAncien("S", 4000))
-            images.push_back(pSeconde);
-        r = 0;
-    }
+    // Stills come in order of arrival: the first is the low-magnification one. The capture is the
+    // pair: a still alone (the other one later than the wait, or lost on the line) is no capture,
+    // and is dropped with what else came.
+    tOrbiskMessage *pPremiere = PrendPlusAncien("S", kAttenteStillMs);
+    tOrbiskMessage *pSeconde = pPremiere ? PrendPlusAncien("S", kAttenteStillMs) : nullptr;
     SupprimeAncienMessage("S");
-    return r;
+    if (!pSeconde) {
+        TRACE(30) << m_chPrefixe.c_str() << "CSondeOrbisk::CaptureImage():" << (pPremiere ? "one still of two received" : "no still received");
+        DetruitMessage(pPremiere);
+        return -1;
+    }
+    images.push_back(pPremiere);
+    images.push_back(pSeconde);
+    return 0;
 }
 
 void CSondeOrbisk::SetOrbZOV(bool bZOV, const char *pszDevice)

@@ -145,8 +145,14 @@ int CSondeOrbisk::CaptureTestImage(CVectorFast<tOrbiskMessage *, 4> &resultats)
         place = p;
     };
 
+    // The probe's messages show it is there: its presence is tested before the first wait only when
+    // it was sent nothing (a test its own button started), and then after a wait that brought
+    // nothing. A probe busy sending the pictures of its test may answer no other command before
+    // its last one, and a loaded host comes back to the line later than the short silence after
+    // which the presence test asks: asked after every picture, it takes such a probe for one lost.
+    bool presenceDouteuse = testTardif;
     for (int passe = 0; passe < 25 && !complet; ++passe) {
-        if (TestePresenceMini() != 0) {
+        if (presenceDouteuse && TestePresenceMini() != 0) {
             EnterLog(QStringLiteral("Connection to camera is lost. Giving up.    Disconnected  Disconnected  Disconnected  Disconnected"),
                      kSansMessage);
             if (IsFwCrashAssumed())
@@ -157,6 +163,7 @@ int CSondeOrbisk::CaptureTestImage(CVectorFast<tOrbiskMessage *, 4> &resultats)
         tOrbiskMessage *p = etape == Stills ? RecoitMessage("S", "F", "TST") : RecoitMessage("F", "I", "TST");
         horodatagePrecedent = horodatage;
         horodatage = timeStamp();
+        presenceDouteuse = !p;
         if (!p) {
             const qint64 ms = total.elapsed();
             const bool abandon = ms > 45000 || manques > 14;

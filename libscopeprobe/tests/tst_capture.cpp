@@ -163,6 +163,8 @@ private slots:
     void captureWithoutTest();
     void captureRules();
     void captureWithoutStill();
+    void slowProbeStills_data();
+    void slowProbeStills();
     void captureWithTest();
     void probeTestError();
     void fullScreenCaptureFreezes();
@@ -330,11 +332,46 @@ void TstCapture::captureWithoutStill()
     // fails as with a lost probe (-24), or, when a late frame kept the silence too short for a
     // presence test, the capture command goes unanswered (-20). Either way no black still.
     m_peer->setFault(ProbePeer::Fault::Silent);
-    camera->CaptureImage(); // true whatever the capture gave
+    QVERIFY(!camera->CaptureImage());
     const int code = APIGetErrCodeTest();
     QVERIFY2(code == -24 || code == -20, qPrintable(QString::number(code)));
     QCOMPARE(camera->GetNbImagesFixes(), 0);
     QCOMPARE(camera->GetNoImageFocus(), 0);
+}
+
+// A probe slow between the two stills of a capture: the capture keeps both when the second comes
+// within the wait for it, and fails when it comes later: no still stored, not the first one alone
+// as a capture with an empty low-magnification picture.
+void TstCapture::slowProbeStills_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("captured");
+    QTest::newRow("second still within the wait") << 2000 << true;
+    QTest::newRow("second still after the wait") << 5000 << false;
+}
+
+void TstCapture::slowProbeStills()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, captured);
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    m_peer->setStillDelayMs(delayMs);
+    QCOMPARE(camera->CaptureImage(), captured);
+    if (!captured) {
+        // The emulator answers nothing while it holds a still back: the presence test after the
+        // capture may find it silent (-24).
+        const int code = APIGetErrCodeTest();
+        QVERIFY2(code == -20 || code == -24, qPrintable(QString::number(code)));
+    }
+    QCOMPARE(camera->GetNbImagesFixes(), captured ? 1 : 0);
+    QCOMPARE(camera->GetNoImageFocus(), captured ? 1 : 0);
+    if (!captured)
+        return;
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    QVERIFY(image->m_ImageHauteMag.ADesDonnees() && image->m_ImageBasseMag.ADesDonnees());
+    Snapshot s = Prend(*camera, 0);
+    QVERIFY(s && s->pImageHauteMag && s->pImageBasseMag);
 }
 
 void TstCapture::captureWithTest()

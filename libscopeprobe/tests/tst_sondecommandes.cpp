@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <condition_variable>
@@ -56,6 +57,7 @@ private slots:
     void flashing();
     void captureWithTest_data();
     void captureWithTest();
+    void busyHostKeepsTheTestOfAProbeBusySending();
     void lateReaderTakesMessagesInArrivalOrder();
     void lateReaderFindsBothStillsOfACapture();
     void xmlValues_data();
@@ -553,6 +555,40 @@ void TstSondeCommandes::lateReaderTakesMessagesInArrivalOrder()
     QVERIFY(premier && second);
     QCOMPARE(char(premier->type), 'S');
     QCOMPARE(char(second->type), 'F');
+}
+
+namespace {
+// A host that comes back to the line late after each message of a test, as a loaded one does: the
+// collection's thread stops a while when it logs a message taken.
+void hoteLent(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QStringLiteral(": Just received:")))
+        QThread::msleep(150);
+}
+} // namespace
+
+// The probe sends its test's pictures with its usual pauses and answers nothing else meanwhile; the
+// host is late after each of them. The test keeps its pictures and report: a probe whose messages
+// come is not tested for its presence (it would be taken for one lost, -24).
+void TstSondeCommandes::busyHostKeepsTheTestOfAProbeBusySending()
+{
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    QCOMPARE(sonde->DemarreAcquisition(), 0);
+    QTRY_VERIFY(sonde->IsVideoActive());
+    CSondeOrbisk::SetFiltreTraces(journalDesEchanges);
+    const QtMessageHandler avant = qInstallMessageHandler(hoteLent);
+    CVectorFast<tOrbiskMessage *, 4> resultats;
+    const int resultat = sonde->CaptureTestImage(resultats);
+    qInstallMessageHandler(avant);
+    CSondeOrbisk::SetFiltreTraces(nullptr);
+    const int nombre = resultats.size();
+    for (tOrbiskMessage *p : resultats)
+        DetruitMessage(p);
+    QCOMPARE(sonde->GetErrorCodeTest(), 0);
+    QCOMPARE(resultat, 0);
+    QCOMPARE(nombre, 4);
 }
 
 void TstSondeCommandes::lateReaderFindsBothStillsOfACapture()

@@ -5,7 +5,7 @@
 //                            (default: the clean single-mode face sm-clean)
 //            [--defects=SCRIPT] a clean single-mode face with scripted defects (ProbePeer::setDefects)
 // Control socket $INSTR_ROOT/var/run/probesim-<device>.sock: one line "face NAME", "defects SCRIPT",
-// "fault MODE", "video-start MS", "unlock-delay MS" or "drop-first N" changes the running emulator
+// "fault MODE", "video-start MS", "unlock-delay MS", "still-delay MS" or "drop-first N" changes the running emulator
 // (ProbePeer::control); the answer is one line.
 #include "instrroot.h"
 #include "linecommandserver.h"

@@ -494,12 +494,22 @@ namespace {
 const int kPicturePauseMs = 500;
 } // namespace
 
+bool ProbePeer::waitStillDelay()
+{
+    const int delayMs = m_stillDelayMs;
+    for (int waited = 0; waited < delayMs && m_powered && !m_stopping; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return m_powered && !m_stopping;
+}
+
 void ProbePeer::sendStills()
 {
     const int number = m_pictureNumber++ % 256;
     sendFrame('S', pictureContent(number, 1, 1480, true));
     if (m_bothStills) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
+        if (!waitStillDelay())
+            return;
         sendFrame('S', pictureContent(number, 1, 740, true));
     }
 }
@@ -529,6 +539,8 @@ void ProbePeer::runTest()
     };
     auto send = [&](char type, const QByteArray &content) {
         next();
+        if (type == 'S' && sent > 1 && !waitStillDelay())
+            return;
         sendFrame(type, content);
     };
     if (script.staleStill)
@@ -912,6 +924,8 @@ QString ProbePeer::control(const QString &line)
         return number(10000, "ms", [this](int ms) { setVideoStartMs(ms); });
     if (word == QLatin1String("unlock-delay"))
         return number(10000, "ms", [this](int ms) { setUnlockDelayMs(ms); });
+    if (word == QLatin1String("still-delay"))
+        return number(10000, "ms", [this](int ms) { setStillDelayMs(ms); });
     if (word == QLatin1String("drop-first"))
         return number(100, "lines", [this](int n) { setDropFirstLines(n); });
     return QStringLiteral("ERROR unknown command");

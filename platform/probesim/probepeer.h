@@ -96,8 +96,8 @@ public:
     // One line of the probesim program's control socket: "face NAME" (a test face; "face" alone
     // the plain fiber), "defects SCRIPT" (as setDefects), "fault MODE" (as --fault=) or
     // "video-start MS" (as setVideoStartMs, 0 to 10000), "unlock-delay MS" (as setUnlockDelayMs,
-    // 0 to 10000) or "drop-first N" (as setDropFirstLines, 0 to 100). The answer is "OK" or
-    // "ERROR " with the reason.
+    // 0 to 10000), "still-delay MS" (as setStillDelayMs, 0 to 10000) or "drop-first N" (as
+    // setDropFirstLines, 0 to 100). The answer is "OK" or "ERROR " with the reason.
     QString control(const QString &line);
     // The face the probesim program draws unless told another: a clean single-mode end face that
     // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
@@ -153,6 +153,10 @@ public:
     // comes that much later, and the line reads nothing else meanwhile. A probe that loses its
     // supply meanwhile does not answer. 0, the default: at once.
     void setUnlockDelayMs(int ms) { m_unlockDelayMs = ms; }
+    // How much longer than usual the probe takes between the stills of a capture (CAP or TST), as
+    // a busy firmware or a slow line would: each still after the first comes that much later. A
+    // probe that loses its supply meanwhile sends no more. 0, the default: the usual pause.
+    void setStillDelayMs(int ms) { m_stillDelayMs = ms; }
     // The probe takes none of the first n lines it is sent after each power-up from now on (its
     // firmware still starting): they get no answer. 0, the default: none.
     void setDropFirstLines(int n) { m_dropFirstLines = n; }
@@ -198,12 +202,15 @@ private:
     void stopVideo();
     // The stills of a capture: one, or two (low and high magnification) with StillImageMag BOTH.
     void sendStills();
+    // The extra time a still takes (setStillDelayMs); false when the supply went or the emulator ends meanwhile.
+    bool waitStillDelay();
     void runTest();
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
     std::atomic<int> m_videoStartMs{0};
     std::atomic<int> m_unlockDelayMs{0};
+    std::atomic<int> m_stillDelayMs{0};
     std::atomic<int> m_dropFirstLines{0};
     std::atomic<int> m_linesToDrop{0};
     std::atomic<uint32_t> m_serial{0x0001E240u};

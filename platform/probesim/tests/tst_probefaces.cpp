@@ -38,6 +38,8 @@ private slots:
                                                   << int(ProbePeer::Fault::None);
         QTest::newRow("unlock delay not a number") << "unlock-delay soon" << "ERROR unlock-delay takes 0 to 10000 ms"
                                                    << int(ProbePeer::Fault::None);
+        QTest::newRow("still delay out of range") << "still-delay 10001" << "ERROR still-delay takes 0 to 10000 ms"
+                                                  << int(ProbePeer::Fault::None);
         QTest::newRow("negative lines to drop") << "drop-first -1" << "ERROR drop-first takes 0 to 100 lines"
                                                 << int(ProbePeer::Fault::None);
         QTest::newRow("unknown command") << "rm -rf /" << "ERROR unknown command" << int(ProbePeer::Fault::None);
