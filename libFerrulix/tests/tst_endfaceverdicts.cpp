@@ -1175,7 +1175,8 @@ private slots:
     // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat
     // top), and faint scratches across a small core (the core's level read on the scratch:
     // missed at "Low"), and arcs in zone B whose glass inside failed zone A (the rim levelled
-    // against the arc, the glass a ring closes round read against the ring's level).
+    // against the arc, the glass a ring closes round read against the ring's level), and oval
+    // rims under a halo (their edge read about a hole's centre pixels off the glass).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1359,7 +1360,12 @@ private slots:
             // edge read about that centre saw the offset as a blur beyond the table's (1112, no
             // result) or no blurred step at all (1521, the glass judged 13 px off: zone A failed)
             {"sm-b-large-dark-chip-any-blur", {1112}, "HL"},
-            {"sm-b-large-dark-chip-any-blur", {1521}, "H"}};
+            {"sm-b-large-dark-chip-any-blur", {1521}, "H"},
+            // oval rims under a halo whose hole, the disc within the halo, lies 3.5 to 7.6 px off
+            // the glass's centre: the edge read about the moved centre kept too few sectors for
+            // the circle's second pass and settled 3.4 to 4.6 px off (chords of the halo's flank
+            // failed zones A and B)
+            {"sm-clean-elliptic-halo-spread", {795, 2080, 2332}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
