@@ -1635,6 +1635,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const bool haloed = m_haloed, plainFit = m_plainFit;
             const std::vector<double> rings = m_rings;
             const double swing = m_ringSwing, swingShare = m_ringSwingShare;
+            const int32_t sectorsSeen = m_sectorsSeen, sectorsKept = m_sectorsKept;
             m_reach = kWideReach;
             Measure(image, x0, y0, gr);
             m_reach = kReach;
@@ -1644,6 +1645,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 m_share = share, m_haloed = haloed, m_plainFit = plainFit;
                 m_rings = rings;
                 m_ringSwing = swing, m_ringSwingShare = swingShare;
+                m_sectorsSeen = sectorsSeen, m_sectorsKept = sectorsKept;
             }
         }
         for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
@@ -1670,12 +1672,15 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         bool seen, haloed;
         std::vector<double> rings;
         double swing, swingShare;
+        int32_t sectorsSeen, sectorsKept;
     };
-    const SReading halo{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings, m_ringSwing, m_ringSwingShare};
+    const SReading halo{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed,
+                        m_rings, m_ringSwing, m_ringSwingShare, m_sectorsSeen, m_sectorsKept};
     auto restore = [this](const SReading &r) {
         m_sigma = r.sigma, m_edge = r.edge, m_x = r.x, m_y = r.y, m_ovalCos = r.ovalCos, m_ovalSin = r.ovalSin;
         m_seen = r.seen, m_haloed = r.haloed, m_rings = r.rings;
         m_ringSwing = r.swing, m_ringSwingShare = r.swingShare;
+        m_sectorsSeen = r.sectorsSeen, m_sectorsKept = r.sectorsKept;
     };
     bool plainBesideHalo = false;
     if (m_seen && m_haloed && plainAtGiven) {
@@ -1746,6 +1751,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             boreSpread = true;
             const double sigma = m_sigma, edge = m_edge, x = m_x, y = m_y;
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
+            const int32_t sectorsSeen = m_sectorsSeen, sectorsKept = m_sectorsKept;
             spreadRings = m_rings;
             m_spreadRing = true;
             Measure(image, m_x, m_y, gr);
@@ -1768,6 +1774,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     const double sigma2 = m_sigma, edge2 = m_edge, x2 = m_x, y2 = m_y;
                     const double ovalCos2 = m_ovalCos, ovalSin2 = m_ovalSin;
                     const std::vector<double> rings2 = m_rings;
+                    const int32_t sectorsSeen2 = m_sectorsSeen, sectorsKept2 = m_sectorsKept;
                     m_spreadRing = true;
                     Measure(image, m_x, m_y, gr);
                     m_spreadRing = false;
@@ -1777,6 +1784,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || m_sigma < kWideFrom) {
                         m_seen = true;
                         m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
+                        m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
                     }
                     // (the wide window as the reading before gave it, about its centre with the
                     // rings it was read with: those of this reading's sectors came out narrower
@@ -1791,6 +1799,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 spreadRings.clear();
                 m_seen = true;
                 m_sigma = sigma, m_edge = edge, m_x = x, m_y = y, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
+                m_sectorsSeen = sectorsSeen, m_sectorsKept = sectorsKept;
             } else if (!m_rings.empty()) {
                 // (the rings as this reading's sectors saw them)
                 spreadRings = m_rings;
@@ -1805,7 +1814,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 if (m_sigma >= kWideFrom)
                     centreSigma = m_sigma;
                 else
-                    m_edge = edge, m_x = x, m_y = y, m_ovalCos = ovalCos, m_ovalSin = ovalSin;
+                    m_edge = edge, m_x = x, m_y = y, m_ovalCos = ovalCos, m_ovalSin = ovalSin,
+                    m_sectorsSeen = sectorsSeen, m_sectorsKept = sectorsKept;
                 m_sigma = sigma;
                 spreadRings.clear();
                 wideX = x, wideY = y, wideAt = true;
@@ -2170,6 +2180,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         for (int32_t k = 0; k < sectors; ++k)
             if (radius[size_t(k)] == radius[size_t(k)])
                 used.push_back(k);
+        m_sectorsSeen = m_sectorsKept = int32_t(used.size());
         double dx = 0, dy = 0;
         bool moved = false;
         for (int pass = 0; pass < 2 && used.size() >= size_t(2 * sectors / 3); ++pass) {
@@ -2249,6 +2260,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 }
             }
         }
+        m_sectorsKept = int32_t(used.size());
         // the kept sectors' rings about their mean
         {
             double sum = 0.0;

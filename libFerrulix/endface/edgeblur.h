@@ -97,6 +97,12 @@ public:
     double m_x = 0.0, m_y = 0.0;
     // True once the edge was seen: (m_x, m_y) is the circle through the sectors' edges.
     bool m_seen = false;
+    // Of the 24 sectors, those whose edge the last reading that came to its sectors found within
+    // their shifts, and those left of them once the furthest off the circle were left out (the
+    // circle's second pass and the oval take kCircleSectors, two thirds of them); 0 where no
+    // reading came to them.
+    int32_t m_sectorsSeen = 0, m_sectorsKept = 0;
+    static constexpr int32_t kCircleSectors = 16;
     // The edge out of round (a cladding slightly elliptic): the second harmonic of its radius
     // with the angle about the centre (pixels more than the circle's, times the cosine and the
     // sine of twice the angle from the frame's x axis, y downward), from the sectors' edges the

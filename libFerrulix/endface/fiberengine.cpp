@@ -38,6 +38,10 @@ namespace {
 // to 10 failed the core zone).
 constexpr double kNoiseMargin = 5.0;
 
+// Two readings of the glass's edge whose centres lie within this many pixels of each other read
+// the same circle.
+constexpr double kReadingsApart = 1.0;
+
 // Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
 // side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
 // that reaches further in or out keeps every pixel. An edge out of round (its radius's second
@@ -1203,6 +1207,23 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (!edge.m_seen || (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread))) {
                 edge = there;
             }
+        } else if (readAgain && edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&
+                   edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors) {
+            // An oval rim under a halo: the hole is the disc within the halo, pixels off the glass
+            // along the oval's long axis, and the glass moved onto it reads its edge about a centre
+            // off the rim's: the sectors on the side the glass lies short of the moved circle find
+            // their edge at the end of their shifts, the circle through all of them leaves a third
+            // and more too far off it, and the circle of the rest (a single pass, no oval read)
+            // settles pixels off the glass's centre. Its sectors' edges do not hold one circle: the
+            // edge is read where the glass was found, and that reading stands where its circle
+            // holds two thirds of the sectors and more, it sees a blurred step within the judged
+            // blur, and it lies more than kReadingsApart off the first (two readings within a
+            // pixel read one circle: the first stands, as before).
+            CMeasureEdgeBlur there(eight.m_image, foundX, foundY, R);
+            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) &&
+                there.m_sectorsKept >= CMeasureEdgeBlur::kCircleSectors &&
+                FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart)
+                edge = there;
         }
         // (and an edge out of round: the rim's levelling and its arcs follow it)
         double ovalCos = 0.0, ovalSin = 0.0;

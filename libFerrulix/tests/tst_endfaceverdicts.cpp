@@ -1175,7 +1175,8 @@ private slots:
     // clipped at the top grey (the rim's levelling and the edge's reading taken in by the flat
     // top), and faint scratches across a small core (the core's level read on the scratch:
     // missed at "Low"), and arcs in zone B whose glass inside failed zone A (the rim levelled
-    // against the arc, the glass a ring closes round read against the ring's level).
+    // against the arc, the glass a ring closes round read against the ring's level), and oval
+    // rims under a halo (their edge read about a hole's centre pixels off the glass).
     void sweepFaces_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -1376,7 +1377,12 @@ private slots:
             // 3.09 um
             {"mm-b-faint-wide-scratch", {1547}, "HL"},
             {"sm-b-scratch-allowed-blur", {1123}, "HL"},
-            {"sm-b-short-scratch-allowed-blur-spread", {1617}, "HL"}};
+            {"sm-b-short-scratch-allowed-blur-spread", {1617}, "HL"},
+            // oval rims under a halo whose hole, the disc within the halo, lies 3.5 to 7.6 px off
+            // the glass's centre: the edge read about the moved centre kept too few sectors for
+            // the circle's second pass and settled 3.4 to 4.6 px off (chords of the halo's flank
+            // failed zones A and B)
+            {"sm-clean-elliptic-halo-spread", {795, 2080, 2332}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
