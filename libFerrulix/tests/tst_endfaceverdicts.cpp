@@ -1359,7 +1359,14 @@ private slots:
             // edge read about that centre saw the offset as a blur beyond the table's (1112, no
             // result) or no blurred step at all (1521, the glass judged 13 px off: zone A failed)
             {"sm-b-large-dark-chip-any-blur", {1112}, "HL"},
-            {"sm-b-large-dark-chip-any-blur", {1521}, "H"}};
+            {"sm-b-large-dark-chip-any-blur", {1521}, "H"},
+            // fibers off centre in their bores under 2.7 to 3 px of a Gaussian, the epoxy ring
+            // read under two spreads wide: its narrow side traded for blur, read over the table's
+            // limit (no result)
+            {"mm-border-core-rim-pit", {720, 1332}, "HL"},
+            {"sm-zone-c-rim-pits", {948}, "HL"},
+            {"sm-border-b-in", {1320}, "HL"},
+            {"mm-zone-b-rim-pits", {1644}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
