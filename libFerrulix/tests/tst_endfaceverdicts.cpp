@@ -1499,15 +1499,15 @@ private slots:
 
     // A fiber's glass taken by its epoxy ring under a blur beyond what the profile judges keeps
     // saying why it gives no result: out of focus (-6). Two blurred steps explain its wide
-    // profile, as they do not a cap's turned marks (sweepFaces). A fiber whose core does not show
-    // (720) and fibers whose core shows too (703, 718).
+    // profile, as they do not a cap's turned marks (sweepFaces). Fibers whose core shows too
+    // (703, 718). (`mm-border-core-rim-pit` 720, a fiber whose core does not show, was read over
+    // the limit here; drawn at 2.93 px, within it, it is judged now: its sweep face's row.)
     void fiberByItsRingSaysOutOfFocus_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
         const struct { const char* name; std::vector<int> seeds; } classes[] = {
-            {"mm-border-core-rim-pit", {720}},
             {"sm-clean-far-defocus", {703}}, {"mm-clean-mid-defocus", {718}}};
         for (const auto& c : classes)
             for (const int seed : c.seeds)
