@@ -536,19 +536,31 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
     }
 }
 
-// The sectors of SectorMedianProfile.
+// The sectors of the median profile (SectorMeans, MedianOfSectors).
 const int32_t kMedianSectors = 32;
 // How much less one kernel's fit of the sectors' median must leave than the other's for the
 // median to choose the wide window's kernel.
 const double kMedianKernelMargin = 1.1;
+// The sectors about the bore's side whose median the wide window is read over where its ring
+// lies under two spreads beside an off-centre bore (a quarter of the rim).
+const int32_t kBoreSideSectors = 8;
 
-// A profile as the median, ring by ring, of the sectors' plain means: the rings (`bin` wide from
-// gr + from to gr + to) where three quarters of the sectors hold 4 pixels or more.
-void SectorMedianProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h, double cx, double cy, double gr,
-                         double from, double to, double bin, int32_t sectors, std::vector<double> *d, std::vector<double> *p)
+// The sectors' plain means of the rings (`bin` wide from gr + from to gr + to), read in one pass:
+// the sums and the pixel counts, sector by sector, ring by ring.
+struct SSectorMeans {
+    int32_t bins = 0, sectors = 0;
+    double from = 0.0, bin = 1.0;
+    std::vector<double> sums, counts;
+};
+
+void SectorMeans(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h, double cx, double cy, double gr,
+                 double from, double to, double bin, int32_t sectors, SSectorMeans *means)
 {
     const int32_t bins = int32_t((to - from) / bin);
-    std::vector<double> sums(size_t(sectors) * size_t(bins), 0.0), counts(sums.size(), 0.0);
+    means->bins = bins, means->sectors = sectors, means->from = from, means->bin = bin;
+    means->sums.assign(size_t(sectors) * size_t(bins), 0.0);
+    means->counts.assign(means->sums.size(), 0.0);
+    std::vector<double> &sums = means->sums, &counts = means->counts;
     const double perRadian = sectors / (2.0 * 3.141592653589793);
     ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
         const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
@@ -559,21 +571,69 @@ void SectorMedianProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int3
         sums[sector * size_t(bins) + k] += pixels.GetPixel(x, y);
         counts[sector * size_t(bins) + k] += 1;
     });
+}
+
+// A profile as the median, ring by ring, of the kept sectors' plain means (every sector where
+// kept is empty): the rings where three quarters of them hold 4 pixels or more.
+void MedianOfSectors(const SSectorMeans &means, const std::vector<bool> &kept, std::vector<double> *d, std::vector<double> *p)
+{
+    const int32_t bins = means.bins, sectors = means.sectors;
+    const std::vector<double> &sums = means.sums, &counts = means.counts;
+    int32_t among = sectors;
+    if (!kept.empty())
+        among = int32_t(std::count(kept.begin(), kept.end(), true));
     d->clear();
     p->clear();
     std::vector<double> v;
     for (int32_t i = 0; i < bins; ++i) {
         v.clear();
         for (int32_t k = 0; k < sectors; ++k)
-            if (counts[size_t(k) * size_t(bins) + size_t(i)] >= 4)
+            if ((kept.empty() || kept[size_t(k)]) && counts[size_t(k) * size_t(bins) + size_t(i)] >= 4)
                 v.push_back(sums[size_t(k) * size_t(bins) + size_t(i)] / counts[size_t(k) * size_t(bins) + size_t(i)]);
-        if (int32_t(v.size()) * 4 < sectors * 3)
+        if (v.empty() || int32_t(v.size()) * 4 < among * 3)
             continue;
         std::sort(v.begin(), v.end());
         const size_t m = v.size() / 2;
-        d->push_back(from + (i + 0.5) * bin);
+        d->push_back(means.from + (i + 0.5) * means.bin);
         p->push_back(v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]));
     }
+}
+
+// The count sectors nearest the side where the ring outside the glass's edge is darkest: the
+// direction of the first harmonic, against the sector's angle, of each sector's mean grey from
+// the edge (the circle's radius) to kDarkSideReach outside it. Beside a fiber off centre in its
+// bore the epoxy ring is widest there.
+const double kDarkSideReach = 25.0;
+
+std::vector<bool> DarkRingSide(const SSectorMeans &means, int32_t count)
+{
+    const int32_t bins = means.bins, sectors = means.sectors;
+    const double turn = 2.0 * 3.141592653589793;
+    double c = 0.0, s = 0.0;
+    for (int32_t k = 0; k < sectors; ++k) {
+        double sum = 0.0, pixels = 0.0;
+        for (int32_t i = 0; i < bins; ++i) {
+            const double at = means.from + (i + 0.5) * means.bin;
+            if (at < 0.0 || at > kDarkSideReach)
+                continue;
+            sum += means.sums[size_t(k) * size_t(bins) + size_t(i)];
+            pixels += means.counts[size_t(k) * size_t(bins) + size_t(i)];
+        }
+        if (!(pixels > 0.0))
+            continue;
+        const double a = (k + 0.5) * turn / sectors;
+        c += sum / pixels * std::cos(a), s += sum / pixels * std::sin(a);
+    }
+    // (the darkest side: the harmonic's least)
+    const double dark = Angle(-s, -c);
+    std::vector<std::pair<double, int32_t>> by;
+    for (int32_t k = 0; k < sectors; ++k)
+        by.emplace_back(std::fabs(std::remainder((k + 0.5) * turn / sectors - dark, turn)), k);
+    std::sort(by.begin(), by.end());
+    std::vector<bool> kept(size_t(sectors), false);
+    for (int32_t j = 0; j < std::min(count, sectors); ++j)
+        kept[size_t(by[size_t(j)].second)] = true;
+    return kept;
 }
 
 // The sum of the squares of a profile's values about their mean.
@@ -1861,6 +1921,14 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // narrower stands, as beside an off-centre bore below. (A ring narrower than the spread is
         // one dip of the kernel's own width: its width trades with its depth, not with the spread.)
         const bool valley = m_wide && !boreSpread && ring >= spread && ring < 2.0 * spread;
+        // (the sectors' means, read once for the median and the bore's side below)
+        SSectorMeans means;
+        bool meansRead = false;
+        auto readMeans = [&]() {
+            if (!meansRead)
+                SectorMeans(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0, kMedianSectors, &means);
+            meansRead = true;
+        };
         // Beside an off-centre bore each ring's grey changes round the rim with the ring's width,
         // and the middle 60 % of a ring is not the mean the bore's step spread over the sectors'
         // rings makes (nor, where the rings were left out, of any two steps): the ring's change is
@@ -1883,8 +1951,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // of the two readings' fits of it.
         if ((boreSpread && !spreadRings.empty()) || valley) {
             std::vector<double> md, mp;
-            SectorMedianProfile(pixels, w, h, wideAt ? wideX : m_x, wideAt ? wideY : m_y, gr, -60.0, 60.0, 1.0,
-                                kMedianSectors, &md, &mp);
+            readMeans();
+            MedianOfSectors(means, std::vector<bool>(), &md, &mp);
             double medianSpread = 0.0;
             bool medianDisc = false;
             SWideKernels median;
@@ -1903,6 +1971,27 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                         m_spread = kernels.spread[kernel];
                 }
             }
+        }
+        // Beside an off-centre bore the epoxy ring is narrow on one side and wide on the other.
+        // Where the wide window reads it under two spreads wide the two steps' blurs overlap, and
+        // a wider ring under less blur fits about as well as a narrower, deeper one under more:
+        // both readings above then drift over the blur (a Gaussian of 2.8 to 3 px read 3.33 to
+        // 3.57, the sectors' median landing in either basin). On the bore's side the ring is
+        // twice the spread wide and more, its two steps apart: the median, ring by ring, of the
+        // kBoreSideSectors of kMedianSectors nearest the side where the ring is darkest, fitted
+        // by two plain steps, reads the blur there. It stands where it too reads the ring two
+        // spreads wide or more and the blur narrower, both readings Gaussian. (Under the lens's
+        // disc the readings above lay within 0.21 px of the drawn blur on these faces, and the
+        // eight sectors' median read some 0.4 px narrow.)
+        if (boreSpread && m_wide && !m_disc && ring > 0.0 && ring < 2.0 * m_spread) {
+            readMeans();
+            std::vector<double> sd, sp;
+            MedianOfSectors(means, DarkRingSide(means, kBoreSideSectors), &sd, &sp);
+            double sideSpread = 0.0, sideRing = 0.0;
+            bool sideDisc = false;
+            if (FitWideSpread(sd, sp, &sideSpread, &sideDisc, std::vector<double>(), nullptr, &sideRing) &&
+                !sideDisc && sideRing >= 2.0 * sideSpread && sideSpread < m_spread)
+                m_spread = sideSpread;
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
         // particles are sized with that reading's blur (the first read the ring's change as

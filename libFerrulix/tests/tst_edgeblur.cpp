@@ -560,6 +560,49 @@ private slots:
         QVERIFY2(edge.m_spread > face.blur - 0.2, values);
     }
 
+    // Fibers 1.1 to 1.9 um off centre in their bores under a Gaussian of 2.7 to 3 px, the epoxy
+    // ring read under two spreads wide: the ring's narrow side traded for blur, the wide window
+    // and the sectors' median read 3.33 to 3.69 px, over the 3.31 the factory's tables judge.
+    // Read from the drawn centre and from about where the engine starts the edge (2 to 5 px off):
+    // the spread within 0.2 px of the drawn blur, a Gaussian. (Before, 720, 1332 and 1644 read
+    // 3.26 to 3.50 from both; 948 and 1320 read over only from the engine's own start, their
+    // sweep faces' rows.)
+    void wideBlurRingUnderTwoSpreads_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        const struct {
+            const char *name;
+            int seed;
+            double dx, dy;
+        } faces[] = {{"mm-border-core-rim-pit", 720, 1.14, -2.14},
+                     {"mm-border-core-rim-pit", 1332, -1.41, -2.85},
+                     {"sm-zone-c-rim-pits", 948, 0.46, 4.56},
+                     {"sm-border-b-in", 1320, -4.81, -0.43},
+                     {"mm-zone-b-rim-pits", 1644, 0.19, 3.85}};
+        for (const auto &f : faces) {
+            const QByteArray row = QByteArray(f.name) + " " + QByteArray::number(f.seed);
+            QTest::newRow(row + ", drawn centre") << QByteArray(f.name) << f.seed << 0.0 << 0.0;
+            QTest::newRow(row + ", from the engine's start") << QByteArray(f.name) << f.seed << f.dx << f.dy;
+        }
+    }
+    void wideBlurRingUnderTwoSpreads()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + (edge.m_disc ? " (disc)" : "") + " for " +
+                                  QByteArray::number(face.blur);
+        QVERIFY2(edge.m_wide && !edge.m_disc, values);
+        QVERIFY2(std::fabs(edge.m_spread - face.blur) < 0.2, values);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

@@ -1382,7 +1382,14 @@ private slots:
             // the glass's centre: the edge read about the moved centre kept too few sectors for
             // the circle's second pass and settled 3.4 to 4.6 px off (chords of the halo's flank
             // failed zones A and B)
-            {"sm-clean-elliptic-halo-spread", {795, 2080, 2332}, "HL"}};
+            {"sm-clean-elliptic-halo-spread", {795, 2080, 2332}, "HL"},
+            // fibers off centre in their bores under 2.7 to 3 px of a Gaussian, the epoxy ring
+            // read under two spreads wide: its narrow side traded for blur, read over the table's
+            // limit (no result)
+            {"mm-border-core-rim-pit", {720, 1332}, "HL"},
+            {"sm-zone-c-rim-pits", {948}, "HL"},
+            {"sm-border-b-in", {1320}, "HL"},
+            {"mm-zone-b-rim-pits", {1644}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1515,15 +1522,15 @@ private slots:
 
     // A fiber's glass taken by its epoxy ring under a blur beyond what the profile judges keeps
     // saying why it gives no result: out of focus (-6). Two blurred steps explain its wide
-    // profile, as they do not a cap's turned marks (sweepFaces). A fiber whose core does not show
-    // (720) and fibers whose core shows too (703, 718).
+    // profile, as they do not a cap's turned marks (sweepFaces). Fibers whose core shows too
+    // (703, 718). (`mm-border-core-rim-pit` 720, a fiber whose core does not show, was read over
+    // the limit here; drawn at 2.93 px, within it, it is judged now: its sweep face's row.)
     void fiberByItsRingSaysOutOfFocus_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
         const struct { const char* name; std::vector<int> seeds; } classes[] = {
-            {"mm-border-core-rim-pit", {720}},
             {"sm-clean-far-defocus", {703}}, {"mm-clean-mid-defocus", {718}}};
         for (const auto& c : classes)
             for (const int seed : c.seeds)
