@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace inspect;
@@ -1503,6 +1504,12 @@ namespace {
 // by halving steps; the kernel whose fit leaves the smaller residual gives the spread. False when
 // neither leaves less than kPlainShare of the profile's variance, or steps of kMinimumStep.
 // *discOut: whether the disc kernel was the one; *ringOut (where given): the two edges' distance.
+// `gaussianTaken` (where given): a Gaussian reading alone is asked for, taken where the predicate
+// holds of its spread and ring. False unless the Gaussian's fit is valid, holds it, and is the
+// kernel chosen; the disc's fit is made only where the Gaussian holds it (the Gaussian is fitted
+// first, its fit the same alone as beside the disc's; where it does not hold, no kernel's reading
+// would be taken), so the answer is the one both fits give, at the cost of one where it is not
+// taken. `kernels` then holds the Gaussian's fit alone where the disc's was not made.
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
@@ -1515,7 +1522,7 @@ struct SWideKernels {
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
                    const std::vector<double> &rings = std::vector<double>(), SWideKernels *kernels = nullptr,
-                   double *ringOut = nullptr)
+                   double *ringOut = nullptr, const std::function<bool(double, double)> &gaussianTaken = nullptr)
 {
     if (kernels)
         *kernels = SWideKernels();
@@ -1618,8 +1625,11 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
             kernels->spread[disc] = t[0], kernels->residual[disc] = r, kernels->valid[disc] = valid;
         if (r < best && valid)
             best = r, bestSpread = t[0], bestDisc = disc, bestRing = t[2] - t[1];
+        // (a Gaussian reading not taken: whichever kernel the disc's fit would choose, none is)
+        if (gaussianTaken && !disc && !(valid && gaussianTaken(t[0], t[2] - t[1])))
+            return false;
     }
-    if (!(bestSpread > 0.0))
+    if (!(bestSpread > 0.0) || (gaussianTaken && bestDisc))
         return false;
     *spreadOut = bestSpread;
     *discOut = bestDisc;
@@ -1987,10 +1997,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             readMeans();
             std::vector<double> sd, sp;
             MedianOfSectors(means, DarkRingSide(means, kBoreSideSectors), &sd, &sp);
-            double sideSpread = 0.0, sideRing = 0.0;
+            double sideSpread = 0.0;
             bool sideDisc = false;
-            if (FitWideSpread(sd, sp, &sideSpread, &sideDisc, std::vector<double>(), nullptr, &sideRing) &&
-                !sideDisc && sideRing >= 2.0 * sideSpread && sideSpread < m_spread)
+            const double over = m_spread;
+            if (FitWideSpread(sd, sp, &sideSpread, &sideDisc, std::vector<double>(), nullptr, nullptr,
+                              [over](double spread, double sideRing) { return sideRing >= 2.0 * spread && spread < over; }))
                 m_spread = sideSpread;
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
