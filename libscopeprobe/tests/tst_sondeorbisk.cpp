@@ -16,6 +16,7 @@
 #include <csignal>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 #include <pty.h>
 #include <termios.h>
@@ -75,6 +76,7 @@ private slots:
     void linkEndsDuringChallenge();
     void closingDuringLongFrame();
     void lateReaderKeepsWholeFrame_data();
+    void probeAnswersDuringItsTest();
     void lateReaderKeepsWholeFrame();
     void programServesTheLink_data();
     void programServesTheLink();
@@ -590,7 +592,7 @@ void TestSondeOrbisk::lateReaderKeepsWholeFrame()
     const int buffer = 4096;
     ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     auto sonde = std::make_unique<CSondeOrbisk>(ends[0], false, false, CSondeOrbisk::tSansInitialisation());
-    const QByteArray frame = ProbePeer::frame('R', QByteArray(30000, 'x'));
+    const std::string frame = ProbePeer::frame('R', QByteArray(30000, 'x')).toStdString();
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -600,9 +602,11 @@ void TestSondeOrbisk::lateReaderKeepsWholeFrame()
             timespec t{ms / 1000, (ms % 1000) * 1000000L};
             ::nanosleep(&t, nullptr);
         };
-        const char *p = frame.constData();
+        const char *p = frame.data();
         const char *const end = p + frame.size();
-        p += ::write(ends[1], p, 1000);
+        const ssize_t head = ::write(ends[1], p, 1000);
+        if (head > 0)
+            p += head;
         pause(20);
         if (hostLate)
             ::kill(parent, SIGSTOP);
@@ -642,6 +646,26 @@ void TestSondeOrbisk::lateReaderKeepsWholeFrame()
     sonde.reset();
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+void TestSondeOrbisk::probeAnswersDuringItsTest()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    // the test's pictures take seconds; its line answers meanwhile
+    QCOMPARE(sonde->EcritUSB("TST"), 0);
+    QTRY_COMPARE(m_peer->received("TST"), 1);
+    QElapsedTimer timer;
+    timer.start();
+    int r = -99;
+    MessagePtr answer = exchange(*sonde, "SNO", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(answer);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // and the test goes on to its report
+    MessagePtr report(sonde->RecoitMessage("I"));
+    QVERIFY(report);
 }
 
 void TestSondeOrbisk::linkEndsDuringChallenge()
