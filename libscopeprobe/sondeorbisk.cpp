@@ -243,15 +243,18 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
     // Each part has its time, and the whole frame has its own: a probe that hands out a frame
     // a few bytes at a time never finishes one in time and is taken as not answering.
     // The times measure the probe's silence, not the host's lateness: the line is read before
-    // the time is judged, and a look that comes back later than kRetardLecteurMax (the thread
-    // was not run) counts that much only. The line holds what the probe sent meanwhile, so a
-    // frame that came whole is not dropped because its reader was late.
+    // the time is judged, only the time up to a look that found the line empty counts, and that
+    // look counts kRetardLecteurMax at most when it came back late (the thread was not run). The
+    // line holds what the probe sent meanwhile, so a frame that came whole is not dropped because
+    // its reader was slow to take it.
     for (;;) {
+        bool recu = false;
         if (nLus < n) {
             const ssize_t r = ::read(m_nFD, pBuffer + nLus, size_t(n - nLus));
             if (r > 0) {
                 m_nDureeSansNotification = 0;
                 nLus += int(r);
+                recu = true;
             } else if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 return -2;
             }
@@ -259,11 +262,13 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
         if (nLus >= n)
             return 0;
         const auto maintenant = steady_clock::now();
-        const auto ecart = std::min<steady_clock::duration>(maintenant - dernierRegard, kRetardLecteurMax);
+        if (!recu) {
+            const auto ecart = std::min<steady_clock::duration>(maintenant - dernierRegard, kRetardLecteurMax);
+            attente += ecart;
+            if (m_DureeMaxTrame != steady_clock::duration::max())
+                m_DureeTrame += ecart;
+        }
         dernierRegard = maintenant;
-        attente += ecart;
-        if (m_DureeMaxTrame != steady_clock::duration::max())
-            m_DureeTrame += ecart;
         // a link being closed does not wait for the rest of a frame (up to seconds for a long one)
         if (attente > tempsMax || m_DureeTrame > m_DureeMaxTrame || m_bArret)
             return -1;

@@ -113,8 +113,9 @@ public:
     // 0 all read, -1 time-out, -2 read error
     int LitBufferOrbisk(unsigned char *pBuffer, int n);
     // The time of the frame being read (LitUSB): what the probe has taken so far and its bound;
-    // LitBufferOrbisk gives up beyond it. Only the probe's time counts: the reader's own lateness
-    // beyond kRetardLecteurMax (a host too busy to run it) is not counted against the probe.
+    // LitBufferOrbisk gives up beyond it. Only the probe's silence counts: the time up to a look
+    // at the line that found bytes does not, and the reader's own lateness beyond
+    // kRetardLecteurMax (a host too busy to run it) is not counted against the probe.
     std::chrono::steady_clock::duration m_DureeTrame{0};
     std::chrono::steady_clock::duration m_DureeMaxTrame = std::chrono::steady_clock::duration::max();
     static constexpr int kDureeMaxEnteteMs = 100;
