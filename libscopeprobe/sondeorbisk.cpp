@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QSettings>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -234,28 +235,44 @@ int CSondeOrbisk::AttendLectureOuArret()
 
 int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
 {
-    const long long tempsMaxMs = n < 30000 ? 100 : n / 300;
-    const auto debut = std::chrono::steady_clock::now();
+    using namespace std::chrono;
+    const steady_clock::duration tempsMax = milliseconds(n < 30000 ? 100 : n / 300);
+    steady_clock::duration attente{0};
+    auto dernierRegard = steady_clock::now();
     int nLus = 0;
     // Each part has its time, and the whole frame has its own: a probe that hands out a frame
     // a few bytes at a time never finishes one in time and is taken as not answering.
-    const auto finTrame = m_FinTrame;
+    // The times measure the probe's silence, not the host's lateness: the line is read before
+    // the time is judged, only the time up to a look that found the line empty counts, and that
+    // look counts kRetardLecteurMax at most when it came back late (the thread was not run). The
+    // line holds what the probe sent meanwhile, so a frame that came whole is not dropped because
+    // its reader was slow to take it.
     for (;;) {
+        bool recu = false;
         if (nLus < n) {
             const ssize_t r = ::read(m_nFD, pBuffer + nLus, size_t(n - nLus));
             if (r > 0) {
                 m_nDureeSansNotification = 0;
                 nLus += int(r);
+                recu = true;
             } else if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 return -2;
             }
         }
         if (nLus >= n)
             return 0;
+        const auto maintenant = steady_clock::now();
+        if (!recu) {
+            const auto ecart = std::min<steady_clock::duration>(maintenant - dernierRegard, kRetardLecteurMax);
+            attente += ecart;
+            if (m_DureeMaxTrame != steady_clock::duration::max())
+                m_DureeTrame += ecart;
+        }
+        dernierRegard = maintenant;
         // a link being closed does not wait for the rest of a frame (up to seconds for a long one)
-        if (MsDepuis(debut) > tempsMaxMs || std::chrono::steady_clock::now() > finTrame || m_bArret)
+        if (attente > tempsMax || m_DureeTrame > m_DureeMaxTrame || m_bArret)
             return -1;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(microseconds(100));
     }
 }
 
@@ -284,7 +301,8 @@ int CSondeOrbisk::LitUSB()
     std::lock_guard<std::mutex> lectureLock(m_Mutex_Lecture);
     // The frame's time runs from the first byte the line held: its header within 100 ms.
     const auto debutTrame = std::chrono::steady_clock::now();
-    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs);
+    m_DureeTrame = std::chrono::steady_clock::duration::zero();
+    m_DureeMaxTrame = std::chrono::milliseconds(kDureeMaxEnteteMs);
     // The bytes of a frame that is dropped are no answer of the probe: the silence goes on as if
     // they had not come (a probe that only dribbles is tested for its presence and let go).
     const int silenceAvant = m_nDureeSansNotification;
@@ -340,7 +358,7 @@ int CSondeOrbisk::LitUSB()
         return rejet(-1);
     }
     // The content and the trailer in 100 ms more, and a millisecond for every 300 bytes.
-    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs + nLongueur / 300);
+    m_DureeMaxTrame = std::chrono::milliseconds(kDureeMaxEnteteMs + nLongueur / 300);
     if (!pMessage->content || nLongueur > pMessage->length) {
         delete[] pMessage->content;
         pMessage->content = new char[size_t(nLongueur) + 1];

@@ -112,9 +112,14 @@ public:
     int AttendDebutTrame(char *pBuffer);
     // 0 all read, -1 time-out, -2 read error
     int LitBufferOrbisk(unsigned char *pBuffer, int n);
-    // End of the time of the frame being read (LitUSB); LitBufferOrbisk gives up after it.
-    std::chrono::steady_clock::time_point m_FinTrame = std::chrono::steady_clock::time_point::max();
+    // The time of the frame being read (LitUSB): what the probe has taken so far and its bound;
+    // LitBufferOrbisk gives up beyond it. Only the probe's silence counts: the time up to a look
+    // at the line that found bytes does not, and the reader's own lateness beyond
+    // kRetardLecteurMax (a host too busy to run it) is not counted against the probe.
+    std::chrono::steady_clock::duration m_DureeTrame{0};
+    std::chrono::steady_clock::duration m_DureeMaxTrame = std::chrono::steady_clock::duration::max();
     static constexpr int kDureeMaxEnteteMs = 100;
+    static constexpr std::chrono::milliseconds kRetardLecteurMax{10};
     // Deverrouille: the challenge a locked probe answers ULK with comes within the answer time;
     // its exchange (the serial number, the response and the probe's verdict, each within its
     // own answer time, and the write lock) ends within the second bound.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "tests/profilefixtures.h"
@@ -451,6 +452,8 @@ void TstCapture::fullScreenCaptureFreezes()
     const int w = 700, h = 540;
     std::vector<unsigned char> ecran(size_t(w) * h * 3, 0);
     m_camera = std::make_unique<CCamera>();
+    // the camera draws into the screen: it goes before the screen does, also when a check fails
+    const auto sansCamera = qScopeGuard([this] { m_camera.reset(); });
     CCamera* camera = m_camera.get();
     camera->SetMicZOV(false, "/dev/ttyACM_RAZEDU");
     QCOMPARE(camera->InitCamera(ecran.data(), w, h, 3), 0);

@@ -12,7 +12,11 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 #include <pty.h>
 #include <termios.h>
@@ -71,6 +75,9 @@ private slots:
     void peerGoesAway();
     void linkEndsDuringChallenge();
     void closingDuringLongFrame();
+    void lateReaderKeepsWholeFrame_data();
+    void probeAnswersDuringItsTest();
+    void lateReaderKeepsWholeFrame();
     void programServesTheLink_data();
     void programServesTheLink();
 
@@ -560,6 +567,103 @@ void TestSondeOrbisk::closingDuringLongFrame()
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+void TestSondeOrbisk::lateReaderKeepsWholeFrame_data()
+{
+    QTest::addColumn<bool>("hostLate");
+    QTest::addColumn<bool>("kept");
+    // the host does not run the link's process for 400 ms in the middle of a frame: the probe goes
+    // on sending into the line, which holds what it can, and the probe waits for room
+    QTest::newRow("host late") << true << true;
+    // the probe itself falls silent for 400 ms in the middle of a frame
+    QTest::newRow("probe silent") << false << false;
+}
+
+void TestSondeOrbisk::lateReaderKeepsWholeFrame()
+{
+    QFETCH(bool, hostLate);
+    QFETCH(bool, kept);
+    int ends[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    // a line that holds a few kB, as a USB serial line does, far less than the frame
+    const int buffer = 4096;
+    ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    auto sonde = std::make_unique<CSondeOrbisk>(ends[0], false, false, CSondeOrbisk::tSansInitialisation());
+    const std::string frame = ProbePeer::frame('R', QByteArray(30000, 'x')).toStdString();
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // only calls that are safe after a fork of a threaded process
+        auto pause = [](long ms) {
+            timespec t{ms / 1000, (ms % 1000) * 1000000L};
+            ::nanosleep(&t, nullptr);
+        };
+        const char *p = frame.data();
+        const char *const end = p + frame.size();
+        const ssize_t head = ::write(ends[1], p, 1000);
+        if (head > 0)
+            p += head;
+        pause(20);
+        if (hostLate)
+            ::kill(parent, SIGSTOP);
+        else
+            pause(400);
+        timespec stopped;
+        ::clock_gettime(CLOCK_MONOTONIC, &stopped);
+        bool resumed = !hostLate;
+        while (p < end) {
+            const ssize_t w = ::write(ends[1], p, size_t(end - p));
+            if (w > 0)
+                p += w;
+            timespec now;
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            if (!resumed && (now.tv_sec - stopped.tv_sec) * 1000 + (now.tv_nsec - stopped.tv_nsec) / 1000000 >= 400) {
+                ::kill(parent, SIGCONT);
+                resumed = true;
+            }
+            if (w <= 0)
+                pause(0);
+        }
+        if (!resumed)
+            ::kill(parent, SIGCONT);
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY(WIFEXITED(status));
+    int pending = -1;
+    QTRY_VERIFY(::ioctl(ends[0], FIONREAD, &pending) == 0 && pending == 0);
+    QTest::qWait(200);
+    MessagePtr message(sonde->RecoitMessage("R"));
+    QCOMPARE(bool(message), kept);
+    if (message)
+        QCOMPARE(message->length, 30000);
+    sonde.reset();
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+void TestSondeOrbisk::probeAnswersDuringItsTest()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    // the test's pictures take seconds; its line answers meanwhile
+    QCOMPARE(sonde->EcritUSB("TST"), 0);
+    QTRY_COMPARE(m_peer->received("TST"), 1);
+    // within the answer's 1 s, while the test's four items take 2 s at least
+    int r = -99;
+    MessagePtr answer = exchange(*sonde, "SNO", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(answer);
+    // and the test goes on to its report
+    MessagePtr report(sonde->RecoitMessage("I"));
+    QVERIFY(report);
 }
 
 void TestSondeOrbisk::linkEndsDuringChallenge()

@@ -74,6 +74,7 @@ ProbePeer::~ProbePeer()
 {
     m_stopping = true;
     m_lineCut = true;
+    stopCapture();
     stopVideo();
     stop();
 }
@@ -379,7 +380,7 @@ void ProbePeer::handleLine(const QByteArray &line)
             notify("VID", "OFF");
             stopVideo();
         }
-        runTest();
+        startCapture([this] { runTest(); });
     } else if (word == "CAP") {
         // The probe stops its video for the capture and says so at once.
         if (m_video) {
@@ -387,7 +388,7 @@ void ProbePeer::handleLine(const QByteArray &line)
             notify("VID", "OFF");
             stopVideo();
         }
-        sendStills();
+        startCapture([this] { sendStills(); });
     }
 }
 
@@ -494,6 +495,29 @@ namespace {
 const int kPicturePauseMs = 500;
 } // namespace
 
+void ProbePeer::pauseMs(int ms) const
+{
+    for (int waited = 0; waited < ms && !m_stopping; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(qMin(10, ms - waited)));
+}
+
+void ProbePeer::startCapture(const std::function<void()> &capture)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    if (m_captureThread.joinable())
+        m_captureThread.join();
+    if (m_stopping)
+        return;
+    m_captureThread = std::thread(capture);
+}
+
+void ProbePeer::stopCapture()
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    if (m_captureThread.joinable())
+        m_captureThread.join();
+}
+
 bool ProbePeer::waitStillDelay()
 {
     const int delayMs = m_stillDelayMs;
@@ -507,7 +531,7 @@ void ProbePeer::sendStills()
     const int number = m_pictureNumber++ % 256;
     sendFrame('S', pictureContent(number, 1, 1480, true));
     if (m_bothStills) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
+        pauseMs(kPicturePauseMs);
         if (!waitStillDelay())
             return;
         sendFrame('S', pictureContent(number, 1, 740, true));
@@ -533,7 +557,7 @@ void ProbePeer::runTest()
             if (gate)
                 gate(sent);
             else
-                std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
+                pauseMs(kPicturePauseMs);
         }
         ++sent;
     };

@@ -205,6 +205,12 @@ private:
     // The extra time a still takes (setStillDelayMs); false when the supply went or the emulator ends meanwhile.
     bool waitStillDelay();
     void runTest();
+    // The stills of a capture and the items of a test go out on a thread of their own: the probe
+    // goes on answering its line meanwhile. A capture asked while one is under way waits for it.
+    void startCapture(const std::function<void()> &capture);
+    void stopCapture();
+    // Sleeps ms, less when the emulator ends.
+    void pauseMs(int ms) const;
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
@@ -229,6 +235,8 @@ private:
     std::mutex m_sendMutex;
     std::mutex m_videoMutex;
     std::thread m_videoThread;
+    std::mutex m_captureMutex;
+    std::thread m_captureThread;
     std::atomic<bool> m_stopping{false};
     // Sends give up: the emulator ends or the probe lost its supply.
     std::atomic<bool> m_lineCut{false};

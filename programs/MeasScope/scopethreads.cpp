@@ -241,7 +241,7 @@ void CCaptureTestThread::run()
     if (stoppedAnswering)
         qWarning().noquote() << p->logPrefix() << "The probe stopped answering during the capture: dropped";
     else if (r != 0)
-        p->log(QStringLiteral("Capture failed (%1), probe state %2").arg(r).arg(etat));
+        p->log(QStringLiteral("Capture failed (%1), probe state %2, error code %3").arg(r).arg(etat).arg(errCode));
     if (!disconnected) {
         if (r != 0 || m_abort) {
             ArreteVisu();

@@ -80,8 +80,11 @@ private:
     {
         if (!m_peer->setFace(face) || !get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool())
             return false;
-        if (!waitFor([&] { return !get("/INSP_BUSY").toBool() && resultStatus("/INSP_PASS") == 1; }))
+        if (!waitFor([&] { return !get("/INSP_BUSY").toBool() && resultStatus("/INSP_PASS") == 1; })) {
+            qWarning() << "no verdict: /INSP_ERR" << get("/INSP_ERR").toBool() << "/INSP_ERR_CODE"
+                       << get("/INSP_ERR_CODE").toString();
             return false;
+        }
         *passes = result("/INSP_PASS").toList().value(0).toBool();
         return true;
     }
