@@ -37,6 +37,9 @@ namespace {
 // many noisy faces no speck of noise does (at 4 a few of 40 clean single-mode faces at sigma 8
 // to 10 failed the core zone).
 constexpr double kNoiseMargin = 5.0;
+// The ramp across the glass, levels from its centre to its edge, over which the light particles'
+// area opening is made of the image less the ramp.
+constexpr double kRampOpened = 6.0;
 
 // Two readings of the glass's edge whose centres lie within this many pixels of each other read
 // the same circle.
@@ -1287,12 +1290,46 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.
+        // Under a steep brightness ramp the glass's brightest side is a light structure of its
+        // own: the pixels over a level there cover less than the opening's area, and the opening
+        // flattens that side below the ramp (on a ramp of 30 levels across the hole the glass by
+        // the rim on its bright side stood 5 levels over its background, 10 at twice the ramp),
+        // so that the noise there passes the contrast as specks; and so does the closing within
+        // the glass on its darkest side. There those two are made of the image less the ramp,
+        // and the ramp added back to them.
+        const double rampX = rim.m_rampX, rampY = rim.m_rampY;
+        const bool ramped = std::hypot(rampX, rampY) * R > kRampOpened;
+        ImagePtr flat;
+        if (ramped) {
+            flat = CopyBand0(L);
+            CImageVPA<unsigned char> f(VpaPtr(flat), 0);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const double v = f.GetPixel(x, y) - (rampX * (x - gx) + rampY * (y - gy));
+                    f.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+                }
+        }
+        // (the background of the image less the ramp, with the ramp added back)
+        auto rampBack = [&](const VpaPtr &of) {
+            ImagePtr background = CopyBand0(of);
+            CImageVPA<unsigned char> b(VpaPtr(background), 0);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const double v = b.GetPixel(x, y) + (rampX * (x - gx) + rampY * (y - gy));
+                    b.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+                }
+            return VpaPtr(background);
+        };
         CFindDarkParticles first(L, nullptr, area, m_display);
         {
             IBitmap *raw = nullptr;
             Check(first.GetParticles(dirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
-            CFindDarkParticles second(L, masks[0], area, m_display);
+            CFindDarkParticles second(ramped ? VpaPtr(flat) : L, masks[0], area, m_display);
+            if (ramped && second.m_background) {
+                second.m_image = L;
+                second.m_background = rampBack(second.m_background);
+            }
             Check(second.GetParticles(dirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
@@ -1302,7 +1339,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         BitmapPtr light;
         // The area opening of the whole image serves the light particles and the light pieces of
         // faint scratches: made once.
-        CFindLightParticles lightFinder(L, nullptr, area, m_display);
+        CFindLightParticles lightFinder(ramped ? VpaPtr(flat) : L, nullptr, area, m_display);
+        if (ramped && lightFinder.m_background) {
+            lightFinder.m_image = L;
+            lightFinder.m_background = rampBack(lightFinder.m_background);
+        }
         // The glass that a dark ring closes round is a light structure smaller than the opening's
         // area, and the opening brings it down to the ring's level: the glass inside a ring of 7
         // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre
