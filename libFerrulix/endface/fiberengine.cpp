@@ -1299,25 +1299,35 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // and the ramp added back to them.
         const double rampX = rim.m_rampX, rampY = rim.m_rampY;
         const bool ramped = std::hypot(rampX, rampY) * R > kRampOpened;
+        // (the ramp moved off an image's pixels, sign -1, or onto them, +1, over the columns x0
+        // to x1 of the rows y0 to y1, rounded and held within the grey levels)
+        auto moveRamp = [&](const VpaPtr &of, double sign, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            CImageVPA<unsigned char> m(of, 0);
+            // (in 1/65536 of a level: the ramp's step along a row, and its value at x0)
+            const int32_t step = int32_t(std::lround(sign * rampX * 65536.0));
+            const int32_t n = x1 - x0 + 1;
+            for (int32_t y = y0; y <= y1; ++y) {
+                int32_t o = int32_t(std::lround(sign * (rampX * (x0 - gx) + rampY * (y - gy)) * 65536.0)) + 32768;
+                unsigned char *row = m.GetPixelPtr(x0, y);
+                const bool adjacent = m.GetPixelPtr(x1, y) - row == x1 - x0;
+                for (int32_t i = 0; i < n; ++i, o += step) {
+                    unsigned char *pixel = adjacent ? row + i : m.GetPixelPtr(x0 + i, y);
+                    const int32_t v = (int32_t(*pixel) * 65536 + o) >> 16;
+                    *pixel = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                }
+            }
+        };
         ImagePtr flat;
         if (ramped) {
             flat = CopyBand0(L);
-            CImageVPA<unsigned char> f(VpaPtr(flat), 0);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    const double v = f.GetPixel(x, y) - (rampX * (x - gx) + rampY * (y - gy));
-                    f.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
-                }
+            moveRamp(VpaPtr(flat), -1.0, 0, w - 1, 0, h - 1);
         }
-        // (the background of the image less the ramp, with the ramp added back)
+        // (the background of the image less the ramp, with the ramp added back over the glass,
+        // where the particles are looked for)
         auto rampBack = [&](const VpaPtr &of) {
             ImagePtr background = CopyBand0(of);
-            CImageVPA<unsigned char> b(VpaPtr(background), 0);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    const double v = b.GetPixel(x, y) + (rampX * (x - gx) + rampY * (y - gy));
-                    b.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
-                }
+            moveRamp(VpaPtr(background), 1.0, std::max(0, int32_t(gx - R) - 2), std::min(w - 1, int32_t(gx + R) + 2),
+                     std::max(0, int32_t(gy - R) - 2), std::min(h - 1, int32_t(gy + R) + 2));
             return VpaPtr(background);
         };
         CFindDarkParticles first(L, nullptr, area, m_display);
