@@ -37,6 +37,9 @@ namespace {
 // many noisy faces no speck of noise does (at 4 a few of 40 clean single-mode faces at sigma 8
 // to 10 failed the core zone).
 constexpr double kNoiseMargin = 5.0;
+// The ramp across the glass, levels from its centre to its edge, over which the light particles'
+// area opening is made of the image less the ramp.
+constexpr double kRampOpened = 6.0;
 
 // Two readings of the glass's edge whose centres lie within this many pixels of each other read
 // the same circle.
@@ -1287,12 +1290,56 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.
+        // Under a steep brightness ramp the glass's brightest side is a light structure of its
+        // own: the pixels over a level there cover less than the opening's area, and the opening
+        // flattens that side below the ramp (on a ramp of 30 levels across the hole the glass by
+        // the rim on its bright side stood 5 levels over its background, 10 at twice the ramp),
+        // so that the noise there passes the contrast as specks; and so does the closing within
+        // the glass on its darkest side. There those two are made of the image less the ramp,
+        // and the ramp added back to them.
+        const double rampX = rim.m_rampX, rampY = rim.m_rampY;
+        const bool ramped = std::hypot(rampX, rampY) * R > kRampOpened;
+        // (the ramp moved off an image's pixels, sign -1, or onto them, +1, over the columns x0
+        // to x1 of the rows y0 to y1, rounded and held within the grey levels)
+        auto moveRamp = [&](const VpaPtr &of, double sign, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            CImageVPA<unsigned char> m(of, 0);
+            // (in 1/65536 of a level: the ramp's step along a row, and its value at x0)
+            const int32_t step = int32_t(std::lround(sign * rampX * 65536.0));
+            const int32_t n = x1 - x0 + 1;
+            for (int32_t y = y0; y <= y1; ++y) {
+                int32_t o = int32_t(std::lround(sign * (rampX * (x0 - gx) + rampY * (y - gy)) * 65536.0)) + 32768;
+                unsigned char *row = m.GetPixelPtr(x0, y);
+                const bool adjacent = m.GetPixelPtr(x1, y) - row == x1 - x0;
+                for (int32_t i = 0; i < n; ++i, o += step) {
+                    unsigned char *pixel = adjacent ? row + i : m.GetPixelPtr(x0 + i, y);
+                    const int32_t v = (int32_t(*pixel) * 65536 + o) >> 16;
+                    *pixel = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                }
+            }
+        };
+        ImagePtr flat;
+        if (ramped) {
+            flat = CopyBand0(L);
+            moveRamp(VpaPtr(flat), -1.0, 0, w - 1, 0, h - 1);
+        }
+        // (the background of the image less the ramp, with the ramp added back over the glass,
+        // where the particles are looked for)
+        auto rampBack = [&](const VpaPtr &of) {
+            ImagePtr background = CopyBand0(of);
+            moveRamp(VpaPtr(background), 1.0, std::max(0, int32_t(gx - R) - 2), std::min(w - 1, int32_t(gx + R) + 2),
+                     std::max(0, int32_t(gy - R) - 2), std::min(h - 1, int32_t(gy + R) + 2));
+            return VpaPtr(background);
+        };
         CFindDarkParticles first(L, nullptr, area, m_display);
         {
             IBitmap *raw = nullptr;
             Check(first.GetParticles(dirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
-            CFindDarkParticles second(L, masks[0], area, m_display);
+            CFindDarkParticles second(ramped ? VpaPtr(flat) : L, masks[0], area, m_display);
+            if (ramped && second.m_background) {
+                second.m_image = L;
+                second.m_background = rampBack(second.m_background);
+            }
             Check(second.GetParticles(dirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
@@ -1302,7 +1349,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         BitmapPtr light;
         // The area opening of the whole image serves the light particles and the light pieces of
         // faint scratches: made once.
-        CFindLightParticles lightFinder(L, nullptr, area, m_display);
+        CFindLightParticles lightFinder(ramped ? VpaPtr(flat) : L, nullptr, area, m_display);
+        if (ramped && lightFinder.m_background) {
+            lightFinder.m_image = L;
+            lightFinder.m_background = rampBack(lightFinder.m_background);
+        }
         // The glass that a dark ring closes round is a light structure smaller than the opening's
         // area, and the opening brings it down to the ring's level: the glass inside a ring of 7
         // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre

@@ -2466,6 +2466,8 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         std::vector<double> shift(static_cast<size_t>(rings), 0.0), swingX(shift.size(), 0.0), swingY(shift.size(), 0.0);
         double planeX = 0.0, planeY = 0.0;
         RimSwing(referenceSectors, kSectors, level, &planeX, &planeY);
+        m_rampX = planeX / inside;
+        m_rampY = planeY / inside;
         // A ring whose light is clipped at the top grey over a sector or more (a bright halo's
         // brightest side): its median and its swing are read from the sectors below the top,
         // which a clipped pixel cannot move (the median of a sector under half clipped is its

@@ -181,6 +181,9 @@ public:
     static constexpr double kReferenceOff = 1.5;
 
     inspect::VpaPtr m_image;
+    // the brightness ramp across the cladding as the reference ring's swing reads it: levels a
+    // pixel along x and y from the glass's centre (0 where it is not read)
+    double m_rampX = 0.0, m_rampY = 0.0;
 };
 
 class FERRULIX_EXPORT CReduce

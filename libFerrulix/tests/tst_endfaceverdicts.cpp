@@ -1009,6 +1009,20 @@ private slots:
         for (uint32_t seed : {45u, 56u, 111u})
             row("SM, noise specks near the rim, seed " + QByteArray::number(seed),
                 endfacefixtures::Sweep("sm-clean-hole-ramp", seed).face, "PPPP");
+        // under a ramp of 30 levels across the hole and steeper, specks of the noise by the rim on
+        // the glass's bright side (and at twice the ramp on its dark side too): the area opening,
+        // and the closing within the glass, flattened the glass's brightest (darkest) side off the
+        // ramp, which stood 5 levels over its background by the rim, 10 at twice the ramp
+        row("SM, noise specks by the rim under a ramp, seed 931", endfacefixtures::Sweep("sm-clean-hole-ramp", 931).face,
+            "PPPP");
+        for (const auto& steep : {std::make_pair(2002u, 1.5), std::make_pair(2003u, 1.5), std::make_pair(2005u, 1.5),
+                                  std::make_pair(2000u, 2.0), std::make_pair(2002u, 2.0)}) {
+            Face face = endfacefixtures::Sweep("sm-clean-hole-ramp", steep.first).face;
+            face.ramp *= steep.second;
+            row("SM, noise specks by the rim under a ramp " + QByteArray::number(steep.second) + " times the class's, seed " +
+                    QByteArray::number(steep.first),
+                face, "PPPP");
+        }
         // an allowed pit (3.4 to 4.4 um) smaller than the lens's disc of 2.4 to 3 px, under noise:
         // it read as a disc near the lens's size and failed zone B
         for (uint32_t seed : {43u, 49u, 87u})
