@@ -2358,14 +2358,14 @@ namespace {
 // 4-neighbours within the band, `inBand`, levelled) lies more than kClippedPatchOver over the
 // cladding's `level` in its median is raised to that median wherever it lies under it; a patch
 // bordered by the cladding (the halo's own clipped band, noise at the top) is left as levelled.
-// So is a clipped pixel levelled to within kClippedTraceOver of the cladding: there the halo
-// alone reaches the top (its ring's level and swing give 252 or more) and what it covers cannot
-// be told from the halo's own clipping.
+// So is a patch with a pixel levelled to within kClippedTraceOver of the cladding: it reaches a
+// ring where the halo alone comes to the top (its level and swing give 251 or more), and what the
+// patch covers cannot be told from the halo's own clipping.
 template <typename Image, typename InBand>
 void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32_t> &clipped, double level,
                          InBand inBand)
 {
-    constexpr double kClippedPatchOver = 10.0, kClippedTraceOver = 3.0;
+    constexpr double kClippedPatchOver = 10.0, kClippedTraceOver = 4.0;
     if (clipped.empty())
         return;
     std::vector<int32_t> sorted(clipped);
@@ -2406,8 +2406,13 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
         const unsigned char middle = border[border.size() / 2];
         if (middle <= level + kClippedPatchOver)
             continue;
+        int32_t lowest = 255;
         for (const int32_t i : patch)
-            if (o.GetPixel(i % w, i / w) < middle && o.GetPixel(i % w, i / w) > level + kClippedTraceOver)
+            lowest = std::min<int32_t>(lowest, o.GetPixel(i % w, i / w));
+        if (lowest <= level + kClippedTraceOver)
+            continue;
+        for (const int32_t i : patch)
+            if (o.GetPixel(i % w, i / w) < middle)
                 o.PutPixel(i % w, i / w, middle);
     }
 }
