@@ -2349,6 +2349,76 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
     }
 }
 
+namespace {
+
+// A patch of pixels clipped at the top grey within the levelled rim (`clipped`: their offsets
+// y * w + x, each once) holds what lies over the top, which the levelling cannot read: a light
+// chip over a halo's bright ring comes out by the halo's height under what it is, its middle a
+// few levels over the cladding between its unclipped sides. A patch whose border (its
+// 4-neighbours within the band, `inBand`, levelled) lies more than kClippedPatchOver over the
+// cladding's `level` in its median is raised to that median wherever it lies under it; a patch
+// bordered by the cladding (the halo's own clipped band, noise at the top) is left as levelled.
+// So is a patch with a pixel levelled to within kClippedTraceOver of the cladding: it reaches a
+// ring where the halo alone comes to the top (its level and swing give 251 or more), and what the
+// patch covers cannot be told from the halo's own clipping.
+template <typename Image, typename InBand>
+void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32_t> &clipped, double level,
+                         InBand inBand)
+{
+    constexpr double kClippedPatchOver = 10.0, kClippedTraceOver = 4.0;
+    if (clipped.empty())
+        return;
+    std::vector<int32_t> sorted(clipped);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<char> done(sorted.size(), 0);
+    std::vector<int32_t> patch, stack;
+    std::vector<unsigned char> border;
+    for (size_t s = 0; s < sorted.size(); ++s) {
+        if (done[s])
+            continue;
+        patch.clear();
+        border.clear();
+        stack.assign(1, sorted[s]);
+        done[s] = 1;
+        while (!stack.empty()) {
+            const int32_t i = stack.back();
+            stack.pop_back();
+            patch.push_back(i);
+            const int32_t x = i % w, y = i / w;
+            const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+            for (int32_t n = 0; n < 4; ++n) {
+                if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w || ny[n] >= h)
+                    continue;
+                const int32_t j = ny[n] * w + nx[n];
+                const auto it = std::lower_bound(sorted.begin(), sorted.end(), j);
+                if (it != sorted.end() && *it == j) {
+                    const size_t k = size_t(it - sorted.begin());
+                    if (!done[k])
+                        done[k] = 1, stack.push_back(j);
+                } else if (inBand(nx[n], ny[n])) {
+                    border.push_back(static_cast<unsigned char>(o.GetPixel(nx[n], ny[n])));
+                }
+            }
+        }
+        if (border.empty())
+            continue;
+        std::nth_element(border.begin(), border.begin() + std::ptrdiff_t(border.size() / 2), border.end());
+        const unsigned char middle = border[border.size() / 2];
+        if (middle <= level + kClippedPatchOver)
+            continue;
+        int32_t lowest = 255;
+        for (const int32_t i : patch)
+            lowest = std::min<int32_t>(lowest, o.GetPixel(i % w, i / w));
+        if (lowest <= level + kClippedTraceOver)
+            continue;
+        for (const int32_t i : patch)
+            if (o.GetPixel(i % w, i / w) < middle)
+                o.PutPixel(i % w, i / w, middle);
+    }
+}
+
+} // namespace
+
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel, double ovalCos,
                                  double ovalSin)
 {
@@ -2512,6 +2582,7 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
+        std::vector<int32_t> clippedPixels;
         ForEachRingPixel(w, h, gx, gy, std::max(0.0, from - oval), reach + oval, [&](int32_t x, int32_t y, double r2) {
             const double r = std::sqrt(r2), e = oval > 0.0 ? along(x, y, r2) : r;
             if (oval > 0.0 && (e < from || e >= reach))
@@ -2525,8 +2596,16 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                 if (expected > 255.0)
                     off -= expected - 255.0;
             }
-            const double v = in.GetPixel(x, y) - off;
+            const unsigned char grey = in.GetPixel(x, y);
+            if (grey == 255)
+                clippedPixels.push_back(y * w + x);
+            const double v = grey - off;
             o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+        });
+        RaiseClippedPatches(o, w, h, clippedPixels, level, [&](int32_t x, int32_t y) {
+            const double dx = x - gx, dy = y - gy, r2 = dx * dx + dy * dy;
+            const double e = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
+            return e >= from && e < reach;
         });
         m_image = outVpa;
     } catch (int32_t) {

@@ -1403,7 +1403,13 @@ private slots:
             {"mm-border-core-rim-pit", {720, 1332}, "HL"},
             {"sm-zone-c-rim-pits", {948}, "HL"},
             {"sm-border-b-in", {1320}, "HL"},
-            {"mm-zone-b-rim-pits", {1644}, "HL"}};
+            {"mm-zone-b-rim-pits", {1644}, "HL"},
+            // light chips on the rim under a wide halo, clipped at the top grey over it: the rim's
+            // levelling took the halo's height off the clipped middle, which came out under the
+            // chip's sides and was read as light scratches (908, 1127, 2114, 2261); 759, 956 and
+            // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
+            // the halo alone comes to the top is raised too
+            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
