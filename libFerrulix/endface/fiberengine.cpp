@@ -594,15 +594,15 @@ void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int
     }
 }
 
-// The glass that the dark particles close round: the holes of the particles closed by a disc
-// of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least kLeastEnclosed
-// pixels and fewer than `area`; null when there is none.
-BitmapProcessPtr EnclosedByDark(IBitmap *dark, int32_t w, int32_t h, int32_t area)
+// The glass that the particles of one polarity close round: the holes of the particles closed
+// by a disc of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least
+// kLeastEnclosed pixels and fewer than `area`; null when there is none.
+BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area)
 {
-    if (!dark)
+    if (!particles)
         return BitmapProcessPtr();
     BitmapProcessPtr closed = NewBitmap(w, h, true);
-    Check(closed->CloseDisk(CInspectFiber2::kRingGapRadius, dark));
+    Check(closed->CloseDisk(CInspectFiber2::kRingGapRadius, particles));
     BitmapProcessPtr holes = NewBitmap(w, h, true);
     Check(holes->OrEquals(closed));
     Check(holes->HoleFill());
@@ -1359,7 +1359,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre
         // out. There the background is the opening of the image with the dark particles at the
         // closing's level (the ring filled: the glass it encloses joins the glass outside).
-        if (const BitmapProcessPtr enclosed = EnclosedByDark(dark, w, h, area)) {
+        if (const BitmapProcessPtr enclosed = EnclosedBy(dark, w, h, area)) {
             ImagePtr filled = CopyBand0(L);
             CopyWhere(VpaPtr(filled), first.m_background, dark, w, h);
             CFindLightParticles joined(VpaPtr(filled), nullptr, area, m_display);
@@ -1373,6 +1373,31 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             light = Adopt<BitmapPtr>(raw);
             if (light)
                 DropRimArcs(light, gx, gy, R, ovalCos, ovalSin);
+        }
+        // The same for the dark particles inside a light ring: the glass it closes round is a dark
+        // structure smaller than the closing's area, raised to the ring's level by the closing (a
+        // ring of 7 um at 20 um, 20 levels light: the glass inside 14 levels under it, one dirt
+        // particle of 490 um2 from the centre out). There the dark particles' background is the
+        // closing of the image with the light particles at the opening's level, and they are
+        // looked for there again. (The faint dark pieces read the same background.)
+        int32_t lit = 0;
+        if (light)
+            Check(BitmapProcessPtr(static_cast<IUnknown *>(light))->get_Count(&lit));
+        if (const BitmapProcessPtr enclosed =
+                lit < CInspectFiber2::kLeastRingPixels ? BitmapProcessPtr() : EnclosedBy(light, w, h, area)) {
+            ImagePtr flattened = CopyBand0(L);
+            CopyWhere(VpaPtr(flattened), lightFinder.m_background, light, w, h);
+            CFindDarkParticles joined(VpaPtr(flattened), nullptr, area, m_display);
+            ImagePtr background = CopyBand0(first.m_background);
+            CopyWhere(VpaPtr(background), joined.m_background, enclosed, w, h);
+            first.m_background = VpaPtr(background);
+            IBitmap *raw = nullptr;
+            Check(first.GetParticles(dirtContrast, masks[0], &raw));
+            BitmapProcessPtr inside = Adopt<BitmapProcessPtr>(raw);
+            Check(inside->AndEquals(enclosed));
+            DropSinglePixels(inside);
+            Check(dark->SubtractEquals(enclosed));
+            Check(dark->OrEquals(inside));
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
@@ -1395,6 +1420,26 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 if (largest >= 0) {
                     Check(blobs->DrawInBitmap(largest, rest, DrawClear));
                     dirty = CDetectCatastrophe(L, masks[0], rest, light, m_display).m_catastrophe;
+                }
+            }
+            // nor is one long light arc (a third of the glass's rim turned round at 36 um, its
+            // blob a tenth of the glass): read again without the largest light particle as well
+            if (dirty && light) {
+                BitmapProcessPtr rest(CLSID_FiberBitmap);
+                Check(Need(rest)->CreateFromBitmap(light));
+                BlobPtr blobs(rest);
+                Check(Need(blobs)->Create());
+                int32_t count = 0, largest = -1, most = 0;
+                Check(blobs->get_NumberOfBlobs(&count));
+                for (int32_t i = 0; i < count; ++i) {
+                    int32_t pixels = 0;
+                    Check(blobs->get_PixelCount(i, &pixels));
+                    if (pixels > most)
+                        most = pixels, largest = i;
+                }
+                if (largest >= 0) {
+                    Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                    dirty = CDetectCatastrophe(L, masks[0], dark, rest, m_display).m_catastrophe;
                 }
             }
             if (dirty) {

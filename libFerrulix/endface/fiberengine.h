@@ -113,9 +113,14 @@ public:
     static constexpr int32_t kSmearBlock = 4;
     // The glass a dark ring closes round (its particles closed over gaps of twice this radius,
     // pixels), of at least kLeastEnclosed pixels and fewer than the opening's area: its light
-    // particles are read against an opening of the image with the ring at the closing's level.
+    // particles are read against an opening of the image with the ring at the closing's level;
+    // and the glass a light ring closes round, its dark particles against a closing with the ring
+    // at the opening's level.
     static constexpr double kRingGapRadius = 3.0;
     static constexpr int32_t kLeastEnclosed = 125;
+    // Fewer light particles' pixels than this close round no such glass: round its rim (40
+    // pixels at the least) specks of two pixels a closing's gap apart are five, ten pixels.
+    static constexpr int32_t kLeastRingPixels = 8;
     // A frame whose blocks of this many pixels either way differ by less than kLeastFeature grey
     // levels and kFeatureNoises times their noise holds no fiber.
     static constexpr int32_t kFeatureBlock = 16;
