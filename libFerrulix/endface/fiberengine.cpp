@@ -1379,12 +1379,16 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // ring of 7 um at 20 um, 20 levels light: the glass inside 14 levels under it, one dirt
         // particle of 490 um2 from the centre out). There the dark particles' background is the
         // closing of the image with the light particles at the opening's level, and they are
-        // looked for there again. (The faint dark pieces read the same background.)
-        int32_t lit = 0;
+        // looked for there again. (The faint dark pieces read the same background.) The image so
+        // flattened is nowhere over the image (a ramp's rounding aside), nor its closing over the
+        // closing before: the search again only takes dark particles away, and is made only where
+        // there are some.
+        int32_t lit = 0, unlit = 0;
         if (light)
             Check(BitmapProcessPtr(static_cast<IUnknown *>(light))->get_Count(&lit));
-        if (const BitmapProcessPtr enclosed =
-                lit < CInspectFiber2::kLeastRingPixels ? BitmapProcessPtr() : EnclosedBy(light, w, h, area)) {
+        if (lit >= CInspectFiber2::kLeastRingPixels)
+            Check(dark->get_Count(&unlit));
+        if (const BitmapProcessPtr enclosed = unlit > 0 ? EnclosedBy(light, w, h, area) : BitmapProcessPtr()) {
             ImagePtr flattened = CopyBand0(L);
             CopyWhere(VpaPtr(flattened), lightFinder.m_background, light, w, h);
             CFindDarkParticles joined(VpaPtr(flattened), nullptr, area, m_display);
