@@ -1410,12 +1410,12 @@ private slots:
             // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
             // the halo alone comes to the top is raised too
             {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
-            // light arcs in zone B: a ring closed round the core (1706), the glass inside it
+            // light arcs in zone B: rings closed round the core (1706, 2945), the glass inside them
             // raised to the ring's level by the dark particles' closing (one dirt particle from
             // the centre out); and an arc turning most of the way round (971) whose blob alone
             // was a tenth of the glass, taken for a very dirty face whose wider search read the
             // glass's noise as specks (zone A failed)
-            {"sm-ring-arc-any-width", {1706}, "H"},
+            {"sm-ring-arc-any-width", {1706, 2945}, "H"},
             {"sm-b-ring-arc-spread", {971}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
