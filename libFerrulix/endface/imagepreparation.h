@@ -173,8 +173,8 @@ public:
     // contrast (a small patch of the pre-filtered image, its border's median 11 levels under its
     // upper tenth). For the frames the scratches are searched and the particles measured on, the
     // border's upper tenth, the chip's unclipped sides: a patch raised to the median, 10 to 15
-    // levels under them, keeps a dip along the ring that the ridge search reads as light
-    // scratches beside it, or the light search as a long band.
+    // levels under them, keeps a dip along the ring that the scratch search reads as light
+    // scratches beside it, or as one long light scratch over the plateau's edges.
     static constexpr double kParticleClippedShare = 0.5;
     static constexpr double kFrameClippedShare = 0.9;
     static constexpr double kRimUM = 12.5;
