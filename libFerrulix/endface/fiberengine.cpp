@@ -1488,7 +1488,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // too: a band that follows the edge all round (a halo) is no scratch, and its chords
         // would be found as scratches along it. (An 8-bit frame: the levelled copy is of its
         // type.)
-        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel, ovalCos, ovalSin);
+        const CLevelGlassEdge scratchRim(eightBit ? frame : nullptr, gx, gy, R, m_umPerPixel, ovalCos, ovalSin,
+                                         CLevelGlassEdge::kFrameClippedShare);
         if (eightBit && scratchRim.m_image)
             frame = scratchRim.m_image;
         CMakeClutterMask clutter(WithoutElongated(dark, blur), tuning.ClutterDilationSize,
@@ -1563,7 +1564,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         glassRim.ovalSin = ovalSin;
         glassRim.unfiltered = [&]() -> IImageVPA * {
             if (!unfilteredRim && unfiltered)
-                unfilteredRim = CLevelGlassEdge(unfiltered, gx, gy, R, m_umPerPixel, ovalCos, ovalSin).m_image;
+                unfilteredRim = CLevelGlassEdge(unfiltered, gx, gy, R, m_umPerPixel, ovalCos, ovalSin,
+                                                CLevelGlassEdge::kFrameClippedShare).m_image;
             return unfilteredRim;
         };
         CPackageParticles particles(levelled.m_image, &combination, gx, gy, hx, hy, m_umPerPixel, blur,

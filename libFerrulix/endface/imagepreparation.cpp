@@ -2354,18 +2354,18 @@ namespace {
 // A patch of pixels clipped at the top grey within the levelled rim (`clipped`: their offsets
 // y * w + x, each once) holds what lies over the top, which the levelling cannot read: a light
 // chip over a halo's bright ring comes out by the halo's height under what it is, its middle a
-// few levels over the cladding between its unclipped sides. A patch whose border (its
+// few levels over the cladding between its unclipped sides (where the patch reaches the ring at
+// which the halo alone comes to the top, at the cladding's level). A patch whose border (its
 // 4-neighbours within the band, `inBand`, levelled) lies more than kClippedPatchOver over the
-// cladding's `level` in its median is raised to that median wherever it lies under it; a patch
-// bordered by the cladding (the halo's own clipped band, noise at the top) is left as levelled.
-// So is a patch with a pixel levelled to within kClippedTraceOver of the cladding: it reaches a
-// ring where the halo alone comes to the top (its level and swing give 251 or more), and what the
-// patch covers cannot be told from the halo's own clipping.
+// cladding's `level` in its median is raised wherever it lies under its border's level at
+// `share` (0.5: the median): the chip's unclipped sides, the border's upper part, read the
+// chip's level, its blurred outline the lower part. A patch bordered by the cladding (the halo's
+// own clipped band, noise at the top) is left as levelled.
 template <typename Image, typename InBand>
 void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32_t> &clipped, double level,
-                         InBand inBand)
+                         double share, InBand inBand)
 {
-    constexpr double kClippedPatchOver = 10.0, kClippedTraceOver = 4.0;
+    constexpr double kClippedPatchOver = 10.0;
     if (clipped.empty())
         return;
     std::vector<int32_t> sorted(clipped);
@@ -2406,21 +2406,19 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
         const unsigned char middle = border[border.size() / 2];
         if (middle <= level + kClippedPatchOver)
             continue;
-        int32_t lowest = 255;
+        const size_t at = std::min(border.size() - 1, size_t(share * double(border.size())));
+        std::nth_element(border.begin(), border.begin() + std::ptrdiff_t(at), border.end());
+        const unsigned char raised = border[at];
         for (const int32_t i : patch)
-            lowest = std::min<int32_t>(lowest, o.GetPixel(i % w, i / w));
-        if (lowest <= level + kClippedTraceOver)
-            continue;
-        for (const int32_t i : patch)
-            if (o.GetPixel(i % w, i / w) < middle)
-                o.PutPixel(i % w, i / w, middle);
+            if (o.GetPixel(i % w, i / w) < raised)
+                o.PutPixel(i % w, i / w, raised);
     }
 }
 
 } // namespace
 
 CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel, double ovalCos,
-                                 double ovalSin)
+                                 double ovalSin, double clippedShare)
 {
     m_image = VpaPtr(image);
     try {
@@ -2602,7 +2600,7 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             const double v = grey - off;
             o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
         });
-        RaiseClippedPatches(o, w, h, clippedPixels, level, [&](int32_t x, int32_t y) {
+        RaiseClippedPatches(o, w, h, clippedPixels, level, clippedShare, [&](int32_t x, int32_t y) {
             const double dx = x - gx, dy = y - gy, r2 = dx * dx + dy * dy;
             const double e = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
             return e >= from && e < reach;

@@ -163,8 +163,20 @@ public:
 class FERRULIX_EXPORT CLevelGlassEdge
 {
 public:
+    // A patch of pixels clipped at the top grey that a light chip over a halo leaves is raised to
+    // its border's level at `clippedShare` (see kParticleClippedShare and kFrameClippedShare).
     CLevelGlassEdge(IImageVPA *image, double gx, double gy, double claddingRadius, double umPerPixel,
-                    double ovalCos = 0.0, double ovalSin = 0.0);
+                    double ovalCos = 0.0, double ovalSin = 0.0, double clippedShare = kParticleClippedShare);
+    // For the particle search, the border's median: the light search reads a chip against the
+    // level at which it joins the light beyond the edge (a glow over the epoxy ring), and a patch
+    // raised nearer the chip's own level joined a chip of 40 levels to the glow there, under the
+    // contrast (a small patch of the pre-filtered image, its border's median 11 levels under its
+    // upper tenth). For the frames the scratches are searched and the particles measured on, the
+    // border's upper tenth, the chip's unclipped sides: a patch raised to the median, 10 to 15
+    // levels under them, keeps a dip along the ring that the scratch search reads as light
+    // scratches beside it, or as one long light scratch over the plateau's edges.
+    static constexpr double kParticleClippedShare = 0.5;
+    static constexpr double kFrameClippedShare = 0.9;
     static constexpr double kRimUM = 12.5;
     static constexpr int32_t kSectors = 12;
     // the glass inside the reference ring, from this share of its radius, read where the reference

@@ -1416,7 +1416,15 @@ private slots:
             // was a tenth of the glass, taken for a very dirty face whose wider search read the
             // glass's noise as specks (zone A failed)
             {"sm-ring-arc-any-width", {1706, 2945}, "H"},
-            {"sm-b-ring-arc-spread", {971}, "H"}};
+            {"sm-b-ring-arc-spread", {971}, "H"},
+            // light chips on the rim whose clipped patch reaches the ring where the halo alone
+            // comes to the top (its least pixel levelled 0 to 5 levels over the cladding), left as
+            // levelled: the dip along its middle read as light scratches (1720, 1727, 2095, 2453)
+            // or the chip found in part (2845); raised to its border's median on the frame the
+            // scratches are searched on, 10 to 15 levels under the chip's sides, 956 and 1727 read
+            // as one long light scratch; 2417, whose border's upper part lies over the chip by the
+            // noise, found before and after
+            {"sm-b-edge-chip-wide-halo", {1720, 1727, 2095, 2453, 2845, 2417}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
