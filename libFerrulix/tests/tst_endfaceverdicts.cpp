@@ -1409,7 +1409,15 @@ private slots:
             // chip's sides and was read as light scratches (908, 1127, 2114, 2261); 759, 956 and
             // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
             // the halo alone comes to the top is raised too
-            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
+            // an oval rim under a wide halo whose glass was found 3 px off: the rim model's best
+            // grid point led to a ring far deeper than the profile's dip, its sides a step of a
+            // few levels, and the edge was not seen (the glass judged 3 px off, zone D failed)
+            {"mm-clean-elliptic-halo", {1785}, "HL"},
+            // a noisy wide halo whose glass a hole 5.5 px off moved: the reading about the hole's
+            // centre kept 16 of 22 sectors and settled 5.3 px off (the core's edge read as a speck
+            // in zone A)
+            {"sm-clean-wide-halo-noise", {1770}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
