@@ -1319,7 +1319,8 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
     // The model refined from the start given (a ring on the ferrule besides, where the halo's
     // band alone leaves more than FitEdge asks and no model was given): false where it explains
     // no more than that, or its steps are too small to read a spread from.
-    // (`flat`: the model explains the profile, its steps too small)
+    // (`flat`: the model explains the profile, its ring narrower than its spread and the step
+    // from the glass to the ferrule too small)
     bool flat = false;
     auto refine = [&](SRimModel *u, double *levels, double *residual) {
         *residual = RefineRim(d, p, u);
@@ -1342,8 +1343,9 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
         }
         u->Fit(d, p, levels);
         const double first = std::fabs(levels[1] - levels[0]), whole = std::fabs(levels[2] - levels[0]);
-        const double step = u->theta[2] - u->theta[1] < u->theta[0] ? whole : std::max(first, std::fabs(levels[2] - levels[1]));
-        flat = *residual <= 0.05 * total && step < CMeasureEdgeBlur::kMinimumStep;
+        const bool tight = u->theta[2] - u->theta[1] < u->theta[0];
+        const double step = tight ? whole : std::max(first, std::fabs(levels[2] - levels[1]));
+        flat = tight && *residual <= 0.05 * total && step < CMeasureEdgeBlur::kMinimumStep;
         return *residual <= 0.05 * total && step >= CMeasureEdgeBlur::kMinimumStep;
     };
     auto keep = [&](const SRimModel &u) {
@@ -1466,7 +1468,9 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
         // to a ring tens of levels deeper than the profile's dip, its sides a step of a few
         // levels, no edge (a rim out of round read about a centre 3 px off its own, the halo's
         // flank and the edge smeared round it). Where the best refuses so, the best of each
-        // other spread's grid is refined too, and the one that explains most stands.
+        // other spread's grid is refined too, and the one that explains most stands where its
+        // spread is under kWideFrom (a wider one is read over the wide window, as before: a face
+        // far out of focus whose rim model took such a spread so cost half again as much).
         SRimModel found;
         double foundResidual = 1e300, foundLevels[5] = {};
         for (int32_t spread = 0; spread < 3; ++spread) {
@@ -1476,7 +1480,7 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
             SRimModel u;
             searchSpread(spread, false, bound, u);
             double r = 0.0, levels[5];
-            if (bound < 1e300 && refine(&u, levels, &r) && r < foundResidual)
+            if (bound < 1e300 && refine(&u, levels, &r) && u.theta[0] < CMeasureEdgeBlur::kWideFrom && r < foundResidual)
                 found = u, foundResidual = r, std::copy(levels, levels + 5, foundLevels);
         }
         if (!(foundResidual < 1e300))

@@ -1228,10 +1228,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             // circle leaves others out, and it settles pixels off (a wide halo under noise of 6.4:
             // the glass moved 5.5 px, its reading 22 sectors seen and 16 kept, 5.3 px off; where
             // the glass was found 24 of 24, 0.02 px off). The reading where the glass was found
-            // then stands where it keeps more of its sectors than the moved one, as above.
+            // then stands where its circle holds every sector, as above otherwise. (Where it
+            // holds fewer it can lie further off than the moved one: an oval of 0.95 read 1.8 px
+            // off about the moved centre, 20 seen and 18 kept, and 3.9 px off where found, 19 of
+            // 24 kept.)
             CMeasureEdgeBlur there(eight.m_image, foundX, foundY, R);
-            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) &&
-                there.m_sectorsKept >= CMeasureEdgeBlur::kCircleSectors && there.m_sectorsKept > edge.m_sectorsKept &&
+            const int32_t least = edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors ? CMeasureEdgeBlur::kCircleSectors
+                                                                                        : CMeasureEdgeBlur::kSectors;
+            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) && there.m_sectorsKept >= least &&
                 FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart)
                 edge = there;
         }

@@ -1415,8 +1415,8 @@ private slots:
             // few levels, and the edge was not seen (the glass judged 3 px off, zone D failed)
             {"mm-clean-elliptic-halo", {1785}, "HL"},
             // a noisy wide halo whose glass a hole 5.5 px off moved: the reading about the hole's
-            // centre kept 16 of 22 sectors and settled 5.3 px off (the core's edge read as a speck
-            // in zone A)
+            // centre kept 16 of 22 sectors and settled 5.3 px off (the core and the rim levelled
+            // about that centre: a speck of 1 um2 read in zone A)
             {"sm-clean-wide-halo-noise", {1770}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
