@@ -1316,6 +1316,44 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
         return false;
     double l[5];
     SRimModel m = known ? *model : SRimModel();
+    // The model refined from the start given (a ring on the ferrule besides, where the halo's
+    // band alone leaves more than FitEdge asks and no model was given): false where it explains
+    // no more than that, or its steps are too small to read a spread from.
+    // (`flat`: the model explains the profile, its ring narrower than its spread and the step
+    // from the glass to the ferrule too small)
+    bool flat = false;
+    auto refine = [&](SRimModel *u, double *levels, double *residual) {
+        *residual = RefineRim(d, p, u);
+        if (!known && *residual > 0.05 * total) {
+            // a ring on the ferrule besides
+            SRimModel best = *u;
+            double bestResidual = *residual;
+            for (double beyond : {1.0, 3.0, 5.0, 8.0})
+                for (double width : {1.5, 3.0}) {
+                    SRimModel v = *u;
+                    v.bands = 2;
+                    v.theta[5] = v.theta[2] + beyond;
+                    v.theta[6] = width;
+                    const double r = RefineRim(d, p, &v);
+                    if (r < bestResidual)
+                        bestResidual = r, best = v;
+                }
+            *u = best;
+            *residual = bestResidual;
+        }
+        u->Fit(d, p, levels);
+        const double first = std::fabs(levels[1] - levels[0]), whole = std::fabs(levels[2] - levels[0]);
+        const bool tight = u->theta[2] - u->theta[1] < u->theta[0];
+        const double step = tight ? whole : std::max(first, std::fabs(levels[2] - levels[1]));
+        flat = tight && *residual <= 0.05 * total && step < CMeasureEdgeBlur::kMinimumStep;
+        return *residual <= 0.05 * total && step >= CMeasureEdgeBlur::kMinimumStep;
+    };
+    auto keep = [&](const SRimModel &u) {
+        *model = u;
+        std::copy(l, l + 5, levelsOut);
+        return true;
+    };
+    double residual = 0.0;
     if (!known) {
         // the grid's bases and their own sums made once: the steps at whole-pixel edges from -6
         // to 16, the halo's bands per edge (every other pixel), distance inside it and width, for
@@ -1334,10 +1372,13 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
         }
         std::vector<SBaseSums> stepSums(25), bandSums(13 * 4 * 3);
         double best = 1e300;
-        int32_t spread = 0;
-        for (double sigma : {0.8, 1.5, 2.5}) {
+        const double spreads[3] = {0.8, 1.5, 2.5};
+        // (the grid of one spread: its best point into `to` where it fits better than `bound`;
+        // `fresh` makes the spread's bases and cross sums, which later calls read again)
+        auto searchSpread = [&](int32_t spread, bool fresh, double &bound, SRimModel &to) {
+            const double sigma = spreads[spread];
             std::vector<double> &steps = grid.steps[spread], &bands = grid.bands[spread];
-            ++spread;
+            const bool again = !fresh;
             if (!again) {
                 steps.resize(25 * n);
                 bands.resize(13 * 4 * 3 * n);
@@ -1362,7 +1403,7 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
                     }
             // (the bases' sums with each other, kept with them: each pair of steps, then each
             // step with each band)
-            std::vector<double> &cross = grid.cross[spread - 1];
+            std::vector<double> &cross = grid.cross[spread];
             if (!again)
                 cross.clear();
             size_t at = 0;
@@ -1399,46 +1440,55 @@ bool FitRimEdge(const std::vector<double> &d, const std::vector<double> &p, size
                                 {0.0, 0.0, second.squares, steps23, second.profile},
                                 {0.0, 0.0, 0.0, third.squares, third.profile}};
                             const double *bases[3] = {s1, s2, s3};
-                            const double r = SolveBands<3>(profile, bases, sums, l, best, nullptr);
-                            if (r < best) {
-                                best = r;
+                            const double r = SolveBands<3>(profile, bases, sums, l, bound, nullptr);
+                            if (r < bound) {
+                                bound = r;
                                 const double t[5] = {sigma, -6.0 + k, -6.0 + k + gap, -6.0 + k - insides[a], widths[b]};
-                                std::copy(t, t + 5, m.theta);
-                                m.bands = 1;
+                                std::copy(t, t + 5, to.theta);
+                                to.bands = 1;
                             }
                         }
                 }
+        };
+        int32_t winner = -1;
+        for (int32_t spread = 0; spread < 3; ++spread) {
+            const double before = best;
+            searchSpread(spread, !again, best, m);
+            if (best < before)
+                winner = spread;
         }
         grid.valid = true;
         if (!(best < 1e300))
             return false;
+        if (refine(&m, l, &residual))
+            return keep(m);
+        if (!flat)
+            return false;
+        // A ring narrower than the spread trades its depth for it: the best of the grid can lead
+        // to a ring tens of levels deeper than the profile's dip, its sides a step of a few
+        // levels, no edge (a rim out of round read about a centre 3 px off its own, the halo's
+        // flank and the edge smeared round it). Where the best refuses so, the best of each
+        // other spread's grid is refined too, and the one that explains most stands where its
+        // spread is under kWideFrom (a wider one is read over the wide window, as before: a face
+        // far out of focus whose rim model took such a spread so cost half again as much).
+        SRimModel found;
+        double foundResidual = 1e300, foundLevels[5] = {};
+        for (int32_t spread = 0; spread < 3; ++spread) {
+            if (spread == winner)
+                continue;
+            double bound = 1e300;
+            SRimModel u;
+            searchSpread(spread, false, bound, u);
+            double r = 0.0, levels[5];
+            if (bound < 1e300 && refine(&u, levels, &r) && u.theta[0] < CMeasureEdgeBlur::kWideFrom && r < foundResidual)
+                found = u, foundResidual = r, std::copy(levels, levels + 5, foundLevels);
+        }
+        if (!(foundResidual < 1e300))
+            return false;
+        std::copy(foundLevels, foundLevels + 5, l);
+        return keep(found);
     }
-    double residual = RefineRim(d, p, &m);
-    if (!known && residual > 0.05 * total) {
-        // a ring on the ferrule besides
-        SRimModel best = m;
-        double bestResidual = residual;
-        for (double beyond : {1.0, 3.0, 5.0, 8.0})
-            for (double width : {1.5, 3.0}) {
-                SRimModel u = m;
-                u.bands = 2;
-                u.theta[5] = u.theta[2] + beyond;
-                u.theta[6] = width;
-                const double r = RefineRim(d, p, &u);
-                if (r < bestResidual)
-                    bestResidual = r, best = u;
-            }
-        m = best;
-        residual = bestResidual;
-    }
-    m.Fit(d, p, l);
-    const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
-    const double step = m.theta[2] - m.theta[1] < m.theta[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
-    if (!(residual <= 0.05 * total) || step < CMeasureEdgeBlur::kMinimumStep)
-        return false;
-    *model = m;
-    std::copy(l, l + 5, levelsOut);
-    return true;
+    return refine(&m, l, &residual) && keep(m);
 }
 
 // The step of the disc of a defocused lens of standard deviation `spread` along one axis (its
@@ -2058,7 +2108,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> pixels(image, 0);
         const double from = -15.0, to = 20.0, bin = 0.5;
-        const int32_t bins = int32_t((to - from) / bin), sectors = 24;
+        const int32_t bins = int32_t((to - from) / bin), sectors = kSectors;
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;
         double sigma = 0, e1 = 0, e2 = 0, levels[5] = {};

@@ -102,7 +102,7 @@ public:
     // circle's second pass and the oval take kCircleSectors, two thirds of them); 0 where no
     // reading came to them.
     int32_t m_sectorsSeen = 0, m_sectorsKept = 0;
-    static constexpr int32_t kCircleSectors = 16;
+    static constexpr int32_t kSectors = 24, kCircleSectors = 16;
     // The edge out of round (a cladding slightly elliptic): the second harmonic of its radius
     // with the angle about the centre (pixels more than the circle's, times the cosine and the
     // sine of twice the angle from the frame's x axis, y downward), from the sectors' edges the

@@ -1211,7 +1211,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 edge = there;
             }
         } else if (readAgain && edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&
-                   edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors) {
+                   (edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors ||
+                    (edge.m_sectorsSeen < CMeasureEdgeBlur::kSectors && edge.m_sectorsKept < edge.m_sectorsSeen))) {
             // An oval rim under a halo: the hole is the disc within the halo, pixels off the glass
             // along the oval's long axis, and the glass moved onto it reads its edge about a centre
             // off the rim's: the sectors on the side the glass lies short of the moved circle find
@@ -1222,9 +1223,19 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             // holds two thirds of the sectors and more, it sees a blurred step within the judged
             // blur, and it lies more than kReadingsApart off the first (two readings within a
             // pixel read one circle: the first stands, as before).
+            // A glass moved pixels off its rim under a noisy halo reads so too where its circle
+            // keeps two thirds of the sectors: some sectors find no edge within their shifts, the
+            // circle leaves others out, and it settles pixels off (a wide halo under noise of 6.4:
+            // the glass moved 5.5 px, its reading 22 sectors seen and 16 kept, 5.3 px off; where
+            // the glass was found 24 of 24, 0.02 px off). The reading where the glass was found
+            // then stands where its circle holds every sector, as above otherwise. (Where it
+            // holds fewer it can lie further off than the moved one: an oval of 0.95 read 1.8 px
+            // off about the moved centre, 20 seen and 18 kept, and 3.9 px off where found, 19 of
+            // 24 kept.)
             CMeasureEdgeBlur there(eight.m_image, foundX, foundY, R);
-            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) &&
-                there.m_sectorsKept >= CMeasureEdgeBlur::kCircleSectors &&
+            const int32_t least = edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors ? CMeasureEdgeBlur::kCircleSectors
+                                                                                        : CMeasureEdgeBlur::kSectors;
+            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) && there.m_sectorsKept >= least &&
                 FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart)
                 edge = there;
         }

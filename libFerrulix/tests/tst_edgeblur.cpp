@@ -852,6 +852,32 @@ private slots:
         QVERIFY(drawn.m_seen);
         QVERIFY2(std::hypot(drawn.m_x - face.cx, drawn.m_y - face.cy) < 0.1, qPrintable(QString("%1 %2").arg(drawn.m_x).arg(drawn.m_y)));
     }
+
+    // An oval rim under a wide halo read about the centre its glass was found at, pixels off: the
+    // halo's flank and the edge smeared round the rim by the offset and the oval, which the rim
+    // model's best grid point took for a ring far deeper than the profile's dip, its sides a step
+    // of a few levels (no edge seen). The edge is seen, the centre within 0.1 px of the drawn one.
+    void ovalHaloReadFromGlassAsFound_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-clean-elliptic-halo 1785, axes 0.966, 3.1 px off") << QByteArray("mm-clean-elliptic-halo") << 1785 << -2.831 << -1.379;
+    }
+    void ovalHaloReadFromGlassAsFound()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.1, values);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEdgeBlur)

@@ -1424,7 +1424,15 @@ private slots:
             // scratches are searched on, 10 to 15 levels under the chip's sides, 956 and 1727 read
             // as one long light scratch; 2417, whose border's upper part lies over the chip by the
             // noise, found before and after
-            {"sm-b-edge-chip-wide-halo", {1720, 1727, 2095, 2453, 2845, 2417}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {1720, 1727, 2095, 2453, 2845, 2417}, "H"},
+            // an oval rim under a wide halo whose glass was found 3 px off: the rim model's best
+            // grid point led to a ring far deeper than the profile's dip, its sides a step of a
+            // few levels, and the edge was not seen (the glass judged 3 px off, zone D failed)
+            {"mm-clean-elliptic-halo", {1785}, "HL"},
+            // a noisy wide halo whose glass a hole 5.5 px off moved: the reading about the hole's
+            // centre kept 16 of 22 sectors and settled 5.3 px off (the core and the rim levelled
+            // about that centre: a speck of 1 um2 read in zone A)
+            {"sm-clean-wide-halo-noise", {1770}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
