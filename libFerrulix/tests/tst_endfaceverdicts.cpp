@@ -1409,7 +1409,12 @@ private slots:
             // chip's sides and was read as light scratches (908, 1127, 2114, 2261); 759, 956 and
             // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
             // the halo alone comes to the top is raised too
-            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
+            // faint light scratches of 3 um and 14 to 15 levels through the 9 um core, the core's
+            // most frequent grey a mix of its own, the skirts' and the scratch's (no band): the
+            // core levelled by 9 to 11 of its 15 levels, the line's contrast over it under half
+            // the particle contrast, the stretch that holds it under 15 um
+            {"sm-a-short-faint-scratch", {1703, 1708, 1794, 2311, 2324, 2367, 2389}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
