@@ -1272,6 +1272,8 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     same = same && m_scratches[k].dark == dark;
                     longest = std::max(longest, m_scratches[k].Length() + (m_scratches[k].bendRadius > 0 ? kArcLonger : 0.0));
                 }
+                // (its length is held to five widths read on the image below: a strong arc's blob
+                // at half the contrast is as wide as its skirts, too wide for four of its own)
                 if (!same || !BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent, 0.0) || !BowedOffChord(blob, mx, my, bent) ||
                     !(bent.Length() >= longest))
                     continue;
