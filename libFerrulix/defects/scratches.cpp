@@ -720,7 +720,7 @@ bool FitCircle(const std::vector<tagPOINT> &blob, double mx, double my, double *
 } // namespace
 
 bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                                 double requiredDensity, SScratch *scratch)
+                                 double requiredDensity, SScratch *scratch, double leastWidths)
 {
     double ox = 0, oy = 0, radius = 0;
     if (!FitCircle(blob, mx, my, &ox, &oy, &radius))
@@ -761,7 +761,7 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
         turn();
     }
     const double length = (to - from) * radius + 1.0, width = area / length;
-    if (width < kBentScratchWidth || length < 4.0 * width || spread > 1.5 * width || radius < 1.5 * width)
+    if (width < kBentScratchWidth || length < leastWidths * width || spread > 1.5 * width || radius < 1.5 * width)
         return false;
     std::vector<int32_t> along;
     along.reserve(blob.size());
@@ -1272,7 +1272,9 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     same = same && m_scratches[k].dark == dark;
                     longest = std::max(longest, m_scratches[k].Length() + (m_scratches[k].bendRadius > 0 ? kArcLonger : 0.0));
                 }
-                if (!same || !BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent) || !BowedOffChord(blob, mx, my, bent) ||
+                // (its length is held to five widths read on the image below: a strong arc's blob
+                // at half the contrast is as wide as its skirts, too wide for four of its own)
+                if (!same || !BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent, 0.0) || !BowedOffChord(blob, mx, my, bent) ||
                     !(bent.Length() >= longest))
                     continue;
                 GetWidth(image, &bent);

@@ -238,8 +238,10 @@ public:
     // the arc rather than a straight line: a chord's band holds 2 pixels either side.
     static constexpr double kChordLeastSagitta = 2.0;
     // The scratch along a blob's arc (mx, my its centroid), as above; false when it is none.
+    // leastWidths: the least length in mean widths of the blob (a blob that found scratches
+    // cover has its length tested against the width read on the image instead: 0).
     static bool BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                            double requiredDensity, SScratch *scratch);
+                            double requiredDensity, SScratch *scratch, double leastWidths = 4.0);
     // Scratches too faint for the ridge search, from the pieces the particle search finds of
     // them (`particles`, found at half the particle contrast: the scratch is about as strong as
     // the particle contrast, and it shows as pieces along its line, or as a blob that holds

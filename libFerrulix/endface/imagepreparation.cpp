@@ -173,35 +173,37 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
     *cy = gy + dy;
 }
 
-// The core's level from its pixels `values` (at `places`: x, then y, each), `level` the
-// cladding's: their most frequent grey (`mode`), unless the pixels within 2 levels of it lie
-// along a band (the spread of their places across their axis under kBandSpread of the spread
-// along it, the band no wider than kBandWidest times the core's radius rc). A faint scratch
-// across a small core lifts, with its blurred skirts, more of the disc towards the cladding's
-// level than the core's own level holds (a 3 um scratch of 15 levels through a 9 um core lifts
-// two thirds of it by 2 levels or more): the core's level is then the most frequent grey of the
-// pixels more than twice the band's spread from its axis (kBandLeastPixels of them at least),
-// where that lies farther from the cladding's level than the band's and within the step limit of
-// it. (A band of the core's own level beside a scratch of its own polarity leaves the scratch's
-// pixels beside it, farther from the cladding's: the step limit keeps the core's.)
+// The most frequent grey (`mode`) of `values` (at `places`: x, then y, each) beside the band
+// that the pixels `in` selects lie along (the spread of their places across their axis under
+// kBandSpread of the spread along it, the band no wider than kBandWidest times the core's radius
+// rc): of the pixels more than twice the band's spread from its axis, kBandLeastPixels of them
+// at least. With `farFrom` (a grey), the side of the band whose own most frequent grey lies
+// farther from it stands for both where it holds half of kBandLeastPixels: a band off the
+// core's centre leaves a narrow cap on one side that its skirt lifts whole. -1 where the selected
+// pixels (8 at least, and leastShare of `values`) make no band or too few lie beside it.
 const double kBandSpread = 0.5;
 const double kBandWidest = 1.25;
 const size_t kBandLeastPixels = 16;
-template <class Mode>
-double LevelBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double level,
-                       double rc, Mode mode)
+// The scratch's own pixels, where the most frequent grey is no band's: beyond this share of the
+// way from it to the cladding's level (the core's blurred edge lifts its rim less), and this
+// share of the pixels at least (a band over less of the disc moves no most frequent grey: a
+// scratch or a crescent by the edge of a wide core, a pit's blurred rim in a small one).
+const double kBandHalfway = 0.4;
+const double kBandLeastShare = 0.2;
+template <class Mode, class In>
+double ModeBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double rc, Mode mode,
+                      In in, double farFrom = -1.0, double leastShare = 0.0)
 {
-    const double m = mode(values);
     double n = 0.0, sx = 0.0, sy = 0.0;
     for (size_t i = 0; i < values.size(); ++i)
-        if (std::fabs(values[i] - m) <= 2.0)
+        if (in(values[i]))
             n += 1.0, sx += places[2 * i], sy += places[2 * i + 1];
-    if (n < 8.0)
-        return m;
+    if (n < 8.0 || n < leastShare * double(values.size()))
+        return -1.0;
     const double mx = sx / n, my = sy / n;
     double sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (size_t i = 0; i < values.size(); ++i)
-        if (std::fabs(values[i] - m) <= 2.0) {
+        if (in(values[i])) {
             const double dx = places[2 * i] - mx, dy = places[2 * i + 1] - my;
             sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
         }
@@ -211,17 +213,55 @@ double LevelBesideBand(const std::vector<unsigned char> &values, const std::vect
     const double half = 0.5 * (sxx + syy), root = std::sqrt(0.25 * (sxx - syy) * (sxx - syy) + sxy * sxy);
     const double along = half + root, across = half - root;
     if (!(along > 0.0) || across >= kBandSpread * along || 12.0 * across > kBandWidest * kBandWidest * rc * rc)
-        return m;
+        return -1.0;
     const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy), ux = std::cos(theta), uy = std::sin(theta);
     const double beyond = 2.0 * std::sqrt(across);
-    std::vector<unsigned char> beside;
-    for (size_t i = 0; i < values.size(); ++i)
-        if (std::fabs((places[2 * i] - mx) * uy - (places[2 * i + 1] - my) * ux) > beyond)
-            beside.push_back(values[i]);
+    std::vector<unsigned char> beside, sides[2];
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double d = (places[2 * i] - mx) * uy - (places[2 * i + 1] - my) * ux;
+        if (std::fabs(d) > beyond)
+            beside.push_back(values[i]), sides[d > 0.0 ? 1 : 0].push_back(values[i]);
+    }
     if (beside.size() < kBandLeastPixels)
-        return m;
-    const double own = mode(beside);
-    return std::fabs(own - level) > std::fabs(m - level) && std::fabs(own - level) <= CLevelCore::kStepLimit ? own : m;
+        return -1.0;
+    double own = mode(beside);
+    if (farFrom >= 0.0)
+        for (const std::vector<unsigned char> &side : sides)
+            if (2 * side.size() >= kBandLeastPixels && std::fabs(mode(side) - farFrom) > std::fabs(own - farFrom))
+                own = mode(side);
+    return own;
+}
+
+// The core's level from its pixels `values` (at `places`), `level` the cladding's: their most
+// frequent grey, unless a faint scratch across the core moved it. A faint scratch across a small
+// core lifts, with its blurred skirts, more of the disc towards the cladding's level than the
+// core's own level holds (a 3 um scratch of 15 levels through a 9 um core lifts two thirds of it
+// by 2 levels or more). Where the pixels within 2 levels of the most frequent grey lie along a
+// band (ModeBesideBand), the core's level is the most frequent grey beside it. Where they make
+// no band (the scratch off the core's centre, or its skirts over most of the disc: the most
+// frequent grey is then a mix of the core's, the skirts' and the scratch's own), the pixels
+// beyond it towards the cladding's level by kBandHalfway of the way (2 levels at least), where
+// they are kBandLeastShare of the pixels, are the scratch's, and the core's level is the most
+// frequent grey beside their band, of its side farther from the cladding's level. Either is taken where it lies farther from the cladding's
+// level than the most frequent grey and within the step limit of it. (A band of the core's own
+// level beside a scratch of its own polarity leaves the scratch's pixels beside it, farther from
+// the cladding's: the step limit keeps the core's.)
+template <class Mode>
+double LevelBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double level,
+                       double rc, Mode mode)
+{
+    const double m = mode(values);
+    auto taken = [&](double own) {
+        return own >= 0.0 && std::fabs(own - level) > std::fabs(m - level) && std::fabs(own - level) <= CLevelCore::kStepLimit;
+    };
+    const double own = ModeBesideBand(values, places, rc, mode, [m](unsigned char v) { return std::fabs(v - m) <= 2.0; });
+    if (taken(own))
+        return own;
+    const double toward = level >= m ? 1.0 : -1.0;
+    const double over = std::max(2.0, kBandHalfway * std::fabs(level - m));
+    const double beside = ModeBesideBand(
+        values, places, rc, mode, [m, toward, over](unsigned char v) { return (v - m) * toward > over; }, level, kBandLeastShare);
+    return taken(beside) ? beside : m;
 }
 
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)

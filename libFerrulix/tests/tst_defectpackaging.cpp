@@ -359,6 +359,11 @@ void TestDefectPackaging::coreLevelBesideAScratch_data()
     for (int seed : {702, 958, 962, 967, 984, 991})
         QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
     QTest::newRow("faint scratch 1") << QByteArray("sm-a-faint-scratch") << 1;
+    // the same scratches where the most frequent grey is a mix of the core's, the skirts' and the
+    // scratch's and lies along no band (the scratch 1.5 um off the centre, or its skirts over most
+    // of the disc): the core read 4 to 6 levels up
+    for (int seed : {1703, 1708})
+        QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
     // the core's most frequent grey kept: a faint scratch that lifts less of it, a dark one of
     // 5 um of the core's own side, a clean core under heavy noise, a multimode core under a dark
     // smudge (the core's grey beside the smudge lies along a band as well)
@@ -366,6 +371,8 @@ void TestDefectPackaging::coreLevelBesideAScratch_data()
     QTest::newRow("dark faint scratch 2") << QByteArray("sm-a-faint-scratch") << 2;
     QTest::newRow("heavy noise 6") << QByteArray("sm-clean-heavy-noise") << 6;
     QTest::newRow("multimode smudge 1") << QByteArray("mm-a-smudge-35") << 1;
+    // and a dark pit in a blurred core, whose rim the blur lifts on one side into a crescent
+    QTest::newRow("pit slight defocus 3") << QByteArray("sm-a-pit-slight-defocus") << 3;
 }
 
 void TestDefectPackaging::coreLevelBesideAScratch()

@@ -1432,7 +1432,17 @@ private slots:
             // a noisy wide halo whose glass a hole 5.5 px off moved: the reading about the hole's
             // centre kept 16 of 22 sectors and settled 5.3 px off (the core and the rim levelled
             // about that centre: a speck of 1 um2 read in zone A)
-            {"sm-clean-wide-halo-noise", {1770}, "HL"}};
+            {"sm-clean-wide-halo-noise", {1770}, "HL"},
+            // faint light scratches of 3 um and 14 to 15 levels through the 9 um core, the core's
+            // most frequent grey a mix of its own, the skirts' and the scratch's (no band): the
+            // core levelled by 9 to 11 of its 15 levels, the line's contrast over it under half
+            // the particle contrast, the stretch that holds it under 15 um
+            {"sm-a-short-faint-scratch", {1703, 1708, 1794, 2311, 2324, 2367, 2389}, "L"},
+            // a dark arc of 58 levels, 4 um wide and 22.6 um long (a radius of 30.5 um) from 28.5
+            // to 54.3 um out: the line trials found its middle chord (12.5 um, zone B alone), and
+            // its blob at half the contrast, 48 px long and 14 px wide with its skirts, was too
+            // short for four of its own widths to be read along its arc
+            {"mm-curved-scratch-wide", {1741}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
