@@ -1409,7 +1409,13 @@ private slots:
             // chip's sides and was read as light scratches (908, 1127, 2114, 2261); 759, 956 and
             // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
             // the halo alone comes to the top is raised too
-            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
+            // centred fibers under a Gaussian of 2.9 to 3.1 px beside an epoxy ring of 5 px read
+            // 3.33 to 3.46 px by the wide window, whose two steps' residual is flat along the
+            // spread traded for the ring's width there (no result); their narrow window reads
+            // them within the tables' blur
+            {"sm-b-short-scratch-allowed-blur-spread", {1642}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {1710}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1453,14 +1459,16 @@ private slots:
     // from an empty bore or a cap by them) still says why it gives no result when its edge is one
     // blurred step: out of focus (-6), not "no fiber". The sweep's faces of the three far-defocus
     // classes, seeds 1 to 8, that say so (14 of 24; the others' blur leaves no edge that
-    // explains, -2).
+    // explains, -2), and two drawn at 3.53 and 3.55 px whose wide profile the two steps held at
+    // the tables' 3.31 px fit as well (the valley of a ring about two spreads wide): their narrow
+    // window reads them over the limit.
     void farDefocusSaysOutOfFocus_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
         const struct { const char* name; std::vector<int> seeds; } classes[] = {
-            {"sm-clean-far-defocus", {2, 4, 5, 8}},
+            {"sm-clean-far-defocus", {2, 4, 5, 8, 2400, 2846}},
             {"sm-a-pit-far-defocus", {1, 2, 3, 4, 7, 8}},
             {"sm-clean-epoxy-far-defocus", {1, 4, 5, 6}}};
         for (const auto& c : classes)
