@@ -1989,7 +1989,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         SWideKernels kernels;
         if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels, &ring)) {
             m_spread = spread, m_disc = disc, m_wide = true;
-            m_read = SWideRead{d, p, spreadRings, kernels.residual[disc]};
+            m_read = SWideRead{d, p, spreadRings, kernels.residual[disc], ring};
         }
         // An epoxy ring read between one and two spreads wide: the two steps' blurs overlap, and a
         // wider ring under less blur fits the profile about as well as a narrower, deeper one under
@@ -2036,10 +2036,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             double medianSpread = 0.0;
             bool medianDisc = false;
             SWideKernels median;
-            const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median);
+            double medianRing = 0.0;
+            const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median, &medianRing);
             if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
-                m_read = SWideRead{md, mp, std::vector<double>(), median.residual[medianDisc]};
+                m_read = SWideRead{md, mp, std::vector<double>(), median.residual[medianDisc], medianRing};
             }
             if (!valley && medianFit && m_wide && median.valid[0] && median.valid[1]) {
                 int32_t kernel = -1;
@@ -2099,8 +2100,13 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
 
 bool CMeasureEdgeBlur::FitsWithin(double limit) const
 {
-    if (!m_wide || m_disc || !(limit > 0.0) || !(m_spread > limit) || !(m_sigma > 0.0) || m_sigma > limit ||
-        m_read.p.size() < 40)
+    // (the narrow window reads from kNarrowInside inside the edge: a step spread by more than a
+    // third of that runs beyond it, and its reading says nothing of the blur)
+    if (!m_wide || m_disc || !(limit > 0.0) || !(m_spread > limit) || m_spread > kNarrowInside / 3.0 ||
+        !(m_sigma > 0.0) || m_sigma > limit - kNarrowBelow || m_read.p.size() < 40)
+        return false;
+    // (the valley: the ring the reading's fit gives under two of its spreads)
+    if (!(m_read.ring > 0.0) || !(m_read.ring < 2.0 * m_spread))
         return false;
     const double held = HeldSpreadResidual(m_read.d, m_read.p, m_read.rings, limit);
     // (the noise's variance a ring: the residual the two steps leave, over what they fit)
@@ -2147,7 +2153,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         int32_t w = 0, h = 0;
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> pixels(image, 0);
-        const double from = -15.0, to = 20.0, bin = 0.5;
+        const double from = -kNarrowInside, to = 20.0, bin = 0.5;
         const int32_t bins = int32_t((to - from) / bin), sectors = 24;
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;
