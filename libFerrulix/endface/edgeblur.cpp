@@ -1688,6 +1688,74 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     return true;
 }
 
+// The least residual sum of squares of FitWideSpread's two Gaussian steps with the spread held
+// at `spread`: the edges on its grid, then the best kHeldStarts grid points refined by halving
+// steps of either edge (the levels solved for at each) down to kHeldFinest, kHeldPasses passes
+// a step; 1e300 where no point fits. (Along the valley the edges move far for a little less
+// residual: FitWideSpread's refinement, its steps to a 32nd and two passes, ended 0.2 to 0.35
+// over the least on the faces it read over the tables' blur there.)
+const int32_t kHeldStarts = 8, kHeldPasses = 4;
+const double kHeldFinest = 0.002;
+double HeldSpreadResidual(const std::vector<double> &d, const std::vector<double> &p, const std::vector<double> &rings,
+                          double spread)
+{
+    const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
+    const size_t n = d.size();
+    if (n < 40 || !(spread > 0.0))
+        return 1e300;
+    const SProfile profile(p);
+    const int32_t edges = 19;
+    std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
+    std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
+    CStepMemo memo(false);
+    for (int32_t k = 0; k < edges; ++k) {
+        memo.Fill(d.data(), n, -10.0 + 2.0 * k, spread, &steps[size_t(k) * n]);
+        sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+    }
+    if (!shares.empty()) {
+        SpreadRingSteps(edges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
+                        outer.data());
+        for (int32_t k = 0; k < edges; ++k)
+            outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
+    }
+    struct Start {
+        double r, e1, e2;
+    };
+    std::vector<Start> starts;
+    double l[3];
+    int32_t k1 = 0;
+    for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
+        int32_t k2 = k1;
+        for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
+            const double *s1 = &steps[size_t(k1) * n], *s2 = shares.empty() ? &steps[size_t(k2) * n] : &outer[size_t(k2) * n];
+            const double r = SolveLevels(profile, s1, sums[size_t(k1)], s2, shares.empty() ? sums[size_t(k2)] : outerSums[size_t(k2)],
+                                         CrossSum(s1, s2, n), l);
+            if (r < 1e300)
+                starts.push_back({r, e1, e1 + gap});
+        }
+    }
+    std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.r < b.r; });
+    starts.resize(std::min(starts.size(), size_t(kHeldStarts)));
+    CStepCache cache(d, p, false, &shares, &memo);
+    double least = 1e300;
+    for (Start &start : starts) {
+        for (double h = 1.0; h > kHeldFinest; h /= 2.0)
+            for (int pass = 0; pass < kHeldPasses; ++pass)
+                for (int k = 0; k < 2; ++k)
+                    for (double sign : {-1.0, 1.0}) {
+                        double u[2] = {start.e1, start.e2};
+                        u[k] += sign * h;
+                        if (u[1] < u[0])
+                            continue;
+                        const double trial = cache.Fit(profile, u[0], u[1], spread, l, nullptr, start.r);
+                        if (trial < start.r)
+                            start.r = trial, start.e1 = u[0], start.e2 = u[1];
+                    }
+        least = std::min(least, start.r);
+    }
+    return least;
+}
+
 } // namespace
 
 CPhasedTable::CPhasedTable(const std::vector<double> &table, int32_t stride)
@@ -1969,8 +2037,10 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         double spread = 0.0, ring = 0.0;
         bool disc = false;
         SWideKernels kernels;
-        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels, &ring))
+        if (FitWideSpread(d, p, &spread, &disc, spreadRings, &kernels, &ring)) {
             m_spread = spread, m_disc = disc, m_wide = true;
+            m_read = SWideRead{d, p, spreadRings, kernels.residual[disc], ring};
+        }
         // An epoxy ring read between one and two spreads wide: the two steps' blurs overlap, and a
         // wider ring under less blur fits the profile about as well as a narrower, deeper one under
         // more (the residual flat over 0.3 to 0.5 px of spread). There a little of what lies in the
@@ -2016,9 +2086,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             double medianSpread = 0.0;
             bool medianDisc = false;
             SWideKernels median;
-            const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median);
-            if (medianFit && medianSpread < m_spread)
+            double medianRing = 0.0;
+            const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median, &medianRing);
+            if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
+                m_read = SWideRead{md, mp, std::vector<double>(), median.residual[medianDisc], medianRing};
+            }
             if (!valley && medianFit && m_wide && median.valid[0] && median.valid[1]) {
                 int32_t kernel = -1;
                 if (median.residual[1] * kMedianKernelMargin < median.residual[0])
@@ -2027,8 +2100,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     kernel = 0;
                 if (kernel >= 0 && (kernel == 1) != m_disc) {
                     m_spread = median.spread[kernel], m_disc = kernel == 1;
-                    if (kernels.valid[kernel] && kernels.spread[kernel] < m_spread)
+                    m_read = SWideRead{md, mp, std::vector<double>(), median.residual[kernel]};
+                    if (kernels.valid[kernel] && kernels.spread[kernel] < m_spread) {
                         m_spread = kernels.spread[kernel];
+                        m_read = SWideRead{d, p, spreadRings, kernels.residual[kernel]};
+                    }
                 }
             }
         }
@@ -2050,9 +2126,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             double sideSpread = 0.0;
             bool sideDisc = false;
             const double over = m_spread;
-            if (FitWideSpread(sd, sp, &sideSpread, &sideDisc, std::vector<double>(), nullptr, nullptr,
-                              [over](double spread, double sideRing) { return sideRing >= 2.0 * spread && spread < over; }))
+            SWideKernels side;
+            if (FitWideSpread(sd, sp, &sideSpread, &sideDisc, std::vector<double>(), &side, nullptr,
+                              [over](double spread, double sideRing) { return sideRing >= 2.0 * spread && spread < over; })) {
                 m_spread = sideSpread;
+                m_read = SWideRead{sd, sp, std::vector<double>(), side.residual[0]};
+            }
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
         // particles are sized with that reading's blur (the first read the ring's change as
@@ -2065,7 +2144,24 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         m_spread = m_sigma;
         m_disc = false;
         m_wide = false;
+        m_read = SWideRead();
     }
+}
+
+bool CMeasureEdgeBlur::FitsWithin(double limit) const
+{
+    // (the narrow window reads from kNarrowInside inside the edge: a step spread by more than a
+    // third of that runs beyond it, and its reading says nothing of the blur)
+    if (!m_wide || m_disc || !(limit > 0.0) || !(m_spread > limit) || m_spread > kNarrowInside / 3.0 ||
+        !(m_sigma > 0.0) || m_sigma > limit - kNarrowBelow || m_read.p.size() < 40)
+        return false;
+    // (the valley: the ring the reading's fit gives under two of its spreads)
+    if (!(m_read.ring > 0.0) || !(m_read.ring < 2.0 * m_spread))
+        return false;
+    const double held = HeldSpreadResidual(m_read.d, m_read.p, m_read.rings, limit);
+    // (the noise's variance a ring: the residual the two steps leave, over what they fit)
+    const double variance = m_read.residual / double(m_read.p.size() - 5);
+    return variance > 0.0 && held - m_read.residual <= kWithinNoise * variance;
 }
 
 bool CMeasureEdgeBlur::WideShape(IImageVPA *image, double gx, double gy, double gr, SWideShape *shape)
@@ -2107,7 +2203,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         int32_t w = 0, h = 0;
         ImageSize(image, &w, &h);
         CImageVPA<unsigned char> pixels(image, 0);
-        const double from = -15.0, to = 20.0, bin = 0.5;
+        const double from = -kNarrowInside, to = 20.0, bin = 0.5;
         const int32_t bins = int32_t((to - from) / bin), sectors = kSectors;
         const size_t minimum = size_t(bins) / 2;
         std::vector<double> d, p, means;

@@ -92,6 +92,25 @@ public:
     bool m_disc = false;
     // True when m_spread was read over the wide window (its two steps explain the profile there).
     bool m_wide = false;
+    // Whether a Gaussian spread read over the wide window beyond `limit` pixels may lie within
+    // it: the fit's epoxy ring is under two spreads wide, the narrow window's blur (m_sigma, its
+    // two steps refined by Levenberg-Marquardt) reads kNarrowBelow under `limit` or more, and
+    // the wide window's two steps with the spread held at `limit` leave no more than
+    // kWithinNoise times the noise's variance a ring (the residual of the fit that stands over
+    // its points less five) over that fit's residual. Where the ring is about two spreads wide
+    // or less the two steps' blurs overlap and the residual is flat along the spread traded for
+    // the ring's width: the wide window's refinement (halving single moves) then ends where its
+    // grid's start lies, 0.3 to 0.5 px over the drawn blur on some faces, and less residual is
+    // left at `limit`. False for a spread within `limit`, a disc's, one not read over the wide
+    // window, or one over a third of kNarrowInside (the narrow window's reach inside the edge:
+    // its steps then run beyond it).
+    bool FitsWithin(double limit) const;
+    static constexpr double kNarrowInside = 15.0;
+    static constexpr double kWithinNoise = 1.0;
+    // (Out of the valley the two windows read one blur within 0.03 px on the median face: a
+    // narrow reading nearer the limit than this is the limit's own, and a face read over the
+    // limit there ends at its edge as any.)
+    static constexpr double kNarrowBelow = 0.05;
     // The glass's edge found by the fit, pixels from the centre.
     double m_edge = 0.0;
     double m_x = 0.0, m_y = 0.0;
@@ -183,6 +202,14 @@ public:
 
 private:
     void Measure(IImageVPA *image, double gx, double gy, double gr);
+    // The profile m_spread was read from over the wide window (the bore's step spread over
+    // `rings` where it was), the residual sum of squares of the fit that gave it, and that fit's
+    // ring (its two edges' distance, pixels; 0 where the reading does not give it).
+    struct SWideRead {
+        std::vector<double> d, p, rings;
+        double residual = 0.0, ring = 0.0;
+    };
+    SWideRead m_read;
     // Each kept sector's ring width less their mean (pixels) from the last reading; empty when the
     // ring was not read in sectors.
     std::vector<double> m_rings;

@@ -1260,8 +1260,16 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (byRing && CMeasureEdgeBlur::WideShape(eight.m_image, foundX, foundY, R, &shape) &&
                 !shape.FiberLike())
                 return S_FALSE;
-            m_refusedBlur = edge.m_spread;
-            return kBeyondBlurLimit;
+            // A Gaussian read over the limit where the epoxy ring lies in the wide window's
+            // valley (CMeasureEdgeBlur::FitsWithin: the narrow window reads within the limit, and
+            // the wide profile's two steps held at the limit fit it as well, within its noise):
+            // the profile does not show the blur beyond the limit, and the face is judged under
+            // the limit's blur.
+            if (!edge.FitsWithin(m_largestJudgedBlur)) {
+                m_refusedBlur = edge.m_spread;
+                return kBeyondBlurLimit;
+            }
+            edge.m_spread = m_largestJudgedBlur;
         }
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,

@@ -603,6 +603,41 @@ private slots:
         QVERIFY2(std::fabs(edge.m_spread - face.blur) < 0.2, values);
     }
 
+    // Faces read from their drawn centre whose wide window gives a Gaussian over the 3.31 px the
+    // factory's tables judge: in the valley (an epoxy ring of about two spreads or less) the two
+    // steps held at 3.31 px fit the wide profile as well as the spread read, and the face may lie
+    // within the limit where the narrow window reads it so (drawn 2.97 to 3.08 px, read 3.33 to
+    // 3.46); drawn 3.53 and 3.55 px, the held fit as good, the narrow window reads them over it;
+    // far out of focus the held fit is far worse; a disc, or a spread read within the limit, is
+    // never taken.
+    void wideSpreadFitsWithinTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("short scratch 1642, 3.08 px read 3.46") << QByteArray("sm-b-short-scratch-allowed-blur-spread") << 1642 << true;
+        QTest::newRow("scratch 1710, 2.98 px read 3.33") << QByteArray("sm-b-scratch-allowed-blur-spread") << 1710 << true;
+        QTest::newRow("scratch 2028, 2.97 px read 3.33") << QByteArray("sm-b-scratch-allowed-blur") << 2028 << true;
+        QTest::newRow("far defocus 2400, 3.53 px") << QByteArray("sm-clean-far-defocus") << 2400 << false;
+        QTest::newRow("far defocus 2846, 3.55 px") << QByteArray("sm-clean-far-defocus") << 2846 << false;
+        QTest::newRow("mid defocus 2014, 3.70 px") << QByteArray("mm-clean-mid-defocus") << 2014 << false;
+        QTest::newRow("far defocus 2393, disc of 3.51 px") << QByteArray("sm-clean-far-defocus") << 2393 << false;
+        QTest::newRow("scratch 1702, 2.78 px read within") << QByteArray("sm-b-scratch-allowed-blur-spread") << 1702 << false;
+    }
+    void wideSpreadFitsWithinTheLimit()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(bool, within);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + (edge.m_disc ? " (disc)" : "") +
+                                  ", narrow " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_wide, values);
+        QVERIFY2(edge.FitsWithin(3.31) == within, values);
+    }
+
     // The glass search's copy without the hole's plane: each pixel p - a (x - hx) - b (y - hy) +
     // 0.5 to the floor and clamped to 0 .. 255, the plane of least squares over the hole's disc, at
     // every vector level. A steep ramp sends pixels below 0 and over 255; under the ramp's least

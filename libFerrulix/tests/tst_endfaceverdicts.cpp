@@ -1442,7 +1442,13 @@ private slots:
             // to 54.3 um out: the line trials found its middle chord (12.5 um, zone B alone), and
             // its blob at half the contrast, 48 px long and 14 px wide with its skirts, was too
             // short for four of its own widths to be read along its arc
-            {"mm-curved-scratch-wide", {1741}, "HL"}};
+            {"mm-curved-scratch-wide", {1741}, "HL"},
+            // centred fibers under a Gaussian of 2.9 to 3.1 px beside an epoxy ring of 5 px read
+            // 3.33 to 3.46 px by the wide window, whose two steps' residual is flat along the
+            // spread traded for the ring's width there (no result); their narrow window reads
+            // them within the tables' blur
+            {"sm-b-short-scratch-allowed-blur-spread", {1642}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {1710}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -1486,14 +1492,16 @@ private slots:
     // from an empty bore or a cap by them) still says why it gives no result when its edge is one
     // blurred step: out of focus (-6), not "no fiber". The sweep's faces of the three far-defocus
     // classes, seeds 1 to 8, that say so (14 of 24; the others' blur leaves no edge that
-    // explains, -2).
+    // explains, -2), and two drawn at 3.53 and 3.55 px whose wide profile the two steps held at
+    // the tables' 3.31 px fit as well (the valley of a ring about two spreads wide): their narrow
+    // window reads them over the limit.
     void farDefocusSaysOutOfFocus_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::addColumn<QByteArray>("magnification");
         const struct { const char* name; std::vector<int> seeds; } classes[] = {
-            {"sm-clean-far-defocus", {2, 4, 5, 8}},
+            {"sm-clean-far-defocus", {2, 4, 5, 8, 2400, 2846}},
             {"sm-a-pit-far-defocus", {1, 2, 3, 4, 7, 8}},
             {"sm-clean-epoxy-far-defocus", {1, 4, 5, 6}}};
         for (const auto& c : classes)
