@@ -2011,6 +2011,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // to 0.55 um larger still).
         if (centreSigma > 0.0 && !m_disc)
             m_sigma = centreSigma;
+        // The edge read with the bore's step spread over the sectors' rings, that reading kept
+        // whole (rings over kRingSpread, or their harmonic): its one spread for both steps still
+        // takes some of the ring's change round the rim for blur (Gaussians of 1.6 to 3 px beside
+        // a bore 0.5 to 2 um off read a median 0.3 px and up to 0.6 px wide), where the wide
+        // window, read over those rings and the sectors' median, lies within 0.2 px of the drawn
+        // blur on most faces. Under a Gaussian the particles are sized with the narrower of the
+        // two: pits by the rim sized with the wider read up to 1 um small (six pits of 5.6 to 5.9
+        // um by zone B's rim read 4.8 to 5.3). Under the lens's disc the disc sizes them, as above.
+        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_spread > 0.0 && m_spread < m_sigma)
+            m_sigma = m_spread;
     } catch (int32_t) {
         m_spread = m_sigma;
         m_disc = false;
