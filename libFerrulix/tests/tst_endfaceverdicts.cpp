@@ -1409,7 +1409,11 @@ private slots:
             // chip's sides and was read as light scratches (908, 1127, 2114, 2261); 759, 956 and
             // 2149 were found before, 956 and 2149 lost when a patch that reaches the ring where
             // the halo alone comes to the top is raised too
-            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
+            // fibers off centre in their bores under a Gaussian, the edge read with the bore's step
+            // spread over the rings: that reading's blur 0.5 px over the drawn one sized the pits
+            // by zone B's rim small, under 5 um (zone B passed)
+            {"mm-zone-b-rim-pits", {294, 1506}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
