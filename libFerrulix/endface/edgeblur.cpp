@@ -2017,9 +2017,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // a bore 0.5 to 2 um off read a median 0.3 px and up to 0.6 px wide), where the wide
         // window, read over those rings and the sectors' median, lies within 0.2 px of the drawn
         // blur on most faces. Under a Gaussian the particles are sized with the narrower of the
-        // two: pits by the rim sized with the wider read up to 1 um small (six pits of 5.6 to 5.9
-        // um by zone B's rim read 4.8 to 5.3). Under the lens's disc the disc sizes them, as above.
-        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_spread > 0.0 && m_spread < m_sigma)
+        // two where the wide window too reads kWideFrom or more: pits by the rim sized with the
+        // wider read up to 1 um small (six pits of 5.6 to 5.9 um by zone B's rim read 4.8 to 5.3).
+        // (Where the wide window reads under kWideFrom the centre of these readings is the one
+        // for a wide blur, and a pit sized right there lay across zone A's border by it.) Under
+        // the lens's disc the disc sizes them, as above.
+        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_spread >= kWideFrom && m_spread < m_sigma)
             m_sigma = m_spread;
     } catch (int32_t) {
         m_spread = m_sigma;
