@@ -1844,6 +1844,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     const double sigma2 = m_sigma, edge2 = m_edge, x2 = m_x, y2 = m_y;
                     const double ovalCos2 = m_ovalCos, ovalSin2 = m_ovalSin;
                     const std::vector<double> rings2 = m_rings;
+                    const double swing2 = m_ringSwing;
                     const int32_t sectorsSeen2 = m_sectorsSeen, sectorsKept2 = m_sectorsKept;
                     m_spreadRing = true;
                     Measure(image, m_x, m_y, gr);
@@ -1854,6 +1855,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || m_sigma < kWideFrom) {
                         m_seen = true;
                         m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
+                        m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
+                    } else if (m_ringSwing < kSpreadSwingKept * swing2) {
+                        // (its own sectors saw less of the rings' harmonic than they were given:
+                        // its circle moved towards the bore, kSpreadSwingKept; the centre, the
+                        // edge and its out-of-round the reading before's, the blur this one's)
+                        m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                         m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
                     }
                     // (the wide window as the reading before gave it, about its centre with the
