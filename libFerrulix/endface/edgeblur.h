@@ -141,7 +141,11 @@ public:
     // fiber 1.8 um off centre under the lens's disc of 2 px: given a harmonic of 3.57 px, it saw
     // 1.62 and its centre lay 1.28 px off where the reading before lay 0.06 px off): the centre
     // is the reading before's there, the blur this one's.
-    static constexpr double kSpreadSwingKept = 0.8;
+    static constexpr double kSpreadSwingKept = 0.7;
+    // Under a Gaussian the particles beside an off-centre bore are sized with the wide window's
+    // spread where the reading with the bore's step spread over the rings reads more than this
+    // over it (pixels).
+    static constexpr double kSpreadOverWide = 0.3;
     // Under kWideRingSpread a fiber off centre in its bore still shows its rings' change round
     // the rim as their first harmonic (the ring wider on the bore's side, narrower opposite),
     // where a centred fiber's rings differ by noise alone: from kBoreSwing (the harmonic's

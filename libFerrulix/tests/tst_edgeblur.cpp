@@ -557,6 +557,31 @@ private slots:
         QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.25, values);
     }
 
+    // Fibers 1.8 to 2 um off centre in their bores under 2 to 2.8 px, the edge read again with
+    // the rings the spread bore's reading saw: that reading's sectors saw about half the rings'
+    // harmonic they were given, and its circle lay 0.9 to 1.4 px towards the bore: the centre
+    // within 0.5 px of the drawn one
+    void centreBesideOffCentreBoreReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-border-a-out 1539, disc 1.96 px, 1.8 um off") << QByteArray("mm-border-a-out") << 1539;
+        QTest::newRow("mm-border-a-out 285, disc 2.19 px, 1.95 um off") << QByteArray("mm-border-a-out") << 285;
+        QTest::newRow("mm-border-core-rim-pit 96, 2.75 px, 1.8 um off") << QByteArray("mm-border-core-rim-pit") << 96;
+    }
+    void centreBesideOffCentreBoreReadAgain()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
+                                  ", blur " + QByteArray::number(edge.m_sigma);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.5, values);
+    }
+
     // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
     // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
     // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the
