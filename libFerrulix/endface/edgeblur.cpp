@@ -1962,6 +1962,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     const double sigma2 = m_sigma, edge2 = m_edge, x2 = m_x, y2 = m_y;
                     const double ovalCos2 = m_ovalCos, ovalSin2 = m_ovalSin;
                     const std::vector<double> rings2 = m_rings;
+                    const double swing2 = m_ringSwing;
                     const int32_t sectorsSeen2 = m_sectorsSeen, sectorsKept2 = m_sectorsKept;
                     m_spreadRing = true;
                     Measure(image, m_x, m_y, gr);
@@ -1972,6 +1973,13 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || m_sigma < kWideFrom) {
                         m_seen = true;
                         m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
+                        m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
+                    } else if (m_rings.size() >= 2 && m_ringSwing < kSpreadSwingKept * swing2) {
+                        // (its own sectors, read in rings, saw less of the rings' harmonic than
+                        // they were given: its circle moved towards the bore, kSpreadSwingKept;
+                        // the centre, the edge and its out-of-round the reading before's, the
+                        // blur this one's)
+                        m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                         m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
                     }
                     // (the wide window as the reading before gave it, about its centre with the
@@ -2140,6 +2148,22 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // to 0.55 um larger still).
         if (centreSigma > 0.0 && !m_disc)
             m_sigma = centreSigma;
+        // The edge read with the bore's step spread over the sectors' rings, that reading kept
+        // whole (rings over kRingSpread, or their harmonic): its one spread for both steps still
+        // takes some of the ring's change round the rim for blur (Gaussians of 1.6 to 3 px beside
+        // a bore 0.5 to 2 um off read a median 0.3 px and up to 0.6 px wide), where the wide
+        // window, read over those rings and the sectors' median, lies within 0.2 px of the drawn
+        // blur on most faces. Under a Gaussian the particles are sized with the wide window's
+        // spread where that reading reads more than kSpreadOverWide over it and the wide window
+        // too reads kWideFrom or more: pits by the rim sized with the wider read up to 1 um small
+        // (six pits of 5.6 to 5.9 um by zone B's rim read 4.8 to 5.3). (Nearer each other the two
+        // lie within their noise, and the wide window read 0.3 px narrow on some faces; under
+        // kWideFrom the centre of these readings is the one for a wide blur, and a pit sized
+        // right there lay across zone A's border by it.) Under the lens's disc the disc sizes
+        // them, as above.
+        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_spread >= kWideFrom &&
+                 m_sigma > m_spread + kSpreadOverWide)
+            m_sigma = m_spread;
     } catch (int32_t) {
         m_spread = m_sigma;
         m_disc = false;

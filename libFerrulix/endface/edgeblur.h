@@ -154,6 +154,17 @@ public:
     // it. (Centred fibers under 2 to 3.3 px read up to 0.35, one with a chip on its rim 0.38:
     // read again, their centres came nearer the drawn one, not further off.)
     static constexpr double kWideRingSpread = 0.35;
+    // The edge read once more with the rings the spread bore's reading saw (below) reads the blur
+    // narrower, but where its own sectors see less than kSpreadSwingKept of the rings' harmonic
+    // round the rim that they were given, its circle has moved towards the bore with them (a
+    // fiber 1.8 um off centre under the lens's disc of 2 px: given a harmonic of 3.57 px, it saw
+    // 1.62 and its centre lay 1.28 px off where the reading before lay 0.06 px off): the centre
+    // is the reading before's there, the blur this one's.
+    static constexpr double kSpreadSwingKept = 0.7;
+    // Under a Gaussian the particles beside an off-centre bore are sized with the wide window's
+    // spread where the reading with the bore's step spread over the rings reads more than this
+    // over it (pixels).
+    static constexpr double kSpreadOverWide = 0.3;
     // Under kWideRingSpread a fiber off centre in its bore still shows its rings' change round
     // the rim as their first harmonic (the ring wider on the bore's side, narrower opposite),
     // where a centred fiber's rings differ by noise alone: from kBoreSwing (the harmonic's

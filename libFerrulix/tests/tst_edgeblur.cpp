@@ -532,6 +532,56 @@ private slots:
         QVERIFY2(edge.m_disc == disc, values);
     }
 
+    // Fibers off centre in their bores under a Gaussian, read with the bore's step spread over
+    // the sectors' rings: the blur particles are sized with within 0.25 px of the drawn one
+    // (before, that reading's own, 0.29 to 0.59 px over: pits by the rim read up to 1 um small)
+    void particleBlurBesideOffCentreBore_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-zone-b-rim-pits 1506, 2.45 px, 2.0 um off") << QByteArray("mm-zone-b-rim-pits") << 1506;
+        QTest::newRow("mm-zone-c-rim-pits 240, 2.42 px, 1.35 um off") << QByteArray("mm-zone-c-rim-pits") << 240;
+        QTest::newRow("mm-border-a-in 186, 2.38 px, 1.5 um off") << QByteArray("mm-border-a-in") << 186;
+        QTest::newRow("mm-zone-c-rim-pits 228, 2.97 px, 1.9 um off") << QByteArray("mm-zone-c-rim-pits") << 228;
+    }
+    void particleBlurBesideOffCentreBore()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + ", spread " + QByteArray::number(edge.m_spread) +
+                                  (edge.m_disc ? " (disc)" : "") + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_seen && edge.m_wide && !edge.m_disc, values);
+        QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.25, values);
+    }
+
+    // Fibers 1.8 to 2 um off centre in their bores under 2 to 2.8 px, the edge read again with
+    // the rings the spread bore's reading saw: that reading's sectors saw about half the rings'
+    // harmonic they were given, and its circle lay 0.9 to 1.4 px towards the bore: the centre
+    // within 0.5 px of the drawn one
+    void centreBesideOffCentreBoreReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-border-a-out 1539, disc 1.96 px, 1.8 um off") << QByteArray("mm-border-a-out") << 1539;
+        QTest::newRow("mm-border-a-out 285, disc 2.19 px, 1.95 um off") << QByteArray("mm-border-a-out") << 285;
+        QTest::newRow("mm-border-core-rim-pit 96, 2.75 px, 1.8 um off") << QByteArray("mm-border-core-rim-pit") << 96;
+    }
+    void centreBesideOffCentreBoreReadAgain()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
+                                  ", blur " + QByteArray::number(edge.m_sigma);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.5, values);
+    }
+
     // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
     // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
     // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the

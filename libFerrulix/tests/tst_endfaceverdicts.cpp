@@ -1448,7 +1448,15 @@ private slots:
             // spread traded for the ring's width there (no result); their narrow window reads
             // them within the tables' blur
             {"sm-b-short-scratch-allowed-blur-spread", {1642}, "HL"},
-            {"sm-b-scratch-allowed-blur-spread", {1710}, "HL"}};
+            {"sm-b-scratch-allowed-blur-spread", {1710}, "HL"},
+            // fibers off centre in their bores under a Gaussian, the edge read with the bore's step
+            // spread over the rings: that reading's blur 0.5 px over the drawn one sized the pits
+            // by zone B's rim small, under 5 um (zone B passed)
+            {"mm-zone-b-rim-pits", {294, 1506}, "H"},
+            // fibers about 2 um off centre in their bores, the edge read again with the rings the
+            // spread bore's reading saw: its sectors saw half their harmonic and its circle lay
+            // 1.3 to 1.4 px towards the bore; a pit 0.4 um outside zone A counted in it
+            {"mm-border-a-out", {285, 1539}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
