@@ -1412,8 +1412,9 @@ private slots:
             {"sm-b-edge-chip-wide-halo", {759, 908, 956, 1127, 2114, 2149, 2261}, "H"},
             // a 2.9 um pit 1 um inside zone C under the lens's disc of 3 px, its fit (2.1 um) under
             // half its blob (4.4 um, the disc's size) not taken: its contrast's area, the epoxy
-            // ring's skirt within it, read it 5.9 um and inside zone B, failing it
-            {"sm-zone-c-rim-pits", {1729}, "H"}};
+            // ring's skirt within it, read it 5.9 um and inside zone B, failing it; 2955, beside an
+            // off-centre bore, failed zone B before as well
+            {"sm-zone-c-rim-pits", {1729, 2955}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
