@@ -780,7 +780,11 @@ const double kRoundExtent = 1.15;
 // What a small blob's outline and noise add to its extent, pixels, when its nearest point is
 // read from its disc (CPackageParticles).
 const double kOutlineSlack = 1.5;
-// A fitted diameter below this share of the blob's equal-area diameter is not taken.
+// A fitted diameter below this share of the blob's equal-area diameter is not taken. Under the
+// lens's disc the share is of the blob less the disc's diameter: a pit smaller than the disc has
+// a blob of about the disc's size whatever its own, and a 2.9 um pit by the glass's edge under
+// a disc 12 px across, fitted 2.1 um within a blob of 4.4 um, was read 5.9 um from its
+// contrast's area instead (the dark epoxy ring's skirt taken in).
 const double kLeastFitShare = 0.5;
 
 double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
@@ -792,7 +796,7 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
     if (sigma >= 0.5) {
         // (a fit far below the blob's own size is no reading of it: a smear of 80 um read 0.3 um)
         const double fitted = DeblurredDiameter(image, unfiltered, b, sigma, around, lens);
-        if (fitted > 0 && fitted >= kLeastFitShare * blobDiameter)
+        if (fitted > 0 && fitted >= kLeastFitShare * (lens > 0.0 ? blobDiameter - 2.0 * lens : blobDiameter))
             return fitted;
     }
     int32_t bands = 0, W = 0, H = 0;

@@ -1456,7 +1456,12 @@ private slots:
             // fibers about 2 um off centre in their bores, the edge read again with the rings the
             // spread bore's reading saw: its sectors saw half their harmonic and its circle lay
             // 1.3 to 1.4 px towards the bore; a pit 0.4 um outside zone A counted in it
-            {"mm-border-a-out", {285, 1539}, "H"}};
+            {"mm-border-a-out", {285, 1539}, "H"},
+            // a 2.9 um pit 1 um inside zone C under the lens's disc of 3 px, its fit (2.1 um) under
+            // half its blob (4.4 um, the disc's size) not taken: its contrast's area, the epoxy
+            // ring's skirt within it, read it 5.9 um and inside zone B, failing it; 2955, beside an
+            // off-centre bore, failed zone B before as well
+            {"sm-zone-c-rim-pits", {1729, 2955}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
