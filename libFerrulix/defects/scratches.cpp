@@ -1397,13 +1397,27 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 if (std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux) <= tolerance)
                     on.push_back(k);
             {
+                // (the axis through the pieces of those blobs within twice the tolerance: a
+                // scratch wider than a tile lies across two tiles of each row, their centres a
+                // tile apart about its middle, and where the line through two centres holds
+                // one side's pieces over a part of the scratch and the other side's over the
+                // rest, the axis through them alone turns off the scratch's)
+                std::vector<size_t> axisOf;
+                for (size_t k = 0; k < pieces.size(); ++k) {
+                    const double d = std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux);
+                    bool sameBlob = false;
+                    for (size_t j : on)
+                        sameBlob = sameBlob || pieces[j].blob == pieces[k].blob;
+                    if (d <= tolerance || (sameBlob && d <= 2.0 * tolerance))
+                        axisOf.push_back(k);
+                }
                 double n = 0, sx = 0, sy = 0;
-                for (size_t k : on)
+                for (size_t k : axisOf)
                     for (const tagPOINT &p : pieces[k].pixels)
                         n += 1, sx += p.x, sy += p.y;
                 const double mx = sx / n, my = sy / n;
                 double sxx = 0, syy = 0, sxy = 0;
-                for (size_t k : on)
+                for (size_t k : axisOf)
                     for (const tagPOINT &p : pieces[k].pixels) {
                         sxx += (p.x - mx) * (p.x - mx);
                         syy += (p.y - my) * (p.y - my);

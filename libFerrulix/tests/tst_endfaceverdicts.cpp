@@ -1461,7 +1461,13 @@ private slots:
             // half its blob (4.4 um, the disc's size) not taken: its contrast's area, the epoxy
             // ring's skirt within it, read it 5.9 um and inside zone B, failing it; 2955, beside an
             // off-centre bore, failed zone B before as well
-            {"sm-zone-c-rim-pits", {1729, 2955}, "H"}};
+            {"sm-zone-c-rim-pits", {1729, 2955}, "H"},
+            // light scratches of 12 levels and 5 um (two tiles of pieces across) through the
+            // single-mode core: the line through two pieces' centres held one tile column's pieces
+            // over a half of the scratch and the other's over the rest, the axis through them
+            // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
+            // quarters of the particle contrast) lost the scratch whole
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
