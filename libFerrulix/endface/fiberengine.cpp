@@ -1427,9 +1427,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             // One large defect (a chip of 40 um on the rim) is no very dirty face: the share is
             // read again without the largest dark particle.
             bool dirty = catastrophe.m_catastrophe;
-            if (dirty) {
-                BitmapProcessPtr rest(CLSID_FiberBitmap);
-                Check(Need(rest)->CreateFromBitmap(dark));
+            // (the particles of `bits` less its largest, into `rest`; false where it holds none)
+            auto withoutLargest = [](const auto &bits, BitmapProcessPtr &rest) {
+                rest = BitmapProcessPtr(CLSID_FiberBitmap);
+                Check(Need(rest)->CreateFromBitmap(bits));
                 BlobPtr blobs(rest);
                 Check(Need(blobs)->Create());
                 int32_t count = 0, largest = -1, most = 0;
@@ -1440,30 +1441,22 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                     if (pixels > most)
                         most = pixels, largest = i;
                 }
-                if (largest >= 0) {
-                    Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                if (largest < 0)
+                    return false;
+                Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                return true;
+            };
+            if (dirty) {
+                BitmapProcessPtr rest;
+                if (withoutLargest(dark, rest))
                     dirty = CDetectCatastrophe(L, masks[0], rest, light, m_display).m_catastrophe;
-                }
             }
             // nor is one long light arc (a third of the glass's rim turned round at 36 um, its
             // blob a tenth of the glass): read again without the largest light particle as well
             if (dirty && light) {
-                BitmapProcessPtr rest(CLSID_FiberBitmap);
-                Check(Need(rest)->CreateFromBitmap(light));
-                BlobPtr blobs(rest);
-                Check(Need(blobs)->Create());
-                int32_t count = 0, largest = -1, most = 0;
-                Check(blobs->get_NumberOfBlobs(&count));
-                for (int32_t i = 0; i < count; ++i) {
-                    int32_t pixels = 0;
-                    Check(blobs->get_PixelCount(i, &pixels));
-                    if (pixels > most)
-                        most = pixels, largest = i;
-                }
-                if (largest >= 0) {
-                    Check(blobs->DrawInBitmap(largest, rest, DrawClear));
+                BitmapProcessPtr rest;
+                if (withoutLargest(light, rest))
                     dirty = CDetectCatastrophe(L, masks[0], dark, rest, m_display).m_catastrophe;
-                }
             }
             if (dirty) {
                 CFindDarkParticles more(L, masks[0], R / 5.0, m_display);
