@@ -1563,6 +1563,45 @@ namespace {
 // The grid points refined, per kernel: the best of as many spreads.
 const int32_t kWideStarts = 8;
 
+// The wide window's grid of steps for one spread: each edge at -10, -8 ... 26 (whole numbers,
+// so e1 + gap is the table's edge exactly), with its sums against the profile, and where the
+// bore's step is spread round the rim the same edges spread by its shares for the second step.
+struct SWideGrid {
+    static const int32_t kEdges = 19;
+    SWideGrid(size_t n, bool spreadRing)
+        : n(n), steps(size_t(kEdges) * n), outer(spreadRing ? steps.size() : 0), sums(size_t(kEdges)),
+          outerSums(spreadRing ? sums.size() : 0)
+    {
+    }
+    void Fill(const std::vector<double> &d, const std::vector<double> &p,
+              const std::vector<std::pair<double, double>> &shares, CStepMemo &memo, double spread)
+    {
+        for (int32_t k = 0; k < kEdges; ++k) {
+            memo.Fill(d.data(), n, -10.0 + 2.0 * k, spread, &steps[size_t(k) * n]);
+            sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
+        }
+        if (!shares.empty()) {
+            SpreadRingSteps(kEdges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
+                            outer.data());
+            for (int32_t k = 0; k < kEdges; ++k)
+                outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
+        }
+    }
+    // the residual of the first step at edge k1 and the second at k2, its levels in l (1e300
+    // where none fits under `bound`, if one is given)
+    double Solve(const SProfile &profile, int32_t k1, int32_t k2, double *l, double bound = kNoBound) const
+    {
+        const double *s1 = &steps[size_t(k1) * n];
+        const bool spread = !outer.empty();
+        const double *s2 = spread ? &outer[size_t(k2) * n] : &steps[size_t(k2) * n];
+        return SolveLevels(profile, s1, sums[size_t(k1)], s2, spread ? outerSums[size_t(k2)] : sums[size_t(k2)],
+                           CrossSum(s1, s2, n), l, bound);
+    }
+    size_t n;
+    std::vector<double> steps, outer;
+    std::vector<SBaseSums> sums, outerSums;
+};
+
 // Each kernel's own fit of FitWideSpread (index 0 the Gaussian, 1 the disc): its spread and
 // residual sum of squares, and whether it passed the bounds the kernel's choice asks of it.
 struct SWideKernels {
@@ -1604,32 +1643,17 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
             double r, t[3];
         };
         std::vector<Start> starts;
-        // the steps of each spread at the grid's edges -10, -8 ... 26, made once per spread (the
-        // grid's edges are whole numbers: e1 + gap is the table's edge exactly)
-        const int32_t edges = 19;
-        std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
-        std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
+        // the steps of each spread at the grid's edges, made once per spread
+        SWideGrid grid(n, !shares.empty());
         CStepMemo memo(disc);
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
-            for (int32_t k = 0; k < edges; ++k) {
-                const double edge = -10.0 + 2.0 * k;
-                memo.Fill(d.data(), n, edge, spread, &steps[size_t(k) * n]);
-                sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
-            }
-            if (!shares.empty()) {
-                SpreadRingSteps(edges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
-                                outer.data());
-                for (int32_t k = 0; k < edges; ++k)
-                    outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
-            }
+            grid.Fill(d, p, shares, memo, spread);
             Start best{1e300, {spread, 0.0, 0.0}};
             int32_t k1 = 0;
             for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
                 int32_t k2 = k1;
                 for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
-                    const double *s1 = &steps[size_t(k1) * n], *s2 = shares.empty() ? &steps[size_t(k2) * n] : &outer[size_t(k2) * n];
-                    const double trial = SolveLevels(profile, s1, sums[size_t(k1)], s2,
-                                                     shares.empty() ? sums[size_t(k2)] : outerSums[size_t(k2)], CrossSum(s1, s2, n), l, best.r);
+                    const double trial = grid.Solve(profile, k1, k2, l, best.r);
                     if (trial < best.r)
                         best = Start{trial, {spread, e1, e1 + gap}};
                 }
@@ -1704,20 +1728,9 @@ double HeldSpreadResidual(const std::vector<double> &d, const std::vector<double
     if (n < 40 || !(spread > 0.0))
         return 1e300;
     const SProfile profile(p);
-    const int32_t edges = 19;
-    std::vector<double> steps(size_t(edges) * n), outer(shares.empty() ? 0 : steps.size());
-    std::vector<SBaseSums> sums(static_cast<size_t>(edges)), outerSums(shares.empty() ? 0 : sums.size());
+    SWideGrid grid(n, !shares.empty());
     CStepMemo memo(false);
-    for (int32_t k = 0; k < edges; ++k) {
-        memo.Fill(d.data(), n, -10.0 + 2.0 * k, spread, &steps[size_t(k) * n]);
-        sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
-    }
-    if (!shares.empty()) {
-        SpreadRingSteps(edges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
-                        outer.data());
-        for (int32_t k = 0; k < edges; ++k)
-            outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
-    }
+    grid.Fill(d, p, shares, memo, spread);
     struct Start {
         double r, e1, e2;
     };
@@ -1727,9 +1740,7 @@ double HeldSpreadResidual(const std::vector<double> &d, const std::vector<double
     for (double e1 = -10.0; e1 <= 10.0; e1 += 2.0, ++k1) {
         int32_t k2 = k1;
         for (double gap = 0.0; gap <= 16.0; gap += 2.0, ++k2) {
-            const double *s1 = &steps[size_t(k1) * n], *s2 = shares.empty() ? &steps[size_t(k2) * n] : &outer[size_t(k2) * n];
-            const double r = SolveLevels(profile, s1, sums[size_t(k1)], s2, shares.empty() ? sums[size_t(k2)] : outerSums[size_t(k2)],
-                                         CrossSum(s1, s2, n), l);
+            const double r = grid.Solve(profile, k1, k2, l);
             if (r < 1e300)
                 starts.push_back({r, e1, e1 + gap});
         }
