@@ -935,8 +935,10 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         // across the chord, w^2 / 12 across the arc (a straight band's pixels may fit a circle
         // bowed by a few pixels over a long chord, and lie no closer to it; the ragged edges of
         // a faint scratch's blob hold a bowed one less close to its arc than a band).
-        auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent) {
-            if (!BentScratch(blob, mx, my, dark, requiredDensity, bent) || !BowedOffChord(blob, mx, my, *bent))
+        auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent,
+                            double leastWidths = 4.0) {
+            if (!BentScratch(blob, mx, my, dark, requiredDensity, bent, leastWidths) ||
+                !BowedOffChord(blob, mx, my, *bent))
                 return false;
             GetWidth(image, bent);
             return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * bent->width &&
@@ -971,12 +973,14 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 // and leaves the middle bowed past it), and the scratch's reach towards the
                 // centre, its length and its width are the chords'. Its blob bent along an arc
                 // whose sagitta is more than kChordLeastSagitta is the scratch along that arc, in
-                // place of the chords (each straight and of the blob's polarity).
+                // place of the chords (each straight and of the blob's polarity). Such a blob is
+                // not held to four of its own mean widths (a strong short arc's blob takes in its
+                // skirts on either side): five widths read on the image across the arc decide.
                 bool chords = !by.empty();
                 for (int32_t k : by)
                     chords = chords && !(m_scratches[k].bendRadius > 0) && m_scratches[k].dark == dark;
                 SScratch bent;
-                if (chords && AlongArc(blob, mx, my, &bent)) {
+                if (chords && AlongArc(blob, mx, my, &bent, 0.0)) {
                     std::sort(by.begin(), by.end());
                     m_scratches[by.front()] = bent;
                     for (size_t j = by.size(); j-- > 1;)

@@ -1111,7 +1111,9 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // takes 3 um, zone A none); multimode: 3.5 to 4.5 um (zone A takes 3 um, zone B 5 um).
         // Straight ones 20 to 40 um long, their nearest point to the centre within their middle
         // half; arcs bent to a radius of 15 to 60 um, 20 to 60 um long (at most three and a half
-        // radians), wholly within 58 um of the centre. Zone A fails where the edge reaches it.
+        // radians), wholly within 58 um of the centre. Either five of its widths long at least (a
+        // shorter draw is lengthened to five widths): a shorter mark is a particle's blob, which
+        // the engine judges as a defect by its size. Zone A fails where the edge reaches it.
         const double edgeA = s.multimode ? 32.5 : 12.5, inside = gen() % 2 ? 1 : -1;
         const double width = s.multimode ? uniform(3.5, 4.5) : uniform(1.8, 2.5);
         const double contrast = (gen() % 2 ? 1 : -1) * (gen() % 2 ? uniform(15, 25) : uniform(30, 60));
@@ -1122,7 +1124,8 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             do {
                 at(uniform(edgeA - 5, edgeA + 25), &x, &y);
                 const double bend = uniform(15, 60);
-                d = ScratchLine(x, y, std::min(uniform(20, 60), 3.5 * bend), width, uniform(0, 360), contrast);
+                d = ScratchLine(x, y, std::min(std::max(uniform(20, 60), 5 * width), 3.5 * bend), width, uniform(0, 360),
+                              contrast);
                 d.bend = bend * (gen() % 2 ? 1 : -1);
                 e = f.ExtentOf(d);
                 reach = (edgeA - e.nearest) * inside;
@@ -1130,7 +1133,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         } else {
             // the line's distance from the centre, its nearest point at the middle give or take a
             // quarter of its length
-            const double length = uniform(20, 40), off = edgeA - inside * uniform(1, 3) + width / 2;
+            const double length = std::max(uniform(20, 40), 5 * width), off = edgeA - inside * uniform(1, 3) + width / 2;
             const double a = uniform(0, 2 * M_PI), along = uniform(-0.25, 0.25) * length;
             d = ScratchLine(off * std::cos(a) - along * std::sin(a), off * std::sin(a) + along * std::cos(a), length, width,
                             a * 180 / M_PI + 90, contrast);

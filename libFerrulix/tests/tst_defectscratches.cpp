@@ -651,14 +651,19 @@ void TestDefectScratches::curvedScratchAlongItsArc_data()
     QTest::addColumn<double>("bend");   // the circle's radius, pixels; 0: straight
     QTest::addColumn<int>("known");     // straight scratches along it found already: 0, its chord, its halves' (2)
     QTest::addColumn<bool>("alongArc"); // read along its arc
+    QTest::addColumn<double>("half");   // the blob's half width, pixels
     // sagittas of 2.3, 3.1 and 3.2 pixels (the chord's band holds 2 either side); 0.9 and none
-    QTest::newRow("bent, blob a band") << 40.0 << 87.0 << 0 << true;
-    QTest::newRow("bent, its chord found") << 50.0 << 100.0 << 1 << true;
-    QTest::newRow("bent, its chord found, dark") << 50.0 << 100.0 << 1 << true;
-    QTest::newRow("bent, its halves' chords found") << 50.0 << 100.0 << 2 << true;
-    QTest::newRow("barely bent: its chord") << 50.0 << 350.0 << 1 << false;
-    QTest::newRow("straight, found") << 50.0 << 0.0 << 1 << false;
-    QTest::newRow("straight, from its blob") << 50.0 << 0.0 << 0 << false;
+    QTest::newRow("bent, blob a band") << 40.0 << 87.0 << 0 << true << 3.0;
+    QTest::newRow("bent, its chord found") << 50.0 << 100.0 << 1 << true << 3.0;
+    QTest::newRow("bent, its chord found, dark") << 50.0 << 100.0 << 1 << true << 3.0;
+    QTest::newRow("bent, its halves' chords found") << 50.0 << 100.0 << 2 << true << 3.0;
+    QTest::newRow("barely bent: its chord") << 50.0 << 350.0 << 1 << false << 3.0;
+    QTest::newRow("straight, found") << 50.0 << 0.0 << 1 << false << 3.0;
+    QTest::newRow("straight, from its blob") << 50.0 << 0.0 << 0 << false << 3.0;
+    // a short strong arc, five of its widths long on the image (sagitta 3 px), whose blob takes
+    // in its skirts: 13 px wide, under four of the blob's own widths long
+    QTest::newRow("short, its chord found, its blob wide") << 46.0 << 90.0 << 1 << true << 6.5;
+    QTest::newRow("short, its chord found, its blob wide, dark") << 46.0 << 90.0 << 1 << true << 6.5;
 }
 
 void TestDefectScratches::curvedScratchAlongItsArc()
@@ -667,6 +672,7 @@ void TestDefectScratches::curvedScratchAlongItsArc()
     QFETCH(double, bend);
     QFETCH(int, known);
     QFETCH(bool, alongArc);
+    QFETCH(double, half);
     const bool dark = QByteArray(QTest::currentDataTag()).endsWith("dark");
     endface::Face face;
     face.noise = 1.0;
@@ -677,16 +683,17 @@ void TestDefectScratches::curvedScratchAlongItsArc()
     d.bend = bend;
     face.scratches = {d};
     endface::ImagePtr image = face.Image8();
-    // the blob: the band of 6 pixels (a faint profile's above the particle contrast) along the line
+    // the blob: the band of 6 pixels (a faint profile's above the particle contrast; a strong
+    // one's wider) along the line
     const double rise = bend > 0 ? std::sqrt(bend * bend - chord * chord / 4) : 0.0;
     const double ox = cx - uy * rise, oy = cy + ux * rise, middle = std::atan2(cy - oy, cx - ox);
     BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
     for (int y = 0; y < face.height; ++y)
         for (int x = 0; x < face.width; ++x) {
             const bool inside =
-                bend > 0 ? std::fabs(std::hypot(x - ox, y - oy) - bend) <= 3.0 &&
+                bend > 0 ? std::fabs(std::hypot(x - ox, y - oy) - bend) <= half &&
                                std::fabs(std::remainder(std::atan2(y - oy, x - ox) - middle, 2 * M_PI)) <= std::asin(chord / 2 / bend)
-                         : std::fabs((x - cx) * uy - (y - cy) * ux) <= 3.0 && std::fabs((x - cx) * ux + (y - cy) * uy) <= chord / 2;
+                         : std::fabs((x - cx) * uy - (y - cy) * ux) <= half && std::fabs((x - cx) * ux + (y - cy) * uy) <= chord / 2;
             if (inside)
                 blob->put_Bit(x, y, 1);
         }

@@ -1467,7 +1467,14 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // short wide scratches and arcs by zone A's border drawn 4.5 to 4.9 widths long (one
+            // chip of 21 to 23 um, failing zone B), now drawn five widths long at least; and a
+            // strong arc of five widths (4.3 um by 21.6 um, bent to 54 um) whose middle chord the
+            // line trials found (15 um, zone B alone), its blob shorter than four of its own
+            // widths and not read along its arc
+            {"mm-scratch-by-zone-a", {1866, 1887}, "HL"},
+            {"mm-arc-by-zone-a", {1640, 1758, 2155, 2374, 2423}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
