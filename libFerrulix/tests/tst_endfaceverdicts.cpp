@@ -1467,7 +1467,16 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // a dark chip of 10 um on the rim under a wide halo, its edge not seen (no blur read):
+            // its area by contrast read on the image before the rim's levelling, where the halo
+            // round it stands over the ring's median and its pixels counted against the chip:
+            // 1.7 um (zone B passed)
+            {"sm-b-edge-chip-wide-halo", {1892}, "H"},
+            // a clean face under a halo 2.4 times as bright on one side: the glass found 6 px
+            // towards the dim side, the edge read about it kept 14 of 20 sectors and settled
+            // 5.9 px off (the core and the rim levelled about that centre: zones A and B failed)
+            {"sm-clean-uneven-halo", {1823}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
