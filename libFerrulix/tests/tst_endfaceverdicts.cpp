@@ -1475,8 +1475,10 @@ private slots:
             {"sm-b-edge-chip-wide-halo", {1892}, "H"},
             // a clean face under a halo 2.4 times as bright on one side: the glass found 6 px
             // towards the dim side, the edge read about it kept 14 of 20 sectors and settled
-            // 5.9 px off (the core and the rim levelled about that centre: zones A and B failed)
-            {"sm-clean-uneven-halo", {1823}, "H"}};
+            // 5.9 px off (the core and the rim levelled about that centre: zones A and B failed);
+            // 2816 and 2134 the same (2816 FFPP at "High" and PFPP at "Low", 2134 FFPP for PFPP)
+            {"sm-clean-uneven-halo", {1823, 2816}, "HL"},
+            {"sm-b-pit-6-uneven-halo", {2134}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
