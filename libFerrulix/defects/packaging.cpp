@@ -829,6 +829,12 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
                         }
             }
     }
+    // A particle by the rim (RimParticle) is read on the image with the rim levelled, as its fit
+    // is: where no fit stands (no blur read, or a fit refused) a halo along the edge stands over
+    // the ring's median round a chip there, and its pixels, brighter than that, count against the
+    // chip's share (a dark chip of 10 um under a halo of 67 levels, its edge not seen: 1.7 um).
+    if (RimParticle(b, sigma, around))
+        image = around->rim->image;
     CImageVPA<unsigned char> pixels(image, 0);
     std::vector<double> ring, inside;
     for (int32_t y = 0; y < h; ++y)

@@ -1239,6 +1239,22 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart)
                 edge = there;
         }
+        if (!readAgain && edge.m_seen && edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&
+            edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors && FastHypot(hx - gx, hy - gy) > kReadingsApart) {
+            // A halo brighter on one side of the rim: the smooth region the glass is found by ends
+            // where the halo begins, further in on its bright side, and its circle lies pixels off
+            // the glass's towards the dim side, within the hole (not moved). The edge read about it
+            // sees its edge in two thirds of the sectors and more, but its circle leaves a third
+            // and more of all of them out (a halo 2.4 times as bright on one side: the glass found
+            // 6.1 px off, 20 sectors seen and 14 kept, the reading 5.9 px off). The hole's circle,
+            // the bore's, the halo does not move: the edge is read about its centre, and that
+            // reading stands where its circle holds every sector and it sees a blurred step within
+            // the judged blur (there 24 of 24, 0.01 px off).
+            CMeasureEdgeBlur there(eight.m_image, hx, hy, R);
+            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) &&
+                there.m_sectorsKept >= CMeasureEdgeBlur::kSectors)
+                edge = there;
+        }
         // (and an edge out of round: the rim's levelling and its arcs follow it)
         double ovalCos = 0.0, ovalSin = 0.0;
         if (edge.m_seen) {

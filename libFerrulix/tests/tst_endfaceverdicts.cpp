@@ -1474,7 +1474,18 @@ private slots:
             // line trials found (15 um, zone B alone), its blob shorter than four of its own
             // widths and not read along its arc
             {"mm-scratch-by-zone-a", {1866, 1887}, "HL"},
-            {"mm-arc-by-zone-a", {1640, 1758, 2155, 2374, 2423}, "HL"}};
+            {"mm-arc-by-zone-a", {1640, 1758, 2155, 2374, 2423}, "HL"},
+            // a dark chip of 10 um on the rim under a wide halo, its edge not seen (no blur read):
+            // its area by contrast read on the image before the rim's levelling, where the halo
+            // round it stands over the ring's median and its pixels counted against the chip:
+            // 1.7 um (zone B passed)
+            {"sm-b-edge-chip-wide-halo", {1892}, "H"},
+            // a clean face under a halo 2.4 times as bright on one side: the glass found 6 px
+            // towards the dim side, the edge read about it kept 14 of 20 sectors and settled
+            // 5.9 px off (the core and the rim levelled about that centre: zones A and B failed);
+            // 2816 and 2134 the same (2816 FFPP at "High" and PFPP at "Low", 2134 FFPP for PFPP)
+            {"sm-clean-uneven-halo", {1823, 2816}, "HL"},
+            {"sm-b-pit-6-uneven-halo", {2134}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
