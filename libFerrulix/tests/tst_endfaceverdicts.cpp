@@ -1467,7 +1467,11 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // rim pits of 2.3 to 2.9 um beside a bore 1.3 um off under the lens's disc of 2.9 px:
+            // the wide window's disc fit over the sectors' rings read 2.25 px (a wider ring under
+            // less blur) and the pits large, one of 5.3 um reaching into zone B
+            {"sm-zone-c-rim-pits", {1719}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
