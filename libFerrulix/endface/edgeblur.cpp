@@ -2148,8 +2148,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median, &medianRing);
             // Under the lens's disc the wide window's fit over the sectors' rings can end in the
             // valley's other basin, a wider ring under less blur, where its single moves from the
-            // grid's starts find no way down along it (a disc of 2.8 px beside a bore 1.2 um off:
-            // 2.2 px, its ring 9 px where the median's reads 7.8): read narrower than the
+            // grid's starts find no way down along it (a disc of 2.77 px beside a bore 1.2 um off:
+            // 2.24 px, its ring 8.8 px where the median's reads 6.8): read narrower than the
             // median's, it stood. Where the median's fit of the disc reads wider, that fit is
             // refined once more from the median's (its spread and edges), and the lower of the
             // two ends is the fit of the disc; the narrower of it and the median's stands, as
