@@ -1607,6 +1607,8 @@ struct SWideGrid {
 struct SWideKernels {
     double spread[2] = {0.0, 0.0}, residual[2] = {0.0, 0.0};
     bool valid[2] = {false, false};
+    // (the fit's two edges, pixels from the circle's radius)
+    double inner[2] = {0.0, 0.0}, outer[2] = {0.0, 0.0};
 };
 
 bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, double *spreadOut, bool *discOut,
@@ -1696,7 +1698,8 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
         const bool valid = r <= CMeasureEdgeBlur::kPlainShare * total && step >= CMeasureEdgeBlur::kMinimumStep;
         if (kernels)
-            kernels->spread[disc] = t[0], kernels->residual[disc] = r, kernels->valid[disc] = valid;
+            kernels->spread[disc] = t[0], kernels->residual[disc] = r, kernels->valid[disc] = valid,
+            kernels->inner[disc] = t[1], kernels->outer[disc] = t[2];
         if (r < best && valid)
             best = r, bestSpread = t[0], bestDisc = disc, bestRing = t[2] - t[1];
         // (a Gaussian reading not taken: whichever kernel the disc's fit would choose, none is)
@@ -1709,6 +1712,53 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
     *discOut = bestDisc;
     if (ringOut)
         *ringOut = bestRing;
+    return true;
+}
+
+// FitWideSpread's fit of one kernel refined once more from the start given (spread, e1, e2), by
+// the same halving single moves, from the residual at that point. True where it ends with less
+// residual than `residual` and a fit that would be valid (all but kPlainShare of the profile's
+// variance explained, steps of kMinimumStep); *spreadOut and *residualOut are then its end's.
+bool RefineWideFrom(const std::vector<double> &d, const std::vector<double> &p, const std::vector<double> &rings,
+                    bool disc, double spread, double e1, double e2, double residual, double *spreadOut, double *residualOut)
+{
+    const std::vector<std::pair<double, double>> shares = RingShares(rings, 0.5);
+    if (d.size() < 40 || !(spread >= 0.3) || e2 < e1)
+        return false;
+    const double total = SquaresAboutMean(p);
+    const SProfile profile(p);
+    CStepMemo memo(disc);
+    CStepCache cache(d, p, disc, &shares, &memo);
+    double l[3], t[3] = {spread, e1, e2};
+    double r = cache.Fit(profile, e1, e2, spread, l);
+    std::vector<std::array<double, 3>> tried;
+    for (double h = 1.0; h > 0.02; h /= 2.0)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < 3; ++k)
+                for (double sign : {-1.0, 1.0}) {
+                    double u[3] = {t[0], t[1], t[2]};
+                    u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * spread) : 1.0);
+                    if (!(u[0] >= 0.3) || u[2] < u[1])
+                        continue;
+                    const std::array<double, 3> point = {u[0], u[1], u[2]};
+                    if (std::any_of(tried.begin(), tried.end(), [&](const std::array<double, 3> &q) {
+                            return std::memcmp(q.data(), point.data(), sizeof point) == 0;
+                        }))
+                        continue;
+                    tried.push_back(point);
+                    const double trial = cache.Fit(profile, u[1], u[2], u[0], l, nullptr, r);
+                    if (trial < r)
+                        r = trial, std::copy(u, u + 3, t);
+                }
+    if (!(r < residual) || !(r <= CMeasureEdgeBlur::kPlainShare * total))
+        return false;
+    cache.Fit(profile, t[1], t[2], t[0], l);
+    const double first = std::fabs(l[1] - l[0]), whole = std::fabs(l[2] - l[0]);
+    const double step = t[2] - t[1] < t[0] ? whole : std::max(first, std::fabs(l[2] - l[1]));
+    if (!(step >= CMeasureEdgeBlur::kMinimumStep))
+        return false;
+    *spreadOut = t[0];
+    *residualOut = r;
     return true;
 }
 
@@ -2107,9 +2157,30 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             SWideKernels median;
             double medianRing = 0.0;
             const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median, &medianRing);
+            // Under the lens's disc the wide window's fit over the sectors' rings can end in the
+            // valley's other basin, a wider ring under less blur, where its single moves from the
+            // grid's starts find no way down along it (a disc of 2.77 px beside a bore 1.2 um off:
+            // 2.24 px, its ring 8.8 px where the median's reads 6.8): read narrower than the
+            // median's, it stood. Where the median's fit of the disc reads wider, that fit is
+            // refined once more from the median's (its spread and edges), and the lower of the
+            // two ends is the fit of the disc; the narrower of it and the median's stands, as
+            // before.
+            auto discAgain = [&]() {
+                double again = 0.0, againResidual = 0.0;
+                if (!RefineWideFrom(d, p, spreadRings, true, median.spread[1], median.inner[1], median.outer[1],
+                                    kernels.residual[1], &again, &againResidual))
+                    return false;
+                kernels.spread[1] = again, kernels.residual[1] = againResidual;
+                return true;
+            };
             if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
                 m_read = SWideRead{md, mp, std::vector<double>(), median.residual[medianDisc], medianRing};
+            } else if (!valley && medianFit && m_wide && m_disc && medianDisc && kernels.valid[1] && median.spread[1] > m_spread &&
+                       discAgain()) {
+                m_spread = std::min(kernels.spread[1], median.spread[1]);
+                m_read = kernels.spread[1] < median.spread[1] ? SWideRead{d, p, spreadRings, kernels.residual[1]}
+                                                             : SWideRead{md, mp, std::vector<double>(), median.residual[1], medianRing};
             }
             if (!valley && medianFit && m_wide && median.valid[0] && median.valid[1]) {
                 int32_t kernel = -1;
@@ -2120,6 +2191,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 if (kernel >= 0 && (kernel == 1) != m_disc) {
                     m_spread = median.spread[kernel], m_disc = kernel == 1;
                     m_read = SWideRead{md, mp, std::vector<double>(), median.residual[kernel]};
+                    // (the disc's fit over the sectors' rings narrower than the median's: refined
+                    // once more from the median's, as above; a disc of 2.91 px beside a bore 1.3 um
+                    // off read 2.25 px, its ring 9 px where 6.8 are drawn, its pits read large)
+                    if (kernel == 1 && kernels.valid[1] && kernels.spread[1] < m_spread)
+                        discAgain();
                     if (kernels.valid[kernel] && kernels.spread[kernel] < m_spread) {
                         m_spread = kernels.spread[kernel];
                         m_read = SWideRead{d, p, spreadRings, kernels.residual[kernel]};

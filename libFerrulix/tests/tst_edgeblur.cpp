@@ -557,6 +557,32 @@ private slots:
         QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.25, values);
     }
 
+    // Fibers 1.1 to 1.8 um off centre in their bores under the lens's disc of 2.6 to 2.8 px: the
+    // wide window's disc fit over the sectors' rings ended in the basin of a wider ring under less
+    // blur (2.27 to 2.57 px, its ring 1 to 2 px wider than the sectors' median's) and stood as the
+    // narrower reading. Refined again from the median's fit: within 0.2 px of the drawn blur, a
+    // disc (before 0.24 to 0.5 px narrow).
+    void discBesideOffCentreBoreNotNarrow_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("mm-zone-c-rim-pits 2157, disc 2.81 px, 1.2 um off") << QByteArray("mm-zone-c-rim-pits") << 2157;
+        QTest::newRow("sm-zone-c-rim-pits 2397, disc 2.65 px, 1.15 um off") << QByteArray("sm-zone-c-rim-pits") << 2397;
+        QTest::newRow("sm-border-a-out 2379, disc 2.81 px, 1.76 um off") << QByteArray("sm-border-a-out") << 2379;
+    }
+    void discBesideOffCentreBoreNotNarrow()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + (edge.m_disc ? " (disc)" : "") + " for " +
+                                  QByteArray::number(face.blur);
+        QVERIFY2(edge.m_seen && edge.m_wide && edge.m_disc, values);
+        QVERIFY2(std::fabs(edge.m_spread - face.blur) < 0.2, values);
+    }
+
     // Fibers 1.8 to 2 um off centre in their bores under 2 to 2.8 px, the edge read again with
     // the rings the spread bore's reading saw: that reading's sectors saw about half the rings'
     // harmonic they were given, and its circle lay 0.9 to 1.4 px towards the bore: the centre

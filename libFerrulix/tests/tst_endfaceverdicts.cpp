@@ -1485,7 +1485,11 @@ private slots:
             // 5.9 px off (the core and the rim levelled about that centre: zones A and B failed);
             // 2816 and 2134 the same (2816 FFPP at "High" and PFPP at "Low", 2134 FFPP for PFPP)
             {"sm-clean-uneven-halo", {1823, 2816}, "HL"},
-            {"sm-b-pit-6-uneven-halo", {2134}, "H"}};
+            {"sm-b-pit-6-uneven-halo", {2134}, "H"},
+            // rim pits of 2.3 to 2.9 um beside a bore 1.3 um off under the lens's disc of 2.9 px:
+            // the wide window's disc fit over the sectors' rings read 2.25 px (a wider ring under
+            // less blur) and the pits large, one of 5.3 um reaching into zone B
+            {"sm-zone-c-rim-pits", {1719}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
