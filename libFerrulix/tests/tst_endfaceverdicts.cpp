@@ -1467,7 +1467,12 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // a light arc of 2.4 um and 60 levels turned all the way round at 25 um: the glass
+            // inside read against a closing with the ring flattened, but the ring's own inner
+            // side, both light and under the closing raised to the ring's level, left as dirt (36
+            // specks along it, zone B failed)
+            {"sm-ring-arc-any-width", {1802}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
