@@ -1472,7 +1472,12 @@ private slots:
             // inside read against a closing with the ring flattened, but the ring's own inner
             // side, both light and under the closing raised to the ring's level, left as dirt (36
             // specks along it, zone B failed)
-            {"sm-ring-arc-any-width", {1802}, "H"}};
+            {"sm-ring-arc-any-width", {1802}, "H"},
+            // a sharp fiber 1.9 um off centre in a bore 1.6 um wider, taken for a halo: the spread
+            // bore's reading came to the drawn centre but was judged on the profile about the
+            // centre 1.4 px off it was read from (0.0116 left unexplained), and the rim model's
+            // centre, 2.8 px towards the bore, stood (the core's edge read as dirt in zone A)
+            {"sm-clean-bore-offset", {1894}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
