@@ -1955,6 +1955,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     double centreSigma = 0.0;
     // (the edge read again with the bore's step spread round the rim: a fiber off centre in its bore)
     bool boreSpread = false;
+    // (the centre that reading read its mean profile about)
+    double spreadFromX = 0.0, spreadFromY = 0.0;
     if (m_seen && !m_rings.empty()) {
         double squares = 0.0;
         for (double r : m_rings)
@@ -2002,6 +2004,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const double ovalCos = m_ovalCos, ovalSin = m_ovalSin;
             const int32_t sectorsSeen = m_sectorsSeen, sectorsKept = m_sectorsKept;
             spreadRings = m_rings;
+            spreadFromX = m_x, spreadFromY = m_y;
             m_spreadRing = true;
             Measure(image, m_x, m_y, gr);
             m_spreadRing = false;
@@ -2081,7 +2084,28 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     }
     if (plainBesideHalo) {
         // (the spread bore's reading, where it explains the edge; else the rim model's)
-        if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < kWideFrom) || !(m_share <= kPlainShare)) {
+        auto explains = [this]() { return m_seen && m_sigma > 0.0 && m_sigma < kWideFrom && m_share <= kPlainShare; };
+        bool kept = explains();
+        // Its share is of the mean profile about the centre it was read from, with the rings the
+        // reading before saw. Where its own circle lies further off that centre than a reading
+        // again (kReadAgain), that profile holds the glass's step smeared over the offset and
+        // the rings it was given fall short of the change its sectors saw (a sharp fiber 1.9 um
+        // off centre in a bore 1.6 um wider: read about a centre 1.4 px off with rings of 1.39
+        // px, it came to within 0.1 px of the drawn centre, its own rings 2.73 px, and left 0.0116
+        // of that profile unexplained). The edge is read once more about its own centre with its
+        // own rings; where that reading explains the profile so, and comes back to within
+        // kReadAgain of the centre, the spread bore's reading is kept as it was.
+        if (!kept && m_seen && m_sigma > 0.0 && m_sigma < kWideFrom && !spreadRings.empty() &&
+            FastHypot(m_x - spreadFromX, m_y - spreadFromY) > kReadAgain) {
+            const CMeasureEdgeBlur reading(*this);
+            m_rings = spreadRings;
+            m_spreadRing = true;
+            Measure(image, m_x, m_y, gr);
+            m_spreadRing = false;
+            kept = explains() && FastHypot(m_x - reading.m_x, m_y - reading.m_y) <= kReadAgain;
+            *this = reading;
+        }
+        if (!kept) {
             restore(halo);
             spreadRings.clear();
             wideAt = false;

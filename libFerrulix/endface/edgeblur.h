@@ -144,7 +144,9 @@ public:
     // A first reading that took the rim model (the spread step left more than kPlainShare
     // unexplained, and the bands took it) is read with the two steps alone as well, and then so
     // where their sectors' rings differ by more than this: that reading is kept where it explains
-    // all but kPlainShare of the profile under a blur of less than kWideFrom.
+    // all but kPlainShare of the profile under a blur of less than kWideFrom (where its circle
+    // moved more than kReadAgain off the centre it was read about, judged by a reading about its
+    // own centre with its own rings that comes back to within kReadAgain).
     static constexpr double kRingSpread = 0.5;
     // Under a blur of kWideFrom and more the first reading's sectors (both steps of the mean
     // profile's ring moved together) see less of that change than it is: the circle through

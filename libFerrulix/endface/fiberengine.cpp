@@ -596,7 +596,11 @@ void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int
 
 // The glass that the particles of one polarity close round: the holes of the particles closed
 // by a disc of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least
-// kLeastEnclosed pixels and fewer than `area`; null when there is none.
+// kLeastEnclosed pixels and fewer than `area`, with the closed ring round each of them; null
+// when there is none. The ring is taken too: the closing (or opening) that raises (lowers) the
+// glass inside to the ring's level reaches the ring's own inner side, whose pixels are particles
+// of both polarities there (a light ring of 2.4 um at 25 um, 60 levels: 590 of its pixels read
+// dark against the glass inside raised to 233, 36 dirt specks along its inner side).
 BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area)
 {
     if (!particles)
@@ -626,7 +630,12 @@ BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t ar
         return BitmapProcessPtr();
     for (int32_t i : drop)
         Check(blobs->DrawInBitmap(i, holes, DrawClear));
-    return holes;
+    BitmapProcessPtr rings = NewBitmap(w, h, true);
+    Check(rings->OrEquals(closed));
+    Check(rings->OrEquals(holes));
+    BitmapProcessPtr enclosed = NewBitmap(w, h, true);
+    Check(enclosed->ConditionalDilate(holes, rings));
+    return enclosed;
 }
 
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
@@ -1412,9 +1421,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // The same for the dark particles inside a light ring: the glass it closes round is a dark
         // structure smaller than the closing's area, raised to the ring's level by the closing (a
         // ring of 7 um at 20 um, 20 levels light: the glass inside 14 levels under it, one dirt
-        // particle of 490 um2 from the centre out). There the dark particles' background is the
-        // closing of the image with the light particles at the opening's level, and they are
-        // looked for there again. (The faint dark pieces read the same background.) The image so
+        // particle of 490 um2 from the centre out). There, over that glass and the ring round it,
+        // the dark particles' background is the closing of the image with the light particles at
+        // the opening's level, and they are looked for there again. (The faint dark pieces read
+        // the same background.) The image so
         // flattened is nowhere over the image (a ramp's rounding aside), nor its closing over the
         // closing before: the search again only takes dark particles away, and is made only where
         // there are some.

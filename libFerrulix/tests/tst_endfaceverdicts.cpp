@@ -1489,7 +1489,17 @@ private slots:
             // rim pits of 2.3 to 2.9 um beside a bore 1.3 um off under the lens's disc of 2.9 px:
             // the wide window's disc fit over the sectors' rings read 2.25 px (a wider ring under
             // less blur) and the pits large, one of 5.3 um reaching into zone B
-            {"sm-zone-c-rim-pits", {1719}, "H"}};
+            {"sm-zone-c-rim-pits", {1719}, "H"},
+            // a light arc of 2.4 um and 60 levels turned all the way round at 25 um: the glass
+            // inside read against a closing with the ring flattened, but the ring's own inner
+            // side, both light and under the closing raised to the ring's level, left as dirt (36
+            // specks along it, zone B failed)
+            {"sm-ring-arc-any-width", {1802}, "H"},
+            // a sharp fiber 1.9 um off centre in a bore 1.6 um wider, taken for a halo: the spread
+            // bore's reading came to the drawn centre but was judged on the profile about the
+            // centre 1.4 px off it was read from (0.0116 left unexplained), and the rim model's
+            // centre, 2.8 px towards the bore, stood (the core's edge read as dirt in zone A)
+            {"sm-clean-bore-offset", {1894}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
