@@ -1467,7 +1467,13 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // faint light scratches of 3 um and 14 to 15 levels passing 1.25 to 1.5 um from the
+            // core's centre: the cap beyond each lifted whole, the core's edge read short or not
+            // at all along a third of its rays, which pulled the fit of its centre 2 px away from
+            // the scratch and held it there; the core levelled about that centre left a crescent
+            // of the cladding lifted and the line's contrast across the core at 1 to 5 levels
+            {"sm-a-short-faint-scratch", {1881, 2145, 2244, 2846, 2895, 2989}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
