@@ -167,7 +167,8 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
             // beyond it, and the rays there, a third of the circle, read the step short or not
             // at all. They pull the least squares fit 2 px towards the far side, the radius
             // 1.5 px short, and lie within three deviations of it; about (gx, gy) they are
-            // 2 to 4 px off, the others a few tenths.
+            // 1 to 4 px off, the others a few tenths. (A pit of the core's side over its edge
+            // reads a few rays long and pulls the fit towards it the same way.)
             const double r0 = median(off);
             std::vector<double> about;
             for (size_t j = 0; j < radius.size(); ++j)

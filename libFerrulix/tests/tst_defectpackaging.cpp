@@ -412,8 +412,8 @@ void TestDefectPackaging::coreLevelledAboutItsCentre_data()
     // centre 2 px away from the scratch)
     for (int seed : {1881, 2145, 2244, 2846})
         QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
-    // and cores truly off the cladding's centre, levelled about their own (0.9 um single-mode,
-    // 1.2 to 1.5 um multimode)
+    // and cores truly off the cladding's centre, levelled about their own (0.5 um single-mode,
+    // 1.1 to 1.3 um multimode)
     for (int seed : {1, 2, 3})
         QTest::newRow(qPrintable(QString("multimode core offset %1").arg(seed))) << QByteArray("mm-clean-core-offset") << seed;
     QTest::newRow("core offset 5") << QByteArray("sm-clean-core-offset") << 5;
