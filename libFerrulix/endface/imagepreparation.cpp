@@ -90,8 +90,9 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
 // the cladding's, so that a scratch of the cladding's side across the core is passed over), the
 // centre of the circle of radius rc that fits those points best (least squares of the radii's
 // first harmonic of the angle), fitted again without the rays more than 3 robust deviations and
-// a pixel off the first fit (a scratch or a speck across the core's edge). (gx, gy) when fewer
-// than three quarters of the rays show the step where that fit has it.
+// a pixel off the first fit, or off the circle of their median radius about (gx, gy) where that
+// holds them closer (a scratch or a speck across the core's edge). (gx, gy) when fewer than three
+// quarters of the rays show the step where that fit has it.
 const int32_t kCoreRays = 32;
 void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
                 double core, double reach, double *cx, double *cy)
@@ -146,7 +147,11 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
     std::vector<double> off(radius.size());
     for (size_t j = 0; j < radius.size(); ++j)
         off[j] = radius[j] - rc;
-    auto fit = [&]() {
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    auto fit = [&](bool first) {
         // r - rc = d0 + dx cos + dy sin
         double d0 = 0.0;
         if (!FirstHarmonic(angle, off, used, kCoreRays, &d0, &dx, &dy))
@@ -154,9 +159,25 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
         std::vector<double> residual;
         for (size_t j = 0; j < radius.size(); ++j)
             residual.push_back(std::fabs(radius[j] - rc - d0 - dx * std::cos(angle[j]) - dy * std::sin(angle[j])));
-        std::vector<double> sorted = residual;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-        const double limit = std::max(1.0, 3.0 * 1.4826 * sorted[sorted.size() / 2]);
+        double deviation = median(residual);
+        if (first) {
+            // The rays far off are told from the circle of their median radius about (gx, gy)
+            // where it holds them closer than the first fit does: a faint scratch of the
+            // cladding's side through the core a pixel or three off its centre lifts the cap
+            // beyond it, and the rays there, a third of the circle, read the step short or not
+            // at all. They pull the least squares fit 2 px towards the far side, the radius
+            // 1.5 px short, and lie within three deviations of it; about (gx, gy) they are
+            // 1 to 4 px off, the others a few tenths. (A pit of the core's side over its edge
+            // reads a few rays long and pulls the fit towards it the same way.)
+            const double r0 = median(off);
+            std::vector<double> about;
+            for (size_t j = 0; j < radius.size(); ++j)
+                about.push_back(std::fabs(off[j] - r0));
+            const double aboutDeviation = median(about);
+            if (aboutDeviation < deviation)
+                residual = about, deviation = aboutDeviation;
+        }
+        const double limit = std::max(1.0, 3.0 * 1.4826 * deviation);
         bool dropped = false;
         for (size_t j = 0; j < radius.size(); ++j)
             if (used[j] && residual[j] > limit)
@@ -164,8 +185,8 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
         return dropped;
     };
     // (a first fit, then one without the rays far off it)
-    if (fit())
-        fit();
+    if (fit(true))
+        fit(false);
     // (a core edge seen all round: a defect hiding a part of it leaves the centre where it was)
     if (4 * std::count(used.begin(), used.end(), true) < 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
         return;

@@ -134,6 +134,8 @@ private slots:
     void detectionChain();
     void coreLevelBesideAScratch_data();
     void coreLevelBesideAScratch();
+    void coreLevelledAboutItsCentre_data();
+    void coreLevelledAboutItsCentre();
     void rimLevelBesideAnArc_data();
     void rimLevelBesideAnArc();
     void rimLevelBesideAFaintArc_data();
@@ -399,6 +401,91 @@ void TestDefectPackaging::coreLevelBesideAScratch()
     const int shift = shifts[shifts.size() / 2];
     QVERIFY2(std::fabs(shift - (face.cladding - face.core)) <= 3,
              qPrintable(QString("the core moved by %1 where %2 is drawn").arg(shift).arg(face.cladding - face.core)));
+}
+
+void TestDefectPackaging::coreLevelledAboutItsCentre_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("seed");
+    // faint light scratches of 3 um through the 9 um core, 1.25 to 1.5 um off its centre: the cap
+    // beyond each lifted whole, its rays read short or not at all (the core was levelled about a
+    // centre 2 px away from the scratch)
+    for (int seed : {1881, 2145, 2244, 2846})
+        QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
+    // and cores truly off the cladding's centre, levelled about their own (0.5 um single-mode,
+    // 1.1 to 1.3 um multimode)
+    for (int seed : {1, 2, 3})
+        QTest::newRow(qPrintable(QString("multimode core offset %1").arg(seed))) << QByteArray("mm-clean-core-offset") << seed;
+    QTest::newRow("core offset 5") << QByteArray("sm-clean-core-offset") << 5;
+}
+
+void TestDefectPackaging::coreLevelledAboutItsCentre()
+{
+    // The core levelled on the pre-filtered frame: its middle moved by the drawn step, the
+    // cladding just outside its drawn edge not moved, in each eighth of the ring (within 3 levels
+    // each: a core off the cladding's centre levelled about its own). A scratch across the core
+    // shows the contrast over its sides there (5 to 8 um off its line, as the faint scratches are
+    // read) that it shows over the cladding, within 3 levels: levelled about a centre 2 px away
+    // from it, it showed 2 to 4 levels of its 13.
+    QFETCH(QByteArray, name);
+    QFETCH(int, seed);
+    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+    CPreFilter pre(ImageVpaPtr(FaceFrame(face)), true);
+    QVERIFY(pre.m_image);
+    const double rc = face.coreUM / 2 / face.umPerPixel;
+    const double kx = face.cx + face.coreX / face.umPerPixel, ky = face.cy - face.coreY / face.umPerPixel;
+    CLevelCore levelled(pre.m_image, face.cx, face.cy, rc, std::sqrt(face.blur * face.blur + 0.5));
+    QVERIFY(levelled.m_image && static_cast<IImageVPA *>(levelled.m_image) != static_cast<IImageVPA *>(pre.m_image));
+    CImageVPA<unsigned char> in(pre.m_image, 0), out(levelled.m_image, 0);
+    std::vector<int> middle, outside[8];
+    for (int y = int(ky) - int(rc) - 6; y <= int(ky) + int(rc) + 6; ++y)
+        for (int x = int(kx) - int(rc) - 6; x <= int(kx) + int(rc) + 6; ++x) {
+            const double d = std::hypot(x - kx, y - ky);
+            const int eighth = int(std::floor((std::atan2(y - ky, x - kx) + M_PI) / (M_PI / 4))) & 7;
+            const int shift = int(out.GetPixel(x, y)) - int(in.GetPixel(x, y));
+            if (d <= 2.0)
+                middle.push_back(shift);
+            else if (d >= rc + 2.0 && d <= rc + 3.5)
+                outside[eighth].push_back(shift);
+        }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double step = face.cladding - face.core;
+    const double moved = median(std::vector<double>(middle.begin(), middle.end()));
+    QVERIFY2(std::fabs(moved - step) <= 3, qPrintable(QString("the core moved by %1 where %2 is drawn").arg(moved).arg(step)));
+    for (int k = 0; k < 8; ++k) {
+        QVERIFY(!outside[k].empty());
+        const double by = median(std::vector<double>(outside[k].begin(), outside[k].end()));
+        QVERIFY2(std::fabs(by) <= 3, qPrintable(QString("eighth %1: the cladding beside the core moved by %2").arg(k).arg(by)));
+    }
+    if (face.defects.empty())
+        return;
+    const endfacefixtures::Defect &line = face.defects.front();
+    const double a = line.angle * M_PI / 180, ux = std::cos(a), uy = -std::sin(a), nx = -uy, ny = ux;
+    const double mx = face.cx + line.x / face.umPerPixel, my = face.cy - line.y / face.umPerPixel;
+    const double half = line.length / 2 / face.umPerPixel - 2.0, from = 5.0 / face.umPerPixel, to = 8.0 / face.umPerPixel;
+    std::vector<double> overCore, overCladding;
+    for (double t = -half; t <= half; t += 1.0) {
+        const double x = mx + t * ux, y = my + t * uy;
+        double centre = 0, side = 0;
+        for (int k = -1; k <= 1; ++k)
+            centre += out.GetPixel(int(std::lround(x + k * nx)), int(std::lround(y + k * ny))) / 3.0;
+        int n = 0;
+        for (double d = from; d <= to; d += 1.0, n += 2)
+            side += out.GetPixel(int(std::lround(x + d * nx)), int(std::lround(y + d * ny))) +
+                    out.GetPixel(int(std::lround(x - d * nx)), int(std::lround(y - d * ny)));
+        const double r = std::hypot(x - kx, y - ky);
+        if (r < rc - 1.0)
+            overCore.push_back(centre - side / n);
+        else if (r > rc + 4.0)
+            overCladding.push_back(centre - side / n);
+    }
+    QVERIFY(overCore.size() >= 4 && overCladding.size() >= 4);
+    QVERIFY2(std::fabs(median(overCore) - median(overCladding)) <= 3,
+             qPrintable(QString("the scratch shows %1 levels over the core, %2 over the cladding")
+                            .arg(median(overCore)).arg(median(overCladding))));
 }
 
 void TestDefectPackaging::rimLevelBesideAnArc_data()

@@ -1499,7 +1499,13 @@ private slots:
             // bore's reading came to the drawn centre but was judged on the profile about the
             // centre 1.4 px off it was read from (0.0116 left unexplained), and the rim model's
             // centre, 2.8 px towards the bore, stood (the core's edge read as dirt in zone A)
-            {"sm-clean-bore-offset", {1894}, "H"}};
+            {"sm-clean-bore-offset", {1894}, "H"},
+            // faint light scratches of 3 um and 14 to 15 levels passing 1.25 to 1.5 um from the
+            // core's centre: the cap beyond each lifted whole, the core's edge read short or not
+            // at all along a third of its rays, which pulled the fit of its centre 2 px away from
+            // the scratch and held it there; the core levelled about that centre left a crescent
+            // of the cladding lifted and the line's contrast across the core at 1 to 5 levels
+            {"sm-a-short-faint-scratch", {1881, 2145, 2244, 2846, 2895, 2989}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
