@@ -1467,7 +1467,10 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // three hot pixels in a corner (each beside both others, none a spot of its own) within
+            // zone A, spread by the pre-filter into a light chip of 1 um2
+            {"sm-clean-hot-pixels", {1880}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
