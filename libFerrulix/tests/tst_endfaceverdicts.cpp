@@ -1469,8 +1469,8 @@ private slots:
             // quarters of the particle contrast) lost the scratch whole
             {"sm-a-faint-scratch", {1802, 2468}, "HL"},
             // three hot pixels in a corner (each beside both others, none a spot of its own) within
-            // zone A, spread by the pre-filter into a light chip of 1 um2
-            {"sm-clean-hot-pixels", {1880}, "H"}};
+            // zone A, spread by the pre-filter into a chip of 1 um2 (2603: three dead ones)
+            {"sm-clean-hot-pixels", {1880, 2405, 2603}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
