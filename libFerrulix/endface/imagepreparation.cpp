@@ -2341,64 +2341,64 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         // brightest (darkest) neighbour outside them.
         const int32_t offX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, offY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
         auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) {
-            for (const bool bright : {true, false}) {
-                // the two neighbours farthest towards the pixel's side, and the third
-                int32_t a = -1, b = -1;
-                for (int32_t i = 0; i < 8; ++i) {
-                    const auto over = [&](int32_t j) { return bright ? n[i] > n[j] : n[i] < n[j]; };
-                    if (a < 0 || over(a))
-                        b = a, a = i;
-                    else if (b < 0 || over(b))
-                        b = i;
-                }
-                int32_t third = bright ? -1 : 256;
-                for (int32_t i = 0; i < 8; ++i)
-                    if (i != a && i != b)
-                        third = bright ? std::max(third, n[i]) : std::min(third, n[i]);
-                if (bright ? v - third <= kStep : third - v <= kStep)
-                    continue;
-                const int32_t xs[3] = {x, x + offX[a], x + offX[b]}, ys[3] = {y, y + offY[a], y + offY[b]};
-                const int32_t x0 = std::min({xs[0], xs[1], xs[2]}), y0 = std::min({ys[0], ys[1], ys[2]});
-                if (std::max({xs[0], xs[1], xs[2]}) != x0 + 1 || std::max({ys[0], ys[1], ys[2]}) != y0 + 1)
-                    continue;
-                if (x0 < 1 || y0 < 1 || x0 + 2 >= w || y0 + 2 >= h)
-                    return false;
-                auto inside = [&](int32_t px, int32_t py) {
-                    for (int32_t k = 0; k < 3; ++k)
-                        if (xs[k] == px && ys[k] == py)
-                            return true;
-                    return false;
-                };
-                int32_t least = v;
-                for (int32_t k = 0; k < 3; ++k)
-                    least = bright ? std::min(least, int32_t(in.GetPixel(xs[k], ys[k])))
-                                   : std::max(least, int32_t(in.GetPixel(xs[k], ys[k])));
-                // the ring round the square (and the square's fourth pixel)
-                int32_t ring = bright ? -1 : 256;
-                for (int32_t py = y0 - 1; py <= y0 + 2; ++py)
-                    for (int32_t px = x0 - 1; px <= x0 + 2; ++px)
-                        if (!inside(px, py))
-                            ring = bright ? std::max(ring, int32_t(in.GetPixel(px, py)))
-                                          : std::min(ring, int32_t(in.GetPixel(px, py)));
-                if (bright ? least - ring <= kStep : ring - least <= kStep)
-                    return false;
-                // (the first of the three in the frame's order adds them)
-                for (int32_t k = 1; k < 3; ++k)
-                    if (ys[k] < y || (ys[k] == y && xs[k] < x))
-                        return true;
-                for (int32_t k = 0; k < 3; ++k) {
-                    int32_t grey = bright ? -1 : 256;
-                    for (int32_t i = 0; i < 8; ++i) {
-                        const int32_t px = xs[k] + offX[i], py = ys[k] + offY[i];
-                        if (!inside(px, py))
-                            grey = bright ? std::max(grey, int32_t(in.GetPixel(px, py)))
-                                          : std::min(grey, int32_t(in.GetPixel(px, py)));
-                    }
-                    found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
-                }
-                return true;
+            // (more than kStep over six of its neighbours at least, or under them)
+            int32_t below = 0, above = 0;
+            for (int32_t i = 0; i < 8; ++i) {
+                below += v - n[i] > kStep;
+                above += n[i] - v > kStep;
             }
-            return false;
+            if (below < 6 && above < 6)
+                return false;
+            const bool bright = below >= 6;
+            // the two neighbours farthest towards the pixel's side
+            int32_t a = -1, b = -1;
+            for (int32_t i = 0; i < 8; ++i) {
+                const auto over = [&](int32_t j) { return bright ? n[i] > n[j] : n[i] < n[j]; };
+                if (a < 0 || over(a))
+                    b = a, a = i;
+                else if (b < 0 || over(b))
+                    b = i;
+            }
+            const int32_t xs[3] = {x, x + offX[a], x + offX[b]}, ys[3] = {y, y + offY[a], y + offY[b]};
+            const int32_t x0 = std::min({xs[0], xs[1], xs[2]}), y0 = std::min({ys[0], ys[1], ys[2]});
+            if (std::max({xs[0], xs[1], xs[2]}) != x0 + 1 || std::max({ys[0], ys[1], ys[2]}) != y0 + 1)
+                return false;
+            if (x0 < 1 || y0 < 1 || x0 + 2 >= w || y0 + 2 >= h)
+                return false;
+            auto inside = [&](int32_t px, int32_t py) {
+                for (int32_t k = 0; k < 3; ++k)
+                    if (xs[k] == px && ys[k] == py)
+                        return true;
+                return false;
+            };
+            int32_t least = v;
+            for (int32_t k = 0; k < 3; ++k)
+                least = bright ? std::min(least, int32_t(in.GetPixel(xs[k], ys[k])))
+                               : std::max(least, int32_t(in.GetPixel(xs[k], ys[k])));
+            // the ring round the square (and the square's fourth pixel)
+            int32_t ring = bright ? -1 : 256;
+            for (int32_t py = y0 - 1; py <= y0 + 2; ++py)
+                for (int32_t px = x0 - 1; px <= x0 + 2; ++px)
+                    if (!inside(px, py))
+                        ring = bright ? std::max(ring, int32_t(in.GetPixel(px, py)))
+                                      : std::min(ring, int32_t(in.GetPixel(px, py)));
+            if (bright ? least - ring <= kStep : ring - least <= kStep)
+                return false;
+            // (the first of the three in the frame's order adds them)
+            for (int32_t k = 1; k < 3; ++k)
+                if (ys[k] < y || (ys[k] == y && xs[k] < x))
+                    return true;
+            for (int32_t k = 0; k < 3; ++k) {
+                int32_t grey = bright ? -1 : 256;
+                for (int32_t i = 0; i < 8; ++i) {
+                    const int32_t px = xs[k] + offX[i], py = ys[k] + offY[i];
+                    if (!inside(px, py))
+                        grey = bright ? std::max(grey, int32_t(in.GetPixel(px, py)))
+                                      : std::min(grey, int32_t(in.GetPixel(px, py)));
+                }
+                found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
+            }
+            return true;
         };
         for (int32_t y = 1; y + 1 < h; ++y) {
             const unsigned char *up = in.GetRowPtr(y - 1), *row = in.GetRowPtr(y), *down = in.GetRowPtr(y + 1);
