@@ -2336,11 +2336,19 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         // others: each stands beside two such pixels, so none is a spot of its own, and none is
         // read again when no pixel beside it was set back. The three are the sensor's when every
         // pixel round them lies more than kStep below the dimmest of them (above the brightest);
-        // a spot the lens drew spreads over the pixels round it. True for each of the three;
-        // the first of them in the frame's order adds all three, each taking the grey of its
-        // brightest (darkest) neighbour outside them.
+        // a spot the lens drew spreads over the pixels round it. Read where a pixel is no spot of
+        // its own (most pixels are told by their row neighbours before); the first of the three
+        // so read adds all three, each taking the grey of its brightest (darkest) neighbour
+        // outside them, and `cornered` keeps them (one of them may be a spot of its own too, a
+        // pixel of the three far brighter than another).
         const int32_t offX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, offY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) {
+        std::vector<std::pair<int32_t, int32_t>> cornered;
+        auto inCorner = [&cornered](int32_t x, int32_t y) {
+            return std::find(cornered.begin(), cornered.end(), std::make_pair(x, y)) != cornered.end();
+        };
+        // (not inlined: the scan's loop over every pixel stays as tight as without it; it runs
+        // on the few pixels that pass the row test and are no spot)
+        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
             // (more than kStep over six of its neighbours at least, or under them)
             int32_t below = 0, above = 0;
             for (int32_t i = 0; i < 8; ++i) {
@@ -2384,10 +2392,6 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                                       : std::min(ring, int32_t(in.GetPixel(px, py)));
             if (bright ? least - ring <= kStep : ring - least <= kStep)
                 return false;
-            // (the first of the three in the frame's order adds them)
-            for (int32_t k = 1; k < 3; ++k)
-                if (ys[k] < y || (ys[k] == y && xs[k] < x))
-                    return true;
             for (int32_t k = 0; k < 3; ++k) {
                 int32_t grey = bright ? -1 : 256;
                 for (int32_t i = 0; i < 8; ++i) {
@@ -2397,6 +2401,7 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                                       : std::min(grey, int32_t(in.GetPixel(px, py)));
                 }
                 found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
+                cornered.push_back({xs[k], ys[k]});
             }
             return true;
         };
@@ -2408,10 +2413,12 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                     continue;
                 const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
                 unsigned char grey = 0;
-                if (corner(x, y, v, n))
-                    continue;
-                if (spot(v, n, &grey))
-                    found.push_back({{x, y}, grey});
+                if (spot(v, n, &grey)) {
+                    if (cornered.empty() || !inCorner(x, y))
+                        found.push_back({{x, y}, grey});
+                } else if (cornered.empty() || !inCorner(x, y)) {
+                    corner(x, y, v, n);
+                }
             }
         }
         // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,
