@@ -2342,21 +2342,25 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         // outside them, and `cornered` keeps them (one of them may be a spot of its own too, a
         // pixel of the three far brighter than another).
         const int32_t offX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, offY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-        std::vector<std::pair<int32_t, int32_t>> cornered;
-        auto inCorner = [&cornered](int32_t x, int32_t y) {
-            return std::find(cornered.begin(), cornered.end(), std::make_pair(x, y)) != cornered.end();
-        };
-        // (not inlined: the scan's loop over every pixel stays as tight as without it; it runs
-        // on the few pixels that pass the row test and are no spot)
-        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
-            // (more than kStep over six of its neighbours at least, or under them)
+        // (a flag a pixel, made with the first corner)
+        std::vector<uint8_t> cornered;
+        auto inCorner = [&cornered, w](int32_t x, int32_t y) { return !cornered.empty() && cornered[size_t(y) * w + x]; };
+        // more than kStep over six of its neighbours at least, or under them
+        auto sixBeyond = [](int32_t v, const int32_t n[8]) {
             int32_t below = 0, above = 0;
             for (int32_t i = 0; i < 8; ++i) {
                 below += v - n[i] > kStep;
                 above += n[i] - v > kStep;
             }
-            if (below < 6 && above < 6)
-                return false;
+            return below >= 6 || above >= 6;
+        };
+        // (not inlined: the scan's loop over every pixel stays as tight as without it; it runs
+        // on the few pixels that pass the row test and are no spot)
+        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
+            // (over six of its neighbours, or under them: sixBeyond)
+            int32_t below = 0;
+            for (int32_t i = 0; i < 8; ++i)
+                below += v - n[i] > kStep;
             const bool bright = below >= 6;
             // the two neighbours farthest towards the pixel's side
             int32_t a = -1, b = -1;
@@ -2401,7 +2405,9 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                                       : std::min(grey, int32_t(in.GetPixel(px, py)));
                 }
                 found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
-                cornered.push_back({xs[k], ys[k]});
+                if (cornered.empty())
+                    cornered.assign(size_t(w) * h, 0);
+                cornered[size_t(ys[k]) * w + xs[k]] = 1;
             }
             return true;
         };
@@ -2414,9 +2420,9 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                 const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
                 unsigned char grey = 0;
                 if (spot(v, n, &grey)) {
-                    if (cornered.empty() || !inCorner(x, y))
+                    if (!inCorner(x, y))
                         found.push_back({{x, y}, grey});
-                } else if (cornered.empty() || !inCorner(x, y)) {
+                } else if (sixBeyond(v, n) && !inCorner(x, y)) {
                     corner(x, y, v, n);
                 }
             }
