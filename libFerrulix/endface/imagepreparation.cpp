@@ -2353,6 +2353,85 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                 return false;
             return true;
         };
+        // Three hot (dead) pixels in a corner, within one square of four and each beside both
+        // others: each stands beside two such pixels, so none is a spot of its own, and none is
+        // read again when no pixel beside it was set back. The three are the sensor's when every
+        // pixel round them lies more than kStep below the dimmest of them (above the brightest);
+        // a spot the lens drew spreads over the pixels round it. Read where a pixel is no spot of
+        // its own (most pixels are told by their row neighbours before); the first of the three
+        // so read adds all three, each taking the grey of its brightest (darkest) neighbour
+        // outside them, and `cornered` keeps them (one of them may be a spot of its own too, a
+        // pixel of the three far brighter than another).
+        const int32_t offX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, offY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+        // (a flag a pixel, made with the first corner)
+        std::vector<uint8_t> cornered;
+        auto inCorner = [&cornered, w](int32_t x, int32_t y) { return !cornered.empty() && cornered[size_t(y) * w + x]; };
+        // more than kStep over six of its neighbours at least, or under them
+        auto sixBeyond = [](int32_t v, const int32_t n[8]) {
+            int32_t below = 0, above = 0;
+            for (int32_t i = 0; i < 8; ++i) {
+                below += v - n[i] > kStep;
+                above += n[i] - v > kStep;
+            }
+            return below >= 6 || above >= 6;
+        };
+        // (not inlined: the scan's loop over every pixel stays as tight as without it; it runs
+        // on the few pixels that pass the row test and are no spot)
+        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
+            // (over six of its neighbours, or under them: sixBeyond)
+            int32_t below = 0;
+            for (int32_t i = 0; i < 8; ++i)
+                below += v - n[i] > kStep;
+            const bool bright = below >= 6;
+            // the two neighbours farthest towards the pixel's side
+            int32_t a = -1, b = -1;
+            for (int32_t i = 0; i < 8; ++i) {
+                const auto over = [&](int32_t j) { return bright ? n[i] > n[j] : n[i] < n[j]; };
+                if (a < 0 || over(a))
+                    b = a, a = i;
+                else if (b < 0 || over(b))
+                    b = i;
+            }
+            const int32_t xs[3] = {x, x + offX[a], x + offX[b]}, ys[3] = {y, y + offY[a], y + offY[b]};
+            const int32_t x0 = std::min({xs[0], xs[1], xs[2]}), y0 = std::min({ys[0], ys[1], ys[2]});
+            if (std::max({xs[0], xs[1], xs[2]}) != x0 + 1 || std::max({ys[0], ys[1], ys[2]}) != y0 + 1)
+                return false;
+            if (x0 < 1 || y0 < 1 || x0 + 2 >= w || y0 + 2 >= h)
+                return false;
+            auto inside = [&](int32_t px, int32_t py) {
+                for (int32_t k = 0; k < 3; ++k)
+                    if (xs[k] == px && ys[k] == py)
+                        return true;
+                return false;
+            };
+            int32_t least = v;
+            for (int32_t k = 0; k < 3; ++k)
+                least = bright ? std::min(least, int32_t(in.GetPixel(xs[k], ys[k])))
+                               : std::max(least, int32_t(in.GetPixel(xs[k], ys[k])));
+            // the ring round the square (and the square's fourth pixel)
+            int32_t ring = bright ? -1 : 256;
+            for (int32_t py = y0 - 1; py <= y0 + 2; ++py)
+                for (int32_t px = x0 - 1; px <= x0 + 2; ++px)
+                    if (!inside(px, py))
+                        ring = bright ? std::max(ring, int32_t(in.GetPixel(px, py)))
+                                      : std::min(ring, int32_t(in.GetPixel(px, py)));
+            if (bright ? least - ring <= kStep : ring - least <= kStep)
+                return false;
+            for (int32_t k = 0; k < 3; ++k) {
+                int32_t grey = bright ? -1 : 256;
+                for (int32_t i = 0; i < 8; ++i) {
+                    const int32_t px = xs[k] + offX[i], py = ys[k] + offY[i];
+                    if (!inside(px, py))
+                        grey = bright ? std::max(grey, int32_t(in.GetPixel(px, py)))
+                                      : std::min(grey, int32_t(in.GetPixel(px, py)));
+                }
+                found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
+                if (cornered.empty())
+                    cornered.assign(size_t(w) * h, 0);
+                cornered[size_t(ys[k]) * w + xs[k]] = 1;
+            }
+            return true;
+        };
         for (int32_t y = 1; y + 1 < h; ++y) {
             const unsigned char *up = in.GetRowPtr(y - 1), *row = in.GetRowPtr(y), *down = in.GetRowPtr(y + 1);
             for (int32_t x = 1; x + 1 < w; ++x) {
@@ -2361,8 +2440,12 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                     continue;
                 const int32_t n[8] = {up[x - 1], up[x], up[x + 1], left, right, down[x - 1], down[x], down[x + 1]};
                 unsigned char grey = 0;
-                if (spot(v, n, &grey))
-                    found.push_back({{x, y}, grey});
+                if (spot(v, n, &grey)) {
+                    if (!inCorner(x, y))
+                        found.push_back({{x, y}, grey});
+                } else if (sixBeyond(v, n) && !inCorner(x, y)) {
+                    corner(x, y, v, n);
+                }
             }
         }
         // a sensor has some hundreds of them; a frame full of such pixels is noise or texture,

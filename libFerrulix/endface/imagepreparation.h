@@ -103,7 +103,8 @@ FERRULIX_EXPORT std::vector<uint8_t> SaturatedPixels(int32_t lines, int32_t leng
 // spot the lens can draw, whatever its size: every detail of the picture is blurred by the optics
 // over more than one pixel. The pre-filter would spread it into a speck of three pixels found as
 // a chip (or a pit) of 1 to 2 um. Such a pixel takes the grey of its brightest (darkest)
-// neighbour that is no such pixel. The image itself, m_removed 0, when there is none, or more
+// neighbour that is no such pixel; so do three in a corner (within a square of four) that stand
+// more than kStep over every pixel round them. The image itself, m_removed 0, when there is none, or more
 // than a share kMostShare of the frame's pixels are such (a frame of noise or texture).
 class FERRULIX_EXPORT CRemoveHotPixels
 {

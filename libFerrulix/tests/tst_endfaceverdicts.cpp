@@ -1505,7 +1505,10 @@ private slots:
             // at all along a third of its rays, which pulled the fit of its centre 2 px away from
             // the scratch and held it there; the core levelled about that centre left a crescent
             // of the cladding lifted and the line's contrast across the core at 1 to 5 levels
-            {"sm-a-short-faint-scratch", {1881, 2145, 2244, 2846, 2895, 2989}, "L"}};
+            {"sm-a-short-faint-scratch", {1881, 2145, 2244, 2846, 2895, 2989}, "L"},
+            // three hot pixels in a corner (each beside both others, none a spot of its own) within
+            // zone A, spread by the pre-filter into a chip of 1 um2 (2603: three dead ones)
+            {"sm-clean-hot-pixels", {1880, 2405, 2603}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

@@ -408,6 +408,10 @@ private slots:
         QTest::newRow("a V of three, +75") << QList<QPoint>{{-1, -1}, {1, -1}, {0, 0}} << 75;
         QTest::newRow("a row of three, +60") << QList<QPoint>{{-1, 0}, {0, 0}, {1, 0}} << 60;
         QTest::newRow("a diagonal of three, dead, -110") << QList<QPoint>{{-1, -1}, {0, 0}, {1, 1}} << -110;
+        // (three in a corner: each beside both others, none a spot of its own)
+        QTest::newRow("a corner of three, +64") << QList<QPoint>{{0, 0}, {0, 1}, {1, 1}} << 64;
+        QTest::newRow("a corner of three, dead, -90") << QList<QPoint>{{1, 0}, {0, 1}, {1, 1}} << -90;
+        QTest::newRow("a corner of three at the frame's side, +70") << QList<QPoint>{{-15, 0}, {-14, 0}, {-15, 1}} << 70;
     }
     void hotPixelClusters()
     {
