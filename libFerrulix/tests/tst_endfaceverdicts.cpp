@@ -1467,7 +1467,12 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // 3 um pits 0.5 um inside zone B's outer border under the lens's disc of 2.5 to 2.6 px
+            // (10.7 px across), read against the ring beyond the profile's reach: a background
+            // half a level off over the disc's faint skirt read one pit 2.36 um (and 2.64), its
+            // nearest radius 0.02 um beyond the border, and zone B held five pits where six are
+            {"sm-border-b-in", {753, 1127}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
