@@ -673,8 +673,22 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     // search's radii depend on the blob's size alone until the profiles part them, and a face
     // holds hundreds of specks of a few sizes.
     CDiscShares &shares = CDiscShares::OfThisThread(sigma, lens, prefilter);
-    auto error = [&](double R) {
-        double cf = 0, ff = 0;
+    // Under the lens's disc the background may be free as well (a level added to the model, the
+    // search's answer below): a pit smaller than the disc spreads its contrast over a skirt the
+    // disc's radius wide on either side of its edge, at a fraction of its contrast, and its size
+    // is read from where that skirt ends. Against the median of the ring beyond the reach alone,
+    // a background half a level off over the skirt (the rim's levelling, the glass's shading)
+    // moved that end: 3 um pits by the glass's edge under a disc 10.7 px across read 0.6 um small
+    // or 0.35 um large. Between the skirt's end and the reach the profile is flat (the reach is
+    // 4 sigma, two of the disc's radii, past the blob's radius): the particle's own surroundings
+    // give the level. (Not where the reach was cut short at 60 px: no flat part is sure there.)
+    const bool levelFree = lens > 0.0 && radius + 4.0 * sigma + 3.0 <= 60.0;
+    double pixels = 0, total = 0;
+    if (levelFree)
+        for (size_t k = 0; k < bins; ++k)
+            pixels += count[k], total += sum[k];
+    auto error = [&](double R, bool free) {
+        double cf = 0, ff = 0, fs = 0;
         std::vector<double> &made = shares.At(R, bins);
         for (size_t k = 0; k < bins; ++k) {
             if (!count[k])
@@ -684,6 +698,15 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
                 f = lens > 0.0 ? DiscBlurredDisc((k + 0.5) * bin, R, lens, prefilter) : BlurredDisc((k + 0.5) * bin, R, sigma);
             cf += sum[k] * f;
             ff += count[k] * f * f;
+            fs += count[k] * f;
+        }
+        if (free && pixels > 0) {
+            // (the least squares of contrast * f + level: the level's share, then the model's
+            // about its mean; a model of no contrast, or of the wrong sign, explains the level alone)
+            const double level = total * total / pixels, along = cf - fs * total / pixels, spread = ff - fs * fs / pixels;
+            if (!(spread > 0) || !(along > 0))
+                return energy - level;
+            return energy - level - along * along / spread;
         }
         if (!(ff > 0) || !(cf > 0))
             return energy;
@@ -727,19 +750,49 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
     const bool bounded = held && std::isfinite(hi) && hi - lo > 0.05;
     if (bounded && ceiling <= lower)
         return within(lower);
+    const double g = 0.6180339887498949;
     if (lens > 0.0) {
         // the lens's model has more than one minimum over so wide a range: the best of a grid of
         // quarter pixels, then the search between its neighbours
-        double best = 1e300, at = lo;
-        for (double r = lo; r <= hi; r += 0.25) {
-            const double e = error(r);
-            if (e < best)
-                best = e, at = r;
+        auto search = [&](bool free, double *residual) {
+            double best = 1e300, at = lo;
+            for (double r = lo; r <= hi; r += 0.25) {
+                const double e = error(r, free);
+                if (e < best)
+                    best = e, at = r;
+            }
+            double a = std::max(0.25, at - 0.25), b = at + 0.25;
+            double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = error(x1, free), f2 = error(x2, free);
+            for (int i = 0; i < 40 && b - a > 0.05; ++i) {
+                if (f1 <= f2) {
+                    b = x2, x2 = x1, f2 = f1;
+                    x1 = b - g * (b - a);
+                    f1 = error(x1, free);
+                } else {
+                    a = x1, x1 = x2, f1 = f2;
+                    x2 = a + g * (b - a);
+                    f2 = error(x2, free);
+                }
+            }
+            const double R = 0.5 * (a + b);
+            *residual = error(R, free);
+            return R;
+        };
+        double fixedResidual = 0, freeResidual = 0;
+        double R = search(false, &fixedResidual);
+        // the level is taken where it explains more of the profile than its noise would: the
+        // residual less by over four times the noise's variance per pixel (a level two standard
+        // errors off); a level within the noise would only add its own noise to the size
+        if (levelFree && pixels > 3.0) {
+            const double freeR = search(true, &freeResidual);
+            if (fixedResidual - freeResidual > 4.0 * freeResidual / (pixels - 3.0))
+                R = freeR;
         }
-        lo = std::max(0.25, at - 0.25), hi = at + 0.25;
+        if (!(R > 0.25))
+            return -1;
+        return std::min(2.0 * R, 2.0 * radius + 2.0 * sigma);
     }
-    const double g = 0.6180339887498949;
-    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1, false), f2 = error(x2, false);
     for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
         // the radius the search ends with lies within [lo, hi]
         if (bounded && 2.0 * hi <= lower)
@@ -749,18 +802,16 @@ double DeblurredDiameter(IImageVPA *image, IImageVPA *unfiltered, const SBinaryM
         if (f1 <= f2) {
             hi = x2, x2 = x1, f2 = f1;
             x1 = hi - g * (hi - lo);
-            f1 = error(x1);
+            f1 = error(x1, false);
         } else {
             lo = x1, x1 = x2, f1 = f2;
             x2 = lo + g * (hi - lo);
-            f2 = error(x2);
+            f2 = error(x2, false);
         }
     }
     const double R = 0.5 * (lo + hi);
     if (!(R > 0.25))
         return -1;
-    if (lens > 0.0)
-        return std::min(2.0 * R, 2.0 * radius + 2.0 * sigma);
     if (!held)
         return 2.0 * R;
     return within(2.0 * R);

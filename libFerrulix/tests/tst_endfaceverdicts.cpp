@@ -1508,7 +1508,12 @@ private slots:
             {"sm-a-short-faint-scratch", {1881, 2145, 2244, 2846, 2895, 2989}, "L"},
             // three hot pixels in a corner (each beside both others, none a spot of its own) within
             // zone A, spread by the pre-filter into a chip of 1 um2 (2603: three dead ones)
-            {"sm-clean-hot-pixels", {1880, 2405, 2603}, "H"}};
+            {"sm-clean-hot-pixels", {1880, 2405, 2603}, "H"},
+            // 3 um pits 0.5 um inside zone B's outer border under the lens's disc of 2.5 to 2.6 px
+            // (10.7 px across), read against the ring beyond the profile's reach: a background
+            // half a level off over the disc's faint skirt read one pit 2.36 um (and 2.64), its
+            // nearest radius 0.02 um beyond the border, and zone B held five pits where six are
+            {"sm-border-b-in", {753, 1127}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
