@@ -1467,7 +1467,12 @@ private slots:
             // over a half of the scratch and the other's over the rest, the axis through them
             // alone lay 1.8 to 2.2 degrees off it, and the contrast read along it (under three
             // quarters of the particle contrast) lost the scratch whole
-            {"sm-a-faint-scratch", {1802, 2468}, "HL"}};
+            {"sm-a-faint-scratch", {1802, 2468}, "HL"},
+            // an oval rim (axes 0.96) under a halo whose glass was found 2.4 px off and moved 2.4 px
+            // the other way by the hole: about either centre the mean profile was the edge smeared
+            // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
+            // as defects in zone B at "High" and zone D at "Low")
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
