@@ -1860,6 +1860,74 @@ void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double
     }
 }
 
+// The centre of the sectors' own edges about (gx, gy): in each of kSectors sectors the steepest
+// fall of its rings' means outward (over a pixel either side), and the circle through those
+// places (its radius, its first harmonics and the oval's second by least squares, once again
+// without the sectors more than two pixels off it); false where fewer than two thirds of the
+// sectors remain. A centre pixels off an oval rim smears the mean profile round it, but each
+// sector still shows its edge.
+bool SectorEdgesCentre(IImageVPA *image, double gx, double gy, double gr, double *cx, double *cy)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(image, &w, &h);
+    CImageVPA<unsigned char> pixels(image, 0);
+    const double from = -CMeasureEdgeBlur::kNarrowInside, to = 20.0, bin = 0.5;
+    const int32_t bins = int32_t((to - from) / bin), sectors = CMeasureEdgeBlur::kSectors;
+    std::vector<double> d, p, means;
+    RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means);
+    std::vector<double> angle, radius;
+    for (int32_t k = 0; k < sectors; ++k) {
+        const double *m = &means[size_t(k) * size_t(bins)];
+        double steepest = 0.0;
+        int32_t at = -1;
+        for (int32_t i = 2; i + 2 < bins; ++i) {
+            const double fall = m[i - 2] + m[i - 1] - m[i] - m[i + 1];
+            if (fall == fall && fall > steepest)
+                steepest = fall, at = i;
+        }
+        if (at < 0)
+            continue;
+        angle.push_back((k + 0.5) * 2.0 * 3.141592653589793 / sectors);
+        radius.push_back(from + at * bin);
+    }
+    std::vector<bool> kept(radius.size(), true);
+    double c[5] = {};
+    // (the radius, the centre's offset and the oval: its second harmonic)
+    auto basis = [&](size_t i, double *b) {
+        b[0] = 1.0, b[1] = std::cos(angle[i]), b[2] = std::sin(angle[i]);
+        b[3] = std::cos(2.0 * angle[i]), b[4] = std::sin(2.0 * angle[i]);
+    };
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        double m[7][8] = {};
+        int32_t n = 0;
+        for (size_t i = 0; i < radius.size(); ++i) {
+            if (!kept[i])
+                continue;
+            double b[5];
+            basis(i, b);
+            for (int32_t a = 0; a < 5; ++a) {
+                for (int32_t e = 0; e < 5; ++e)
+                    m[a][e] += b[a] * b[e];
+                m[a][5] += b[a] * radius[i];
+            }
+            ++n;
+        }
+        if (n < CMeasureEdgeBlur::kCircleSectors || !SolveSmall(5, m, c))
+            return false;
+        for (size_t i = 0; i < radius.size(); ++i) {
+            double b[5];
+            basis(i, b);
+            double fit = 0.0;
+            for (int32_t a = 0; a < 5; ++a)
+                fit += c[a] * b[a];
+            kept[i] = std::fabs(radius[i] - fit) <= 2.0;
+        }
+    }
+    *cx = gx + c[1];
+    *cy = gy + c[2];
+    return true;
+}
+
 CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
     // A centre more than a pixel off smeared the mean profile the sectors are read with (the
@@ -1905,8 +1973,38 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             Measure(image, x, y, gr);
         }
     };
-    const double givenX = gx, givenY = gy;
+    double givenX = gx, givenY = gy;
     firstReading(gx, gy);
+    // A centre pixels off an oval rim under a halo: about it the mean profile is the edge smeared
+    // round the rim by the offset and the oval, which neither the two steps nor the rim model
+    // read as an edge (2.4 px off a rim of axes 0.96 whose halo's peak lies 2.5 sigma inside the
+    // edge), or which the rim model reads with its edge pixels out, its sectors' edges at the
+    // ends of their shifts on one side and its circle leaving several out, settling pixels off
+    // (5 px off a rim of 0.95: 23 sectors seen, 20 kept, 3 px off). Where no edge is seen, or
+    // the circle left a sector out, the edge is read once more about the centre of the sectors'
+    // own steepest falls where that lies more than kRecentreFrom off the reading's, and kept
+    // where it is seen within kMaximumShift of the centre given, its circle holds every sector,
+    // and it lies more than kRecentreFrom off the first reading (where that saw the edge); else
+    // the first reading stands. (A reading that keeps a sector or two more about a centre a
+    // fraction of a pixel off is the same circle: beside an off-centre bore or a pit on the rim
+    // the first stands, as before.)
+    double cx = 0.0, cy = 0.0;
+    const double fromX = m_seen ? m_x : gx, fromY = m_seen ? m_y : gy;
+    if ((!m_seen || m_sectorsKept < kSectors) && image && gr > 20.0 && SectorEdgesCentre(image, fromX, fromY, gr, &cx, &cy) &&
+        FastHypot(cx - fromX, cy - fromY) > kRecentreFrom && FastHypot(cx - gx, cy - gy) <= kMaximumShift) {
+        // (the reading again as a reading of its own from there: the first one's state kept aside)
+        const CMeasureEdgeBlur first(*this);
+        const bool plainFirst = plainAtGiven;
+        *this = CMeasureEdgeBlur();
+        firstReading(cx, cy);
+        if (m_seen && m_sectorsKept == kSectors && FastHypot(m_x - gx, m_y - gy) <= kMaximumShift &&
+            (!first.m_seen || FastHypot(m_x - first.m_x, m_y - first.m_y) > kRecentreFrom))
+            givenX = cx, givenY = cy;
+        else {
+            *this = first;
+            plainAtGiven = plainFirst;
+        }
+    }
     // A fiber off centre in its bore: the mean profile shows the bore's step spread over the
     // ring's change round the rim, which two steps of one spread leave unexplained, and the rim
     // model then takes it for a halo (its bands the spread step, its blur up to three times the

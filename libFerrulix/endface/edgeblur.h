@@ -64,8 +64,18 @@ public:
     // takes nothing of this one then, so the wide window is not read (m_spread stays 0).
     CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen = true);
 
+private:
+    // (a reading of nothing yet: the state a reading starts from)
+    CMeasureEdgeBlur() = default;
+
+public:
     static constexpr double kMinimumStep = 10.0;
     static constexpr double kMaximumShift = 8.0;
+    // A reading that sees no edge, or whose circle leaves a sector out, is read again about the
+    // centre of its sectors' own steepest falls where that lies more than this many pixels off
+    // its centre; that reading stands where its circle holds every sector and (where the first
+    // saw the edge) it lies as far off the first.
+    static constexpr double kRecentreFrom = 1.0;
     // How far the bore's edge may lie further out in one sector than in the mean profile (the
     // fiber off centre in its bore), pixels.
     static constexpr double kBoreSlack = 5.0;

@@ -967,22 +967,36 @@ private slots:
     // An oval rim under a wide halo read about the centre its glass was found at, pixels off: the
     // halo's flank and the edge smeared round the rim by the offset and the oval, which the rim
     // model's best grid point took for a ring far deeper than the profile's dip, its sides a step
-    // of a few levels (no edge seen). The edge is seen, the centre within 0.1 px of the drawn one.
+    // of a few levels (no edge seen), or which neither the steps nor the rim model read as an
+    // edge at all. The edge is seen, the centre within 0.1 px of the drawn one.
     void ovalHaloReadFromGlassAsFound_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
+        // (the axis ratio drawn instead of the class's; 0 for the class's own)
+        QTest::addColumn<double>("aspect");
         QTest::addColumn<double>("dx");
         QTest::addColumn<double>("dy");
-        QTest::newRow("mm-clean-elliptic-halo 1785, axes 0.966, 3.1 px off") << QByteArray("mm-clean-elliptic-halo") << 1785 << -2.831 << -1.379;
+        QTest::newRow("mm-clean-elliptic-halo 1785, axes 0.966, 3.1 px off") << QByteArray("mm-clean-elliptic-halo") << 1785 << 0.0 << -2.831 << -1.379;
+        // (the mean profile about these centres is no edge to the two steps or the rim model: the
+        // edge is read about the centre of the sectors' own edges)
+        QTest::newRow("mm-clean-elliptic-halo-spread 1880, axes 0.96, found 2.4 px off") << QByteArray("mm-clean-elliptic-halo-spread") << 1880 << 0.0 << -1.796 << 1.606;
+        QTest::newRow("mm-clean-elliptic-halo-spread 1880, moved 2.4 px off") << QByteArray("mm-clean-elliptic-halo-spread") << 1880 << 0.0 << 1.413 << -1.989;
+        QTest::newRow("mm-clean-elliptic-halo-spread 1880, hole's centre 5.4 px off") << QByteArray("mm-clean-elliptic-halo-spread") << 1880 << 0.0 << 3.364 << -4.173;
+        // (read with the edge pixels out, settling 3.1 and 4.5 px off with 20 and 18 sectors kept)
+        QTest::newRow("sm-clean-elliptic-halo 2002, axes 0.95, hole's centre 4.8 px off") << QByteArray("sm-clean-elliptic-halo") << 2002 << 0.95 << -4.460 << 1.674;
+        QTest::newRow("sm-clean-elliptic-halo 2016, axes 0.95, moved 6.9 px off") << QByteArray("sm-clean-elliptic-halo") << 2016 << 0.95 << -2.761 << -6.293;
     }
     void ovalHaloReadFromGlassAsFound()
     {
         QFETCH(QByteArray, name);
         QFETCH(int, seed);
+        QFETCH(double, aspect);
         QFETCH(double, dx);
         QFETCH(double, dy);
-        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        if (aspect > 0.0)
+            face.aspect = aspect;
         const FrameImagePtr image = Frame(face);
         const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
         const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);

@@ -1513,7 +1513,12 @@ private slots:
             // (10.7 px across), read against the ring beyond the profile's reach: a background
             // half a level off over the disc's faint skirt read one pit 2.36 um (and 2.64), its
             // nearest radius 0.02 um beyond the border, and zone B held five pits where six are
-            {"sm-border-b-in", {753, 1127}, "H"}};
+            {"sm-border-b-in", {753, 1127}, "H"},
+            // an oval rim (axes 0.96) under a halo whose glass was found 2.4 px off and moved 2.4 px
+            // the other way by the hole: about either centre the mean profile was the edge smeared
+            // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
+            // as defects in zone B at "High" and zone D at "Low")
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
