@@ -952,7 +952,10 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
 // FitScaledLevels over the combined step u = (shape[1] - shape[0]) s1 + (shape[2] - shape[1]) s2
 // made beforehand, with its sum and its squares' sum (each over the points in order): the same
 // values as FitScaledLevels gives with s1 and s2.
-double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double bound)
+// `spp`: the profile's sum of squares. Where the residual sum expanded in the sums (the same sum
+// for any levels) lies above the bound by far more than its rounding and the sum's own, the count
+// is left out and that value returned: the count would reach the bound too.
+double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double spp, double bound)
 {
     const std::vector<double> &p = profile.p;
     const size_t n = p.size();
@@ -966,6 +969,14 @@ double FitScaledLevels(const SProfile &profile, const double *u, double su, doub
     const double a = (profile.sum - g * su) / profile.count;
     if (!(g > 0.0) || g > 1.0 + kLevelReach)
         return 1e300;
+    if (bound != kNoBound) {
+        const double t[6] = {spp, profile.count * a * a, g * g * suu, -2.0 * a * profile.sum, -2.0 * g * sup, 2.0 * a * g * su};
+        double expanded = 0.0, scale = 0.0;
+        for (double v : t)
+            expanded += v, scale += std::fabs(v);
+        if (expanded - 1e-9 * scale > bound)
+            return expanded;
+    }
     return ResidualSum(
         n, [&](size_t i) { return p[i] - (a + g * u[i]); }, false, bound, nullptr);
 }
@@ -2641,6 +2652,10 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             if (sd.size() < minimum)
                 continue;
             const SProfile profile(sp);
+            double squares = 0.0;
+            if (scaled)
+                for (double v : sp)
+                    squares += v * v;
             s1.resize(sd.size());
             s2.resize(sd.size());
             s3.resize(t3.empty() ? 0 : sd.size());
@@ -2706,7 +2721,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         scaledSums.push_back({su, suu});
                     }
                     const double *u = scaledSteps.data() + size_t(slot) * size_t(bins);
-                    r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1], bestError);
+                    r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1], squares, bestError);
                 } else if (plainLevels && sd.size() == size_t(bins)) {
                     int32_t &slot = plainSlot[size_t(m) * size_t(shifts) + size_t(m2)];
                     if (slot < 0) {
