@@ -443,32 +443,71 @@ std::vector<bool> ClippedBands(const std::vector<double> &top, const std::vector
 // and beyond that the means fall short of the light by what the clipping cut off, a flat top no
 // halo's model fits (and the two steps take for the edge). Not where the profile's outer end,
 // the ferrule, is at the top.
+} // namespace
+
+// One pass of RadialProfile over a ring's pixels: each ring's histogram, and in each sector of
+// the ring its pixels' sum, their count and its pixels at 255, with what the pass was made of.
+struct SEdgeRingPass
+{
+    const void *image = nullptr;
+    double cx = 0.0, cy = 0.0, gr = 0.0, from = 0.0, to = 0.0, bin = 0.0;
+    int32_t sectors = 0;
+    bool valid = false;
+    std::vector<std::array<int32_t, 256>> rings;
+    std::vector<double> sums, counts;
+    std::vector<int32_t> tops;
+    bool Of(const void *i, double x, double y, double r, double f, double t, double b, int32_t s) const
+    {
+        return valid && image == i && cx == x && cy == y && gr == r && from == f && to == t && bin == b && sectors == s;
+    }
+};
+
+namespace {
+
+// `pass`: where given, the pass over the pixels of `image` (the image `pixels` reads) is taken
+// from it when it was made about the same circle with the same rings and sectors, else made
+// there (with its sectors' pixels at 255 whether or not clippedBands asks for them).
 void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h, double cx, double cy, double gr,
                    double from, double to, double bin, int32_t sectors, std::vector<double> *d, std::vector<double> *p,
-                   std::vector<double> *sectorMeans, bool clippedBands = false)
+                   std::vector<double> *sectorMeans, bool clippedBands = false, SEdgeRingPass *pass = nullptr,
+                   const void *image = nullptr)
 {
     const int32_t bins = int32_t((to - from) / bin);
-    std::vector<std::array<int32_t, 256>> rings(static_cast<size_t>(bins));
-    for (auto &ring : rings)
-        ring.fill(0);
-    std::vector<double> sums(size_t(std::max(sectors, 1)) * size_t(bins), 0.0), counts(sums.size(), 0.0);
-    std::vector<int32_t> tops(clippedBands ? sums.size() : 0, 0);
-    const double perRadian = sectors / (2.0 * 3.141592653589793);
-    ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
-        const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
-        const unsigned char g = pixels.GetPixel(x, y);
-        ++rings[k][g];
-        if (sectors > 1) {
-            double a = Angle(y - cy, x - cx);
-            if (a < 0)
-                a += 2.0 * 3.141592653589793;
-            const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
-            sums[sector * size_t(bins) + k] += g;
-            counts[sector * size_t(bins) + k] += 1;
-            if (clippedBands && g == 255)
-                ++tops[sector * size_t(bins) + k];
+    SEdgeRingPass own;
+    SEdgeRingPass &made = pass ? *pass : own;
+    std::vector<std::array<int32_t, 256>> &rings = made.rings;
+    std::vector<double> &sums = made.sums, &counts = made.counts;
+    std::vector<int32_t> &tops = made.tops;
+    if (!(pass && pass->Of(image, cx, cy, gr, from, to, bin, sectors))) {
+        made.valid = false;
+        const bool allTops = clippedBands || pass;
+        rings.assign(static_cast<size_t>(bins), std::array<int32_t, 256>{});
+        sums.assign(size_t(std::max(sectors, 1)) * size_t(bins), 0.0);
+        counts.assign(sums.size(), 0.0);
+        tops.assign(allTops ? sums.size() : 0, 0);
+        const double perRadian = sectors / (2.0 * 3.141592653589793);
+        ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
+            const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
+            const unsigned char g = pixels.GetPixel(x, y);
+            ++rings[k][g];
+            if (sectors > 1) {
+                double a = Angle(y - cy, x - cx);
+                if (a < 0)
+                    a += 2.0 * 3.141592653589793;
+                const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
+                sums[sector * size_t(bins) + k] += g;
+                counts[sector * size_t(bins) + k] += 1;
+                if (allTops && g == 255)
+                    ++tops[sector * size_t(bins) + k];
+            }
+        });
+        if (pass) {
+            made.image = image;
+            made.cx = cx, made.cy = cy, made.gr = gr, made.from = from, made.to = to, made.bin = bin;
+            made.sectors = sectors;
+            made.valid = true;
         }
-    });
+    }
     std::vector<bool> dropRing(static_cast<size_t>(bins), false);
     bool bandsOut = false;
     if (clippedBands) {
@@ -758,9 +797,23 @@ const double kStartsWithin = 3.0;
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
 // the spread and edges given instead of a coarse grid. With `rings` (CStepCache's) the second
 // step is the bore's spread round the rim.
+} // namespace
+
+// The coarse grid's steps of FitEdge (edges -6 to 22 by 1, at each of its four spreads) over the
+// distances d: they go by the distances alone.
+struct SEdgeStepGrid
+{
+    std::vector<double> d;
+    std::vector<double> steps[4];
+};
+
+namespace {
+
+// `grid`: where given, the coarse grid's steps are read from it when it was made for the same
+// distances, else made there.
 bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t minimum, double *sigmaOut,
              double *edge1, double *edge2, double *levelsOut, bool known = false, double *share = nullptr,
-             const std::vector<std::pair<double, double>> *rings = nullptr)
+             const std::vector<std::pair<double, double>> *rings = nullptr, SEdgeStepGrid *grid = nullptr)
 {
     if (d.size() < minimum)
         return false;
@@ -786,14 +839,26 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         // the steps on the coarse grid and their sums, made once
         const int32_t edges = 29; // -6 ... 22 by 1
         const size_t n = d.size();
-        std::vector<double> steps(size_t(edges) * n);
+        std::vector<double> own;
         std::vector<SBaseSums> sums(static_cast<size_t>(edges));
         double l[3];
+        const bool kept = grid && grid->d == d;
+        if (grid && !kept) {
+            grid->d = d;
+            for (std::vector<double> &s : grid->steps)
+                s.clear();
+        }
+        int32_t spread = 0;
         for (double sigma : {0.8, 1.5, 2.5, 3.5}) {
             Start best{1e300, sigma, 0.0, 0.0};
+            std::vector<double> &steps = grid ? grid->steps[spread++] : own;
+            const bool made = kept && steps.size() == size_t(edges) * n;
+            if (!made)
+                steps.resize(size_t(edges) * n);
             for (int32_t k = 0; k < edges; ++k) {
-                for (size_t i = 0; i < n; ++i)
-                    steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
+                if (!made)
+                    for (size_t i = 0; i < n; ++i)
+                        steps[size_t(k) * n + i] = Step(d[i], -6.0 + k, sigma);
                 sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
             }
             for (int32_t k1 = 0; k1 <= 12; ++k1)
@@ -882,6 +947,38 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
             return p[i] - (a + g * ((shape[1] - shape[0]) * s1[i] + (shape[2] - shape[1]) * s2[i]));
         },
         false, bound, nullptr);
+}
+
+// FitScaledLevels over the combined step u = (shape[1] - shape[0]) s1 + (shape[2] - shape[1]) s2
+// made beforehand, with its sum and its squares' sum (each over the points in order): the same
+// values as FitScaledLevels gives with s1 and s2.
+// `spp`: the profile's sum of squares. Where the residual sum expanded in the sums (the same sum
+// for any levels) lies above the bound by far more than its rounding and the sum's own, the count
+// is left out and that value returned: the count would reach the bound too.
+double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double spp, double bound)
+{
+    const std::vector<double> &p = profile.p;
+    const size_t n = p.size();
+    double sup = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sup += u[i] * p[i];
+    const double det = profile.count * suu - su * su;
+    if (!(std::fabs(det) > 1e-9))
+        return 1e300;
+    const double g = (profile.count * sup - su * profile.sum) / det;
+    const double a = (profile.sum - g * su) / profile.count;
+    if (!(g > 0.0) || g > 1.0 + kLevelReach)
+        return 1e300;
+    if (bound != kNoBound) {
+        const double t[6] = {spp, profile.count * a * a, g * g * suu, -2.0 * a * profile.sum, -2.0 * g * sup, 2.0 * a * g * su};
+        double expanded = 0.0, scale = 0.0;
+        for (double v : t)
+            expanded += v, scale += std::fabs(v);
+        if (expanded - 1e-9 * scale > bound)
+            return expanded;
+    }
+    return ResidualSum(
+        n, [&](size_t i) { return p[i] - (a + g * u[i]); }, false, bound, nullptr);
 }
 
 // Solves the n x n system m x = v (n at most 7, v in column n) by elimination with partial
@@ -1866,7 +1963,8 @@ void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double
 // without the sectors more than two pixels off it); false where fewer than two thirds of the
 // sectors remain. A centre pixels off an oval rim smears the mean profile round it, but each
 // sector still shows its edge.
-bool SectorEdgesCentre(IImageVPA *image, double gx, double gy, double gr, double *cx, double *cy)
+bool SectorEdgesCentre(IImageVPA *image, double gx, double gy, double gr, double *cx, double *cy,
+                       SEdgeRingPass *pass = nullptr)
 {
     int32_t w = 0, h = 0;
     ImageSize(image, &w, &h);
@@ -1874,7 +1972,7 @@ bool SectorEdgesCentre(IImageVPA *image, double gx, double gy, double gr, double
     const double from = -CMeasureEdgeBlur::kNarrowInside, to = 20.0, bin = 0.5;
     const int32_t bins = int32_t((to - from) / bin), sectors = CMeasureEdgeBlur::kSectors;
     std::vector<double> d, p, means;
-    RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means);
+    RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, false, pass, image);
     std::vector<double> angle, radius;
     for (int32_t k = 0; k < sectors; ++k) {
         const double *m = &means[size_t(k) * size_t(bins)];
@@ -1935,6 +2033,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     // centre in its bore).
     // (whether the two steps alone fitted the mean profile about the circle given)
     bool plainAtGiven = false;
+    m_ringPass = std::make_shared<SEdgeRingPass>();
     auto firstReading = [&](double x0, double y0) {
         m_x = x0;
         m_y = y0;
@@ -1990,12 +2089,13 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     // the first stands, as before.)
     double cx = 0.0, cy = 0.0;
     const double fromX = m_seen ? m_x : gx, fromY = m_seen ? m_y : gy;
-    if ((!m_seen || m_sectorsKept < kSectors) && image && gr > 20.0 && SectorEdgesCentre(image, fromX, fromY, gr, &cx, &cy) &&
+    if ((!m_seen || m_sectorsKept < kSectors) && image && gr > 20.0 && SectorEdgesCentre(image, fromX, fromY, gr, &cx, &cy, m_ringPass.get()) &&
         FastHypot(cx - fromX, cy - fromY) > kRecentreFrom && FastHypot(cx - gx, cy - gy) <= kMaximumShift) {
         // (the reading again as a reading of its own from there: the first one's state kept aside)
         const CMeasureEdgeBlur first(*this);
         const bool plainFirst = plainAtGiven;
         *this = CMeasureEdgeBlur();
+        m_ringPass = first.m_ringPass;
         firstReading(cx, cy);
         if (m_seen && m_sectorsKept == kSectors && FastHypot(m_x - gx, m_y - gy) <= kMaximumShift &&
             (!first.m_seen || FastHypot(m_x - first.m_x, m_y - first.m_y) > kRecentreFrom))
@@ -2457,7 +2557,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         std::vector<std::pair<double, double>> shares;
         if (!m_scaledRing) {
             m_last.valid = false;
-            RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, true);
+            RadialProfile(pixels, w, h, gx, gy, gr, from, to, bin, sectors, &d, &p, &means, true, m_ringPass.get(), image);
             // A halo along the rim (and a ring on the ferrule), which the two steps alone leave
             // unexplained: the steps and the bands together, the bands' places and widths kept in
             // the sectors as the steps' are.
@@ -2465,7 +2565,9 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             // every face without a halo; a halo the steps take for a wide blur leaves more, and the
             // bands then explain much of it.)
             double share = 1.0, rimLevels[5];
-            const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share);
+            if (!m_stepGrid)
+                m_stepGrid = std::make_shared<SEdgeStepGrid>();
+            const bool plain = FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &share, nullptr, m_stepGrid.get());
             m_plainFit = plain;
             if (!m_plainOnly && (!plain || share > kPlainShare) && FitRimEdge(d, p, minimum, &rim, rimLevels)) {
                 const double total = SquaresAboutMean(p);
@@ -2524,6 +2626,17 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         const int32_t count = 2 + rim.bands;
         std::vector<int32_t> crossSlot(haloed ? size_t(shifts) * size_t(shifts) : 0, -1);
         std::vector<std::array<double, 15>> crossSums;
+        // With the levels scaled, likewise each pair of shifts' combined step over the sectors that
+        // hold every bin, with its sum and its squares' sum: made at the pair's first sector.
+        const bool scaled = !haloed && (spreadRing || scaledRing);
+        std::vector<int32_t> scaledSlot(scaled ? size_t(shifts) * size_t(shifts) : 0, -1);
+        std::vector<double> scaledSteps;
+        std::vector<std::array<double, 2>> scaledSums;
+        // And with the two steps' own levels, each pair of shifts' sums of the steps, of their
+        // squares and of their products (only the sums with the profile are the sector's own).
+        const bool plainLevels = !haloed && !scaled;
+        std::vector<int32_t> plainSlot(plainLevels ? size_t(shifts) * size_t(shifts) : 0, -1);
+        std::vector<std::array<double, 5>> plainSums;
         for (int32_t k = 0; k < sectors; ++k) {
             sd.clear();
             sp.clear();
@@ -2539,6 +2652,10 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             if (sd.size() < minimum)
                 continue;
             const SProfile profile(sp);
+            double squares = 0.0;
+            if (scaled)
+                for (double v : sp)
+                    squares += v * v;
             s1.resize(sd.size());
             s2.resize(sd.size());
             s3.resize(t3.empty() ? 0 : sd.size());
@@ -2590,6 +2707,43 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         BandProfileSums(profile, bases, count, sums);
                     }
                     r = SolveBands(profile, bases, count, sums, l, bestError);
+                } else if (scaled && sd.size() == size_t(bins)) {
+                    int32_t &slot = scaledSlot[size_t(m) * size_t(shifts) + size_t(m2)];
+                    if (slot < 0) {
+                        slot = int32_t(scaledSums.size());
+                        double su = 0.0, suu = 0.0;
+                        for (size_t i = 0; i < size_t(bins); ++i) {
+                            const double u = (levels[1] - levels[0]) * bases[0][i] + (levels[2] - levels[1]) * bases[1][i];
+                            scaledSteps.push_back(u);
+                            su += u;
+                            suu += u * u;
+                        }
+                        scaledSums.push_back({su, suu});
+                    }
+                    const double *u = scaledSteps.data() + size_t(slot) * size_t(bins);
+                    r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1], squares, bestError);
+                } else if (plainLevels && sd.size() == size_t(bins)) {
+                    int32_t &slot = plainSlot[size_t(m) * size_t(shifts) + size_t(m2)];
+                    if (slot < 0) {
+                        slot = int32_t(plainSums.size());
+                        std::array<double, 5> kept{};
+                        for (size_t i = 0; i < size_t(bins); ++i) {
+                            kept[0] += bases[0][i];
+                            kept[1] += bases[0][i] * bases[0][i];
+                            kept[2] += bases[1][i];
+                            kept[3] += bases[1][i] * bases[1][i];
+                            kept[4] += bases[0][i] * bases[1][i];
+                        }
+                        plainSums.push_back(kept);
+                    }
+                    const std::array<double, 5> &kept = plainSums[size_t(slot)];
+                    SBaseSums a, b;
+                    a.sum = kept[0], a.squares = kept[1], b.sum = kept[2], b.squares = kept[3];
+                    for (size_t i = 0; i < size_t(bins); ++i) {
+                        a.profile += bases[0][i] * sp[i];
+                        b.profile += bases[1][i] * sp[i];
+                    }
+                    r = SolveLevels(profile, bases[0], a, bases[1], b, kept[4], l, bestError);
                 } else {
                     r = haloed       ? FitBandLevels(profile, bases, count, l, nullptr, bestError)
                         : (spreadRing || scaledRing) ? FitScaledLevels(profile, bases[0], bases[1], levels, bestError)
@@ -2777,7 +2931,9 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             m_y = gy + dy;
             // a centre more than half a pixel off spread the profile: the blur is read again
             if (std::hypot(dx, dy) > 0.5) {
-                RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr, true);
+                // (in sectors, for the reading about this centre that mostly follows: the same
+                // mean profile)
+                RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, sectors, &d, &p, nullptr, true, m_ringPass.get(), image);
                 if (haloed) {
                     if (!FitRimEdge(d, p, minimum, &rim, levels, true))
                         return;

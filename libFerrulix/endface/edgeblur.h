@@ -10,8 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+// The two steps' coarse grid of the edge fit over a profile's distances, and the last pass of
+// the radial profile over a ring's pixels (edgeblur.cpp).
+struct SEdgeStepGrid;
+struct SEdgeRingPass;
 
 // The least residual sum of squares of the n values p against any sequence that first rises and
 // then falls, or first falls and then rises (either part may be empty): no model of that shape
@@ -264,4 +270,10 @@ private:
     // circle (the centre moved to it).
     double m_reach = kReach;
     bool m_circled = false;
+    // The steps of the plain fit's coarse grid over the distances of the readings' mean profiles
+    // (the same distances in most readings of one face), made at the first.
+    std::shared_ptr<SEdgeStepGrid> m_stepGrid;
+    // The last pass over the ring's pixels of the readings' sector profiles (the image given to
+    // the constructor, whose pixels stay as they are while it reads).
+    std::shared_ptr<SEdgeRingPass> m_ringPass;
 };
