@@ -1699,6 +1699,37 @@ struct SWideGrid {
     std::vector<SBaseSums> sums, outerSums;
 };
 
+// A wide fit's point t (spread, inner edge, outer edge) refined by halving single moves of each,
+// from its residual r, two passes a step size; a point tried before is not tried again (its
+// residual is the same, and no less than the best since). The spread's moves are a quarter of the
+// spread (a quarter pixel at least): of the point's spread as it moves, or of `scaleSpread` where
+// that is given. The least residual is returned, t moved to its point.
+double RefineByHalving(CStepCache &cache, const SProfile &profile, double t[3], double r, double *l,
+                       double scaleSpread = 0.0)
+{
+    std::vector<std::array<double, 3>> tried;
+    for (double h = 1.0; h > 0.02; h /= 2.0)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < 3; ++k)
+                for (double sign : {-1.0, 1.0}) {
+                    double u[3] = {t[0], t[1], t[2]};
+                    const double scale = scaleSpread > 0.0 ? scaleSpread : t[0];
+                    u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * scale) : 1.0);
+                    if (!(u[0] >= 0.3) || u[2] < u[1])
+                        continue;
+                    const std::array<double, 3> point = {u[0], u[1], u[2]};
+                    if (std::any_of(tried.begin(), tried.end(), [&](const std::array<double, 3> &q) {
+                            return std::memcmp(q.data(), point.data(), sizeof point) == 0;
+                        }))
+                        continue;
+                    tried.push_back(point);
+                    const double trial = cache.Fit(profile, u[1], u[2], u[0], l, nullptr, r);
+                    if (trial < r)
+                        r = trial, std::copy(u, u + 3, t);
+                }
+    return r;
+}
+
 // Each kernel's own fit of FitWideSpread (index 0 the Gaussian, 1 the disc): its spread and
 // residual sum of squares, and whether it passed the bounds the kernel's choice asks of it.
 struct SWideKernels {
@@ -1762,31 +1793,10 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.r < b.r; });
         starts.resize(std::min(starts.size(), size_t(kWideStarts)));
         double r = 1e300, t[3] = {1.0, 0.0, 0.0};
-        // A point tried before, from this start, is not tried again: its residual is the same,
-        // and no less than the start's best since (the passes over one step size tried the same
-        // points again where the first found none better).
+        // (each start refined apart: RefineByHalving)
         CStepCache cache(d, p, disc, &shares, &memo);
-        std::vector<std::array<double, 3>> tried;
         for (Start &start : starts) {
-            tried.clear();
-            for (double h = 1.0; h > 0.02; h /= 2.0)
-                for (int pass = 0; pass < 2; ++pass)
-                    for (int k = 0; k < 3; ++k)
-                        for (double sign : {-1.0, 1.0}) {
-                            double u[3] = {start.t[0], start.t[1], start.t[2]};
-                            u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * start.t[0]) : 1.0);
-                            if (!(u[0] >= 0.3) || u[2] < u[1])
-                                continue;
-                            const std::array<double, 3> point = {u[0], u[1], u[2]};
-                            if (std::any_of(tried.begin(), tried.end(), [&](const std::array<double, 3> &q) {
-                                    return std::memcmp(q.data(), point.data(), sizeof point) == 0;
-                                }))
-                                continue;
-                            tried.push_back(point);
-                            const double trial = cache.Fit(profile, u[1], u[2], u[0], l, nullptr, start.r);
-                            if (trial < start.r)
-                                start.r = trial, std::copy(u, u + 3, start.t);
-                        }
+            start.r = RefineByHalving(cache, profile, start.t, start.r, l);
             if (start.r < r)
                 r = start.r, std::copy(start.t, start.t + 3, t);
         }
@@ -1828,25 +1838,7 @@ bool RefineWideFrom(const std::vector<double> &d, const std::vector<double> &p, 
     CStepCache cache(d, p, disc, &shares, &memo);
     double l[3], t[3] = {spread, e1, e2};
     double r = cache.Fit(profile, e1, e2, spread, l);
-    std::vector<std::array<double, 3>> tried;
-    for (double h = 1.0; h > 0.02; h /= 2.0)
-        for (int pass = 0; pass < 2; ++pass)
-            for (int k = 0; k < 3; ++k)
-                for (double sign : {-1.0, 1.0}) {
-                    double u[3] = {t[0], t[1], t[2]};
-                    u[k] += sign * h * (k == 0 ? std::max(0.25, 0.25 * spread) : 1.0);
-                    if (!(u[0] >= 0.3) || u[2] < u[1])
-                        continue;
-                    const std::array<double, 3> point = {u[0], u[1], u[2]};
-                    if (std::any_of(tried.begin(), tried.end(), [&](const std::array<double, 3> &q) {
-                            return std::memcmp(q.data(), point.data(), sizeof point) == 0;
-                        }))
-                        continue;
-                    tried.push_back(point);
-                    const double trial = cache.Fit(profile, u[1], u[2], u[0], l, nullptr, r);
-                    if (trial < r)
-                        r = trial, std::copy(u, u + 3, t);
-                }
+    r = RefineByHalving(cache, profile, t, r, l, spread);
     if (!(r < residual) || !(r <= CMeasureEdgeBlur::kPlainShare * total))
         return false;
     cache.Fit(profile, t[1], t[2], t[0], l);
