@@ -922,6 +922,19 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
 // vignetting lights the sectors apart, the ring's depth against the steps is the same all round:
 // one epoxy): a ring narrower than the blur then cannot trade its depth for its width, which
 // moved the glass's edge of that sector inwards. `bound` as for ResidualSum.
+// The level a and the scale g of a combined step u fitted to the profile by least squares, from
+// u's sum, its squares' sum and its products' sum with the profile; false where they are not
+// determined, or where the steps would turn or grow beyond the reach a plain fit's levels have.
+bool ScaledLevels(const SProfile &profile, double su, double suu, double sup, double *a, double *g)
+{
+    const double det = profile.count * suu - su * su;
+    if (!(std::fabs(det) > 1e-9))
+        return false;
+    *g = (profile.count * sup - su * profile.sum) / det;
+    *a = (profile.sum - *g * su) / profile.count;
+    return *g > 0.0 && !(*g > 1.0 + kLevelReach);
+}
+
 double FitScaledLevels(const SProfile &profile, const double *s1, const double *s2, const double *shape, double bound)
 {
     const std::vector<double> &p = profile.p;
@@ -933,13 +946,8 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
         suu += u * u;
         sup += u * p[i];
     }
-    const double det = profile.count * suu - su * su;
-    if (!(std::fabs(det) > 1e-9))
-        return 1e300;
-    const double g = (profile.count * sup - su * profile.sum) / det;
-    const double a = (profile.sum - g * su) / profile.count;
-    // (the steps of the same sense, scaled by no more than the reach a plain fit's levels have)
-    if (!(g > 0.0) || g > 1.0 + kLevelReach)
+    double a = 0.0, g = 0.0;
+    if (!ScaledLevels(profile, su, suu, sup, &a, &g))
         return 1e300;
     return ResidualSum(
         n,
@@ -962,12 +970,8 @@ double FitScaledLevels(const SProfile &profile, const double *u, double su, doub
     double sup = 0.0;
     for (size_t i = 0; i < n; ++i)
         sup += u[i] * p[i];
-    const double det = profile.count * suu - su * su;
-    if (!(std::fabs(det) > 1e-9))
-        return 1e300;
-    const double g = (profile.count * sup - su * profile.sum) / det;
-    const double a = (profile.sum - g * su) / profile.count;
-    if (!(g > 0.0) || g > 1.0 + kLevelReach)
+    double a = 0.0, g = 0.0;
+    if (!ScaledLevels(profile, su, suu, sup, &a, &g))
         return 1e300;
     if (bound != kNoBound) {
         const double t[6] = {spp, profile.count * a * a, g * g * suu, -2.0 * a * profile.sum, -2.0 * g * sup, 2.0 * a * g * su};
