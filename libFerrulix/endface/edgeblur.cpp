@@ -1,6 +1,7 @@
 #include "endface/edgeblur.h"
 #include "endface/ringpixels.h"
 
+#include "filters/simd.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
@@ -963,13 +964,11 @@ double FitScaledLevels(const SProfile &profile, const double *s1, const double *
 // `spp`: the profile's sum of squares. Where the residual sum expanded in the sums (the same sum
 // for any levels) lies above the bound by far more than its rounding and the sum's own, the count
 // is left out and that value returned: the count would reach the bound too.
-double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double spp, double bound)
+// The same with u's products' sum with the profile `sup` made beforehand (in the same order).
+double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double sup, double spp, double bound)
 {
     const std::vector<double> &p = profile.p;
     const size_t n = p.size();
-    double sup = 0.0;
-    for (size_t i = 0; i < n; ++i)
-        sup += u[i] * p[i];
     double a = 0.0, g = 0.0;
     if (!ScaledLevels(profile, su, suu, sup, &a, &g))
         return 1e300;
@@ -983,6 +982,67 @@ double FitScaledLevels(const SProfile &profile, const double *u, double su, doub
     }
     return ResidualSum(
         n, [&](size_t i) { return p[i] - (a + g * u[i]); }, false, bound, nullptr);
+}
+
+double FitScaledLevels(const SProfile &profile, const double *u, double su, double suu, double spp, double bound)
+{
+    const std::vector<double> &p = profile.p;
+    double sup = 0.0;
+    for (size_t i = 0; i < p.size(); ++i)
+        sup += u[i] * p[i];
+    return FitScaledLevels(profile, u, su, suu, sup, spp, bound);
+}
+
+// The products' sums of one combined step u (n points) with the profiles of up to kLanes sectors
+// held side by side (`profiles`: point i's values of the sectors at i * kLanes), into
+// out[0 .. kLanes): each lane the sum FitScaledLevels makes, over the points in order, four
+// sectors to a vector (AVX2 where the processor has it).
+constexpr size_t kLaneQuads = (size_t(CMeasureEdgeBlur::kSectors) + 3) / 4, kLanes = 4 * kLaneQuads;
+typedef double QuadLanes __attribute__((vector_size(32)));
+
+FX_INLINE void LaneProductsBody(const double *u, size_t n, const double *profiles, double *out)
+{
+    static_assert(kLaneQuads == 6, "six vectors of sectors, each its own sum");
+    QuadLanes s0{0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0;
+    auto load = [](const double *at) {
+        QuadLanes v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const QuadLanes ui = QuadLanes{u[i], u[i], u[i], u[i]};
+        const double *row = profiles + i * kLanes;
+        s0 += ui * load(row);
+        s1 += ui * load(row + 4);
+        s2 += ui * load(row + 8);
+        s3 += ui * load(row + 12);
+        s4 += ui * load(row + 16);
+        s5 += ui * load(row + 20);
+    }
+    std::memcpy(out, &s0, sizeof s0);
+    std::memcpy(out + 4, &s1, sizeof s1);
+    std::memcpy(out + 8, &s2, sizeof s2);
+    std::memcpy(out + 12, &s3, sizeof s3);
+    std::memcpy(out + 16, &s4, sizeof s4);
+    std::memcpy(out + 20, &s5, sizeof s5);
+}
+
+void LaneProductsPlain(const double *u, size_t n, const double *profiles, double *out)
+{
+    LaneProductsBody(u, n, profiles, out);
+}
+
+FX_AVX2 void LaneProductsAvx2(const double *u, size_t n, const double *profiles, double *out)
+{
+    LaneProductsBody(u, n, profiles, out);
+}
+
+void LaneProducts(const double *u, size_t n, const double *profiles, double *out)
+{
+    if (filters::Avx2Active())
+        LaneProductsAvx2(u, n, profiles, out);
+    else
+        LaneProductsPlain(u, n, profiles, out);
 }
 
 // Solves the n x n system m x = v (n at most 7, v in column n) by elimination with partial
@@ -2628,6 +2688,33 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         std::vector<int32_t> scaledSlot(scaled ? size_t(shifts) * size_t(shifts) : 0, -1);
         std::vector<double> scaledSteps;
         std::vector<std::array<double, 2>> scaledSums;
+        // The coarse grids' pairs are tried by every sector that holds every bin: their combined
+        // steps' products with all those sectors' profiles are made at once, at the pair's first
+        // trial on a grid, the sectors' profiles side by side (each lane the sum the sector's own
+        // fit makes, the same additions in the same order).
+        std::vector<int32_t> laneOf(scaled ? size_t(sectors) : 0, -1);
+        size_t lanes = 0;
+        std::vector<double> laneProfiles;
+        for (int32_t k = 0; k < sectors && scaled; ++k) {
+            bool every = true;
+            for (int32_t i = 0; i < bins && every; ++i) {
+                const double v = means[size_t(k) * size_t(bins) + size_t(i)];
+                every = v == v;
+            }
+            if (every)
+                laneOf[size_t(k)] = int32_t(lanes++);
+        }
+        lanes = lanes > 0 ? kLanes : 0;
+        if (scaled && lanes > 0) {
+            laneProfiles.assign(size_t(bins) * lanes, 0.0);
+            for (int32_t k = 0; k < sectors; ++k)
+                if (laneOf[size_t(k)] >= 0)
+                    for (int32_t i = 0; i < bins; ++i)
+                        laneProfiles[size_t(i) * lanes + size_t(laneOf[size_t(k)])] = means[size_t(k) * size_t(bins) + size_t(i)];
+        }
+        // (per slot: the products of every lane, and whether they were made)
+        std::vector<double> laneSums;
+        std::vector<unsigned char> laneSumsMade;
         // And with the two steps' own levels, each pair of shifts' sums of the steps, of their
         // squares and of their products (only the sums with the profile are the sector's own).
         const bool plainLevels = !haloed && !scaled;
@@ -2661,7 +2748,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             // the glass's step at d - shift, shift = -reach + m * grid, the bore's step `outer`
             // grid steps further out or in (the fiber lies off centre in its bore: the ring is
             // wider on one side): every fifth shift, then each one around the best
-            auto tryShift = [&](int32_t m, int32_t outer) {
+            auto tryShift = [&](int32_t m, int32_t outer, bool grid = false) {
                 const int32_t m2 = m + outer;
                 if (m2 < 0 || m2 >= shifts)
                     return;
@@ -2715,9 +2802,20 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                             suu += u * u;
                         }
                         scaledSums.push_back({su, suu});
+                        laneSumsMade.push_back(0);
                     }
                     const double *u = scaledSteps.data() + size_t(slot) * size_t(bins);
-                    r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1], squares, bestError);
+                    const int32_t lane = laneOf[size_t(k)];
+                    if (grid && lane >= 0 && !laneSumsMade[size_t(slot)]) {
+                        laneSums.resize(laneSumsMade.size() * lanes);
+                        LaneProducts(u, size_t(bins), laneProfiles.data(), laneSums.data() + size_t(slot) * lanes);
+                        laneSumsMade[size_t(slot)] = 1;
+                    }
+                    if (lane >= 0 && laneSumsMade[size_t(slot)])
+                        r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1],
+                                            laneSums[size_t(slot) * lanes + size_t(lane)], squares, bestError);
+                    else
+                        r = FitScaledLevels(profile, u, scaledSums[size_t(slot)][0], scaledSums[size_t(slot)][1], squares, bestError);
                 } else if (plainLevels && sd.size() == size_t(bins)) {
                     int32_t &slot = plainSlot[size_t(m) * size_t(shifts) + size_t(m2)];
                     if (slot < 0) {
@@ -2757,7 +2855,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
                 for (int32_t m = 0; m < shifts; m += 5)
                     for (int32_t outer = -std::min(room, wide); outer <= wide; outer += 5)
-                        tryShift(m, outer);
+                        tryShift(m, outer, true);
                 const int32_t glassCoarse = bestM, outerCoarse = bestOuter;
                 for (int32_t m = std::max(0, glassCoarse - 4); m <= std::min(shifts - 1, glassCoarse + 4); ++m)
                     for (int32_t outer = std::max(-room, outerCoarse - 4); outer <= std::min(wide, outerCoarse + 4); ++outer)
@@ -2765,7 +2863,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                             tryShift(m, outer);
             }
             for (int32_t m = 0; m < shifts && !spreadRing; m += 5)
-                tryShift(m, 0);
+                tryShift(m, 0, true);
             const int32_t coarse = bestM;
             for (int32_t m = std::max(0, coarse - 4); m <= std::min(shifts - 1, coarse + 4) && !spreadRing; ++m)
                 if (m != coarse)
