@@ -688,18 +688,25 @@ bool FitCircle(const std::vector<tagPOINT> &blob, double mx, double my, double *
         return false;
     double cx = -0.5 * x[0], cy = -0.5 * x[1], r = std::sqrt(r2);
     for (int step = 0; step < 8; ++step) {
-        double n[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, g[3] = {0, 0, 0};
+        // (the normal sums one by one, each in the points' order: the matrix is symmetric, each
+        // product below the diagonal the one above it)
+        double n00 = 0, n01 = 0, n02 = 0, n11 = 0, n12 = 0, n22 = 0, g0 = 0, g1 = 0, g2 = 0;
         for (const tagPOINT &p : blob) {
             const double u = p.x - mx - cx, v = p.y - my - cy, d = std::hypot(u, v);
             if (!(d > 0))
                 continue;
-            const double j[3] = {-u / d, -v / d, -1.0}, e = d - r;
-            for (int q = 0; q < 3; ++q) {
-                g[q] -= j[q] * e;
-                for (int k = 0; k < 3; ++k)
-                    n[q][k] += j[q] * j[k];
-            }
+            const double j0 = -u / d, j1 = -v / d, j2 = -1.0, e = d - r;
+            g0 -= j0 * e;
+            g1 -= j1 * e;
+            g2 -= j2 * e;
+            n00 += j0 * j0;
+            n01 += j0 * j1;
+            n02 += j0 * j2;
+            n11 += j1 * j1;
+            n12 += j1 * j2;
+            n22 += j2 * j2;
         }
+        const double n[3][3] = {{n00, n01, n02}, {n01, n11, n12}, {n02, n12, n22}}, g[3] = {g0, g1, g2};
         double dx[3] = {0, 0, 0};
         if (!Solve3(n, g, dx))
             break;
@@ -728,10 +735,15 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     const double area = double(blob.size());
     double middle = std::atan2(my - oy, mx - ox);
     double across = 0, from = 0, to = 0;
+    // each pixel's angle about the circle's centre, made once for every reading of it below
+    std::vector<double> angle;
+    angle.reserve(blob.size());
+    for (const tagPOINT &p : blob)
+        angle.push_back(std::atan2(p.y - oy, p.x - ox));
     auto turn = [&]() {
         from = to = 0;
-        for (const tagPOINT &p : blob) {
-            const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
+        for (const double a : angle) {
+            const double phi = std::remainder(a - middle, 2 * 3.141592653589793);
             from = std::min(from, phi);
             to = std::max(to, phi);
         }
@@ -748,10 +760,7 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
         // between its pixels' angles leaves of the circle, its middle the middle of that; an arc
         // that closes to a ring (no gap left) is still a scratch, the whole circle (a round blob
         // is none: its fitted radius is under one and a half times its width, below).
-        std::vector<double> angles;
-        angles.reserve(blob.size());
-        for (const tagPOINT &p : blob)
-            angles.push_back(std::atan2(p.y - oy, p.x - ox));
+        std::vector<double> angles = angle;
         std::sort(angles.begin(), angles.end());
         double gap = angles.front() + 2 * 3.141592653589793 - angles.back(), gapEnd = angles.front();
         for (size_t i = 1; i < angles.size(); ++i)
@@ -765,8 +774,8 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
         return false;
     std::vector<int32_t> along;
     along.reserve(blob.size());
-    for (const tagPOINT &p : blob) {
-        const double phi = std::remainder(std::atan2(p.y - oy, p.x - ox) - middle, 2 * 3.141592653589793);
+    for (const double a : angle) {
+        const double phi = std::remainder(a - middle, 2 * 3.141592653589793);
         along.push_back(int32_t(std::lround(phi * radius)));
     }
     std::sort(along.begin(), along.end());
