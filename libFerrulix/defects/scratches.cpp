@@ -659,6 +659,14 @@ bool Solve3(const double a[3][3], const double b[3], double x[3])
     return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
 }
 
+// An angle's difference to within one turn either way: std::remainder(x, 2 pi), which is x itself
+// where x lies within half a turn (the quotient's nearest integer is 0, a tie at half a turn going
+// to the even 0), and is worked out only beyond.
+double WithinHalfTurn(double x)
+{
+    return std::fabs(x) <= 3.141592653589793 ? x : std::remainder(x, 2 * 3.141592653589793);
+}
+
 // The circle through a blob's pixels: the least squares of x^2 + y^2 + D x + E y + F about its
 // centroid (which draws a thick band's circle in, small), then the least squares of the
 // pixels' distances from the circle (a few Gauss-Newton steps); false when the pixels lie on a
@@ -743,7 +751,7 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     auto turn = [&]() {
         from = to = 0;
         for (const double a : angle) {
-            const double phi = std::remainder(a - middle, 2 * 3.141592653589793);
+            const double phi = WithinHalfTurn(a - middle);
             from = std::min(from, phi);
             to = std::max(to, phi);
         }
@@ -775,7 +783,7 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
     std::vector<int32_t> along;
     along.reserve(blob.size());
     for (const double a : angle) {
-        const double phi = std::remainder(a - middle, 2 * 3.141592653589793);
+        const double phi = WithinHalfTurn(a - middle);
         along.push_back(int32_t(std::lround(phi * radius)));
     }
     std::sort(along.begin(), along.end());
