@@ -398,9 +398,12 @@ const int kSmearLevelPasses = 6;
 // fitted again without the sectors far off the first fit: a ramp across the glass is no smear),
 // in blocks of kSmearBlock x kSmearBlock pixels; the 4-connected blocks whose mean lies more than
 // the contrast below (dark) or above (light) that level, together at least half the closing's
-// area, are set in `dark` or `light` (those smaller are the closing's and opening's).
+// area, are set in `dark` or `light` (those smaller are the closing's and opening's). Where one
+// of a polarity is set, `darkBlocks` or `lightBlocks` becomes a copy of `dark` or `light` with
+// its blocks set whole (the outline's blocks too, below); each stays empty where none is.
 void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t area, double darkContrast,
-                    double lightContrast, IBitmap *dark, IBitmap *light)
+                    double lightContrast, IBitmap *dark, IBitmap *light, BitmapProcessPtr &darkBlocks,
+                    BitmapProcessPtr &lightBlocks)
 {
     int32_t w = 0, h = 0;
     ImageSize(image, &w, &h);
@@ -501,6 +504,8 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
     // the 4-connected blocks of one polarity
     std::vector<int32_t> stack, members;
     std::vector<bool> seen(mark.size(), false);
+    // (the first block of the group each block was gathered into; -1: none)
+    std::vector<int32_t> group(mark.size(), -1);
     const int32_t least = std::max<int32_t>(1, area / 2 / (B * B));
     for (size_t start = 0; start < mark.size(); ++start) {
         if (!mark[start] || seen[start])
@@ -509,6 +514,7 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
         stack.assign(1, int32_t(start));
         members.clear();
         seen[start] = true;
+        group[start] = int32_t(start);
         while (!stack.empty()) {
             const int32_t k = stack.back();
             stack.pop_back();
@@ -521,6 +527,7 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
                 const size_t t = size_t(q[1]) * nbx + q[0];
                 if (!seen[t] && mark[t] == polarity) {
                     seen[t] = true;
+                    group[t] = int32_t(start);
                     stack.push_back(int32_t(t));
                 }
             }
@@ -528,10 +535,34 @@ void AddLargeSmears(IImageVPA *image, double gx, double gy, double R, int32_t ar
         IBitmap *to = polarity < 0 ? dark : light;
         if (int32_t(members.size()) < least || !to)
             continue;
-        for (int32_t k : members)
-            for (int32_t y = (by0 + k / nbx) * B; y < (by0 + k / nbx + 1) * B; ++y)
-                for (int32_t x = (bx0 + k % nbx) * B; x < (bx0 + k % nbx + 1) * B; ++x)
+        BitmapProcessPtr &whole = polarity < 0 ? darkBlocks : lightBlocks;
+        if (!whole)
+            whole = CopyBitmap(to);
+        // A block on the smear's outline (one of its eight neighbours none of the smear's) lies
+        // partly over the glass beside it, its mean past the contrast by the part over the smear:
+        // a sixth of a block over a chip 82 levels dark, and the chip's blob reached up to a block
+        // past its edge (one 14.2 um from the centre read 12.3 um). Of such a block only the
+        // pixels past the contrast themselves are set; the blocks within are set whole.
+        for (int32_t k : members) {
+            const int32_t i = k % nbx, j = k / nbx;
+            bool outline = false;
+            for (int32_t v = j - 1; v <= j + 1 && !outline; ++v)
+                for (int32_t u = i - 1; u <= i + 1 && !outline; ++u)
+                    outline = u < 0 || v < 0 || u >= nbx || v >= nby || group[size_t(v) * nbx + u] != int32_t(start);
+            for (int32_t y = (by0 + j) * B; y < (by0 + j + 1) * B; ++y) {
+                unsigned char *row = nullptr;
+                Check(whole->GetWriteRowPtr(y, &row));
+                for (int32_t x = (bx0 + i) * B; x < (bx0 + i + 1) * B; ++x) {
+                    row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                    if (outline) {
+                        const double off = pixels.GetRowPtr(y)[x] - (level + (bx * (x - gx) + by * (y - gy)) / ring);
+                        if (!(polarity < 0 ? off < -darkContrast : off > lightContrast))
+                            continue;
+                    }
                     Check(to->put_Bit(x, y, 1));
+                }
+            }
+        }
     }
 }
 
@@ -1495,7 +1526,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         }
         // and the smears too large for the area closing and opening (after the test of a very
         // dirty face: one smear is no such face, and the disc closing that test sets off is slow)
-        AddLargeSmears(L, gx, gy, R, area, dirtContrast, chipContrast, dark, light);
+        // (the smears' blocks set whole: the mask of the scratch search's clutter below is made
+        // of them, as it was before their outlines were drawn by pixels)
+        BitmapProcessPtr darkBlocks, lightBlocks;
+        AddLargeSmears(L, gx, gy, R, area, dirtContrast, chipContrast, dark, light, darkBlocks, lightBlocks);
         if (!std::strcmp(FiberKind, "SFP"))
             light = nullptr;
         BitmapPtr ferrule;
@@ -1530,8 +1564,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                          CLevelGlassEdge::kFrameClippedShare);
         if (eightBit && scratchRim.m_image)
             frame = scratchRim.m_image;
-        CMakeClutterMask clutter(WithoutElongated(dark, blur), tuning.ClutterDilationSize,
-                                 tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
+        IBitmap *const clutterLight = light && lightBlocks ? static_cast<IBitmap *>(lightBlocks) : static_cast<IBitmap *>(light);
+        CMakeClutterMask clutter(WithoutElongated(darkBlocks ? static_cast<IBitmap *>(darkBlocks) : static_cast<IBitmap *>(dark), blur),
+                                 tuning.ClutterDilationSize, tuning.PitChipSubtraction ? clutterLight : nullptr);
         CFindScratches scratches(frame, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
                                  tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
                                  tuning.OrganizationalAgreement,

@@ -1518,7 +1518,12 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // large dark chips on the rim reaching 14 to 14.4 um from the centre, their part on
+            // the glass over half the closing's area: the large smears' blocks of 4 px on its
+            // outline set whole, the chip's blob reached 1.5 to 2.2 um nearer (zone A failed)
+            {"sm-b-large-dark-chip-any-blur", {1923, 2254}, "H"},
+            {"sm-b-large-dark-chip-spread", {2599, 2693, 3030}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
