@@ -1518,7 +1518,12 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // a faint light scratch of 3 um and 14 levels through the core 1.25 um off its centre,
+            // under the lens's disc of 1.1 px: its pixels over the halfway level 19 % of the core's
+            // outer half, under the share that told a scratch's band, the core levelled 7 levels
+            // short and the line's contrast over the core 3 to 6 levels (missed at "Low")
+            {"sm-a-short-faint-scratch", {3055}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
