@@ -208,9 +208,13 @@ const size_t kBandLeastPixels = 16;
 // The scratch's own pixels, where the most frequent grey is no band's: beyond this share of the
 // way from it to the cladding's level (the core's blurred edge lifts its rim less), and this
 // share of the pixels at least (a band over less of the disc moves no most frequent grey: a
-// scratch or a crescent by the edge of a wide core, a pit's blurred rim in a small one).
+// scratch or a crescent by the edge of a wide core, a pit's blurred rim in a small one, 10 % of
+// the pixels or less). A faint scratch of 3 um across a 9 um core holds 19 to 55 % of them: the
+// fewest where it passes 2 to 3 px off the centre under little blur, its skirts then lifting
+// the near cap above the halfway level only in part (at 19 % the most frequent grey of the mix
+// stood 7 levels off the core's and the scratch was lost over the core).
 const double kBandHalfway = 0.4;
-const double kBandLeastShare = 0.2;
+const double kBandLeastShare = 0.15;
 template <class Mode, class In>
 double ModeBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double rc, Mode mode,
                       In in, double farFrom = -1.0, double leastShare = 0.0)

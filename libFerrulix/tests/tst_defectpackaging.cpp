@@ -366,6 +366,9 @@ void TestDefectPackaging::coreLevelBesideAScratch_data()
     // of the disc): the core read 4 to 6 levels up
     for (int seed : {1703, 1708})
         QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
+    // and one 1.25 um off the centre under little blur (the lens's disc of 1.1 px), its pixels over
+    // the halfway level a fifth of the disc's outer half less one pixel: the core read 7 levels up
+    QTest::newRow("short faint scratch 3055") << QByteArray("sm-a-short-faint-scratch") << 3055;
     // the core's most frequent grey kept: a faint scratch that lifts less of it, a dark one of
     // 5 um of the core's own side, a clean core under heavy noise, a multimode core under a dark
     // smudge (the core's grey beside the smudge lies along a band as well)

@@ -1523,7 +1523,12 @@ private slots:
             // the glass over half the closing's area: the large smears' blocks of 4 px on its
             // outline set whole, the chip's blob reached 1.5 to 2.2 um nearer (zone A failed)
             {"sm-b-large-dark-chip-any-blur", {1923, 2254}, "H"},
-            {"sm-b-large-dark-chip-spread", {2599, 2693, 3030}, "H"}};
+            {"sm-b-large-dark-chip-spread", {2599, 2693, 3030}, "H"},
+            // a faint light scratch of 3 um and 14 levels through the core 1.25 um off its centre,
+            // under the lens's disc of 1.1 px: its pixels over the halfway level 19 % of the core's
+            // outer half, under the share that told a scratch's band, the core levelled 7 levels
+            // short and the line's contrast over the core 3 to 6 levels (missed at "Low")
+            {"sm-a-short-faint-scratch", {3055}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
