@@ -1518,7 +1518,14 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
+            // um) whose chord the line trials did not find: across the chord the band read under
+            // five widths at half contrast, and its blob (11.4 to 12.2 px, the skirts in it) under
+            // four of its own widths along the arc: one chip of 21 to 23 um, left out at "Low"
+            // (2182, 2618: zone A passed) and failing zone B at "High" (2916)
+            {"mm-arc-by-zone-a", {2182, 2618}, "L"},
+            {"mm-curved-scratch-wide", {2916}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
