@@ -1255,6 +1255,11 @@ double ScratchWidth(double read, double s, double lens, double skirt = 0.0)
 
 } // namespace
 
+double defects::RecordedScratchWidth(double read, double blur, double lens, double skirt)
+{
+    return ScratchWidth(read, blur, lens, skirt);
+}
+
 CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double gy, double hx, double hy,
                                      double coreDiameterUM, double k, double blur, double lens)
 {

@@ -45,6 +45,11 @@ namespace defects {
 // another particle's) that is not its own either.
 FERRULIX_EXPORT void NearOtherParticles(const std::vector<uint8_t> &mine, const std::vector<uint8_t> &other, int32_t w,
                                         int32_t h, double reach, std::vector<uint8_t> *near);
+// The width a scratch's record reports for the full width at half contrast `read` across it
+// (pixels), under a Gaussian blur of spread `blur` or (lens > 0) the disc of a defocused lens of
+// that radius, whose width at SScratch::kSkirtShare of its contrast is `skirt`: the width read
+// when there is no blur.
+FERRULIX_EXPORT double RecordedScratchWidth(double read, double blur, double lens, double skirt);
 } // namespace defects
 
 class FERRULIX_EXPORT CPackageParticles

@@ -1,5 +1,7 @@
 #include "defects/scratches.h"
 
+#include "defects/packaging.h"
+
 #include "endface/circlevoting.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
@@ -929,7 +931,8 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
 } // namespace
 
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
-                                         double requiredDensity, int32_t maximumScratches, double blur)
+                                         double requiredDensity, int32_t maximumScratches, double blur,
+                                         double widthBlur, double widthLens)
 {
     try {
         if (!particles || m_scratches.size() >= maximumScratches)
@@ -952,13 +955,17 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         // across the chord, w^2 / 12 across the arc (a straight band's pixels may fit a circle
         // bowed by a few pixels over a long chord, and lie no closer to it; the ragged edges of
         // a faint scratch's blob hold a bowed one less close to its arc than a band).
+        // (`recorded`: five of the widths its record reports, the width read less the blur)
         auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent,
-                            double leastWidths = 4.0) {
+                            double leastWidths = 4.0, bool recorded = false) {
             if (!BentScratch(blob, mx, my, dark, requiredDensity, bent, leastWidths) ||
                 !BowedOffChord(blob, mx, my, *bent))
                 return false;
             GetWidth(image, bent);
-            return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * bent->width &&
+            const double width =
+                recorded && bent->width > 0.0 ? RecordedScratchWidth(bent->width, widthBlur, widthLens, bent->skirtWidth)
+                                              : bent->width;
+            return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * width &&
                    ArcContrast(image, *bent) >= kBentLeastContrast;
         };
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
@@ -1059,6 +1066,21 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                         ry /= double(ring.size());
                         found = BentScratch(ring, rx, ry, dark, requiredDensity, &bent);
                     }
+                }
+                // A straight enough band that fell under five widths at half contrast across its
+                // axis may be a strong short arc: across its chord the bow widens the profile, and
+                // its blob takes in its skirts on either side, so that its own mean width holds it
+                // under four of them (12.2 px of blob for an arc 8.9 px wide, 46.5 long). It is
+                // read along its arc as a blob that its chords cover is (no bound in its own
+                // widths), the bow, the contrast and five of the widths its record reports across
+                // the arc deciding.
+                if (!found && width >= kWideScratchWidth && spread <= 1.5 * width && shortBare &&
+                    length >= 3.0 * width) {
+                    if (AlongArc(blob, mx, my, &bent, 0.0, true)) {
+                        bent.halfContrastBand = shortBare;
+                        m_scratches.push_back(bent);
+                    }
+                    continue;
                 }
                 if (found) {
                     GetWidth(image, &bent);

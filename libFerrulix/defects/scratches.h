@@ -211,9 +211,13 @@ public:
     // covers becomes a scratch along its principal axis, its width measured on the image as
     // delivered, while the list holds fewer than the maximum. A blob is long by its mean width
     // less what the image's blur of `blur` pixels (Gaussian sigma) adds to it, a sigma on either
-    // side. 0, or 0x80004005.
+    // side. `widthBlur` and `widthLens` are the blur of `image` as the scratches' records take it
+    // off the widths read there (RecordedScratchWidth): a short band that falls under five widths
+    // at half contrast across its axis is read along its arc against five of those widths.
+    // 0, or 0x80004005.
     int32_t AddWideScratches(IBitmap *particles, IUnknown *image, bool dark, double requiredDensity,
-                             int32_t maximumScratches, double blur = 0.0);
+                             int32_t maximumScratches, double blur = 0.0, double widthBlur = 0.0,
+                             double widthLens = 0.0);
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;

@@ -1574,11 +1574,16 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
                                  m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
                                  m_display);
-        // Scratches too wide for the ridge search are among the particles of their polarity.
+        // Scratches too wide for the ridge search are among the particles of their polarity (a
+        // short band's width judged as its record takes the frame's blur off it).
+        const double widthBlur = edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma;
+        const double widthLens = edge.m_disc ? 2.0 * edge.m_spread : 0.0;
         if (m_findScratches)
-            scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches, blur);
+            scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches, blur, widthBlur,
+                                       widthLens);
         if (m_findDarkScratches)
-            scratches.AddWideScratches(dark, frame, true, tuning.RequiredDensity, m_maximumScratches, blur);
+            scratches.AddWideScratches(dark, frame, true, tuning.RequiredDensity, m_maximumScratches, blur, widthBlur,
+                                       widthLens);
         // Scratches too faint for the ridge search fall apart into pieces among the particles:
         // pieces along one line are one scratch, and no particles.
         // Their pieces are looked for at half the particle contrast: the line they lie on must then

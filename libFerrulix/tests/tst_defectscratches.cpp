@@ -664,6 +664,12 @@ void TestDefectScratches::curvedScratchAlongItsArc_data()
     // in its skirts: 13 px wide, under four of the blob's own widths long
     QTest::newRow("short, its chord found, its blob wide") << 46.0 << 90.0 << 1 << true << 6.5;
     QTest::newRow("short, its chord found, its blob wide, dark") << 46.0 << 90.0 << 1 << true << 6.5;
+    // a short arc whose chord was not found, under a blur of 2 px, its blob as wide: 5.2 of its
+    // widths long, 4.6 of its widths at half contrast (9.3 px, the blur's in them), and across
+    // its chord fewer; one of 4.4 widths is a particle's blob
+    QTest::newRow("short, no chord found, blurred") << 40.0 << 40.0 << 0 << true << 6.5;
+    QTest::newRow("short, no chord found, blurred, dark") << 40.0 << 40.0 << 0 << true << 6.5;
+    QTest::newRow("short, no chord found, blurred, 4.4 widths: a particle") << 34.0 << 40.0 << 0 << false << 6.5;
 }
 
 void TestDefectScratches::curvedScratchAlongItsArc()
@@ -676,7 +682,7 @@ void TestDefectScratches::curvedScratchAlongItsArc()
     const bool dark = QByteArray(QTest::currentDataTag()).endsWith("dark");
     endface::Face face;
     face.noise = 1.0;
-    face.blur = 0.7;
+    face.blur = QByteArray(QTest::currentDataTag()).contains("blurred") ? 2.0 : 0.7;
     const double a = 70 * M_PI / 180, ux = std::cos(a), uy = std::sin(a), cx = face.gx + 20, cy = face.gy - 30;
     endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 8.0,
                        dark ? -30.0 : 30.0};
@@ -714,7 +720,11 @@ void TestDefectScratches::curvedScratchAlongItsArc()
         chordOf(d.x1, d.y1, mx, my, sagitta / 8);
         chordOf(mx, my, d.x2, d.y2, sagitta / 8);
     }
-    QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100), 0);
+    QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100, 0.0, face.blur), 0);
+    if (QByteArray(QTest::currentDataTag()).endsWith("particle")) {
+        QCOMPARE(run.s.m_scratches.size(), 0);
+        return;
+    }
     QCOMPARE(run.s.m_scratches.size(), 1);
     const SScratch &s = run.s.m_scratches[0];
     QCOMPARE(s.dark, dark);

@@ -1528,7 +1528,14 @@ private slots:
             // under the lens's disc of 1.1 px: its pixels over the halfway level 19 % of the core's
             // outer half, under the share that told a scratch's band, the core levelled 7 levels
             // short and the line's contrast over the core 3 to 6 levels (missed at "Low")
-            {"sm-a-short-faint-scratch", {3055}, "L"}};
+            {"sm-a-short-faint-scratch", {3055}, "L"},
+            // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
+            // um) whose chord the line trials did not find: across the chord the band read under
+            // five widths at half contrast, and its blob (11.4 to 12.2 px, the skirts in it) under
+            // four of its own widths along the arc: one chip of 21 to 23 um, left out at "Low"
+            // (2182, 2618: zone A passed) and failing zone B at "High" (2916)
+            {"mm-arc-by-zone-a", {2182, 2618}, "L"},
+            {"mm-curved-scratch-wide", {2916}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
