@@ -601,8 +601,10 @@ void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int
 // when there is none. The ring is taken too: the closing (or opening) that raises (lowers) the
 // glass inside to the ring's level reaches the ring's own inner side, whose pixels are particles
 // of both polarities there (a light ring of 2.4 um at 25 um, 60 levels: 590 of its pixels read
-// dark against the glass inside raised to 233, 36 dirt specks along its inner side).
-BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area, BitmapProcessPtr *glassInside = nullptr)
+// dark against the glass inside raised to 233, 36 dirt specks along its inner side). The holes
+// alone, the glass enclosed, into `glassInside` when it is given.
+BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area,
+                            BitmapProcessPtr *glassInside = nullptr)
 {
     if (!particles)
         return BitmapProcessPtr();
@@ -1442,14 +1444,15 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre
         // out. There the background is the opening of the image with the dark particles at the
         // closing's level (the ring filled: the glass it encloses joins the glass outside).
-        // But the closing fills a ring only to the level at which the ring, its blurred skirts and the
-        // noise beside them reach the closing's area, and the skirts that the particle contrast
-        // leaves out of the ring still part the glass inside from the glass outside: a dark ring
-        // of 7.5 um at 27 um, 52 levels, was filled to 185 where the glass is 189, and the glass
-        // inside opened to 181, under which its noise stood as 14 light specks. The glass the
-        // ring encloses is read against its own level, too: its background is no lower than the
-        // median of that glass (nor than the glass's as a whole, where the glass inside holds a
-        // light chip over half of it), and no higher than the image.
+        // But the closing fills a ring only to the level at which the ring, its blurred skirts
+        // and the noise beside them reach the closing's area, and the skirts that the particle
+        // contrast leaves out of the ring still part the glass inside from the glass outside: a
+        // dark ring of 7.5 um at 27 um, 52 levels, was filled to 185 where the glass is 189, and
+        // the glass inside opened to 181, over which its noise stood as 14 light specks. The
+        // glass the ring encloses is read against its own level too: its background is no lower
+        // than the median of that glass, or than the glass's as a whole where that is lower (a
+        // light chip over half the glass inside lifts the median there), and no higher than the
+        // image, so the search there only takes light particles away.
         BitmapProcessPtr glassInside;
         if (const BitmapProcessPtr enclosed = EnclosedBy(dark, w, h, area, std::addressof(glassInside))) {
             ImagePtr filled = CopyBand0(L);
