@@ -737,8 +737,11 @@ bool FitCircle(const std::vector<tagPOINT> &blob, double mx, double my, double *
 } // namespace
 
 bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                                 double requiredDensity, SScratch *scratch, double leastWidths)
+                                 double requiredDensity, SScratch *scratch, double leastWidths, double leastWidth,
+                                 double *meanWidth)
 {
+    if (meanWidth)
+        *meanWidth = 0.0;
     double ox = 0, oy = 0, radius = 0;
     if (!FitCircle(blob, mx, my, &ox, &oy, &radius))
         return false;
@@ -780,7 +783,9 @@ bool CFindScratches::BentScratch(const std::vector<tagPOINT> &blob, double mx, d
         turn();
     }
     const double length = (to - from) * radius + 1.0, width = area / length;
-    if (width < kBentScratchWidth || length < leastWidths * width || spread > 1.5 * width || radius < 1.5 * width)
+    if (meanWidth)
+        *meanWidth = width;
+    if (width < leastWidth || length < leastWidths * width || spread > 1.5 * width || radius < 1.5 * width)
         return false;
     std::vector<int32_t> along;
     along.reserve(blob.size());
@@ -1335,7 +1340,8 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     Check(particles->put_Bit(p.x, p.y, 0));
                 continue;
             }
-            bool found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent);
+            double width = 0.0;
+            bool found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent, 4.0, kBentScratchWidth, &width);
             if (!found) {
                 // (a blob that holds the core: its ring is read about the glass's centre, which
                 // its centroid lies off by what the arc's gap leaves out)
@@ -1350,6 +1356,14 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                         rx += p.x, ry += p.y;
                     found = BentScratch(ring, rx / double(ring.size()), ry / double(ring.size()), dark, kFaintArcDensity, &bent);
                 }
+            }
+            // A thin faint arc's blob at half the contrast is narrower than the arc (a dark arc of
+            // 2.1 um and 17 levels held 2.98 px on the mean, under kBentScratchWidth): a blob as
+            // thin is read along its arc where the arc holds it closer than its axis does. (Only
+            // such a blob: one as wide as kBentScratchWidth failed the reading by another test.)
+            if (!found && width >= kFaintBentWidth && width < kBentScratchWidth) {
+                found = BentScratch(blob, mx, my, dark, kFaintArcDensity, &bent, 4.0, kFaintBentWidth) &&
+                        BowedOffChord(blob, mx, my, bent);
             }
             if (!found || !(bent.bendRadius * (1.0 - std::cos(0.5 * (bent.bendTo - bent.bendFrom))) >= kChordLeastSagitta))
                 continue;

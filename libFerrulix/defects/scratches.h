@@ -243,9 +243,12 @@ public:
     static constexpr double kChordLeastSagitta = 2.0;
     // The scratch along a blob's arc (mx, my its centroid), as above; false when it is none.
     // leastWidths: the least length in mean widths of the blob (a blob that found scratches
-    // cover has its length tested against the width read on the image instead: 0).
+    // cover has its length tested against the width read on the image instead: 0); leastWidth
+    // its least mean width; meanWidth, when given, is set to that mean width wherever a circle
+    // was fitted (0 where none was).
     static bool BentScratch(const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
-                            double requiredDensity, SScratch *scratch, double leastWidths = 4.0);
+                            double requiredDensity, SScratch *scratch, double leastWidths = 4.0,
+                            double leastWidth = kBentScratchWidth, double *meanWidth = nullptr);
     // Scratches too faint for the ridge search, from the pieces the particle search finds of
     // them (`particles`, found at half the particle contrast: the scratch is about as strong as
     // the particle contrast, and it shows as pieces along its line, or as a blob that holds
@@ -277,6 +280,10 @@ public:
                               double umPerPixel, double gx, double gy, double claddingRadius,
                               int32_t maximumScratches);
     static constexpr int32_t kFaintPieces = 4;
+    // The least mean width, pixels, of a blob at half the contrast read along its arc (a blob under
+    // kBentScratchWidth only where its arc holds it closer than its axis does, BowedOffChord): a
+    // thin faint arc's blob there is narrower than the arc.
+    static constexpr double kFaintBentWidth = 2.0;
     // The least share of a faint bent scratch's length along which its blob lies.
     static constexpr double kFaintArcDensity = 0.7;
     // A blob at half the contrast, read along its arc, takes the place of the scratches of its

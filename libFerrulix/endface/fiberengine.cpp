@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -631,8 +632,10 @@ void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int
 // when there is none. The ring is taken too: the closing (or opening) that raises (lowers) the
 // glass inside to the ring's level reaches the ring's own inner side, whose pixels are particles
 // of both polarities there (a light ring of 2.4 um at 25 um, 60 levels: 590 of its pixels read
-// dark against the glass inside raised to 233, 36 dirt specks along its inner side).
-BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area)
+// dark against the glass inside raised to 233, 36 dirt specks along its inner side). The holes
+// alone, the glass enclosed, into `glassInside` when it is given.
+BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t area,
+                            BitmapProcessPtr *glassInside = nullptr)
 {
     if (!particles)
         return BitmapProcessPtr();
@@ -666,7 +669,45 @@ BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t ar
     Check(rings->OrEquals(holes));
     BitmapProcessPtr enclosed = NewBitmap(w, h, true);
     Check(enclosed->ConditionalDilate(holes, rings));
+    if (glassInside)
+        *glassInside = holes;
     return enclosed;
+}
+
+// The median of the 8-bit image's pixels inside the circle (cx, cy, radius) where `in` has its
+// bit set (`in` null: every pixel of the circle) and `out` (when given) has not; -1 where there
+// is none.
+int32_t MedianWhere(IImageVPA *image, IBitmap *in, IBitmap *out, double cx, double cy, double radius, int32_t w,
+                    int32_t h)
+{
+    CImageVPA<unsigned char> pixels(image, 0);
+    BitmapProcessPtr inBits(static_cast<IUnknown *>(in)), outBits(static_cast<IUnknown *>(out));
+    std::array<int64_t, 256> counts{};
+    int64_t total = 0;
+    const int32_t y0 = std::max(0, int32_t(std::floor(cy - radius))), y1 = std::min(h - 1, int32_t(std::ceil(cy + radius)));
+    for (int32_t y = y0; y <= y1; ++y) {
+        const double dy = y - cy, half = radius * radius - dy * dy;
+        if (half < 0)
+            continue;
+        const double reach = std::sqrt(half);
+        const int32_t x0 = std::max(0, int32_t(std::ceil(cx - reach))), x1 = std::min(w - 1, int32_t(std::floor(cx + reach)));
+        const unsigned char *inRow = inBits ? inBits->GetRowPtrFast(y) : nullptr;
+        const unsigned char *outRow = outBits ? outBits->GetRowPtrFast(y) : nullptr;
+        for (int32_t x = x0; x <= x1; ++x) {
+            const unsigned char bit = static_cast<unsigned char>(0x80 >> (x & 7));
+            if ((inRow && !(inRow[x >> 3] & bit)) || (outRow && (outRow[x >> 3] & bit)))
+                continue;
+            ++counts[pixels.GetPixel(x, y)];
+            ++total;
+        }
+    }
+    if (total == 0)
+        return -1;
+    int64_t seen = 0;
+    int32_t median = 0;
+    while (median < 255 && 2 * (seen + counts[size_t(median)]) < total)
+        seen += counts[size_t(median++)];
+    return median;
 }
 
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
@@ -1434,12 +1475,38 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // um at 24 um, 36 levels dark, stood 26 levels over it, one light chip from the centre
         // out. There the background is the opening of the image with the dark particles at the
         // closing's level (the ring filled: the glass it encloses joins the glass outside).
-        if (const BitmapProcessPtr enclosed = EnclosedBy(dark, w, h, area)) {
+        // But the closing fills a ring only to the level at which the ring, its blurred skirts
+        // and the noise beside them reach the closing's area, and the skirts that the particle
+        // contrast leaves out of the ring still part the glass inside from the glass outside: a
+        // dark ring of 7.5 um at 27 um, 52 levels, was filled to 185 where the glass is 189, and
+        // the glass inside opened to 181, over which its noise stood as 14 light specks. The
+        // glass the ring encloses is read against its own level too: its background is no lower
+        // than the median of that glass, or than the glass's as a whole where that is lower (a
+        // light chip over half the glass inside lifts the median there), and no higher than the
+        // image, so the search there only takes light particles away.
+        BitmapProcessPtr glassInside;
+        if (const BitmapProcessPtr enclosed = EnclosedBy(dark, w, h, area, std::addressof(glassInside))) {
             ImagePtr filled = CopyBand0(L);
             CopyWhere(VpaPtr(filled), first.m_background, dark, w, h);
             CFindLightParticles joined(VpaPtr(filled), nullptr, area, m_display);
             ImagePtr background = CopyBand0(lightFinder.m_background);
             CopyWhere(VpaPtr(background), joined.m_background, enclosed, w, h);
+            const int32_t inside = MedianWhere(L, glassInside, nullptr, gx, gy, R, w, h);
+            const int32_t whole = MedianWhere(L, nullptr, enclosed, gx, gy, R, w, h);
+            if (inside >= 0 && whole >= 0) {
+                const int32_t floor = std::min(inside, whole);
+                CImageVPA<unsigned char> b(VpaPtr(background), 0), image(L, 0);
+                BitmapProcessPtr bits(glassInside);
+                for (int32_t y = 0; y < h; ++y) {
+                    const unsigned char *row = bits->GetRowPtrFast(y);
+                    for (int32_t x = 0; x < w; ++x)
+                        if (row[x >> 3] & (0x80 >> (x & 7))) {
+                            const int32_t raised = std::min(int32_t(image.GetPixel(x, y)), floor);
+                            if (raised > int32_t(b.GetPixel(x, y)))
+                                b.PutPixel(x, y, static_cast<unsigned char>(raised));
+                        }
+                }
+            }
             lightFinder.m_background = VpaPtr(background);
         }
         {

@@ -154,6 +154,8 @@ private slots:
     void faintRingAlongItsArc();
     void faintArcFoundShort_data();
     void faintArcFoundShort();
+    void thinFaintArc_data();
+    void thinFaintArc();
     void pointsNearLine_data();
     void pointsNearLine();
 };
@@ -942,6 +944,62 @@ void TestDefectScratches::faintArcFoundShort()
     QVERIFY2(std::fabs(s.bendRadius - bend) < 0.15 * bend, qPrintable(QString::number(s.bendRadius)));
     QVERIFY2(std::fabs(s.Length() - 2 * bend * half) <= 3.0, qPrintable(QString::number(s.Length())));
     QVERIFY2(std::fabs(s.width - 8.0) <= 1.5, qPrintable(QString::number(s.width)));
+}
+
+void TestDefectScratches::thinFaintArc_data()
+{
+    QTest::addColumn<double>("bend");     // the circle's radius, pixels; 0: straight
+    QTest::addColumn<double>("halfBlob"); // the blob's half width about its line, pixels
+    QTest::addColumn<bool>("alongArc");
+    // a blob of about 2.8 px on the mean (a thin faint arc's at half the contrast), one of about
+    // 1.2 px, and a straight band as thin
+    QTest::newRow("thin arc") << 90.0 << 1.4 << true;
+    QTest::newRow("arc thinner than a blob of 2 px") << 90.0 << 0.6 << false;
+    QTest::newRow("thin straight band") << 0.0 << 1.4 << false;
+}
+
+void TestDefectScratches::thinFaintArc()
+{
+    // A faint arc of 4 px whose blob at half the contrast is under 3 px wide is read along its
+    // arc; a blob under 2 px, or a straight one, is not.
+    QFETCH(double, bend);
+    QFETCH(double, halfBlob);
+    QFETCH(bool, alongArc);
+    endface::Face face;
+    face.noise = 1.5;
+    face.blur = 0.8;
+    // a chord of 160 pixels, the arc bowed 48 pixels off it (197 pixels long)
+    const double chord = 160.0, a = 10 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx, cy = face.gy - 60;
+    endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 4.0, 18.0};
+    d.bend = bend;
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    const double rise = bend > 0 ? std::sqrt(bend * bend - chord * chord / 4) : 0.0;
+    const double ox = cx - uy * rise, oy = cy + ux * rise, middle = std::atan2(cy - oy, cx - ox);
+    const double half = bend > 0 ? std::asin(chord / 2 / bend) : 0.0, length = bend > 0 ? 2 * bend * half : chord;
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x) {
+            const bool inside =
+                bend > 0 ? std::fabs(std::hypot(x - ox, y - oy) - bend) <= halfBlob &&
+                               std::fabs(std::remainder(std::atan2(y - oy, x - ox) - middle, 2 * M_PI)) <= half
+                         : std::fabs((x - cx) * uy - (y - cy) * ux) <= halfBlob && std::fabs((x - cx) * ux + (y - cy) * uy) <= chord / 2;
+            if (inside)
+                blob->put_Bit(x, y, 1);
+        }
+    Search run(nullptr, face, Tuning(), false, false);
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, false, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    int32_t arcs = 0;
+    for (int32_t i = 0; i < run.s.m_scratches.size(); ++i) {
+        const SScratch &s = run.s.m_scratches[i];
+        if (s.bendRadius > 0) {
+            ++arcs;
+            QVERIFY2(std::fabs(s.bendRadius - bend) < 0.1 * bend, qPrintable(QString::number(s.bendRadius)));
+            QVERIFY2(std::fabs(s.Length() - length) <= 0.1 * length, qPrintable(QString::number(s.Length())));
+        }
+    }
+    QCOMPARE(arcs, alongArc ? 1 : 0);
 }
 
 void TestDefectScratches::pointsNearLine_data()

@@ -1535,7 +1535,20 @@ private slots:
             // four of its own widths along the arc: one chip of 21 to 23 um, left out at "Low"
             // (2182, 2618: zone A passed) and failing zone B at "High" (2916)
             {"mm-arc-by-zone-a", {2182, 2618}, "L"},
-            {"mm-curved-scratch-wide", {2916}, "H"}};
+            {"mm-curved-scratch-wide", {2916}, "H"},
+            // dark rings closed round the glass whose closing, the ring's skirts and the noise
+            // beside them over the closing's area, fell short of the glass's level, and whose
+            // skirts parted the glass inside from the glass outside: the glass inside opened 8
+            // levels under its own (3043: a ring of 7.5 um at 27 um, 14 light specks in zone A;
+            // 2854: a ring of 7.7 um at 31.8 um, one light chip of 1,264 um2)
+            {"sm-ring-arc-any-width", {2854, 3043}, "H"},
+            // a faint dark arc of 2.1 um and 17 levels turned 274 degrees at 45 um, its blob at
+            // half the contrast 2.98 px wide on the mean, under the 3 px a blob is read along its
+            // arc from: found as one chord of 31.5 um and 21 dirt specks along the rest (zone B
+            // failed); 2826, a dark ring of 1.4 um and 34 levels at 6.5 um round the core (zone
+            // A), its blob as thin: missed at "Low"
+            {"sm-ring-arc-any-width", {3044}, "H"},
+            {"sm-ring-arc-any-width", {2826}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
