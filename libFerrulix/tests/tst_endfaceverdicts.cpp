@@ -1518,7 +1518,15 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // fibers 2 um off centre in their bores under little blur (the lens's disc of 2.2 px,
+            // a Gaussian of 0.6), found pixels off towards the bore: the rim model read the bore's
+            // step as the glass's edge (6.6 and 4.2 px out) and the glass about the bore's centre,
+            // 4.4 and 3.8 px off: about it a pit by the rim read under 5 um across zone B's outer
+            // border (five where six are, zone B passed), and the glass's own rim read as dirt
+            // 100 um long in zone B (zone B failed where the pits in zone C pass)
+            {"mm-zone-b-rim-pits", {1947}, "H"},
+            {"mm-zone-c-rim-pits", {2724}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
