@@ -2133,9 +2133,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
     // px off; its pits by the rim sized and placed about the bore's centre). Where the two steps'
     // reading explains its profile as a plain edge does (all but kPlainShare, a blur under
     // kWideFrom, a ring over a pixel wide) and the rim model's edge lies on its bore's step (no
-    // further in than kBoreStepTaken), that reading stands where the rim model's would come back:
-    // at once, or where the spread bore's reading below does not explain the edge. (Beside a halo,
-    // or a bore whose step the bands left alone, the rim model's edge lies pixels inside it.)
+    // further in than kBoreStepTaken) and its sectors gave its circle (two thirds of them kept),
+    // that reading stands where the rim model's would come back: at once, or where the spread
+    // bore's reading below does not explain the edge. (Beside a halo, or a bore whose step the
+    // bands left alone, the rim model's edge lies pixels inside it; where fewer of its sectors
+    // saw the edge its centre is the one it was given, the glass as found, and it stands.)
     bool plainBesideHalo = false, boreForGlass = false;
     SReading plain{};
     if (m_seen && m_haloed && plainAtGiven) {
@@ -2147,8 +2149,8 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         for (double r : m_rings)
             squares += r * r;
         plainBesideHalo = m_seen && !m_rings.empty() && std::sqrt(squares / m_rings.size()) > kRingSpread;
-        boreForGlass = m_seen && !m_haloed && m_sigma > 0.0 && m_sigma < kWideFrom && m_share <= kPlainShare &&
-                       m_boreEdge - m_edge > 1.0 && halo.edge >= m_boreEdge - kBoreStepTaken;
+        boreForGlass = halo.sectorsKept >= kCircleSectors && m_seen && !m_haloed && m_sigma > 0.0 && m_sigma < kWideFrom &&
+                       m_share <= kPlainShare && m_boreEdge - m_edge > 1.0 && halo.edge >= m_boreEdge - kBoreStepTaken;
         plain = SReading{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed,
                          m_rings, m_ringSwing, m_ringSwingShare, m_sectorsSeen, m_sectorsKept};
         if (!plainBesideHalo) {
