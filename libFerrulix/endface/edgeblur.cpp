@@ -2185,7 +2185,21 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         m_ringSwing = r.swing, m_ringSwingShare = r.swingShare;
         m_sectorsSeen = r.sectorsSeen, m_sectorsKept = r.sectorsKept;
     };
-    bool plainBesideHalo = false;
+    //
+    // The rim model can take the bore's step for the glass's: about a glass found pixels off
+    // beside an off-centre bore its bands read the glass's step and the ring, and its edge and
+    // centre are the bore's (a fiber 2 um off centre under the lens's disc of 2.2 px: the glass's
+    // edge read 6.6 px out, where the two steps' reading put its bore step at 6.2, the centre 4.4
+    // px off; its pits by the rim sized and placed about the bore's centre). Where the two steps'
+    // reading explains its profile as a plain edge does (all but kPlainShare, a blur under
+    // kWideFrom, a ring over a pixel wide) and the rim model's edge lies on its bore's step (no
+    // further in than kBoreStepTaken) and its sectors gave its circle (two thirds of them kept),
+    // that reading stands where the rim model's would come back: at once, or where the spread
+    // bore's reading below does not explain the edge. (Beside a halo, or a bore whose step the
+    // bands left alone, the rim model's edge lies pixels inside it; where fewer of its sectors
+    // saw the edge its centre is the one it was given, the glass as found, and it stands.)
+    bool plainBesideHalo = false, boreForGlass = false;
+    SReading plain{};
     if (m_seen && m_haloed && plainAtGiven) {
         m_plainOnly = true;
         m_seen = false;
@@ -2195,9 +2209,14 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         for (double r : m_rings)
             squares += r * r;
         plainBesideHalo = m_seen && !m_rings.empty() && std::sqrt(squares / m_rings.size()) > kRingSpread;
+        boreForGlass = halo.sectorsKept >= kCircleSectors && m_seen && !m_haloed && m_sigma > 0.0 && m_sigma < kWideFrom &&
+                       m_share <= kPlainShare && m_boreEdge - m_edge > 1.0 && halo.edge >= m_boreEdge - kBoreStepTaken;
+        plain = SReading{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed,
+                         m_rings, m_ringSwing, m_ringSwingShare, m_sectorsSeen, m_sectorsKept};
         if (!plainBesideHalo) {
             m_plainOnly = false;
-            restore(halo);
+            if (!boreForGlass)
+                restore(halo);
         }
     }
     // (a fiber off centre in its bore: read once more with the bore's step spread round the rim)
@@ -2360,7 +2379,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             *this = reading;
         }
         if (!kept) {
-            restore(halo);
+            restore(boreForGlass ? plain : halo);
             spreadRings.clear();
             wideAt = false;
             centreSigma = 0.0;
@@ -3039,6 +3058,7 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         }
         m_sigma = sigma;
         m_edge = gr + e1;
+        m_boreEdge = haloed ? 0.0 : gr + e2;
     } catch (int32_t) {
         m_sigma = 0.0;
         m_x = gx;

@@ -164,6 +164,9 @@ public:
     // moved more than kReadAgain off the centre it was read about, judged by a reading about its
     // own centre with its own rings that comes back to within kReadAgain).
     static constexpr double kRingSpread = 0.5;
+    // The rim model's edge read no further in than this inside the bore's step of the two steps'
+    // reading (pixels): the bore's step taken for the glass's (below).
+    static constexpr double kBoreStepTaken = 0.5;
     // Under a blur of kWideFrom and more the first reading's sectors (both steps of the mean
     // profile's ring moved together) see less of that change than it is: the circle through
     // their edges lies between the glass's and the bore's (a fiber 2 um off centre in its bore
@@ -266,6 +269,9 @@ private:
     // The share of the mean profile's variance the last reading's steps left unexplained (1 for
     // the rim model's).
     double m_share = 1.0;
+    // The last reading's bore step (the second of its two steps), pixels from the centre; 0 for
+    // the rim model's.
+    double m_boreEdge = 0.0;
     // The sectors' shifts of the reading (kReach or kWideReach), and whether its sectors gave the
     // circle (the centre moved to it).
     double m_reach = kReach;

@@ -470,6 +470,38 @@ private slots:
             }
     }
 
+    // Fibers 2 um off centre in their bores under little blur, read from where the engine starts
+    // the edge (the glass found pixels off towards the bore, or moved there by the sectors' steepest
+    // falls): the rim model took the bore's step for the glass's edge (6.6 and 4.2 px out) and read
+    // the glass about the bore's centre, 4.4 and 3.8 px off. The two steps alone explain the
+    // profile there: the edge within a pixel of the glass's radius, the centre within 2 px of the
+    // drawn one (1.6 px towards the bore: the sectors read half the rings' change round the rim).
+    void boreStepNotTakenForTheGlass_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-zone-b-rim-pits 1947, disc 1.08 px, 2 um off") << QByteArray("mm-zone-b-rim-pits") << 1947 << 3.62 << -1.17;
+        QTest::newRow("mm-zone-c-rim-pits 2724, 0.60 px, 2 um off") << QByteArray("mm-zone-c-rim-pits") << 2724 << -0.43 << 0.22;
+    }
+    void boreStepNotTakenForTheGlass()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const double R = face.claddingUM / 2 / face.umPerPixel;
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, R);
+        const QByteArray values = "edge " + QByteArray::number(edge.m_edge - R) + " px out, centre " +
+                                  QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::fabs(edge.m_edge - R) < 1.0, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 2.0, values);
+    }
+
     // A glass found 4 to 6 px off its centre beside an off-centre bore under 2.4 to 3 px (the
     // places the glass search gave these sweep faces): about that centre the edge is smeared over
     // the offset round the rim, and too few sectors found it within their shifts to give a circle.

@@ -1548,7 +1548,15 @@ private slots:
             // failed); 2826, a dark ring of 1.4 um and 34 levels at 6.5 um round the core (zone
             // A), its blob as thin: missed at "Low"
             {"sm-ring-arc-any-width", {3044}, "H"},
-            {"sm-ring-arc-any-width", {2826}, "L"}};
+            {"sm-ring-arc-any-width", {2826}, "L"},
+            // fibers 2 um off centre in their bores under little blur (the lens's disc of 2.2 px,
+            // a Gaussian of 0.6), found pixels off towards the bore: the rim model read the bore's
+            // step as the glass's edge (6.6 and 4.2 px out) and the glass about the bore's centre,
+            // 4.4 and 3.8 px off: about it a pit by the rim read under 5 um across zone B's outer
+            // border (five where six are, zone B passed), and the glass's own rim read as dirt
+            // 100 um long in zone B (zone B failed where the pits in zone C pass)
+            {"mm-zone-b-rim-pits", {1947}, "H"},
+            {"mm-zone-c-rim-pits", {2724}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
