@@ -1518,7 +1518,13 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // faint turned patterns (sigma 2.2) on over-exposed faces whose coarse search's span
+            // held the picture's own steps (a dark scratch along the lines across most of it, the
+            // glass's edge): every turn spread alike, the pattern was not found, and its lines
+            // through the core were read as a scratch in zone A
+            {"sm-b-over-exposed-turned-scratch-spread", {1969}, "HL"},
+            {"sm-clean-over-exposed-turned-rows", {2673}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
