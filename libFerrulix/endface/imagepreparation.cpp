@@ -1963,11 +1963,13 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
         // The picture's steps (a scratch along the lines over much of the short span, the glass's
         // edge) lift every turn's spread alike: with the lines far off the others held, a best
         // kTurnedGain times most turns' is tried over the whole line as a doubtful one, the
-        // search going on from the held spreads.
+        // search going on from the held spreads. (The best among the turns whose lines drift a
+        // pixel or more over the span: those nearer the axis are read with little interpolation,
+        // their steps keeping more of the noise, which is most of what the held spreads leave.)
         double heldBest = 0.0, heldAt = 0.0;
         for (size_t k = 0; k < helds.size(); ++k) {
             const double a = -most + double(k) * coarse;
-            if (std::fabs(a) >= least - 1e-9 && helds[k] > heldBest)
+            if (std::fabs(a) >= least - 1e-9 && span * std::tan(std::fabs(a) * degree) >= 1.0 && helds[k] > heldBest)
                 heldBest = helds[k], heldAt = a;
         }
         std::vector<double> sortedHelds = helds;

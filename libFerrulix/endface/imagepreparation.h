@@ -64,7 +64,8 @@ public:
     // best falls short of kTurnedDoubt: the same steps with each line's deviation held within
     // kHeldDeviations robust deviations of them (1.4826 times their median absolute deviation) are
     // read too, and a best that spreads kTurnedGain times more than most of them (and at least
-    // kMinimumSpread) is tried over the whole line as a doubtful one.
+    // kMinimumSpread; among the turns whose lines drift a pixel or more over the span) is tried
+    // over the whole line as a doubtful one.
     static constexpr double kHeldDeviations = 3.0;
     // A pattern found along the rows (columns) whose steps over the lines' two halves correlate
     // less than kHalvesAgreement is looked for along turned lines as well, and taken there when
