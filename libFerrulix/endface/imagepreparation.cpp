@@ -1503,7 +1503,8 @@ namespace inspect {
 // `span` pixels about the middle of the line (every `stride`th one), read on every other line: the
 // root mean square of their deviations from their median, each held within kTurnedStepClip levels
 // (a step across the glass's edge is the picture's). The larger, the better the lines follow a
-// pattern's.
+// pattern's. `held`: the same with each deviation held within kHeldDeviations robust deviations
+// too (the lines whose steps are the picture's lie far off the others).
 // `steps` holds, pixel by pixel along the lines (`lines` steps each), every pixel's step against
 // the line before it (the first line's 0), read once for every turn tried: a sample's two lines'
 // steps lie side by side. A line's samples whose lines leave the
@@ -1514,8 +1515,10 @@ int32_t TurnedStepsPitch(int32_t lines)
 }
 
 double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn, int32_t span,
-                        int32_t stride, const std::vector<uint8_t> *leftOut, int32_t pitch)
+                        int32_t stride, const std::vector<uint8_t> *leftOut, int32_t pitch, double *held)
 {
+    if (held)
+        *held = 0.0;
     if (pitch <= 0)
         pitch = lines;
     const int32_t from = std::max(0, length / 2 - span / 2), to = std::min(length, from + span);
@@ -1575,6 +1578,20 @@ double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t
     for (double v : medians) {
         const double d = std::max(-clip, std::min(clip, v - centre));
         sum += d * d;
+    }
+    if (held) {
+        // the robust deviation: 1.4826 times the median of the deviations' sizes
+        std::vector<double> &sizes = sorted;
+        for (size_t k = 0; k < medians.size(); ++k)
+            sizes[k] = std::fabs(medians[k] - centre);
+        std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+        const double bound = std::min(clip, CRemoveSensorPattern::kHeldDeviations * 1.4826 * sizes[sizes.size() / 2]);
+        double heldSum = 0.0;
+        for (double v : medians) {
+            const double d = std::max(-bound, std::min(bound, v - centre));
+            heldSum += d * d;
+        }
+        *held = std::sqrt(heldSum / double(medians.size()));
     }
     return std::sqrt(sum / double(medians.size()));
 }
@@ -1907,7 +1924,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     // coarse: a span over which a quarter of the grid's step moves a line by a fifth of a pixel
     const double coarse = 0.25;
     const int32_t span = std::min(length, int32_t(0.2 / std::tan(coarse / 2 * degree)));
-    std::vector<double> spreads;
+    std::vector<double> spreads, helds;
     double best = 0.0, bestSpread = 0.0;
     // In a saturated light (a ferrule over-exposed) a line's steps are clipped: the coarse search
     // leaves out the lines whose middle span lies mostly in it, where enough others remain.
@@ -1929,14 +1946,16 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
             leftOut.clear();
     }
     for (double a = -most; a <= most + 1e-9; a += coarse) {
-        const double spread =
-            TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2, leftOut.empty() ? nullptr : &leftOut, pitch);
+        double held = 0.0;
+        const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), span, 2,
+                                               leftOut.empty() ? nullptr : &leftOut, pitch, &held);
         spreads.push_back(spread);
+        helds.push_back(held);
         if (std::fabs(a) >= least - 1e-9 && spread > bestSpread)
             bestSpread = spread, best = a;
     }
     // (the spreads in the order of their turns, for the search beside the axis below)
-    const std::vector<double> curve = spreads;
+    std::vector<double> curve = spreads;
     // the steps of lines that follow no pattern spread as the noise lets them: most turns
     std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
     // (over a short span the lines of turns near the pattern's cross few of its lines and spread
@@ -1944,8 +1963,28 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     const double typical = spreads[spreads.size() / 2];
     const bool clear = bestSpread > CRemoveSensorPattern::kTurnedGain * typical;
     if (!(clear || bestSpread > CRemoveSensorPattern::kTurnedDoubt * typical) ||
-        bestSpread < CRemoveSensorPattern::kMinimumSpread)
-        return none;
+        bestSpread < CRemoveSensorPattern::kMinimumSpread) {
+        // The picture's steps (a scratch along the lines over much of the short span, the glass's
+        // edge) lift every turn's spread alike: with the lines far off the others held, a best
+        // kTurnedGain times most turns' is tried over the whole line as a doubtful one, the
+        // search going on from the held spreads. (The best among the turns whose lines drift a
+        // pixel or more over the span: those nearer the axis are read with little interpolation,
+        // their steps keeping more of the noise, which is most of what the held spreads leave.)
+        double heldBest = 0.0, heldAt = 0.0;
+        for (size_t k = 0; k < helds.size(); ++k) {
+            const double a = -most + double(k) * coarse;
+            if (std::fabs(a) >= least - 1e-9 && span * std::tan(std::fabs(a) * degree) >= 1.0 && helds[k] > heldBest)
+                heldBest = helds[k], heldAt = a;
+        }
+        std::vector<double> sortedHelds = helds;
+        std::nth_element(sortedHelds.begin(), sortedHelds.begin() + std::ptrdiff_t(sortedHelds.size() / 2),
+                         sortedHelds.end());
+        if (!(heldBest > CRemoveSensorPattern::kTurnedGain * sortedHelds[sortedHelds.size() / 2]) ||
+            heldBest < CRemoveSensorPattern::kMinimumSpread)
+            return none;
+        best = heldAt;
+        curve = helds;
+    }
     // fine: over the whole line
     const double fine = 0.025;
     double fineBest = best, fineSpread = 0.0;

@@ -59,6 +59,14 @@ public:
     // the turns one and two degrees off it.
     static constexpr double kTurnedDoubt = 1.2;
     static constexpr double kTurnedLineGain = 2.0;
+    // The picture's own steps over the coarse search's short span (a scratch along the lines
+    // over much of it, the glass's edge) lift the steps of every turn alike, and a faint pattern's
+    // best falls short of kTurnedDoubt: the same steps with each line's deviation held within
+    // kHeldDeviations robust deviations of them (1.4826 times their median absolute deviation) are
+    // read too, and a best that spreads kTurnedGain times more than most of them (and at least
+    // kMinimumSpread; among the turns whose lines drift a pixel or more over the span) is tried
+    // over the whole line as a doubtful one.
+    static constexpr double kHeldDeviations = 3.0;
     // A pattern found along the rows (columns) whose steps over the lines' two halves correlate
     // less than kHalvesAgreement is looked for along turned lines as well, and taken there when
     // their whole lines spread kTurnedOverAxis times more than the rows' (columns') own.
@@ -80,11 +88,13 @@ namespace inspect {
 // `pitch` apart (0: `lines`): every pixel's step against the line before it, the first line's 0):
 // each line's median step over `span` pixels about the middle (every `stride`th), read on every
 // other line, and the root mean square of their deviations from their median, each held within
-// kTurnedStepClip levels; the lines marked in `leftOut` (one flag a line) not read.
+// kTurnedStepClip levels; the lines marked in `leftOut` (one flag a line) not read. `held`, when
+// given, takes the same root mean square with each deviation held within kHeldDeviations robust
+// deviations as well (0 where half the lines or more step as their median).
 // Part of CRemoveSensorPattern's search for turned lines.
 FERRULIX_EXPORT double TurnedStepSpread(int32_t lines, int32_t length, const std::vector<int16_t> &steps, double turn,
                                         int32_t span, int32_t stride, const std::vector<uint8_t> *leftOut = nullptr,
-                                        int32_t pitch = 0);
+                                        int32_t pitch = 0, double *held = nullptr);
 // The pitch of TurnedStepSpread's steps for `lines` lines: the least 16 m + 8 at or above it.
 // Every fourth pixel's steps then lie an odd number of 64-byte cache lines apart and every
 // second one's half a line off a whole number, so that a line's samples fall in every set of

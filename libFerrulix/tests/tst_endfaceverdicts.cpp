@@ -1556,7 +1556,13 @@ private slots:
             // border (five where six are, zone B passed), and the glass's own rim read as dirt
             // 100 um long in zone B (zone B failed where the pits in zone C pass)
             {"mm-zone-b-rim-pits", {1947}, "H"},
-            {"mm-zone-c-rim-pits", {2724}, "H"}};
+            {"mm-zone-c-rim-pits", {2724}, "H"},
+            // faint turned patterns (sigma 2.2) on over-exposed faces whose coarse search's span
+            // held the picture's own steps (a dark scratch along the lines across most of it, the
+            // glass's edge): every turn spread alike, the pattern was not found, and its lines
+            // through the core were read as a scratch in zone A
+            {"sm-b-over-exposed-turned-scratch-spread", {1969}, "HL"},
+            {"sm-clean-over-exposed-turned-rows", {2673}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

@@ -86,6 +86,53 @@ std::vector<int16_t> Steps(int32_t lines, int32_t length, double slope, double p
     return steps;
 }
 
+// What is left of a turned pattern of sigma `sigma` along the rows (`columns`: the columns) of
+// face `f` (its angle `patternAngle`) once the pattern is taken out, line by line through the
+// glass: each turned line's mean less that of the two lines either side, within 55 um of the
+// centre, against the same face without the pattern. A small part of the pattern's swing.
+void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma)
+{
+    const double degrees = f.patternAngle;
+    // the same face without the pattern (its pixel noise the same)
+    const std::vector<unsigned char> clean = f.Render();
+    (columns ? f.columnNoise : f.rowNoise) = sigma;
+    const std::vector<unsigned char> drawn = f.Render();
+    ImagePtr frame = newImage();
+    QCOMPARE(frame->Create(f.width, f.height, 1, 8, 1), 0);
+    for (int32_t y = 0; y < f.height; ++y)
+        for (int32_t x = 0; x < f.width; ++x)
+            setPixel<unsigned char>(VpaPtr(frame), 0, x, y, drawn[size_t(y) * size_t(f.width) + size_t(x)]);
+    CRemoveSensorPattern removal{VpaPtr(frame)};
+    QVERIFY(removal.m_removed);
+    // the left pattern's mean along each turned line through the glass
+    const double turn = std::tan(degrees * M_PI / 180);
+    const int32_t reach = f.width + f.height;
+    std::vector<double> sum(size_t(3 * reach), 0.0), count(size_t(3 * reach), 0.0);
+    for (int32_t y = 0; y < f.height; ++y)
+        for (int32_t x = 0; x < f.width; ++x) {
+            if (std::hypot(x - f.cx, y - f.cy) * f.umPerPixel > 55)
+                continue;
+            const double u = columns ? x + y * turn : y - x * turn;
+            const size_t k = size_t(std::lround(u) + reach);
+            sum[k] += pixelAt<unsigned char>(removal.m_image, 0, x, y) - double(clean[size_t(y) * size_t(f.width) + size_t(x)]);
+            count[k] += 1;
+        }
+    double squares = 0.0, worst = 0.0;
+    int32_t lines = 0;
+    for (size_t k = 2; k + 2 < sum.size(); ++k) {
+        if (count[k - 2] < 20 || count[k - 1] < 20 || count[k] < 20 || count[k + 1] < 20 || count[k + 2] < 20)
+            continue;
+        auto mean = [&](size_t j) { return sum[j] / count[j]; };
+        const double left = mean(k) - (mean(k - 2) + mean(k - 1) + mean(k + 1) + mean(k + 2)) / 4;
+        squares += left * left;
+        worst = std::max(worst, std::fabs(left));
+        ++lines;
+    }
+    QVERIFY(lines > 150);
+    const double rms = std::sqrt(squares / lines);
+    QVERIFY2(rms < 0.2 * sigma + 0.2 && worst < 2.5, qPrintable(QString("left: %1 levels rms, %2 at most").arg(rms).arg(worst)));
+}
+
 std::vector<SimdLevel> Levels()
 {
     std::vector<SimdLevel> levels;
@@ -299,44 +346,31 @@ private slots:
         f.noise = noise;
         f.seed = 26;
         f.patternAngle = degrees;
-        // the same face without the pattern (its pixel noise the same)
-        const std::vector<unsigned char> clean = f.Render();
-        (columns ? f.columnNoise : f.rowNoise) = sigma;
-        const std::vector<unsigned char> drawn = f.Render();
-        ImagePtr frame = newImage();
-        QCOMPARE(frame->Create(f.width, f.height, 1, 8, 1), 0);
-        for (int32_t y = 0; y < f.height; ++y)
-            for (int32_t x = 0; x < f.width; ++x)
-                setPixel<unsigned char>(VpaPtr(frame), 0, x, y, drawn[size_t(y) * size_t(f.width) + size_t(x)]);
-        CRemoveSensorPattern removal{VpaPtr(frame)};
-        QVERIFY(removal.m_removed);
-        // the left pattern's mean along each turned line through the glass
-        const double turn = std::tan(degrees * M_PI / 180);
-        const int32_t reach = f.width + f.height;
-        std::vector<double> sum(size_t(3 * reach), 0.0), count(size_t(3 * reach), 0.0);
-        for (int32_t y = 0; y < f.height; ++y)
-            for (int32_t x = 0; x < f.width; ++x) {
-                if (std::hypot(x - f.cx, y - f.cy) * f.umPerPixel > 55)
-                    continue;
-                const double u = columns ? x + y * turn : y - x * turn;
-                const size_t k = size_t(std::lround(u) + reach);
-                sum[k] += pixelAt<unsigned char>(removal.m_image, 0, x, y) - double(clean[size_t(y) * size_t(f.width) + size_t(x)]);
-                count[k] += 1;
-            }
-        double squares = 0.0, worst = 0.0;
-        int32_t lines = 0;
-        for (size_t k = 2; k + 2 < sum.size(); ++k) {
-            if (count[k - 2] < 20 || count[k - 1] < 20 || count[k] < 20 || count[k + 1] < 20 || count[k + 2] < 20)
-                continue;
-            auto mean = [&](size_t j) { return sum[j] / count[j]; };
-            const double left = mean(k) - (mean(k - 2) + mean(k - 1) + mean(k + 1) + mean(k + 2)) / 4;
-            squares += left * left;
-            worst = std::max(worst, std::fabs(left));
-            ++lines;
-        }
-        QVERIFY(lines > 150);
-        const double rms = std::sqrt(squares / lines);
-        QVERIFY2(rms < 0.2 * sigma + 0.2 && worst < 2.5, qPrintable(QString("left: %1 levels rms, %2 at most").arg(rms).arg(worst)));
+        PatternLeftInTheGlass(f, columns, sigma);
+    }
+
+    // A faint turned pattern on an over-exposed face whose own steps lift every turn's spread over
+    // the coarse search's short span: a dark scratch along the lines over much of that span (zone
+    // B, below the core), or the glass's edge and epoxy ring through it. The pattern was not found
+    // (its best turn spread under 1.2 times most turns there) and its lines through the core were
+    // read as a scratch in zone A. Faces of the verdict sweep.
+    void turnedPatternUnderThePicturesSteps_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("rows of sigma 2.2 at -4.78 degrees, a scratch along them")
+            << QByteArray("sm-b-over-exposed-turned-scratch-spread") << 1969;
+        QTest::newRow("rows of sigma 2.2 at -2.49 degrees") << QByteArray("sm-clean-over-exposed-turned-rows") << 2673;
+    }
+    void turnedPatternUnderThePicturesSteps()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        endfacefixtures::Face f = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const bool columns = f.columnNoise > 0;
+        const double sigma = columns ? f.columnNoise : f.rowNoise;
+        f.rowNoise = f.columnNoise = 0;
+        PatternLeftInTheGlass(f, columns, sigma);
     }
 
     // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
