@@ -1518,7 +1518,15 @@ private slots:
             // the other way by the hole: about either centre the mean profile was the edge smeared
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
-            {"mm-clean-elliptic-halo-spread", {1880}, "HL"}};
+            {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // dust caps under vignetting of 0.29 to 0.4, their faint marks about a centre far off:
+            // the wide window's profile about the refused glass only falls towards the frame's
+            // corners, and its darkest ring, within the outer end, was read below both ends (a
+            // fiber's epoxy ring): the wide read took the fall for a step blurred by 43 to 60 px,
+            // "out of focus"
+            {"dust-cap", {1997, 4022}, "HL"},
+            {"dust-cap-spread", {3065}, "HL"},
+            {"mm-dust-cap", {4382}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
