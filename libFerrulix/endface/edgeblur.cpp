@@ -2592,7 +2592,12 @@ bool CMeasureEdgeBlur::WideShape(IImageVPA *image, double gx, double gy, double 
     for (size_t i = 0; i < ends; ++i)
         inner += p[i], outer += p[p.size() - 1 - i];
     inner /= double(ends), outer /= double(ends);
-    shape->dip = std::min(inner, outer) - *std::min_element(p.begin(), p.end());
+    // The darkest ring is looked for between the ends. A profile that only falls (or rises) over
+    // the window, a frame whose light falls off towards its corners, has its darkest pixels in
+    // one end, whose mean lies above them by about half that end's fall: for an even fall 7 %
+    // of the step between the ends (7 of the 105 pixels between their middles), over
+    // kLeastRingShare. Between the ends such a profile stays at or above the lower end's mean.
+    shape->dip = std::min(inner, outer) - *std::min_element(p.begin() + ptrdiff_t(ends), p.end() - ptrdiff_t(ends));
     shape->step = std::fabs(inner - outer);
     shape->unexplained = UnimodalResidual(p.data(), p.size()) / total;
     return true;

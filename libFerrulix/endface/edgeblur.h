@@ -212,9 +212,10 @@ public:
     // outside, as m_spread reads it) about a circle of a glass not taken for one: what tells a
     // fiber far out of focus from an empty bore or a cap before its edge is read.
     struct SWideShape {
-        // how far its darkest ring lies below the lower of its two ends (the means of its first
-        // and its last 15 pixels), grey levels: a fiber's epoxy ring between the glass and the
-        // ferrule, which even a blur of many pixels leaves below both; an empty bore has none
+        // how far its darkest ring between its two ends (the means of its first and its last 15
+        // pixels) lies below the lower of them, grey levels: a fiber's epoxy ring between the
+        // glass and the ferrule, which even a blur of many pixels leaves below both; an empty
+        // bore has none, nor a frame whose light only falls off towards its corners
         double dip = 0.0;
         // how far apart those two ends lie, grey levels
         double step = 0.0;

@@ -183,8 +183,10 @@ private slots:
 
     // The wide window's shape about the drawn glass's circle: a fiber far out of focus keeps its
     // epoxy ring below both sides (the thinnest ring drawn too); an empty bore, blurred, dark or
-    // its grey falling towards the edge, has none; no two steps explain a cap's marks; nothing
-    // is read about a circle too small for the window or on a frame of one grey.
+    // its grey falling towards the edge, has none; no two steps explain a cap's marks; a frame
+    // whose light only falls off towards its corners (a cap under vignetting, its marks faint
+    // about a centre far off) has no ring between the window's ends; nothing is read about a
+    // circle too small for the window or on a frame of one grey.
     void wideShape_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -198,6 +200,9 @@ private slots:
         QTest::newRow("dark bore, blurred") << QByteArray("lit-bore-wide") << 36 << 0.0 << true << false;
         QTest::newRow("lit bore, its grey falling") << QByteArray("backlit-bore") << 42 << 0.0 << true << false;
         QTest::newRow("cap's turned marks") << QByteArray("cap-marks-wide") << 2 << 0.0 << true << false;
+        QTest::newRow("frame of one grey under vignetting") << QByteArray("vignetted") << 0 << 0.0 << true << false;
+        QTest::newRow("cap under vignetting") << QByteArray("dust-cap") << 1997 << 0.0 << true << false;
+        QTest::newRow("cap under vignetting, drawn wider") << QByteArray("dust-cap-spread") << 3065 << 0.0 << true << false;
         QTest::newRow("circle too small") << QByteArray("sm-clean-far-defocus") << 2 << 70.0 << false << false;
         QTest::newRow("flat frame") << QByteArray("flat") << 0 << 0.0 << false << false;
     }
@@ -211,6 +216,8 @@ private slots:
         endfacefixtures::Face face;
         if (name == "flat")
             face.ferrule = face.emptyBore = 128, face.noise = 0.0, face.blur = 0.0;
+        else if (name == "vignetted")
+            face.ferrule = face.emptyBore = 130, face.vignette = 0.4, face.noise = 2.0;
         else
             face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
         const FrameImagePtr image = Frame(face);

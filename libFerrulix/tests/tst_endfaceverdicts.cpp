@@ -1562,7 +1562,15 @@ private slots:
             // glass's edge): every turn spread alike, the pattern was not found, and its lines
             // through the core were read as a scratch in zone A
             {"sm-b-over-exposed-turned-scratch-spread", {1969}, "HL"},
-            {"sm-clean-over-exposed-turned-rows", {2673}, "HL"}};
+            {"sm-clean-over-exposed-turned-rows", {2673}, "HL"},
+            // dust caps under vignetting of 0.29 to 0.4, their faint marks about a centre far off:
+            // the wide window's profile about the refused glass only falls towards the frame's
+            // corners, and its darkest ring, within the outer end, was read below both ends (a
+            // fiber's epoxy ring): the wide read took the fall for a step blurred by 43 to 60 px,
+            // "out of focus"
+            {"dust-cap", {1997, 4022}, "HL"},
+            {"dust-cap-spread", {3065}, "HL"},
+            {"mm-dust-cap", {4382}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
