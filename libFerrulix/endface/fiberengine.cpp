@@ -710,6 +710,28 @@ int32_t MedianWhere(IImageVPA *image, IBitmap *in, IBitmap *out, double cx, doub
     return median;
 }
 
+// Holds the particles' background over the glass a ring encloses (`glassInside`) to that glass's
+// own level, read on the image: for the light particles (`raise`) no lower than the image capped
+// at `level`, max(background, min(image, level)); for the dark ones no higher than the image
+// raised to it, min(background, max(image, level)). Never past the image, so no particle is made
+// there: the search only takes particles away.
+void HoldToGlassLevel(IImageVPA *background, IImageVPA *image, IBitmap *glassInside, int32_t level, bool raise,
+                      int32_t w, int32_t h)
+{
+    CImageVPA<unsigned char> b(background, 0), pixels(image, 0);
+    BitmapProcessPtr bits(static_cast<IUnknown *>(glassInside));
+    for (int32_t y = 0; y < h; ++y) {
+        const unsigned char *row = bits->GetRowPtrFast(y);
+        for (int32_t x = 0; x < w; ++x)
+            if (row[x >> 3] & (0x80 >> (x & 7))) {
+                const int32_t v = pixels.GetPixel(x, y), was = b.GetPixel(x, y);
+                const int32_t held = raise ? std::max(was, std::min(v, level)) : std::min(was, std::max(v, level));
+                if (held != was)
+                    b.PutPixel(x, y, static_cast<unsigned char>(held));
+            }
+    }
+}
+
 // Clears the blobs of a single pixel: at the probe's resolution one pixel is no defect.
 void DropSinglePixels(IBitmap *bitmap)
 {
@@ -729,6 +751,23 @@ void DropSinglePixels(IBitmap *bitmap)
     }
     for (int32_t i : single)
         Check(blobs->DrawInBitmap(i, bitmap, DrawClear));
+}
+
+// The glass a faint ring closes round where its particles at the full contrast close round
+// none: what its pieces at half the contrast (`pieces`, single pixels dropped) enclose, as
+// EnclosedBy gives it; `pieces` into `ring` where they do.
+BitmapProcessPtr FaintRingEnclosure(const BitmapPtr &pieces, int32_t w, int32_t h, int32_t area, BitmapPtr &ring,
+                                    BitmapProcessPtr &glassInside)
+{
+    if (!pieces)
+        return BitmapProcessPtr();
+    BitmapProcessPtr inside;
+    BitmapProcessPtr enclosed = EnclosedBy(pieces, w, h, area, std::addressof(inside));
+    if (enclosed) {
+        ring = pieces;
+        glassInside = inside;
+    }
+    return enclosed;
 }
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> OutlinePtr;
@@ -1484,32 +1523,52 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // than the median of that glass, or than the glass's as a whole where that is lower (a
         // light chip over half the glass inside lifts the median there), and no higher than the
         // image, so the search there only takes light particles away.
+        // A faint ring falls apart at the particle contrast (a dark ring of 3.5 um at 22 um, 15
+        // levels: 620 pixels in pieces) and closes round nothing there, while the glass inside it
+        // is opened all the same (81 light specks over it). Where the ring's own particles close
+        // round no glass, its pieces at half the contrast (those the faint scratches are read
+        // from) are tried, once there are light particles to take away.
         BitmapProcessPtr glassInside;
-        if (const BitmapProcessPtr enclosed = EnclosedBy(dark, w, h, area, std::addressof(glassInside))) {
+        BitmapPtr darkRing = dark;
+        BitmapProcessPtr enclosedByDark = EnclosedBy(dark, w, h, area, std::addressof(glassInside));
+        // (the light particles read before that against the background as it is: kept where it
+        // stays so)
+        BitmapPtr lightBefore;
+        // (the pieces at half the contrast read for that are those of the faint scratches below,
+        // kept for them while the background they were read against stays)
+        BitmapPtr darkPieces, lightPieces;
+        if (!enclosedByDark) {
+            IBitmap *raw = nullptr;
+            Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));
+            lightBefore = Adopt<BitmapPtr>(raw);
+            int32_t count = 0;
+            if (lightBefore)
+                Check(BitmapProcessPtr(static_cast<IUnknown *>(lightBefore))->get_Count(&count));
+            if (count > 0) {
+                raw = nullptr;
+                Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
+                darkPieces = Adopt<BitmapPtr>(raw);
+                DropSinglePixels(darkPieces);
+                enclosedByDark = FaintRingEnclosure(darkPieces, w, h, area, darkRing, glassInside);
+            }
+        }
+        if (const BitmapProcessPtr enclosed = enclosedByDark) {
             ImagePtr filled = CopyBand0(L);
-            CopyWhere(VpaPtr(filled), first.m_background, dark, w, h);
+            CopyWhere(VpaPtr(filled), first.m_background, darkRing, w, h);
             CFindLightParticles joined(VpaPtr(filled), nullptr, area, m_display);
             ImagePtr background = CopyBand0(lightFinder.m_background);
             CopyWhere(VpaPtr(background), joined.m_background, enclosed, w, h);
             const int32_t inside = MedianWhere(L, glassInside, nullptr, gx, gy, R, w, h);
             const int32_t whole = MedianWhere(L, nullptr, enclosed, gx, gy, R, w, h);
-            if (inside >= 0 && whole >= 0) {
-                const int32_t floor = std::min(inside, whole);
-                CImageVPA<unsigned char> b(VpaPtr(background), 0), image(L, 0);
-                BitmapProcessPtr bits(glassInside);
-                for (int32_t y = 0; y < h; ++y) {
-                    const unsigned char *row = bits->GetRowPtrFast(y);
-                    for (int32_t x = 0; x < w; ++x)
-                        if (row[x >> 3] & (0x80 >> (x & 7))) {
-                            const int32_t raised = std::min(int32_t(image.GetPixel(x, y)), floor);
-                            if (raised > int32_t(b.GetPixel(x, y)))
-                                b.PutPixel(x, y, static_cast<unsigned char>(raised));
-                        }
-                }
-            }
+            if (inside >= 0 && whole >= 0)
+                HoldToGlassLevel(VpaPtr(background), L, glassInside, std::min(inside, whole), true, w, h);
             lightFinder.m_background = VpaPtr(background);
+            lightBefore = nullptr;
         }
-        {
+        if (lightBefore) {
+            light = lightBefore;
+            DropRimArcs(light, gx, gy, R, ovalCos, ovalSin);
+        } else {
             IBitmap *raw = nullptr;
             Check(lightFinder.GetParticles(chipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
@@ -1526,18 +1585,41 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // flattened is nowhere over the image (a ramp's rounding aside), nor its closing over the
         // closing before: the search again only takes dark particles away, and is made only where
         // there are some.
+        // (a faint light ring's pieces at half the contrast tried as well where its particles close
+        // round nothing)
         int32_t lit = 0, unlit = 0;
         if (light)
             Check(BitmapProcessPtr(static_cast<IUnknown *>(light))->get_Count(&lit));
-        if (lit >= CInspectFiber2::kLeastRingPixels)
-            Check(dark->get_Count(&unlit));
-        if (const BitmapProcessPtr enclosed = unlit > 0 ? EnclosedBy(light, w, h, area) : BitmapProcessPtr()) {
+        Check(dark->get_Count(&unlit));
+        BitmapProcessPtr glassInsideLight;
+        BitmapPtr lightRing = light;
+        BitmapProcessPtr enclosedByLight;
+        if (unlit > 0 && lit >= CInspectFiber2::kLeastRingPixels)
+            enclosedByLight = EnclosedBy(light, w, h, area, std::addressof(glassInsideLight));
+        if (unlit > 0 && !enclosedByLight) {
+            IBitmap *raw = nullptr;
+            Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
+            lightPieces = Adopt<BitmapPtr>(raw);
+            if (lightPieces) {
+                // (the faint light scratches read their pieces with single pixels kept)
+                BitmapProcessPtr ring = NewBitmap(w, h, true);
+                Check(ring->OrEquals(lightPieces));
+                DropSinglePixels(ring);
+                enclosedByLight = FaintRingEnclosure(BitmapPtr(ring), w, h, area, lightRing, glassInsideLight);
+            }
+        }
+        if (const BitmapProcessPtr enclosed = enclosedByLight) {
             ImagePtr flattened = CopyBand0(L);
-            CopyWhere(VpaPtr(flattened), lightFinder.m_background, light, w, h);
+            CopyWhere(VpaPtr(flattened), lightFinder.m_background, lightRing, w, h);
             CFindDarkParticles joined(VpaPtr(flattened), nullptr, area, m_display);
             ImagePtr background = CopyBand0(first.m_background);
             CopyWhere(VpaPtr(background), joined.m_background, enclosed, w, h);
+            const int32_t within = MedianWhere(L, glassInsideLight, nullptr, gx, gy, R, w, h);
+            const int32_t whole = MedianWhere(L, nullptr, enclosed, gx, gy, R, w, h);
+            if (within >= 0 && whole >= 0)
+                HoldToGlassLevel(VpaPtr(background), L, glassInsideLight, std::max(within, whole), false, w, h);
             first.m_background = VpaPtr(background);
+            darkPieces = nullptr;
             IBitmap *raw = nullptr;
             Check(first.GetParticles(dirtContrast, masks[0], &raw));
             BitmapProcessPtr inside = Adopt<BitmapProcessPtr>(raw);
@@ -1663,16 +1745,22 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             before.push_back({s.x1, s.y1, s.x2, s.y2, s.bendRadius});
         }
         if (m_findScratches && light) {
-            IBitmap *raw = nullptr;
-            Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
-            BitmapPtr pieces = Adopt<BitmapPtr>(raw);
+            BitmapPtr pieces = lightPieces;
+            if (!pieces) {
+                IBitmap *raw = nullptr;
+                Check(lightFinder.GetParticles(chipContrast / 2, masks[0], gx, gy, R, &raw));
+                pieces = Adopt<BitmapPtr>(raw);
+            }
             scratches.AddFaintScratches(pieces, levelled.m_image, frame, false, chipContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         if (m_findDarkScratches) {
-            IBitmap *raw = nullptr;
-            Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
-            BitmapPtr pieces = Adopt<BitmapPtr>(raw);
-            DropSinglePixels(pieces);
+            BitmapPtr pieces = darkPieces;
+            if (!pieces) {
+                IBitmap *raw = nullptr;
+                Check(first.GetParticles(dirtContrast / 2, masks[0], &raw));
+                pieces = Adopt<BitmapPtr>(raw);
+                DropSinglePixels(pieces);
+            }
             scratches.AddFaintScratches(pieces, levelled.m_image, frame, true, dirtContrast, m_umPerPixel, gx, gy, R, m_maximumScratches);
         }
         CVectorFast<SScratch, 256> faint;

@@ -361,6 +361,61 @@ private slots:
         QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
 
+    // A faint ring closed round the single-mode core leaves the glass it encloses as it is: no
+    // particle over that glass, whether the ring falls apart at the particle contrast (its pieces
+    // close round the glass only at half of it) or the background there is moved towards the
+    // ring's level (the particles of the other polarity read against it); and a pit of that
+    // polarity inside the ring is still found.
+    void faintRingKeepsGlassInside_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<double>("nearest");
+        QTest::addColumn<bool>("pit");
+        struct Case {
+            double contrast, width, radius, noise;
+            bool pit;
+        };
+        for (const Case& c : {Case{-15, 3.5, 20, 5, false}, Case{-15, 5, 20, 4, false}, Case{-16, 3, 20, 4, false},
+                              Case{15, 3.5, 26, 5, false}, Case{15, 3, 26, 4, false}, Case{16, 3.5, 26, 5, false},
+                              Case{-15, 3.5, 26, 3, false}, Case{18, 5, 20, 3, false}, Case{-15, 3.5, 20, 5, true},
+                              Case{15, 3.5, 26, 5, true}}) {
+            const double mid = 1.0, turn = 358 * M_PI / 180;
+            Face face = endfacefixtures::SmFace("faint-ring");
+            face.noise = c.noise;
+            endfacefixtures::Defect ring = endfacefixtures::ScratchLine(
+                c.radius * std::cos(mid), c.radius * std::sin(mid), c.radius * turn, c.width, mid * 180 / M_PI + 90, c.contrast);
+            ring.bend = c.radius;
+            face.defects = {ring};
+            // (a pit of the other polarity in zone A)
+            if (c.pit)
+                face.defects.push_back(endfacefixtures::Disc(5, 3, 4, c.contrast < 0 ? 50 : -50));
+            QTest::newRow(QStringLiteral("%1 ring %2 um at %3 um, %4 levels, noise %5%6")
+                              .arg(c.contrast < 0 ? "dark" : "light")
+                              .arg(c.width)
+                              .arg(c.radius)
+                              .arg(std::fabs(c.contrast))
+                              .arg(c.noise)
+                              .arg(c.pit ? ", a pit inside" : "")
+                              .toLatin1())
+                << face << c.radius - c.width / 2 << c.pit;
+        }
+    }
+    void faintRingKeepsGlassInside()
+    {
+        QFETCH(Face, face);
+        QFETCH(double, nearest);
+        QFETCH(bool, pit);
+        const Outcome o = Inspect(m_sm, face, "High");
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        int inside = 0;
+        for (const Particle& p : o.particles)
+            if (p.maxR < nearest - 1)
+                ++inside;
+        QVERIFY2(inside == (pit ? 1 : 0), QByteArray::number(inside) + " particles inside the ring:" + report);
+        QVERIFY2(o.zones.size() == 4 && o.zones[0] == (pit ? 'F' : 'P'), "zones " + o.zones + report);
+    }
+
     // A pit 0.5 um either side of zone A's border is counted by where its disc lies, not by its
     // blurred outline; and with the fiber off centre in its bore (the epoxy ring 0.4 to 0.6 um on
     // its narrow side) the glass's centre and the blur are read from the glass's own step, not
@@ -1570,7 +1625,12 @@ private slots:
             // "out of focus"
             {"dust-cap", {1997, 4022}, "HL"},
             {"dust-cap-spread", {3065}, "HL"},
-            {"mm-dust-cap", {4382}, "HL"}};
+            {"mm-dust-cap", {4382}, "HL"},
+            // closed rings round the single-mode core in zone B failing zone A at "High": a faint
+            // dark one of 3.5 um, 15 levels, at 21.6 um that falls apart at the particle contrast
+            // (81 light specks over the glass it encloses), and a faint light one of 5.2 um, 18
+            // levels, at 26.5 um whose glass inside the closing left under its level (a dirt speck)
+            {"sm-ring-arc-any-width", {2314, 3116}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
