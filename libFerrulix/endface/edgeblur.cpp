@@ -2470,9 +2470,27 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 kernels.spread[1] = again, kernels.residual[1] = againResidual;
                 return true;
             };
+            // The other way round as well: beside an off-centre bore the median's fit of the disc
+            // can end in the valley's narrower basin, a wider ring under less blur, where the
+            // median profile refined from the reading over the sectors' rings (its spread and
+            // edges) ends lower still at a wider spread (a disc of 2.76 px beside a bore 1.2 um
+            // off: the median's 2.30 px, its ring 9.5 px, refined from 2.59 to 2.65 with less
+            // residual; with 2.30 a 3.8 um pit by zone A's border read 5.2 um). There the median
+            // does not tell the narrower spread, and its refined end is its fit.
+            double medianResidual = medianFit ? median.residual[medianDisc] : 0.0;
+            if (medianFit && medianSpread < m_spread && boreSpread && !spreadRings.empty() && m_wide && m_disc &&
+                medianDisc && kernels.valid[1]) {
+                double again = 0.0, againResidual = 0.0;
+                if (RefineWideFrom(md, mp, std::vector<double>(), true, kernels.spread[1], kernels.inner[1],
+                                   kernels.outer[1], median.residual[1], &again, &againResidual) &&
+                    again > medianSpread) {
+                    medianSpread = again;
+                    medianResidual = againResidual;
+                }
+            }
             if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
-                m_read = SWideRead{md, mp, std::vector<double>(), median.residual[medianDisc], medianRing};
+                m_read = SWideRead{md, mp, std::vector<double>(), medianResidual, medianRing};
             } else if (!valley && medianFit && m_wide && m_disc && medianDisc && kernels.valid[1] && median.spread[1] > m_spread &&
                        discAgain()) {
                 m_spread = std::min(kernels.spread[1], median.spread[1]);

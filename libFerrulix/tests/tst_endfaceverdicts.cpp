@@ -1604,6 +1604,11 @@ private slots:
             // A), its blob as thin: missed at "Low"
             {"sm-ring-arc-any-width", {3044}, "H"},
             {"sm-ring-arc-any-width", {2826}, "L"},
+            // a 3.8 um pit across zone A's border beside a bore 1.2 um off under the lens's disc of
+            // 2.76 px: the median sector's disc fit, in the basin of a wider ring under less blur,
+            // read 2.30 px and stood as the narrower; under that lens the pit read 5.2 um, over
+            // zone B's 5 um
+            {"sm-border-a-in", {3195}, "H"},
             // fibers 2 um off centre in their bores under little blur (the lens's disc of 2.2 px,
             // a Gaussian of 0.6), found pixels off towards the bore: the rim model read the bore's
             // step as the glass's edge (6.6 and 4.2 px out) and the glass about the bore's centre,
