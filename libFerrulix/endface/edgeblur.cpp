@@ -2252,7 +2252,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // over them as below. A centred fiber's rings read so stay noise.
         bool scaledSwing = false;
         if (m_sigma >= kWideFrom && !(spread > kWideRingSpread) && !boreSwing && !m_haloed) {
-            const SReading first{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed, m_rings, m_ringSwing, m_ringSwingShare};
+            // (the reading as it was, its sectors' counts too: the caller judges its circle by them)
+            const SReading first{m_sigma, m_edge, m_x, m_y, m_ovalCos, m_ovalSin, m_seen, m_haloed,
+                                 m_rings, m_ringSwing, m_ringSwingShare, m_sectorsSeen, m_sectorsKept};
             const bool circled = m_circled, plainFit = m_plainFit;
             const double share = m_share;
             // (about the last reading's centre, its sectors' means as they were)

@@ -7,6 +7,8 @@
 
 #include "ferrulix_export.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -150,6 +152,18 @@ public:
     // about a circle by a fraction of a pixel, leaves bands of several levels round the rim that
     // the scratch search reads as light chords.
     static constexpr double kLeastHaloOval = 0.2;
+    // The blur the edge itself shows (pixels): m_sigma less the oval's smear where the circle held
+    // every sector and read an edge out of round. The mean profile about a circle crosses an oval
+    // rim at the second harmonic's radius, its edge spread round the rim with a variance of half
+    // the harmonic's square (axes of 0.96 read 2.5 px and more by it, a blur of 0.7 px read 2.5):
+    // a sharp oval edge is no wide blur.
+    double EdgeBlurBesideOval() const
+    {
+        const double oval = m_ovalCos * m_ovalCos + m_ovalSin * m_ovalSin;
+        if (!(m_sectorsKept == kSectors && oval > 0.0))
+            return m_sigma;
+        return std::sqrt(std::max(0.0, m_sigma * m_sigma - 0.5 * oval));
+    }
 
     // A fiber off centre in its bore: the ring between the glass's step and the bore's is wider
     // on one side, and the mean profile about the glass's centre shows the bore's step spread

@@ -1303,9 +1303,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // outer edge, pixels wider than the glass: the edge read about its centre, smeared over
         // the offset round the rim, is not seen, after the rim model's every start. The glass is
         // read where it was found first then, and that reading kept where it sees a sharp edge
-        // (a blur under kWideFrom); else the edge is read about the hole's centre as before (a
-        // glass found far off beside a large dark chip reads the chip's side as a wide blur
-        // where it was found), and the first reading stands where that one sees none. (The first
+        // (a blur under kWideFrom, an oval rim's smear round its mean profile taken out:
+        // CMeasureEdgeBlur::EdgeBlurBesideOval; an oval of axes 0.96 under a halo, its glass
+        // found 3.3 px off and its hole 12.5 px off, read 2.49 px for a blur of 0.69); else the
+        // edge is read about the hole's centre as before (a glass found far off beside a large
+        // dark chip reads the chip's side as a wide blur where it was found), and the first
+        // reading stands where that one sees none. (The first
         // search's holes that move the glass as far are read about their centre first, as
         // before: there the reading where the glass was found can settle on another circle.)
         const double moved = FastHypot(gx - foundX, gy - foundY);
@@ -1313,7 +1316,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const bool foundFirst = holeLaterSearch && moved > CMeasureEdgeBlur::kMaximumShift;
         CMeasureEdgeBlur edge = foundFirst ? CMeasureEdgeBlur(eight.m_image, foundX, foundY, R)
                                            : CMeasureEdgeBlur(eight.m_image, gx, gy, R, !readAgain);
-        if (foundFirst && !(edge.m_seen && edge.m_sigma < CMeasureEdgeBlur::kWideFrom)) {
+        if (foundFirst && !(edge.m_seen && edge.EdgeBlurBesideOval() < CMeasureEdgeBlur::kWideFrom)) {
             CMeasureEdgeBlur there(eight.m_image, gx, gy, R, false);
             if (there.m_seen)
                 edge = there;

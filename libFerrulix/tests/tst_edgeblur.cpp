@@ -1042,6 +1042,52 @@ private slots:
         QVERIFY2(edge.m_seen, values);
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.1, values);
     }
+
+    // A reading under a blur of kWideFrom and more whose sectors are read once more with the mean
+    // profile's levels (their rings alone) keeps its own sectors' count; and an oval rim's smear
+    // round the mean profile is no blur: the blur beside it is the edge's. An oval of axes 0.96
+    // under a halo of 70 levels and 5.5 um and the lens's disc of 0.69 px, read from where its
+    // glass was found (3.3 px off, beside a hole 12.5 px off): the circle holds every sector,
+    // the oval 2.75 px, the mean profile's blur 2.49 px. Before, the count came back as 0, the
+    // blur was taken as it was read, and the engine read the edge about the hole (2.9 px off).
+    // A round face under a Gaussian of 2.5 px keeps its count as well, its blur as read.
+    void sectorsAndBlurBesideAnOval_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("sm-clean-elliptic-halo-spread 3177, found 3.3 px off") << QByteArray("sm-clean-elliptic-halo-spread") << 3177 << 0.0 << 2.296 << -2.352;
+        QTest::newRow("round, Gaussian 2.5 px, 1.4 px off") << QByteArray() << 0 << 2.5 << 1.0 << -1.0;
+    }
+    void sectorsAndBlurBesideAnOval()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, blur);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        endfacefixtures::Face face;
+        if (!name.isEmpty())
+            face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        else
+            face.blur = blur;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
+                                  ", sectors " + QByteArray::number(edge.m_sectorsSeen) + " seen " + QByteArray::number(edge.m_sectorsKept) +
+                                  " kept, blur " + QByteArray::number(edge.m_sigma) + ", oval " +
+                                  QByteArray::number(std::hypot(edge.m_ovalCos, edge.m_ovalSin)) + ", beside it " +
+                                  QByteArray::number(edge.EdgeBlurBesideOval());
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.1, values);
+        QVERIFY2(edge.m_sectorsSeen == CMeasureEdgeBlur::kSectors && edge.m_sectorsKept == CMeasureEdgeBlur::kSectors, values);
+        if (face.aspect != 1.0)
+            QVERIFY2(edge.EdgeBlurBesideOval() < CMeasureEdgeBlur::kWideFrom, values);
+        else
+            QVERIFY2(std::fabs(edge.EdgeBlurBesideOval() - edge.m_sigma) < 1e-12 && edge.m_sigma >= CMeasureEdgeBlur::kWideFrom, values);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEdgeBlur)

@@ -1574,6 +1574,12 @@ private slots:
             // round the rim, no edge was seen, and the glass was judged 2.4 px off (its halo read
             // as defects in zone B at "High" and zone D at "Low")
             {"mm-clean-elliptic-halo-spread", {1880}, "HL"},
+            // an oval rim (axes 0.96) under a halo of 70 levels whose glass was found 3.3 px off
+            // beside a later search's hole 12.5 px off: the edge read where it was found held every
+            // sector 0.04 px off, but the oval's smear round its mean profile read as a blur of
+            // 2.49 px, no sharp edge, and the edge was read about the hole instead (2.9 px off, 19
+            // of 24 sectors kept): the halo read as chips and dirt along the rim
+            {"sm-clean-elliptic-halo-spread", {3177}, "HL"},
             // large dark chips on the rim reaching 14 to 14.4 um from the centre, their part on
             // the glass over half the closing's area: the large smears' blocks of 4 px on its
             // outline set whole, the chip's blob reached 1.5 to 2.2 um nearer (zone A failed)
