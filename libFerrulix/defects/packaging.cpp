@@ -837,6 +837,11 @@ const double kOutlineSlack = 1.5;
 // a disc 12 px across, fitted 2.1 um within a blob of 4.4 um, was read 5.9 um from its
 // contrast's area instead (the dark epoxy ring's skirt taken in).
 const double kLeastFitShare = 0.5;
+// A blob of this equal-area diameter and more (pixels) that is not round has its nearest point
+// read across its edge (EdgeBeyondOutline), the blur's skirt reaching kSkirtSpreads of its
+// Gaussian spread (the lens's disc: its radius) and a pixel past the edge.
+const double kSkirtReadFrom = 40.0;
+const double kSkirtSpreads = 2.5;
 
 double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, const SBinaryMeasurements &b,
                         double extent, double sigma, const SParticleSurroundings *around, double lens)
@@ -934,6 +939,108 @@ double ParticleDiameter(IImageVPA *image, IImageVPA *unfiltered, IBitmap *blob, 
     return 2.0 * std::sqrt(area / 3.141592653589793);
 }
 
+
+// A large particle's edge where its outline comes nearest the glass's centre, read across it:
+// the outline lies where the blurred edge stands the detection's contrast off the glass, out on
+// the blur's skirt (a dark chip of 82 levels under the lens's disc of 5 px radius: its outline
+// 3 px nearer than its edge), and a chip cut by the rim has no disc whose size tells its edge.
+// The profile along the ray from the centre through the nearest point n (a sample the mean of
+// 2 kSkirtAcross + 1 across it, read between the pixels' centres) is read from `reach` (the
+// blur's) plus kSkirtLevelRun inside it to twice `reach` plus the run into the particle; its edge
+// is where it crosses halfway between the glass's level (inside `reach`) and the particle's (past
+// twice `reach`). Returns how far past the nearest point that lies (pixels, at most `reach`), or 0
+// where the profile shows no one such step: the particle's pixels do not hold its level's run,
+// the step is under kSkirtLeastStep levels, a level's run does not hold (below), or the profile
+// crosses the half more than once.
+const int32_t kSkirtAcross = 2;
+const int32_t kSkirtLevelRun = 4;
+const double kSkirtLeastStep = 20.0;
+const double kSkirtFlatShare = 0.15;
+double EdgeBeyondOutline(IImageVPA *image, IBitmap *blob, double gx, double gy, double nx, double ny, double reach)
+{
+    const double d = FastHypot(nx - gx, ny - gy);
+    if (!(d > reach + kSkirtLevelRun + 1) || !(reach > 0.0))
+        return 0.0;
+    int32_t bands = 0, W = 0, H = 0;
+    if (image->Dimensions(&bands, &W, &H) != S_OK)
+        return 0.0;
+    const double ux = (nx - gx) / d, uy = (ny - gy) / d;
+    CImageVPA<unsigned char> pixels(image, 0);
+    // (half-pixel steps along the ray from -(reach + run) to 2 reach + run: the edge lies within
+    // `reach` past the outline, the particle's own level `reach` past its edge)
+    const int32_t before = int32_t(std::ceil(2.0 * (reach + kSkirtLevelRun)));
+    const int32_t after = int32_t(std::ceil(2.0 * (2.0 * reach + kSkirtLevelRun)));
+    std::vector<double> profile;
+    profile.reserve(size_t(before + after + 1));
+    for (int32_t k = -before; k <= after; ++k) {
+        const double t = 0.5 * k;
+        double sum = 0.0;
+        for (int32_t a = -kSkirtAcross; a <= kSkirtAcross; ++a) {
+            // (between the pixels' centres: the outline runs along the pixels' sides)
+            const double X = nx + t * ux - a * uy, Y = ny + t * uy + a * ux;
+            const int32_t x = int32_t(std::floor(X)), y = int32_t(std::floor(Y));
+            if (x < 0 || y < 0 || x + 1 >= W || y + 1 >= H)
+                return 0.0;
+            // the particle's own level is read on its own pixels only
+            if (t >= 2.0 * reach) {
+                int32_t set = 0;
+                blob->get_Bit(int32_t(std::lround(X)), int32_t(std::lround(Y)), &set);
+                if (!set)
+                    return 0.0;
+            }
+            const double fx = X - x, fy = Y - y;
+            sum += (1.0 - fy) * ((1.0 - fx) * pixels.GetPixel(x, y) + fx * pixels.GetPixel(x + 1, y)) +
+                   fy * ((1.0 - fx) * pixels.GetPixel(x, y + 1) + fx * pixels.GetPixel(x + 1, y + 1));
+        }
+        profile.push_back(sum / (2 * kSkirtAcross + 1));
+    }
+    double glass = 0.0, own = 0.0;
+    int32_t ng = 0, no = 0;
+    for (int32_t k = -before; k <= after; ++k) {
+        const double t = 0.5 * k, v = profile[size_t(k + before)];
+        if (t <= -reach)
+            glass += v, ++ng;
+        else if (t >= 2.0 * reach)
+            own += v, ++no;
+    }
+    if (!ng || !no)
+        return 0.0;
+    glass /= ng, own /= no;
+    if (!(std::fabs(glass - own) >= kSkirtLeastStep))
+        return 0.0;
+    // Either level's run holds its level (a smudge whose level falls on inside, or a particle
+    // beside another, shows no one step): the first half and the second half of each run lie
+    // within kSkirtFlatShare of the step of each other.
+    auto runHolds = [&](double from, double to) {
+        const int32_t k0 = int32_t(std::ceil(2.0 * from)), k1 = int32_t(std::floor(2.0 * to));
+        const int32_t middle = (k0 + k1 + 1) / 2;
+        double a = 0.0, b = 0.0;
+        int32_t na = 0, nb = 0;
+        for (int32_t k = k0; k <= k1; ++k)
+            (k < middle ? a : b) += profile[size_t(k + before)], ++(k < middle ? na : nb);
+        return na > 0 && nb > 0 && std::fabs(a / na - b / nb) <= kSkirtFlatShare * std::fabs(glass - own);
+    };
+    if (!runHolds(-0.5 * before, -reach) || !runHolds(2.0 * reach, 0.5 * after))
+        return 0.0;
+    const double middle = 0.5 * (glass + own), sign = own < glass ? 1.0 : -1.0;
+    // where the profile past the nearest point (the outline lies on the glass's side of the
+    // middle) crosses to the particle's side, once
+    double edge = -1.0;
+    for (int32_t k = 0; k < after; ++k) {
+        const double t = 0.5 * k, v = profile[size_t(k + before)];
+        if (t >= 2.0 * reach)
+            break;
+        const double next = profile[size_t(k + before + 1)];
+        if (sign * (v - middle) > 0.0 && sign * (next - middle) <= 0.0) {
+            if (edge >= 0.0)
+                return 0.0;
+            edge = t + 0.5 * (middle - v) / (next - v);
+        }
+    }
+    if (!(edge > 0.0))
+        return 0.0;
+    return std::min(edge, reach);
+}
 
 // The ring of pixels next to the pixels of `blob` (its 3 x 3 dilation within the frame, less the
 // blob itself) drawn into `ring`, a bitmap of the same size. Only the rows and bytes near the
@@ -1162,6 +1269,19 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                     const double outline = FastHypot(nx - gx, ny - gy);
                     const double disc = FastHypot(b.XCentroid - gx, b.YCentroid - gy) - byContrast / 2.0;
                     particle->put_MinRadiusUM(std::max(outline, disc) * p);
+                }
+                if (blur > 0.0 && blobDiameter >= kSkirtReadFrom) {
+                    // A large particle's outline lies out on the blur's skirt too, and a chip cut
+                    // by the rim is no disc its centroid and size place (one of 50 um, 82 levels,
+                    // under the lens's disc of 5 px radius read 1.5 um nearer than its edge, its
+                    // blob within the share of round): its edge where its outline comes nearest
+                    // is read across it, never nearer than the outline's or the disc's.
+                    const double reach = lens > 0.0 ? lens + 1.0 : kSkirtSpreads * blur + 1.0;
+                    const double past = EdgeBeyondOutline(image, own, gx, gy, nx, ny, reach);
+                    double nearest = 0.0;
+                    particle->get_MinRadiusUM(&nearest);
+                    if (past > 0.0)
+                        particle->put_MinRadiusUM(std::max(nearest, (FastHypot(nx - gx, ny - gy) + past) * p));
                 }
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);

@@ -1320,6 +1320,18 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             CMeasureEdgeBlur there(eight.m_image, gx, gy, R, false);
             if (there.m_seen)
                 edge = there;
+        } else if (foundFirst && edge.m_sectorsKept < CMeasureEdgeBlur::kSectors) {
+            // A sharp edge read where the glass was found whose circle leaves sectors out (or
+            // that saw too few for one) is a glass found pixels off beside a large dark chip on
+            // the rim, whose later search's hole lies on the glass: the chip's side reads as the
+            // edge in some sectors, none in others. The reading about the hole's centre stands
+            // where its circle holds more sectors and it sees a blurred step within the judged
+            // blur (the noisy halo's outer edge, which this search also finds, is not seen there,
+            // and the reading where that glass was found holds every sector).
+            CMeasureEdgeBlur there(eight.m_image, gx, gy, R);
+            if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) &&
+                there.m_sectorsKept > edge.m_sectorsKept)
+                edge = there;
         } else if (readAgain && (!edge.m_seen || !(edge.m_sigma > 0.0) || BeyondJudgedBlur(edge.m_spread))) {
             // A glass moved onto a hole's circle that lies pixels off the glass (a large dark chip
             // on the rim draws the hole's threshold disc or the edges' circle towards it) leaves

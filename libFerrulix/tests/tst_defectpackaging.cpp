@@ -142,6 +142,8 @@ private slots:
     void rimLevelBesideAFaintArc();
     void nearOtherParticles_data();
     void nearOtherParticles();
+    void largeChipEdgeUnderBlur_data();
+    void largeChipEdgeUnderBlur();
 };
 
 void TestDefectPackaging::particleRecords()
@@ -724,6 +726,61 @@ void TestDefectPackaging::nearOtherParticles()
             other[i] = i % 3 ? 0xFF : 0x80;
     NearOtherParticles(mine, other, w, h, reach, &near);
     QCOMPARE(near, expected);
+}
+
+
+// A large dark chip cut by the rim under the blur: its blob (the pixels the detection's contrast
+// takes) reaches out onto the blur's skirt, nearer the centre than its edge by the more the
+// blurrier the face and the darker the chip; its nearest point is its edge's, within a third of
+// a pixel, under either kernel. The glass (190 levels, radius 100 px at (150, 150)) holds a chip
+// of 60 px radius whose centre lies on the rim, its edge 40 px (20 um) from the centre.
+void TestDefectPackaging::largeChipEdgeUnderBlur_data()
+{
+    QTest::addColumn<double>("spread"); // the Gaussian's sigma, or the lens's disc radius / 2
+    QTest::addColumn<bool>("disc");
+    QTest::addColumn<double>("contrast");
+    QTest::newRow("gaussian 0.8, 82 levels") << 0.8 << false << 82.0;
+    QTest::newRow("gaussian 1.6, 82 levels") << 1.6 << false << 82.0;
+    QTest::newRow("gaussian 2.5, 140 levels") << 2.5 << false << 140.0;
+    QTest::newRow("gaussian 2.5, 40 levels") << 2.5 << false << 40.0;
+    QTest::newRow("lens disc 1.2, 82 levels") << 1.2 << true << 82.0;
+    QTest::newRow("lens disc 2.54, 82 levels") << 2.54 << true << 82.0;
+    QTest::newRow("lens disc 3, 140 levels") << 3.0 << true << 140.0;
+}
+
+void TestDefectPackaging::largeChipEdgeUnderBlur()
+{
+    QFETCH(double, spread);
+    QFETCH(bool, disc);
+    QFETCH(double, contrast);
+    const int n = 300;
+    const double gx = 150, gy = 150, R = 100, cx = 250, cy = 150, chip = 60, p = 0.5, threshold = 12;
+    // the share of the kernel over the chip at a signed distance s outside its edge (the edge
+    // taken as straight: the chip's radius is many spreads)
+    auto share = [&](double s) {
+        if (!disc)
+            return 0.5 * std::erfc(s / (spread * std::sqrt(2.0)));
+        const double u = std::max(-1.0, std::min(1.0, s / (2.0 * spread)));
+        return (std::acos(u) - u * std::sqrt(1.0 - u * u)) / M_PI;
+    };
+    endface::ImagePtr image = flat(n, n, 100);
+    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
+    BitmapProcessPtr dark = NewBitmap(n, n, true);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (std::hypot(x - gx, y - gy) > R)
+                continue;
+            const double v = 190.0 - contrast * share(std::hypot(x - cx, y - cy) - chip);
+            px.PutPixel(x, y, static_cast<unsigned char>(std::lround(v)));
+            if (v < 190.0 - threshold && std::hypot(x - gx, y - gy) < R - 3)
+                dark->put_Bit(x, y, 1);
+        }
+    CCombineParticles c(p, gx, gy, R, 5, dark, nullptr, gx, gy, R + 10, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &c, gx, gy, gx, gy, p, spread, nullptr, R, 5, disc ? 2.0 * spread : 0.0);
+    QCOMPARE(pack.m_particles.size(), 1);
+    const Values v = valuesOf(pack.m_particles[0u]);
+    const double edge = (cx - gx - chip) * p;
+    QVERIFY2(std::fabs(v.minR - edge) < p / 3, QByteArray::number(v.minR) + " um where the edge lies at " + QByteArray::number(edge));
 }
 
 QTEST_APPLESS_MAIN(TestDefectPackaging)

@@ -1641,7 +1641,16 @@ private slots:
             // dark one of 3.5 um, 15 levels, at 21.6 um that falls apart at the particle contrast
             // (81 light specks over the glass it encloses), and a faint light one of 5.2 um, 18
             // levels, at 26.5 um whose glass inside the closing left under its level (a dirt speck)
-            {"sm-ring-arc-any-width", {2314, 3116}, "H"}};
+            {"sm-ring-arc-any-width", {2314, 3116}, "H"},
+            // large dark chips on the rim: the glass found 8 and 16 px off beside the chip, a
+            // later search's hole moving it onto the hole's centre, and the edge read where the
+            // glass was found kept for its sharp step though its circle left sectors out (15 of
+            // 21, 14 seen): the core read about that centre as dirt in zone A
+            {"sm-b-large-dark-chip-any-blur", {2023, 2942}, "H"},
+            // a chip of 50 um, 82 levels, under the lens's disc of 2.54 px, 14.01 um from the
+            // centre: its outline, where the blurred edge stands the detection's contrast under
+            // the glass, read 12.48 um (zone A failed)
+            {"sm-b-large-dark-chip-any-blur", {2769}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
