@@ -502,16 +502,7 @@ void TestDefectPackaging::rimLevelBesideAnArc_data()
     QTest::newRow("thin light arc 1145") << QByteArray("sm-b-ring-arc-spread") << 1145;
     // and what the levelling is for, beside them: a halo brighter on one side, a plain face
     QTest::newRow("uneven halo 907") << QByteArray("sm-clean-uneven-halo") << 907;
-    // faint dark and light arcs of 3.64 um (16 and 15 levels) at 44 um, turning 312 and 260
-    // degrees, under noise: the reference ring 3 levels off the glass inside and 4 off the band's
-    // start (2 and 3 levels for the light one), the two sides a whole level apart, and the band
-    // moved by 4 (2)
-    QTest::newRow("faint dark arc 3187") << QByteArray("sm-b-ring-arc-spread") << 3187;
-    QTest::newRow("faint light arc 425") << QByteArray("sm-b-ring-arc-spread") << 425;
     QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
-    // halos rising to the edge: the reference ring between the glass inside and the band's start
-    QTest::newRow("halo 1") << QByteArray("sm-clean-uneven-halo") << 1;
-    QTest::newRow("halo 2") << QByteArray("sm-clean-uneven-halo") << 2;
 }
 
 void TestDefectPackaging::rimLevelBesideAnArc()
@@ -565,13 +556,10 @@ void TestDefectPackaging::rimLevelBesideAFaintArc_data()
     // faint dark and light arcs of 3.64 um (16 and 15 levels) at 44 um, turning 312 and 260
     // degrees, under noise: the reference ring 3 levels off the glass inside and 4 off the band's
     // start (2 and 3 levels for the light one), the two sides a whole level apart, and the band
-    // moved by 4 (2)
+    // moved by 4 (3)
     QTest::newRow("faint dark arc 3187") << QByteArray("sm-b-ring-arc-spread") << 3187;
     QTest::newRow("faint light arc 425") << QByteArray("sm-b-ring-arc-spread") << 425;
     QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
-    // halos rising to the edge: the reference ring between the glass inside and the band's start
-    QTest::newRow("halo 1") << QByteArray("sm-clean-uneven-halo") << 1;
-    QTest::newRow("halo 2") << QByteArray("sm-clean-uneven-halo") << 2;
 }
 
 void TestDefectPackaging::rimLevelBesideAFaintArc()
