@@ -2706,7 +2706,16 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             double innerLevel = 0.0, startLevel = 0.0;
             if (median(innerCounts[sectors], &innerLevel) && median(start, &startLevel)) {
                 const double off = std::fabs(level - innerLevel);
-                if (off > kReferenceOff && std::fabs(startLevel - innerLevel) < kSidesApart * off) {
+                // (Whole levels: sides a level apart may be one glass, split by the arc's skirt
+                // inside or by noise; they are taken as near where the reference ring lies beyond
+                // both of them, on the same side, by more than kReferenceOff: a faint dark arc
+                // over that ring under noise read it 3 levels under the glass inside and 4 under
+                // the band's start, and the band lowered by 4 read its width 0.7 um narrow. A halo
+                // or a ramp puts the reference ring between the two sides.)
+                const double apart = std::fabs(startLevel - innerLevel);
+                const bool beyondBoth = (level - innerLevel) * (level - startLevel) > 0.0 &&
+                                        std::fabs(level - startLevel) > kReferenceOff;
+                if (off > kReferenceOff && (apart < kSidesApart * off || (beyondBoth && apart <= kSidesWholeLevel))) {
                     level = innerLevel;
                     referenceSectors = innerCounts.data();
                     // (its sectors' medians lie about where half their pixels lie inside)

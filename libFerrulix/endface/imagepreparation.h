@@ -202,6 +202,8 @@ public:
     static constexpr double kBandStartShare = 0.25;
     static constexpr double kSidesApart = 1.0 / 3.0;
     static constexpr double kReferenceOff = 1.5;
+    // sides this far apart are near each other where the reference ring lies beyond both
+    static constexpr double kSidesWholeLevel = 1.0;
 
     inspect::VpaPtr m_image;
     // the brightness ramp across the cladding as the reference ring's swing reads it: levels a

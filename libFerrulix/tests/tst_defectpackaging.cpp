@@ -555,6 +555,12 @@ void TestDefectPackaging::rimLevelBesideAFaintArc_data()
     // glass, and the band with it
     QTest::newRow("faint light arc 598") << QByteArray("sm-b-ring-arc-spread") << 598;
     QTest::newRow("faint light arc 1397") << QByteArray("sm-b-ring-arc-spread") << 1397;
+    // faint dark and light arcs of 3.64 um (16 and 15 levels) at 44 um, turning 312 and 260
+    // degrees, under noise: the reference ring 3 levels off the glass inside and 4 off the band's
+    // start (2 and 3 levels for the light one), the two sides a whole level apart, and the band
+    // moved by 4 (3)
+    QTest::newRow("faint dark arc 3187") << QByteArray("sm-b-ring-arc-spread") << 3187;
+    QTest::newRow("faint light arc 425") << QByteArray("sm-b-ring-arc-spread") << 425;
     QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
 }
 

@@ -1385,6 +1385,13 @@ private slots:
             // between the glass's and the arc's, the band raised 3 to 4 levels with it, and the
             // arc's width read against the band on its outer side under zone B's 3 um
             {"sm-b-ring-arc-spread", {598, 1397}, "HL"},
+            // faint arcs of 3.64 um along that ring under noise whose inner skirt drew the glass
+            // inside a level off the band's start: the two sides read apart by whole levels, the
+            // band moved with the ring by 2 to 4 levels and the width read under 3 um
+            {"sm-b-ring-arc-spread", {425, 3187}, "HL"},
+            // a strong light arc of 4.46 um there whose band was raised by 3 levels on the frame the
+            // particles are looked for on: the arc fell to a chip and specks, and at "Low" to nothing
+            {"sm-b-ring-arc-spread", {2621}, "L"},
             // dark rings that close round the glass (19 to 24 um): the glass inside, smaller than
             // the light particles' opening, brought down to the ring's level there and read as
             // one light chip from the centre out (707, 1100) or as the glass's noise in specks
