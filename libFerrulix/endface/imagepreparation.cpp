@@ -2051,6 +2051,36 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
             if (within(a) && (a < readLow - 1e-9 || a > readHigh + 1e-9))
                 take(a);
     }
+    // In a saturated light the short span's lines cross little but the glass, and the coarse
+    // spreads are flat over a degree or more about the pattern's turn: their best may lie
+    // anywhere on that plateau, a degree off the pattern, the whole lines of its fine span then
+    // all off the pattern's (their spreads the noise's, a small part of the short span's, and
+    // the best among them anywhere). There the coarse turns of the plateau on the best's side of
+    // the axis are read over the whole lines as well, and where one of them spreads more than
+    // the fine best, the fine search is made again about it.
+    {
+        const size_t k = size_t(std::lround((best + most) / coarse));
+        if (!saturated.empty() && k < curve.size() && fineSpread < CRemoveSensorPattern::kTurnedWholeShare * curve[k]) {
+            const double side = best > 0 ? 1.0 : -1.0;
+            double plateauAt = best, plateauSpread = 0.0;
+            for (size_t j = 0; j < curve.size(); ++j) {
+                const double a = -most + double(j) * coarse;
+                // (the turns read over the whole lines already left out)
+                if (side * a < least - 1e-9 || (a >= low - 1e-9 && a <= high + 1e-9) ||
+                    !(curve[j] >= CRemoveSensorPattern::kTurnedPlateau * curve[k]))
+                    continue;
+                const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4, nullptr, pitch);
+                if (spread > plateauSpread)
+                    plateauSpread = spread, plateauAt = a;
+            }
+            if (plateauSpread > fineSpread)
+                for (double a = plateauAt - coarse / 2; a <= plateauAt + coarse / 2 + 1e-9; a += fine) {
+                    const double spread = TurnedStepSpread(lines, length, steps, std::tan(a * degree), length, 4, nullptr, pitch);
+                    if (spread > fineSpread)
+                        fineSpread = spread, fineBest = a;
+                }
+        }
+    }
     if (overAxis) {
         const double axisSpread = TurnedStepSpread(lines, length, steps, 0.0, length, 4, nullptr, pitch);
         if (!(fineSpread > CRemoveSensorPattern::kTurnedOverAxis * axisSpread))

@@ -79,6 +79,12 @@ public:
     static constexpr double kSaturatedShare = 0.1;
     static constexpr int32_t kSaturatedReach = 7;
     static constexpr double kSaturatedMean = 251.0;
+    // In a saturated light the coarse spreads of a pattern's turns are flat over a degree or
+    // more: where the whole lines of the fine span about the coarse best spread under
+    // kTurnedWholeShare of that best's short span, the coarse turns on its side of the axis that
+    // spread kTurnedPlateau of the best and more are read over the whole lines too.
+    static constexpr double kTurnedWholeShare = 0.2;
+    static constexpr double kTurnedPlateau = 0.9;
     inspect::VpaPtr m_image;
     bool m_removed = false;
 };

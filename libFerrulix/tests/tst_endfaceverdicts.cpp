@@ -1636,6 +1636,11 @@ private slots:
             // through the core were read as a scratch in zone A
             {"sm-b-over-exposed-turned-scratch-spread", {1969}, "HL"},
             {"sm-clean-over-exposed-turned-rows", {2673}, "HL"},
+            // a turned pattern (sigma 2.9, -3.47 degrees) on an over-exposed face whose coarse
+            // spreads were flat over 1.5 degrees, their best 0.7 degrees short of it: the whole
+            // lines about that best all off the pattern's, a turn among them taken out, and the
+            // pattern's lines left (and new ones drawn) through zone A
+            {"sm-clean-over-exposed-turned-rows", {3197}, "HL"},
             // dust caps under vignetting of 0.29 to 0.4, their faint marks about a centre far off:
             // the wide window's profile about the refused glass only falls towards the frame's
             // corners, and its darkest ring, within the outer end, was read below both ends (a

@@ -353,7 +353,10 @@ private slots:
     // the coarse search's short span: a dark scratch along the lines over much of that span (zone
     // B, below the core), or the glass's edge and epoxy ring through it. The pattern was not found
     // (its best turn spread under 1.2 times most turns there) and its lines through the core were
-    // read as a scratch in zone A. Faces of the verdict sweep.
+    // read as a scratch in zone A. Or the coarse spreads flat over a degree or more about the
+    // pattern's turn (the short span's lines on the glass only) and their best short of it: the
+    // whole lines about that best all off the pattern's, and another turn taken out, or none.
+    // Faces of the verdict sweep.
     void turnedPatternUnderThePicturesSteps_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -361,6 +364,14 @@ private slots:
         QTest::newRow("rows of sigma 2.2 at -4.78 degrees, a scratch along them")
             << QByteArray("sm-b-over-exposed-turned-scratch-spread") << 1969;
         QTest::newRow("rows of sigma 2.2 at -2.49 degrees") << QByteArray("sm-clean-over-exposed-turned-rows") << 2673;
+        // the coarse spreads flat from -4 to -2.5 degrees, their best at -2.75: the whole lines
+        // about it all off the pattern's, the best among them anywhere
+        QTest::newRow("rows of sigma 2.9 at -3.47 degrees, the coarse best 0.7 degrees short")
+            << QByteArray("sm-clean-over-exposed-turned-rows") << 3197;
+        QTest::newRow("columns of sigma 2.0 at 3.84 degrees, the coarse best 0.5 degrees short")
+            << QByteArray("mm-clean-over-exposed-turned-rows") << 2162;
+        QTest::newRow("rows of sigma 2.2 at 3.97 degrees, the coarse best 1.4 degrees short")
+            << QByteArray("sm-clean-over-exposed-turned-rows") << 2461;
     }
     void turnedPatternUnderThePicturesSteps()
     {
