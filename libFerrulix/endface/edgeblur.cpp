@@ -2546,12 +2546,17 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             }
         }
         // A centre read again with the rings beside an off-centre bore: under a Gaussian the
-        // particles are sized with that reading's blur (the first read the ring's change as
-        // blur, 3.47 px for 2.81 drawn: a pit 1.1 um small), under the lens's disc with the first
-        // reading's (there the disc sizes them, and with the narrower blur pits under it read up
-        // to 0.55 um larger still).
+        // particles are sized with that reading's blur where it is the narrower (the first read
+        // the ring's change as blur, 3.47 px for 2.81 drawn: a pit 1.1 um small), under the
+        // lens's disc with the first reading's (there the disc sizes them, and with the narrower
+        // blur pits under it read up to 0.55 um larger still). Where the rings differ by so
+        // little, the bore's step spread over them can read the blur wider than the first
+        // reading did (fibers about 1 um off centre under 2.6 to 2.9 px: 3.10 to 3.47 px where
+        // the first read 2.84 to 3.09 and the wide window 2.90 to 3.17): its ring's change is no
+        // blur the first took, and with it one of six pits of 5.6 um by zone B's rim read under
+        // 5 um. The first reading's blur stands there.
         if (centreSigma > 0.0 && !m_disc)
-            m_sigma = centreSigma;
+            m_sigma = std::min(m_sigma, centreSigma);
         // The edge read with the bore's step spread over the sectors' rings, that reading kept
         // whole (rings over kRingSpread, or their harmonic): its one spread for both steps still
         // takes some of the ring's change round the rim for blur (Gaussians of 1.6 to 3 px beside

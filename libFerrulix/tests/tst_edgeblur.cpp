@@ -596,6 +596,37 @@ private slots:
         QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.25, values);
     }
 
+    // Fibers 0.8 to 1.1 um off centre in their bores under a Gaussian of 2.6 to 2.9 px, read from
+    // where the engine starts their edge: the first reading's rings differ by less than
+    // kRingSpread, and the reading with the bore's step spread over them, which gives the centre,
+    // reads the blur wider than the first did (3.10 to 3.47 px). The particles are sized with the
+    // narrower: within 0.3 px of the drawn blur (before, 0.45 to 0.58 px over: a pit of 5.6 um by
+    // zone B's rim read under 5 um).
+    void particleBlurNoWiderThanFirstReading_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-zone-b-rim-pits 2148, 2.62 px, 0.8 um off") << QByteArray("mm-zone-b-rim-pits") << 2148 << 1.25 << -0.82;
+        QTest::newRow("mm-zone-b-rim-pits 2172, 2.93 px, 1.1 um off") << QByteArray("mm-zone-b-rim-pits") << 2172 << -2.40 << -0.14;
+        QTest::newRow("mm-zone-b-rim-pits 2820, 2.89 px, 1.1 um off") << QByteArray("mm-zone-b-rim-pits") << 2820 << 0.331 << -4.416;
+    }
+    void particleBlurNoWiderThanFirstReading()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "blur " + QByteArray::number(edge.m_sigma) + ", spread " + QByteArray::number(edge.m_spread) +
+                                  (edge.m_disc ? " (disc)" : "") + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_seen && edge.m_wide && !edge.m_disc, values);
+        QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
+    }
+
     // Fibers 1.1 to 1.8 um off centre in their bores under the lens's disc of 2.6 to 2.8 px: the
     // wide window's disc fit over the sectors' rings ended in the basin of a wider ring under less
     // blur (2.27 to 2.57 px, its ring 1 to 2 px wider than the sectors' median's) and stood as the

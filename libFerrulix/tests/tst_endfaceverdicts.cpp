@@ -1662,7 +1662,12 @@ private slots:
             // a chip of 50 um, 82 levels, under the lens's disc of 2.54 px, 14.01 um from the
             // centre: its outline, where the blurred edge stands the detection's contrast under
             // the glass, read 12.48 um (zone A failed)
-            {"sm-b-large-dark-chip-any-blur", {2769}, "H"}};
+            {"sm-b-large-dark-chip-any-blur", {2769}, "H"},
+            // fibers 0.8 to 1.1 um off centre in their bores under a Gaussian of 2.6 to 2.9 px:
+            // the reading that gave the glass's centre read the blur 0.45 to 0.58 px wide, wider
+            // than the first reading, and the pits were sized with it: one of six pits of 5.6 to
+            // 6.5 um by zone B's rim read under 5 um (five where six are, zone B passed)
+            {"mm-zone-b-rim-pits", {2148, 2172, 2820}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
