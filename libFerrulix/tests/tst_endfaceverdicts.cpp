@@ -1570,7 +1570,13 @@ private slots:
             // "out of focus"
             {"dust-cap", {1997, 4022}, "HL"},
             {"dust-cap-spread", {3065}, "HL"},
-            {"mm-dust-cap", {4382}, "HL"}};
+            {"mm-dust-cap", {4382}, "HL"},
+            // an empty bore of 121 um lit from behind, its grey falling 43 levels to its edge, in a
+            // ferrule textured by 24 levels under a ramp of 58 %: the hole found 6 px off the bore
+            // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
+            // the hole's circle then taken as the glass a chip had bitten the region from, the
+            // ferrule's grain read as a ring beyond it
+            {"lit-bore-wide", {3139}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
