@@ -70,6 +70,66 @@ double RingMean(const CImageVPA<unsigned char> &image, int32_t w, int32_t h, dou
     return count ? sum / count : -1.0;
 }
 
+// The place of the steepest step of each of `sectors` sectors of angle about (cx, cy), from `from`
+// to `to` pixels out: the middle of the two rings of a pixel, two apart, whose mean greys differ
+// the most (the sectors the frame cuts short, or with a ring of fewer than 3 pixels read, left
+// out).
+std::vector<std::array<double, 2>> SectorSteps(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double cx,
+                                               double cy, double from, double to, int32_t sectors)
+{
+    std::vector<std::array<double, 2>> steps;
+    const int32_t rings = int32_t(std::ceil(to - from));
+    if (rings < 4 || sectors < 1)
+        return steps;
+    std::vector<double> sum(size_t(sectors) * size_t(rings), 0.0);
+    std::vector<int32_t> count(sum.size(), 0);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
+    // (every other pixel of every other row: a sector's ring of a pixel still holds some five of
+    // them a hundred pixels out, and a glass's step is far over their noise)
+    ForEachRingPixel(w, h, cx, cy, from, to, [&](int32_t col, int32_t row, double r2) {
+        if ((col | row) & 1)
+            return;
+        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
+        double a = std::atan2(row - cy, col - cx);
+        if (a < 0.0)
+            a += 2.0 * 3.141592653589793;
+        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
+        sum[j * size_t(rings) + k] += o.GetPixel(col, row);
+        ++count[j * size_t(rings) + k];
+    });
+    for (int32_t j = 0; j < sectors; ++j) {
+        const size_t base = size_t(j) * size_t(rings);
+        bool whole = true;
+        for (int32_t k = 0; k < rings && whole; ++k)
+            whole = count[base + size_t(k)] >= 3;
+        if (!whole)
+            continue;
+        double most = -1.0;
+        int32_t at = -1;
+        for (int32_t k = 0; k + 2 < rings; ++k) {
+            const double change = std::fabs(sum[base + size_t(k) + 2] / count[base + size_t(k) + 2] -
+                                            sum[base + size_t(k)] / count[base + size_t(k)]);
+            if (change > most)
+                most = change, at = k;
+        }
+        const double radius = from + at + 1.5, angle = (j + 0.5) / perRadian;
+        steps.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+    }
+    return steps;
+}
+
+// The median distance of the points from the circle.
+double MedianOff(const std::vector<std::array<double, 2>> &points, double cx, double cy, double r)
+{
+    std::vector<double> off;
+    for (const auto &p : points)
+        off.push_back(std::fabs(std::hypot(p[0] - cx, p[1] - cy) - r));
+    if (off.empty())
+        return -1.0;
+    std::nth_element(off.begin(), off.begin() + std::ptrdiff_t(off.size() / 2), off.end());
+    return off[off.size() / 2];
+}
+
 } // namespace
 
 int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
@@ -145,8 +205,12 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             // A large chip on the rim bites into the smooth region, whose circle then lies pixels
             // off the glass's, away from the chip, and too far for the core or the ring to be seen
             // about it: the hole's own circle, where it is the glass's size, is looked at then.
+            // (An empty bore's smooth region is the whole lit disc, its circle on the disc's edge;
+            // a hole circle pixels off it and wider, where the hole search ran into the ferrule, is
+            // no glass the region was bitten from: the region is bitten only where the sectors'
+            // steps lie nearer the hole's circle than its own.)
             if (expected > 0.0 && std::fabs(hr - expected) / expected < 0.1 &&
-                FastHypot(sx - hx, sy - hy) > kBittenRegionOff) {
+                FastHypot(sx - hx, sy - hy) > kBittenRegionOff && StepsNearer(base, hx, hy, hr, sx, sy, sr)) {
                 if ((LitGlass(image, hx, hy, hr) && BoreRingSeen(base, hx, hy, hr, expected)) ||
                     CoreSeen(base, hx, hy, hr, m_coreRadius)) {
                     *x = hx;
@@ -572,6 +636,29 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
 }
 
 } // namespace
+
+bool CSimplexFindGlass::StepsNearer(IUnknown *image, double ax, double ay, double ar, double bx, double by, double br)
+{
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        // the steps read about b's centre, over both circles' reach there
+        const double apart = FastHypot(ax - bx, ay - by);
+        const double from = std::min(br, ar - apart) - kStepReach, to = std::max(br, ar + apart) + kStepReach;
+        if (!(from > 2.0) || !(to - from < double(w + h)))
+            return true; // no reach to read within the frame: as if nearer
+        const std::vector<std::array<double, 2>> steps = SectorSteps(o, w, h, bx, by, from, to, kStepSectors);
+        if (2 * steps.size() < size_t(kStepSectors))
+            return true; // too little to read: as if nearer
+        const double offA = MedianOff(steps, ax, ay, ar), offB = MedianOff(steps, bx, by, br);
+        return offA < offB;
+    } catch (int32_t) {
+        return true;
+    }
+}
 
 bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected)
 {

@@ -55,6 +55,13 @@ public:
     // A smooth region whose circle lies more than this many pixels off the hole's was bitten by
     // something on the rim: where its circle is refused, the hole's is looked at.
     static constexpr double kBittenRegionOff = 5.0;
+    // True when the steepest steps of kStepSectors sectors of angle (read about b's centre, from
+    // kStepReach pixels inside the smaller of the two circles' reach to as far beyond the larger)
+    // lie nearer the circle a than the circle b, by the median of their distances; true as well
+    // where fewer than half the sectors can be read (the frame cuts them).
+    static bool StepsNearer(IUnknown *image, double ax, double ay, double ar, double bx, double by, double br);
+    static constexpr int32_t kStepSectors = 32;
+    static constexpr double kStepReach = 8.0;
     // False when the glass circle is far darker than the ring just outside it (an empty bore).
     static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
     // True when a core of the radius shows at the glass centre: its disc differs from the

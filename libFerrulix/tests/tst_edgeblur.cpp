@@ -286,6 +286,44 @@ private slots:
         QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, face.cx, face.cy, glass + beyond, expected), seen);
     }
 
+    // The glass's smooth region refused (no core, no ring seen about it) lying pixels off the
+    // hole's circle: the hole's circle is the glass's only where the region was bitten from it.
+    // A large dark chip bites a fiber's region (the sectors' steps lie on the hole's circle); an
+    // empty bore's region is the whole lit disc, its circle on the disc's edge, and a hole found
+    // 6 px off it and 4.4 px wider, whose profile reads a textured ferrule's grain as a ring
+    // beyond it, is no glass (the hole as the engine found it on that face). The fiber with
+    // its hole on its glass is found as before.
+    void bittenRegionOnlyWhereItsStepsLieOff_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx"); // the hole's centre and radius less the drawn glass's, pixels
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("dr");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("lit bore, textured ferrule, hole off") << QByteArray("lit-bore-wide") << 3139 << -2.754 << 5.763
+                                                              << 5.37 << false;
+        QTest::newRow("large chip, hole on the glass") << QByteArray("sm-b-large-dark-chip-spread") << 726 << 0.0 << 0.0
+                                                       << 0.0 << true;
+        QTest::newRow("clean fiber, hole on the glass") << QByteArray("sm-clean-noise") << 1 << 0.0 << 0.0 << 0.0 << true;
+    }
+    void bittenRegionOnlyWhereItsStepsLieOff()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(double, dr);
+        QFETCH(bool, found);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const double glass = face.claddingUM / 2 / face.umPerPixel;
+        CSimplexFindGlass search(image, face.cx + dx, face.cy + dy, glass + dr, 62.5 / face.umPerPixel, nullptr,
+                                 face.coreUM / 2 / face.umPerPixel);
+        QVERIFY2(search.m_found == found, QByteArray::number(search.m_x - face.cx) + " " +
+                                              QByteArray::number(search.m_y - face.cy) + " " + QByteArray::number(search.m_r));
+    }
+
     // A fiber 0.8 to 2 um off centre in a bore 2.5 to 3.5 um wider than it, under 2.5 to 3 px of
     // Gaussian blur (a ring of 1 to 5 px on its narrow side, narrower than its blur): the blur
     // within 0.3 px of the drawn one and the centre the glass's, not the bore's. (Its sectors,

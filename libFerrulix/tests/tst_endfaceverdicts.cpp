@@ -1667,7 +1667,13 @@ private slots:
             // the reading that gave the glass's centre read the blur 0.45 to 0.58 px wide, wider
             // than the first reading, and the pits were sized with it: one of six pits of 5.6 to
             // 6.5 um by zone B's rim read under 5 um (five where six are, zone B passed)
-            {"mm-zone-b-rim-pits", {2148, 2172, 2820}, "H"}};
+            {"mm-zone-b-rim-pits", {2148, 2172, 2820}, "H"},
+            // an empty bore of 121 um lit from behind, its grey falling 43 levels to its edge, in a
+            // ferrule textured by 24 levels under a ramp of 58 %: the hole found 6 px off the bore
+            // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
+            // the hole's circle then taken as the glass a chip had bitten the region from, the
+            // ferrule's grain read as a ring beyond it
+            {"lit-bore-wide", {3139}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
