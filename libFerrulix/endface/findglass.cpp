@@ -70,6 +70,29 @@ double RingMean(const CImageVPA<unsigned char> &image, int32_t w, int32_t h, dou
     return count ? sum / count : -1.0;
 }
 
+// The grey sums and pixel counts of `rings` rings of a pixel from `from` pixels out about (cx, cy),
+// in `sectors` sectors of angle, sector by sector (sector j's ring k at j * rings + k); `thinned`
+// reads every other pixel of every other row only.
+void SectorRingSums(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double cx, double cy, double from,
+                    double to, int32_t rings, int32_t sectors, bool thinned, std::vector<double> *sum,
+                    std::vector<int32_t> *count)
+{
+    sum->assign(size_t(sectors) * size_t(rings), 0.0);
+    count->assign(sum->size(), 0);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
+    ForEachRingPixel(w, h, cx, cy, from, to, [&](int32_t col, int32_t row, double r2) {
+        if (thinned && ((col | row) & 1))
+            return;
+        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
+        double a = std::atan2(row - cy, col - cx);
+        if (a < 0.0)
+            a += 2.0 * 3.141592653589793;
+        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
+        (*sum)[j * size_t(rings) + k] += o.GetPixel(col, row);
+        ++(*count)[j * size_t(rings) + k];
+    });
+}
+
 // The place of the steepest step of each of `sectors` sectors of angle about (cx, cy), from `from`
 // to `to` pixels out: the middle of the two rings of a pixel, two apart, whose mean greys differ
 // the most (the sectors the frame cuts short, or with a ring of fewer than 3 pixels read, left
@@ -81,22 +104,12 @@ std::vector<std::array<double, 2>> SectorSteps(const CImageVPA<unsigned char> &o
     const int32_t rings = int32_t(std::ceil(to - from));
     if (rings < 4 || sectors < 1)
         return steps;
-    std::vector<double> sum(size_t(sectors) * size_t(rings), 0.0);
-    std::vector<int32_t> count(sum.size(), 0);
-    const double perRadian = sectors / (2.0 * 3.141592653589793);
     // (every other pixel of every other row: a sector's ring of a pixel still holds some five of
     // them a hundred pixels out, and a glass's step is far over their noise)
-    ForEachRingPixel(w, h, cx, cy, from, to, [&](int32_t col, int32_t row, double r2) {
-        if ((col | row) & 1)
-            return;
-        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
-        double a = std::atan2(row - cy, col - cx);
-        if (a < 0.0)
-            a += 2.0 * 3.141592653589793;
-        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
-        sum[j * size_t(rings) + k] += o.GetPixel(col, row);
-        ++count[j * size_t(rings) + k];
-    });
+    std::vector<double> sum;
+    std::vector<int32_t> count;
+    SectorRingSums(o, w, h, cx, cy, from, to, rings, sectors, true, &sum, &count);
+    const double perRadian = sectors / (2.0 * 3.141592653589793);
     for (int32_t j = 0; j < sectors; ++j) {
         const size_t base = size_t(j) * size_t(rings);
         bool whole = true;
@@ -592,18 +605,9 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
     const int32_t rings = int32_t(std::ceil(to - from));
     if (rings < 3)
         return -1.0;
-    std::vector<double> sum(size_t(sectors) * size_t(rings), 0.0);
-    std::vector<int32_t> count(sum.size(), 0);
-    const double perRadian = sectors / (2.0 * 3.141592653589793);
-    ForEachRingPixel(w, h, gx, gy, from, to, [&](int32_t col, int32_t row, double r2) {
-        const size_t k = std::min(size_t(rings - 1), size_t(std::sqrt(r2) - from));
-        double a = std::atan2(row - gy, col - gx);
-        if (a < 0.0)
-            a += 2.0 * 3.141592653589793;
-        const size_t j = std::min(size_t(sectors - 1), size_t(a * perRadian));
-        sum[j * size_t(rings) + k] += o.GetPixel(col, row);
-        ++count[j * size_t(rings) + k];
-    });
+    std::vector<double> sum;
+    std::vector<int32_t> count;
+    SectorRingSums(o, w, h, gx, gy, from, to, rings, sectors, false, &sum, &count);
     std::vector<double> depth, m;
     for (int32_t j = 0; j < sectors; ++j) {
         m.clear();
