@@ -2716,6 +2716,10 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         double inside = 0.5 * (reference + from);
         const std::array<int32_t, 256> *referenceSectors = &sectorCounts[size_t(rings) * sectors];
         std::vector<std::array<int32_t, 256>> innerCounts(sectors + 1);
+        // (per ring of the glass inside, kInnerRings of them from innerFrom out, per sector: read
+        // only where the glass inside as a whole is refused, below)
+        const size_t innerRings = size_t(kInnerRings);
+        std::vector<std::array<int32_t, 256>> innerRingCounts;
         const double innerFrom = kInnerShare * reference;
         if (innerFrom > 0.0) {
             for (auto &c : innerCounts)
@@ -2750,6 +2754,50 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                     referenceSectors = innerCounts.data();
                     // (its sectors' medians lie about where half their pixels lie inside)
                     inside = std::sqrt(0.5 * (innerFrom * innerFrom + reference * reference));
+                } else if (std::fabs(level - startLevel) > kReferenceOff) {
+                    // A wide ring across the reference ring reaches into the glass inside as well
+                    // and draws that median too (a dark ring of 7.3 um, 56 levels, from 35 to 47.6
+                    // um: the reference ring 179, the glass inside 186, the band's start 189, the
+                    // glass 189), so that the two sides read apart. The glass inside is then read
+                    // ring by ring, on the ring nearest the band's start, and the same test made
+                    // on it.
+                    const double innerStep = (reference - innerFrom) / double(kInnerRings);
+                    innerRingCounts.resize(innerRings * sectors);
+                    for (auto &c : innerRingCounts)
+                        c.fill(0);
+                    ForEachRingPixel(w, h, gx, gy, std::max(0.0, innerFrom - oval), reference + oval,
+                                     [&](int32_t x, int32_t y, double r2) {
+                                         const double r = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
+                                         if (r < innerFrom || r >= reference)
+                                             return;
+                                         const size_t k = std::min(innerRings - 1, size_t((r - innerFrom) / innerStep));
+                                         ++innerRingCounts[k * sectors + sectorOf(x, y)][in.GetPixel(x, y)];
+                                     });
+                    size_t nearest = innerRings;
+                    double nearestLevel = 0.0;
+                    std::array<int32_t, 256> ringCounts;
+                    for (size_t k = 0; k < innerRings; ++k) {
+                        ringCounts.fill(0);
+                        for (size_t j = 0; j < sectors; ++j)
+                            for (int32_t v = 0; v < 256; ++v)
+                                ringCounts[size_t(v)] += innerRingCounts[k * sectors + j][size_t(v)];
+                        double m = 0.0;
+                        if (median(ringCounts, &m) &&
+                            (nearest == innerRings || std::fabs(m - startLevel) < std::fabs(nearestLevel - startLevel)))
+                            nearest = k, nearestLevel = m;
+                    }
+                    if (nearest < innerRings) {
+                        const double ringOff = std::fabs(level - nearestLevel);
+                        const double ringApart = std::fabs(startLevel - nearestLevel);
+                        const bool ringBeyond = (level - nearestLevel) * (level - startLevel) > 0.0;
+                        if (ringOff > kReferenceOff &&
+                            (ringApart < kSidesApart * ringOff || (ringBeyond && ringApart <= kSidesWholeLevel))) {
+                            level = nearestLevel;
+                            referenceSectors = &innerRingCounts[nearest * sectors];
+                            const double a = innerFrom + double(nearest) * innerStep, b = a + innerStep;
+                            inside = std::sqrt(0.5 * (a * a + b * b));
+                        }
+                    }
                 }
             }
         }

@@ -210,6 +210,8 @@ public:
     static constexpr double kReferenceOff = 1.5;
     // sides this far apart are near each other where the reference ring lies beyond both
     static constexpr double kSidesWholeLevel = 1.0;
+    // the rings the glass inside is read in where a wide ring across the reference ring reaches it
+    static constexpr int32_t kInnerRings = 4;
 
     inspect::VpaPtr m_image;
     // the brightness ramp across the cladding as the reference ring's swing reads it: levels a

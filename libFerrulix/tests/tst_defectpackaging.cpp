@@ -502,6 +502,11 @@ void TestDefectPackaging::rimLevelBesideAnArc_data()
     for (int seed : {788, 715, 982, 956, 1114})
         QTest::newRow(qPrintable(QString("arc %1").arg(seed))) << QByteArray("sm-ring-arc-any-width") << seed;
     QTest::newRow("thin light arc 1145") << QByteArray("sm-b-ring-arc-spread") << 1145;
+    // wide dark rings of 7.3 and 7.7 um (54 and 56 levels) from 35 to 48 um: across the reference
+    // ring and into the glass inside it, whose median they drew 3 to 4 levels under the band's
+    // start; the band was lowered by 10 and 15
+    QTest::newRow("wide ring 5015") << QByteArray("sm-ring-arc-any-width") << 5015;
+    QTest::newRow("wide ring 2992") << QByteArray("sm-ring-arc-any-width") << 2992;
     // and what the levelling is for, beside them: a halo brighter on one side, a plain face
     QTest::newRow("uneven halo 907") << QByteArray("sm-clean-uneven-halo") << 907;
     QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;

@@ -1673,7 +1673,12 @@ private slots:
             // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
             // the hole's circle then taken as the glass a chip had bitten the region from, the
             // ferrule's grain read as a ring beyond it
-            {"lit-bore-wide", {3139}, "HL"}};
+            {"lit-bore-wide", {3139}, "HL"},
+            // wide dark rings of 7.3 and 7.7 um, 54 and 56 levels, from 35 to 48 um, across the
+            // ring the rim's band is levelled against and into the glass inside it: the band
+            // lowered by 10 to 15 levels, and the glass inside read over the large smears' level
+            // as one light chip from 5 um out (zone A failed)
+            {"sm-ring-arc-any-width", {5015, 2992}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
