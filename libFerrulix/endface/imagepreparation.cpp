@@ -2761,32 +2761,36 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                     // glass 189), so that the two sides read apart. The glass inside is then read
                     // ring by ring, on the ring nearest the band's start, and the same test made
                     // on it.
-                    const double innerStep = (reference - innerFrom) / double(kInnerRings);
-                    innerRingCounts.resize(innerRings * sectors);
-                    for (auto &c : innerRingCounts)
-                        c.fill(0);
-                    ForEachRingPixel(w, h, gx, gy, std::max(0.0, innerFrom - oval), reference + oval,
-                                     [&](int32_t x, int32_t y, double r2) {
-                                         const double r = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
-                                         if (r < innerFrom || r >= reference)
-                                             return;
-                                         const size_t k = std::min(innerRings - 1, size_t((r - innerFrom) / innerStep));
-                                         ++innerRingCounts[k * sectors + sectorOf(x, y)][in.GetPixel(x, y)];
-                                     });
-                    size_t nearest = innerRings;
-                    double nearestLevel = 0.0;
-                    std::array<int32_t, 256> ringCounts;
-                    for (size_t k = 0; k < innerRings; ++k) {
-                        ringCounts.fill(0);
-                        for (size_t j = 0; j < sectors; ++j)
-                            for (int32_t v = 0; v < 256; ++v)
-                                ringCounts[size_t(v)] += innerRingCounts[k * sectors + j][size_t(v)];
-                        double m = 0.0;
-                        if (median(ringCounts, &m) &&
-                            (nearest == innerRings || std::fabs(m - startLevel) < std::fabs(nearestLevel - startLevel)))
-                            nearest = k, nearestLevel = m;
-                    }
-                    if (nearest < innerRings) {
+                    // (not inlined: the levelling's loops over the band's pixels stay as tight as
+                    // without it; it runs on the few faces whose reference ring stands off the band)
+                    auto innerRing = [&]() __attribute__((noinline)) {
+                        const double innerStep = (reference - innerFrom) / double(kInnerRings);
+                        innerRingCounts.resize(innerRings * sectors);
+                        for (auto &c : innerRingCounts)
+                            c.fill(0);
+                        ForEachRingPixel(w, h, gx, gy, std::max(0.0, innerFrom - oval), reference + oval,
+                                         [&](int32_t x, int32_t y, double r2) {
+                                             const double r = oval > 0.0 ? along(x, y, r2) : std::sqrt(r2);
+                                             if (r < innerFrom || r >= reference)
+                                                 return;
+                                             const size_t k = std::min(innerRings - 1, size_t((r - innerFrom) / innerStep));
+                                             ++innerRingCounts[k * sectors + sectorOf(x, y)][in.GetPixel(x, y)];
+                                         });
+                        size_t nearest = innerRings;
+                        double nearestLevel = 0.0;
+                        std::array<int32_t, 256> ringCounts;
+                        for (size_t k = 0; k < innerRings; ++k) {
+                            ringCounts.fill(0);
+                            for (size_t j = 0; j < sectors; ++j)
+                                for (int32_t v = 0; v < 256; ++v)
+                                    ringCounts[size_t(v)] += innerRingCounts[k * sectors + j][size_t(v)];
+                            double m = 0.0;
+                            if (median(ringCounts, &m) &&
+                                (nearest == innerRings || std::fabs(m - startLevel) < std::fabs(nearestLevel - startLevel)))
+                                nearest = k, nearestLevel = m;
+                        }
+                        if (nearest == innerRings)
+                            return;
                         const double ringOff = std::fabs(level - nearestLevel);
                         const double ringApart = std::fabs(startLevel - nearestLevel);
                         const bool ringBeyond = (level - nearestLevel) * (level - startLevel) > 0.0;
@@ -2797,7 +2801,8 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                             const double a = innerFrom + double(nearest) * innerStep, b = a + innerStep;
                             inside = std::sqrt(0.5 * (a * a + b * b));
                         }
-                    }
+                    };
+                    innerRing();
                 }
             }
         }
