@@ -1673,7 +1673,15 @@ private slots:
             // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
             // the hole's circle then taken as the glass a chip had bitten the region from, the
             // ferrule's grain read as a ring beyond it
-            {"lit-bore-wide", {3139}, "HL"}};
+            {"lit-bore-wide", {3139}, "HL"},
+            // a light straight scratch of 4.44 um by 22.52 (5.07 widths, 44 levels) and a light
+            // arc of 4.34 um by 21.73 (five widths, 53 levels), their edges 2 um inside zone A,
+            // beside a multimode core 10 levels darker than the cladding: each blob was judged by
+            // its width at half contrast, whose profile reached into the core on its inner side and
+            // read 9.97 px (the arc 9.58) where the blur shows 9.1: under five widths, a particle,
+            // left out at "Low"
+            {"mm-scratch-by-zone-a", {5086}, "L"},
+            {"mm-arc-by-zone-a", {2435}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
