@@ -935,6 +935,49 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
 
 } // namespace
 
+void CFindScratches::SetCoreLevelled(std::function<IImageVPA *()> frame, double blur)
+{
+    m_coreLevelled = std::move(frame);
+    m_coreLevelledBlur = std::max(0.0, blur);
+}
+
+// A wide mark beside the core's edge has the core's step within its profile's reach, a side's
+// background read at its end: a multimode core 10 levels darker than the cladding lowered a
+// light band's background, and a band of 8.9 px by 45 whose middle line lay 15 px outside the
+// core read 10.0 px at half contrast where its blur shows 9.1, short of five widths (a dark mark
+// beside a brighter core the same; a faint arc's width too).
+bool CFindScratches::WidthBesideCore(IImageVPA *image, SScratch *s, const std::function<bool(const SScratch &)> &holds)
+{
+    if (!m_coreLevelled || !(m_coreRadius > 0.0) || !(s->width > 0.0))
+        return false;
+    const double reach = std::min(48.0, std::max(12.0, 3.0 * s->width)) + 2.5 * m_coreLevelledBlur;
+    double nearest = 1e300;
+    if (s->bendRadius > 0) {
+        const int32_t steps = std::max(16, int32_t(s->Length()));
+        for (int32_t j = 0; j <= steps; ++j) {
+            double px = 0, py = 0;
+            s->PointAt(double(j) / steps, &px, &py);
+            nearest = std::min(nearest, std::hypot(px - m_gx, py - m_gy));
+        }
+    } else {
+        const double dx = s->x2 - s->x1, dy = s->y2 - s->y1, ll = dx * dx + dy * dy;
+        const double t = ll > 0.0 ? std::clamp(((m_gx - s->x1) * dx + (m_gy - s->y1) * dy) / ll, 0.0, 1.0) : 0.0;
+        nearest = std::hypot(s->x1 + t * dx - m_gx, s->y1 + t * dy - m_gy);
+    }
+    if (!(nearest < m_coreRadius + reach))
+        return false;
+    IImageVPA *const levelled = m_coreLevelled();
+    if (!levelled || levelled == image)
+        return false;
+    SScratch again = *s;
+    GetWidth(levelled, &again);
+    if (!(again.width > 0.0) || !holds(again))
+        return false;
+    s->width = again.width;
+    s->skirtWidth = again.skirtWidth;
+    return true;
+}
+
 int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
                                          double requiredDensity, int32_t maximumScratches, double blur,
                                          double widthBlur, double widthLens)
@@ -953,6 +996,10 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 pixels.resize(size_t(index) + 1);
             pixels[size_t(index)].push_back(tagPOINT{x, y});
         });
+        // (a five-widths test that fails on the frame, read again beside the core)
+        auto besideCore = [&](SScratch *s, const std::function<bool(const SScratch &)> &holds) {
+            return WidthBesideCore(image, s, holds);
+        };
         // The scratch along a blob's arc where that arc bows more than kChordLeastSagitta off its
         // chord, its width read across the arc and the image showing it there.
         // The arc must hold the blob closer than its principal axis does, by what a bow of half
@@ -967,11 +1014,13 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 !BowedOffChord(blob, mx, my, *bent))
                 return false;
             GetWidth(image, bent);
-            const double width =
-                recorded && bent->width > 0.0 ? RecordedScratchWidth(bent->width, widthBlur, widthLens, bent->skirtWidth)
-                                              : bent->width;
-            return bent->width > 0.0 && bent->Length() + 1.0 >= 5.0 * width &&
-                   ArcContrast(image, *bent) >= kBentLeastContrast;
+            auto long5 = [&](const SScratch &s) {
+                const double width = recorded && s.width > 0.0
+                                         ? RecordedScratchWidth(s.width, widthBlur, widthLens, s.skirtWidth)
+                                         : s.width;
+                return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * width;
+            };
+            return (long5(*bent) || besideCore(bent, long5)) && ArcContrast(image, *bent) >= kBentLeastContrast;
         };
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = pixels[i];
@@ -1054,7 +1103,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 for (const tagPOINT &p : blob)
                     band.points.push_back(p);
                 GetWidth(image, &band);
-                return band.width > 0.0 && length >= 5.0 * band.width;
+                auto long5 = [&](const SScratch &s) { return s.width > 0.0 && length >= 5.0 * s.width; };
+                return long5(band) || besideCore(&band, long5);
             };
             const bool shortBare = length < 5.0 * bare;
             if (width < kWideScratchWidth || spread > 1.5 * width || (shortBare && !longAtHalfContrast())) {
@@ -1089,8 +1139,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 }
                 if (found) {
                     GetWidth(image, &bent);
-                    if (bent.width > 0.0 && bent.Length() + 1.0 >= 5.0 * bent.width &&
-                        ArcContrast(image, bent) >= kBentLeastContrast)
+                    auto long5 = [](const SScratch &s) { return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * s.width; };
+                    if ((long5(bent) || besideCore(&bent, long5)) && ArcContrast(image, bent) >= kBentLeastContrast)
                         m_scratches.push_back(bent);
                 }
                 continue;
@@ -1239,6 +1289,9 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         if (!particles || m_scratches.size() >= maximumScratches || !(umPerPixel > 0) || !(contrast > 0))
             return 0;
         ImageVpaPtr flat(flatUnknown), image(imageUnknown);
+        const std::function<bool(const SScratch &)> long5 = [](const SScratch &s) {
+            return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * s.width;
+        };
         int32_t type = 0;
         if (!flat || !image || flat->DataType(0, &type) != 0 || type != 8)
             return 0;
@@ -1326,10 +1379,12 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     !(bent.Length() >= longest))
                     continue;
                 GetWidth(image, &bent);
+                if (!long5(bent))
+                    WidthBesideCore(image, &bent, long5);
                 const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent, gx, gy, m_coreRadius),
                                                                        ArcContrast(image, bent, gx, gy, m_coreRadius))
                                                             : 0.0;
-                if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
+                if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                     continue;
                 std::sort(by.begin(), by.end());
                 m_scratches[by.front()] = bent;
@@ -1368,10 +1423,12 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             if (!found || !(bent.bendRadius * (1.0 - std::cos(0.5 * (bent.bendTo - bent.bendFrom))) >= kChordLeastSagitta))
                 continue;
             GetWidth(image, &bent);
+            if (!long5(bent))
+                WidthBesideCore(image, &bent, long5);
             const double arcContrast = bent.width > 0.0 ? std::max(ArcContrast(flat, bent, gx, gy, m_coreRadius),
                                                                    ArcContrast(image, bent, gx, gy, m_coreRadius))
                                                         : 0.0;
-            if (!(bent.width > 0.0) || bent.Length() + 1.0 < 5.0 * bent.width || !(arcContrast >= 0.75 * contrast))
+            if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                 continue;
             m_scratches.push_back(bent);
             alongArc[i] = true;

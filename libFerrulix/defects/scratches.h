@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ISplineImage;
@@ -213,11 +214,22 @@ public:
     // less what the image's blur of `blur` pixels (Gaussian sigma) adds to it, a sigma on either
     // side. `widthBlur` and `widthLens` are the blur of `image` as the scratches' records take it
     // off the widths read there (RecordedScratchWidth): a short band that falls under five widths
-    // at half contrast across its axis is read along its arc against five of those widths.
+    // at half contrast across its axis is read along its arc against five of those widths. A
+    // blob refused by its width beside the core is judged again as WidthBesideCore says.
     // 0, or 0x80004005.
     int32_t AddWideScratches(IBitmap *particles, IUnknown *image, bool dark, double requiredDensity,
                              int32_t maximumScratches, double blur = 0.0, double widthBlur = 0.0,
                              double widthLens = 0.0);
+    // The frame the searches read widths on with the core at the cladding's level, made when
+    // first asked for (null where there is none), and that frame's blur (Gaussian sigma, pixels).
+    void SetCoreLevelled(std::function<IImageVPA *()> frame, double blur);
+    // A width read on `image` whose test `holds` fails, read again on the core-levelled frame
+    // where the scratch's profile reaches the core's step (three of its widths out, at least 12
+    // pixels and at most 48, and the core's edge blurred over 2.5 times the blur): the core's
+    // step on one side is no background of the cladding. True, and the scratch takes that width
+    // and skirt, when the test holds there; false where no such frame is set or the scratch lies
+    // clear of the core (the frame then not made).
+    bool WidthBesideCore(IImageVPA *image, SScratch *scratch, const std::function<bool(const SScratch &)> &holds);
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;
@@ -270,7 +282,8 @@ public:
     // along its arc as BentScratch reads a blob (or the ring within it that holds what it
     // encloses; a blob that holds the glass's centre read about that centre, its ring from the
     // core's radius out), with at least kFaintArcDensity of its length held, when the arc bows off its
-    // chord by kChordLeastSagitta or more, is five widths long and differs from the image a
+    // chord by kChordLeastSagitta or more, is five widths long (beside the core as
+    // WidthBesideCore reads it) and differs from the image a
     // width and 3 pixels to either side (ArcContrast, the larger on `flat` and on `image`) by
     // three quarters of `contrast`; its pieces are then no line's. A blob that found scratches
     // cover is read so too, and held closer by its arc than by its axis (BowedOffChord) takes
@@ -320,6 +333,8 @@ public:
     double m_gx = 0.0, m_gy = 0.0, m_glassRadius = 0.0;
     // the core's radius, pixels
     double m_coreRadius = 0.0;
+    std::function<IImageVPA *()> m_coreLevelled;
+    double m_coreLevelledBlur = 0.0;
     // One overlay per run: its candidate bitmap, coloured.
     VECTOR<defects::OverlayPtr> m_overlays;
     defects::BitmapPtr m_brightDisplayBitmap;

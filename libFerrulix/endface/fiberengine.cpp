@@ -1742,6 +1742,21 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // short band's width judged as its record takes the frame's blur off it).
         const double widthBlur = edge.m_spread > 0.0 ? edge.m_spread : edge.m_sigma;
         const double widthLens = edge.m_disc ? 2.0 * edge.m_spread : 0.0;
+        // (the frame with the core at the cladding's level, made when first needed: by a mark
+        // beside the core whose width read on the frame failed a search's test, or for the
+        // scratches' widths below)
+        VpaPtr coreLevelledFrame;
+        bool coreLevelledMade = false;
+        const auto coreLevelled = [&]() -> IImageVPA * {
+            if (!coreLevelledMade) {
+                coreLevelledMade = true;
+                int32_t frameType = 0;
+                if (frame->DataType(0, &frameType) == S_OK && frameType == 8)
+                    coreLevelledFrame = CLevelCore(frame, gx, gy, r, edge.m_sigma).m_image;
+            }
+            return coreLevelledFrame;
+        };
+        scratches.SetCoreLevelled(coreLevelled, edge.m_sigma);
         if (m_findScratches)
             scratches.AddWideScratches(light, frame, false, tuning.RequiredDensity, m_maximumScratches, blur, widthBlur,
                                        widthLens);
@@ -1826,20 +1841,17 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // searches keep the widths they read: only the records take these; a profile that shows
         // no scratch on the levelled frame keeps the width read before.)
         if (scratches.m_scratches.size() > 0) {
-            int32_t frameType = 0;
-            if (frame->DataType(0, &frameType) == S_OK && frameType == 8) {
-                const CLevelCore widthFrame(frame, gx, gy, r, edge.m_sigma);
-                if (widthFrame.m_image && static_cast<IImageVPA *>(widthFrame.m_image) != frame)
-                    for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
-                        SScratch &s = scratches.m_scratches[i];
-                        const double before = s.width, skirtBefore = s.skirtWidth;
-                        scratches.GetWidth(widthFrame.m_image, &s);
-                        if (!(s.width > 0.0)) {
-                            s.width = before;
-                            s.skirtWidth = skirtBefore;
-                        }
+            IImageVPA *const widthFrame = coreLevelled();
+            if (widthFrame && widthFrame != static_cast<IImageVPA *>(frame))
+                for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
+                    SScratch &s = scratches.m_scratches[i];
+                    const double before = s.width, skirtBefore = s.skirtWidth;
+                    scratches.GetWidth(widthFrame, &s);
+                    if (!(s.width > 0.0)) {
+                        s.width = before;
+                        s.skirtWidth = skirtBefore;
                     }
-            }
+                }
         }
         // (the widths read on the frame, under the blur read at the glass's edge)
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel,

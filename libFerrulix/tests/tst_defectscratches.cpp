@@ -4,6 +4,7 @@
 #include "defects/defectptrs.h"
 #include "defects/scratches.h"
 #include "endface/findhole.h"
+#include "endface/imagepreparation.h"
 #include "filters/simd.h"
 
 #include <QTest>
@@ -148,6 +149,10 @@ private slots:
     void ringBlobWithWhatItEncloses();
     void curvedScratchAlongItsArc_data();
     void curvedScratchAlongItsArc();
+    void wideBandBesideTheCore_data();
+    void wideBandBesideTheCore();
+    void faintArcBesideTheCore_data();
+    void faintArcBesideTheCore();
     void faintStretchWithinAFoundScratch_data();
     void faintStretchWithinAFoundScratch();
     void faintRingAlongItsArc_data();
@@ -738,6 +743,148 @@ void TestDefectScratches::curvedScratchAlongItsArc()
     QVERIFY(std::hypot(s.bendX - ox, s.bendY - oy) < 0.2 * bend);
     QVERIFY2(std::fabs(s.Length() - 2 * bend * std::asin(chord / 2 / bend)) <= 3.0, qPrintable(QString::number(s.Length())));
     QVERIFY2(std::fabs(s.width - 8.0) <= 1.5, qPrintable(QString::number(s.width)));
+}
+
+// A short light band (or a dark one) of 8.9 px beside a core 10 levels darker (brighter) than the
+// cladding, its middle line 15 px outside the core's edge, under a blur of 1.1 px: its blob takes
+// in the skirts, so it is judged by its width at half contrast, whose profile reaches three of
+// its widths out, into the core, on its inner side. Read on the frame as it is, the band five of
+// its widths long falls short; read with the core at the cladding's level it is a scratch. A band
+// under five widths stays a particle, and one clear of the core never asks for the levelled frame.
+void TestDefectScratches::wideBandBesideTheCore_data()
+{
+    QTest::addColumn<double>("contrast"); // negative: dark
+    QTest::addColumn<double>("core");     // the core's grey (the cladding 190)
+    QTest::addColumn<double>("middle");   // the band's middle line from the centre, pixels
+    QTest::addColumn<double>("length");   // pixels
+    QTest::addColumn<bool>("alone");      // taken without the levelled frame
+    QTest::addColumn<bool>("taken");      // taken with it
+    QTest::addColumn<bool>("asked");      // the levelled frame asked for
+    QTest::newRow("light, beside a darker core") << 44.0 << 180.0 << 65.0 << 45.0 << false << true << true;
+    QTest::newRow("dark, beside a brighter core") << -44.0 << 200.0 << 65.0 << 45.0 << false << true << true;
+    QTest::newRow("light, 4.4 widths: a particle") << 44.0 << 180.0 << 65.0 << 39.0 << false << false << true;
+    QTest::newRow("light, clear of the core") << 44.0 << 180.0 << 100.0 << 45.0 << true << true << false;
+}
+
+void TestDefectScratches::wideBandBesideTheCore()
+{
+    QFETCH(double, contrast);
+    QFETCH(double, core);
+    QFETCH(double, middle);
+    QFETCH(double, length);
+    QFETCH(bool, alone);
+    QFETCH(bool, taken);
+    QFETCH(bool, asked);
+    endface::Face face;
+    face.r = 50;
+    face.core = core;
+    face.blur = 1.1;
+    face.noise = 2.0;
+    const double a = 30 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx + middle * uy, cy = face.gy - middle * ux; // the line runs along (ux, uy)
+    const endface::Scratch d{cx - ux * length / 2, cy - uy * length / 2, cx + ux * length / 2, cy + uy * length / 2,
+                             8.9, contrast};
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    // the blob: the band with its skirts, 12.4 px wide, a pixel longer at either end
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::fabs((x - cx) * uy - (y - cy) * ux) <= 6.2 &&
+                std::fabs((x - cx) * ux + (y - cy) * uy) <= length / 2 + 1)
+                blob->put_Bit(x, y, 1);
+    const bool dark = contrast < 0;
+    {
+        Search run(nullptr, face, Tuning(), false, false, INT_MAX, nullptr, 100.0);
+        QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100, face.blur, face.blur), 0);
+        QCOMPARE(run.s.m_scratches.size(), alone ? 1 : 0);
+    }
+    Search run(nullptr, face, Tuning(), false, false, INT_MAX, nullptr, 100.0);
+    inspect::VpaPtr levelled;
+    int calls = 0;
+    const auto coreLevelled = [&]() -> IImageVPA * {
+        if (calls++ == 0)
+            levelled = CLevelCore(image, face.gx, face.gy, face.r, face.blur).m_image;
+        return levelled;
+    };
+    run.s.SetCoreLevelled(coreLevelled, face.blur);
+    QCOMPARE(run.s.AddWideScratches(blob, image, dark, 0.3, 100, face.blur, face.blur), 0);
+    QCOMPARE(calls > 0, asked);
+    QCOMPARE(run.s.m_scratches.size(), taken ? 1 : 0);
+    if (!taken)
+        return;
+    // the band end to end
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, dark);
+    QVERIFY(angleDifference(angleOf(s.x1, s.y1, s.x2, s.y2), 30.0) < 1.5);
+    QVERIFY(offsetOf(s.x1, s.y1, s.x2, s.y2, cx, cy) < 1.0);
+    QVERIFY(std::fabs(std::hypot(s.x2 - s.x1, s.y2 - s.y1) - length) <= 3.0);
+}
+
+// The faint search's arcs the same: a faint light arc of 8.5 px, 45 px long (5.3 widths), bowed
+// 4 px off its chord of 44 px, beside a core 10 levels darker than the cladding, its blob at half
+// the contrast 6 px wide.
+void TestDefectScratches::faintArcBesideTheCore_data()
+{
+    QTest::addColumn<double>("middle"); // the chord's middle from the centre, pixels
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("beside the core") << 62.0 << false << true;
+    QTest::newRow("clear of the core") << 100.0 << true << false;
+}
+
+void TestDefectScratches::faintArcBesideTheCore()
+{
+    QFETCH(double, middle);
+    QFETCH(bool, alone);
+    QFETCH(bool, asked);
+    endface::Face face;
+    face.r = 50;
+    face.core = 180;
+    face.blur = 1.1;
+    face.noise = 1.0;
+    const double chord = 44.0, bend = 60.0, a = 30 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx + middle * uy, cy = face.gy - middle * ux;
+    endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 8.5, 18.0};
+    d.bend = bend;
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    const double rise = std::sqrt(bend * bend - chord * chord / 4);
+    const double ox = cx - uy * rise, oy = cy + ux * rise, towards = std::atan2(cy - oy, cx - ox);
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::fabs(std::hypot(x - ox, y - oy) - bend) <= 3.0 &&
+                std::fabs(std::remainder(std::atan2(y - oy, x - ox) - towards, 2 * M_PI)) <= std::asin(chord / 2 / bend))
+                blob->put_Bit(x, y, 1);
+    auto arcs = [](const CFindScratches &found) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < found.m_scratches.size(); ++i)
+            n += found.m_scratches[i].bendRadius > 0 ? 1 : 0;
+        return n;
+    };
+    {
+        BitmapProcessPtr copy = NewBitmap(face.width, face.height, true);
+        copy->OrEquals(blob);
+        Search run(nullptr, face, Tuning(), false, false, INT_MAX, nullptr, 100.0);
+        QCOMPARE(run.s.AddFaintScratches(copy, image, image, false, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+        QCOMPARE(arcs(run.s), alone ? 1 : 0);
+    }
+    Search run(nullptr, face, Tuning(), false, false, INT_MAX, nullptr, 100.0);
+    inspect::VpaPtr levelled;
+    int calls = 0;
+    run.s.SetCoreLevelled(
+        [&]() -> IImageVPA * {
+            if (calls++ == 0)
+                levelled = CLevelCore(image, face.gx, face.gy, face.r, face.blur).m_image;
+            return levelled;
+        },
+        face.blur);
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, false, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    QCOMPARE(calls > 0, asked);
+    QCOMPARE(arcs(run.s), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    QVERIFY2(std::fabs(s.bendRadius - bend) < 0.15 * bend, qPrintable(QString::number(s.bendRadius)));
 }
 
 // A faint stretch (its middle line, a point a pixel) against the scratches found already: a

@@ -1678,7 +1678,15 @@ private slots:
             // ring the rim's band is levelled against and into the glass inside it: the band
             // lowered by 10 to 15 levels, and the glass inside read over the large smears' level
             // as one light chip from 5 um out (zone A failed)
-            {"sm-ring-arc-any-width", {5015, 2992}, "H"}};
+            {"sm-ring-arc-any-width", {5015, 2992}, "H"},
+            // a light straight scratch of 4.44 um by 22.52 (5.07 widths, 44 levels) and a light
+            // arc of 4.34 um by 21.73 (five widths, 53 levels), their edges 2 um inside zone A,
+            // beside a multimode core 10 levels darker than the cladding: each blob was judged by
+            // its width at half contrast, whose profile reached into the core on its inner side and
+            // read 9.97 px (the arc 9.58) where the blur shows 9.1: under five widths, a particle,
+            // left out at "Low"
+            {"mm-scratch-by-zone-a", {5086}, "L"},
+            {"mm-arc-by-zone-a", {2435}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
