@@ -1345,9 +1345,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (!edge.m_seen || (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread))) {
                 edge = there;
             }
-        } else if (readAgain && edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&
-                   (edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors ||
-                    (edge.m_sectorsSeen < CMeasureEdgeBlur::kSectors && edge.m_sectorsKept < edge.m_sectorsSeen))) {
+        } else if (readAgain && (edge.m_sectorsSeen < CMeasureEdgeBlur::kSectors || edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors)) {
             // An oval rim under a halo: the hole is the disc within the halo, pixels off the glass
             // along the oval's long axis, and the glass moved onto it reads its edge about a centre
             // off the rim's: the sectors on the side the glass lies short of the moved circle find
@@ -1367,11 +1365,26 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             // holds fewer it can lie further off than the moved one: an oval of 0.95 read 1.8 px
             // off about the moved centre, 20 seen and 18 kept, and 3.9 px off where found, 19 of
             // 24 kept.)
+            // Any moved reading that did not see or keep every sector is read so, and the reading
+            // where the glass was found stands over it, within a pixel too, where its circle holds
+            // every sector (within a pixel the two read one circle, but the one that left sectors
+            // out reads the oval wrong, and the rim's levelling follows that oval):
+            // - a glass moved further onto the disc within the halo (an oval of axes 0.967, found
+            //   2.9 px off and moved 9.6 px onto a hole 11.6 px off the glass) sees its edge in
+            //   fewer than two thirds of the sectors about the moved centre (15 seen and kept,
+            //   its circle 8.3 px off; where found 24 of 24, 0.02 px off);
+            // - an oval of 0.96 moved 4.3 px sees 22 sectors and keeps them, 0.26 px off, its oval
+            //   read at 4.5 px; another moved 4.4 px keeps 16 of 19, 0.34 px off, its oval 0.75 px
+            //   (where found, 24 of 24, the ovals 2.7 and 2.4 px, within 0.02 px of the centre):
+            //   the halo beyond the circle the levelling held was read as defects in zone B.
+            // (Where the moved reading saw two thirds and more but kept fewer, two thirds will do,
+            // more than kReadingsApart off it, as above.)
             CMeasureEdgeBlur there(eight.m_image, foundX, foundY, R);
-            const int32_t least = edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors ? CMeasureEdgeBlur::kCircleSectors
-                                                                                        : CMeasureEdgeBlur::kSectors;
+            const bool twoThirdsDo = edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&
+                                     edge.m_sectorsKept < CMeasureEdgeBlur::kCircleSectors;
+            const int32_t least = twoThirdsDo ? CMeasureEdgeBlur::kCircleSectors : CMeasureEdgeBlur::kSectors;
             if (there.m_seen && there.m_sigma > 0.0 && !BeyondJudgedBlur(there.m_spread) && there.m_sectorsKept >= least &&
-                FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart)
+                (!twoThirdsDo || FastHypot(there.m_x - edge.m_x, there.m_y - edge.m_y) > kReadingsApart))
                 edge = there;
         }
         if (!readAgain && edge.m_seen && edge.m_sectorsSeen >= CMeasureEdgeBlur::kCircleSectors &&

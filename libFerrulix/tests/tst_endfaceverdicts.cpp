@@ -1231,6 +1231,39 @@ private slots:
         JudgeSweepFace(name, seed, magnification);
     }
 
+    // An oval rim under a halo whose glass the hole moved pixels off: the edge read about the
+    // moved centre saw or kept too few sectors (15 of 24, 8.3 px off; 22 seen, its oval read at
+    // 4.5 px for 2.5; 16 of 19 kept, its oval 0.75 px), and the glass was judged about it, the
+    // halo read as dirt and chips along the rim or on the core. Read where the glass was found
+    // (every sector held), the centre lies within 0.05 px and the clean face passes.
+    void ovalRimReadWhereFoundOverMovedReading_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("aspect"); // 0: the class's own
+        QTest::newRow("sm 5092, 0.967, moved 9.6 px, 15 sectors seen") << QByteArray("sm-clean-elliptic-halo") << 5092 << 0.0;
+        QTest::newRow("mm-spread 2721, 0.96, moved 4.3 px, 22 seen") << QByteArray("mm-clean-elliptic-halo-spread") << 2721 << 0.96;
+        QTest::newRow("mm 2626, 0.96, moved 4.4 px, 16 of 19 kept") << QByteArray("mm-clean-elliptic-halo") << 2626 << 0.96;
+    }
+    void ovalRimReadWhereFoundOverMovedReading()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, aspect);
+        endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        if (aspect > 0.0)
+            s.face.aspect = aspect;
+        for (const char* magnification : {"High", "Low"}) {
+            const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
+            QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+            QVERIFY2(std::hypot(o.glassX - s.face.cx, o.glassY - s.face.cy) < 0.05,
+                     magnification + QByteArray(": glass ") + QByteArray::number(o.glassX - s.face.cx) + " " +
+                         QByteArray::number(o.glassY - s.face.cy) + " off" + report);
+            QVERIFY2(o.zones == "PPPP", magnification + QByteArray(": zones ") + o.zones + report);
+        }
+    }
+
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
     // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result),
     // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
@@ -1686,7 +1719,14 @@ private slots:
             // read 9.97 px (the arc 9.58) where the blur shows 9.1: under five widths, a particle,
             // left out at "Low"
             {"mm-scratch-by-zone-a", {5086}, "L"},
-            {"mm-arc-by-zone-a", {2435}, "L"}};
+            {"mm-arc-by-zone-a", {2435}, "L"},
+            // an oval rim (axes 0.967) under a halo of 69 levels whose glass was found 2.9 px off
+            // and moved 9.6 px onto the first search's hole (the disc within the halo, 11.6 px off
+            // the glass): about the moved centre the edge was seen in 15 sectors only, its circle
+            // 8.3 px off, too few for the rule that reads an oval's edge where its glass was found
+            // (that reading holds every sector 0.02 px off): the halo's far side read as dirt on
+            // the core ("High") and as chips in zone D ("Low")
+            {"sm-clean-elliptic-halo", {5092}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
