@@ -849,8 +849,6 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
         // cladding's where 35 are drawn, the centre 1.5 px towards the bore). Wider rings under
         // less spread are tried there, and the fit goes on from the best of them within reach.
         if (rings && !rings->empty()) {
-            const SProfile profile(p);
-            CStepCache cache(d, p, false, rings);
             double l[3];
             if (!(cache.Fit(profile, *edge1, *edge2, *sigmaOut, l) < 1e299)) {
                 Start best{1e300, *sigmaOut, *edge1, *edge2};

@@ -1674,14 +1674,14 @@ private slots:
             // the hole's circle then taken as the glass a chip had bitten the region from, the
             // ferrule's grain read as a ring beyond it
             {"lit-bore-wide", {3139}, "HL"},
-            // fibers 1.2 to 2 um off centre in their bores under a Gaussian of 2.2 to 2.75 px: the
+            // fibers 1.5 to 2 um off centre in their bores under a Gaussian of 2.2 to 2.75 px: the
             // first reading's rings, the bore's step spread over them, left the ring's level beyond
             // the profile's reach and no reading with them was made; the first circle, 1.5 to 1.7
             // px towards the bore, stood: a multimode pit 0.53 um outside zone A counted in it, and
-            // pits reaching into zone B on the side away from the bore read in zone C (zone B
-            // passed)
+            // one of six pits reaching into zone B, on the side away from the bore, read in zone C
+            // (zone B passed)
             {"mm-border-a-out", {5094}, "H"},
-            {"sm-border-b-in", {2202, 4110}, "H"}};
+            {"sm-border-b-in", {2202, 4110, 4854}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
