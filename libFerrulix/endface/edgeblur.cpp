@@ -794,6 +794,10 @@ double Marquardt(int n, double *theta, int iterations, Residuals residuals, Clam
 // residual.
 const double kStartsWithin = 3.0;
 
+// How much wider than the reading before's a ring is tried, in pixels, where the bore's step
+// spread over the rings leaves that reading's levels beyond the profile's reach (FitEdge).
+const double kWiderRing = 4.0;
+
 // The two blurred steps fitted to a profile: spread, the edges (pixels from the circle) and the
 // three levels; false when the profile shows no such edge. With `known`, the search starts from
 // the spread and edges given instead of a coarse grid. With `rings` (CStepCache's) the second
@@ -836,6 +840,29 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
     std::vector<Start> starts;
     if (known) {
         starts.push_back({0.0, *sigmaOut, *edge1, *edge2});
+        // A bore's step spread over the rings from the reading before's spread and edges: where
+        // that ring is narrower than its blur, it showed its dip as a deep ring's, and spread over
+        // the rings the dip is shallower still, so its levels lie beyond the profile's reach and
+        // no trial from there comes back within it: the fit failed, and the reading before's
+        // circle, between the glass's and the bore's, stood (a fiber 1.5 um off centre in its bore
+        // under a Gaussian of 2.4 px: the ring read 2.3 px wide under 2.84, its level 80 below the
+        // cladding's where 35 are drawn, the centre 1.5 px towards the bore). Wider rings under
+        // less spread are tried there, and the fit goes on from the best of them within reach.
+        if (rings && !rings->empty()) {
+            double l[3];
+            if (!(cache.Fit(profile, *edge1, *edge2, *sigmaOut, l) < 1e299)) {
+                Start best{1e300, *sigmaOut, *edge1, *edge2};
+                for (double s = *sigmaOut; s >= 0.5 * *sigmaOut - 1e-9; s -= 0.1 * *sigmaOut)
+                    for (double w = 0.0; w <= kWiderRing + 1e-9; w += 0.5)
+                        for (double e1 = *edge1 - 1.0; e1 <= *edge1 + 1.0 + 1e-9; e1 += 0.5) {
+                            const double r = cache.Fit(profile, e1, *edge2 + w + (e1 - *edge1), s, l, nullptr, best.r);
+                            if (r < best.r)
+                                best = Start{r, s, e1, *edge2 + w + (e1 - *edge1)};
+                        }
+                if (best.r < 1e299)
+                    starts.front() = best;
+            }
+        }
     } else {
         // the steps on the coarse grid and their sums, made once
         const int32_t edges = 29; // -6 ... 22 by 1

@@ -695,6 +695,27 @@ private slots:
     // the rings the spread bore's reading saw: that reading's sectors saw about half the rings'
     // harmonic they were given, and its circle lay 0.9 to 1.4 px towards the bore: the centre
     // within 0.5 px of the drawn one
+    // Sweep faces of fibers 1.5 and 1.8 um off centre in their bores under a Gaussian of 2.4 and
+    // 2.2 px: the first reading's rings, the bore's step spread over them from its spread and
+    // edges, left the ring's level beyond the profile's reach, the fit from there found nothing
+    // within it, and the first circle stood, 1.5 and 1.6 px towards the bore. Read with those
+    // rings from wider rings under less spread, the centre within the bound of the drawn one.
+    void offCentreBoreSpreadRingsBeyondReach_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("bound");
+        QTest::newRow("mm-border-a-out 5094, 1.5 um off, 2.4 px") << QByteArray("mm-border-a-out") << 5094 << 0.8;
+        QTest::newRow("sm-border-b-in 4110, 1.8 um off, 2.19 px") << QByteArray("sm-border-b-in") << 4110 << 0.6;
+    }
+    void offCentreBoreSpreadRingsBeyondReach()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, bound);
+        CentreReadWithin(name, seed, bound);
+    }
+
     void centreBesideOffCentreBoreReadAgain_data()
     {
         QTest::addColumn<QByteArray>("name");

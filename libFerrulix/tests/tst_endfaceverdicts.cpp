@@ -1726,7 +1726,15 @@ private slots:
             // 8.3 px off, too few for the rule that reads an oval's edge where its glass was found
             // (that reading holds every sector 0.02 px off): the halo's far side read as dirt on
             // the core ("High") and as chips in zone D ("Low")
-            {"sm-clean-elliptic-halo", {5092}, "HL"}};
+            {"sm-clean-elliptic-halo", {5092}, "HL"},
+            // fibers 1.5 to 2 um off centre in their bores under a Gaussian of 2.2 to 2.75 px: the
+            // first reading's rings, the bore's step spread over them, left the ring's level beyond
+            // the profile's reach and no reading with them was made; the first circle, 1.5 to 1.7
+            // px towards the bore, stood: a multimode pit 0.53 um outside zone A counted in it, and
+            // one of six pits reaching into zone B, on the side away from the bore, read in zone C
+            // (zone B passed)
+            {"mm-border-a-out", {5094}, "H"},
+            {"sm-border-b-in", {2202, 4110, 4854}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
