@@ -1673,7 +1673,12 @@ private slots:
             // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
             // the hole's circle then taken as the glass a chip had bitten the region from, the
             // ferrule's grain read as a ring beyond it
-            {"lit-bore-wide", {3139}, "HL"}};
+            {"lit-bore-wide", {3139}, "HL"},
+            // a pit of 3.7 um, 0.4 um inside zone C, beside a bore 1.5 um off: the rim levelled
+            // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
+            // left a dark arc along the edge that the pit joined, and the particle, 30 px along
+            // the rim, was read by its length, 15.2 um in zone B
+            {"mm-zone-c-rim-pits", {5022}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
