@@ -46,11 +46,25 @@ constexpr double kRampOpened = 6.0;
 // the same circle.
 constexpr double kReadingsApart = 1.0;
 
+// A particle's own piece off the rim's band reaches more than this (pixels) beyond the band, and
+// its pixels on the band lie within this of that piece (DropRimArcs).
+constexpr double kRimArcReach = 3.5;
+
+} // namespace
+
 // Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
 // side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
-// that reaches further in or out keeps every pixel. An edge out of round (its radius's second
-// harmonic with the angle, pixels) is followed.
-void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos = 0.0, double ovalSin = 0.0)
+// that reaches further in or out keeps its pixels off the band, and on the band those within
+// kRimArcReach of its own pieces off it (those that reach more than kRimArcReach beyond the
+// band; a particle without one keeps every pixel). Where the rim's levelling leaves the edge's
+// skirt over the contrast along an arc (the sectors of a wide epoxy ring beside an off-centre
+// bore, left out of the ring's swing as a chip's), the arc runs along the band with dips a pixel
+// or two beyond it, and a pit 1 to 2 um inside the edge joined it: one particle 30 px along the
+// rim, read by its length (a pit of 3.7 um read 15.2 um, in zone B). A chip that bites the edge
+// keeps its pixels on the band: its outline there lies within the band's width of its outline
+// inside it. An edge out of round (its radius's second harmonic with the angle, pixels) is
+// followed.
+void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos, double ovalSin)
 {
     int32_t w = 0, h = 0;
     light->get_Width(&w);
@@ -120,12 +134,95 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R, double ovalCos 
                         }
                     }
             }
-            if (rimOnly)
+            if (rimOnly) {
                 for (const auto &p : blob)
+                    light->put_Bit(p.first, p.second, 0);
+                continue;
+            }
+            // The particle's own pixels off the band: its pieces there (8-connected) that reach
+            // more than kRimArcReach further in or out than the band; the arc's own dips off the
+            // band are no such piece. Without one the particle keeps every pixel.
+            int32_t x0 = blob.front().first, x1 = x0, y0 = blob.front().second, y1 = y0;
+            for (const auto &p : blob) {
+                x0 = std::min(x0, p.first), x1 = std::max(x1, p.first);
+                y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
+            }
+            const int32_t reach = int32_t(kRimArcReach);
+            const int32_t gw = x1 - x0 + 1 + 2 * reach, gh = y1 - y0 + 1 + 2 * reach;
+            // 0 none, 1 on the band, 2 off it, 3 off it in a piece of the particle's own, 5 in
+            // another piece (4 while a piece is followed); then 6 on the band near the own pieces,
+            // 7 joined to them
+            std::vector<uint8_t> grid(size_t(gw) * gh, 0);
+            auto cell = [&](int32_t x, int32_t y) -> uint8_t & { return grid[size_t(y - y0 + reach) * gw + (x - x0 + reach)]; };
+            for (const auto &p : blob) {
+                const double d = radius(p.first, p.second);
+                cell(p.first, p.second) = d < inner || d > R + 2.5 ? 2 : 1;
+            }
+            bool own = false;
+            std::vector<std::pair<int32_t, int32_t>> piece;
+            for (const auto &start : blob) {
+                if (cell(start.first, start.second) != 2)
+                    continue;
+                piece.assign(1, start);
+                cell(start.first, start.second) = 4;
+                bool deep = false;
+                for (size_t k = 0; k < piece.size(); ++k) {
+                    const std::pair<int32_t, int32_t> p = piece[k];
+                    const double d = radius(p.first, p.second);
+                    deep = deep || d < inner - kRimArcReach || d > R + 2.5 + kRimArcReach;
+                    for (int32_t j = -1; j <= 1; ++j)
+                        for (int32_t i = -1; i <= 1; ++i) {
+                            uint8_t &c = cell(p.first + i, p.second + j);
+                            if (c == 2) {
+                                c = 4;
+                                piece.push_back({p.first + i, p.second + j});
+                            }
+                        }
+                }
+                for (const auto &p : piece)
+                    cell(p.first, p.second) = deep ? 3 : 5;
+                own = own || deep;
+            }
+            if (!own)
+                continue;
+            // its pixels on the band further than kRimArcReach from every pixel of those pieces
+            // are the arc's, and so are the arc's dips they then leave apart from them
+            for (const auto &p : blob) {
+                uint8_t &c = cell(p.first, p.second);
+                if (c != 1)
+                    continue;
+                bool near = false;
+                for (int32_t j = -reach; j <= reach && !near; ++j)
+                    for (int32_t i = -reach; i <= reach && !near; ++i)
+                        near = i * i + j * j <= kRimArcReach * kRimArcReach && cell(p.first + i, p.second + j) == 3;
+                c = near ? 6 : 0;
+            }
+            stack.clear();
+            for (const auto &p : blob)
+                if (cell(p.first, p.second) == 3) {
+                    cell(p.first, p.second) = 7;
+                    stack.push_back(p);
+                }
+            while (!stack.empty()) {
+                const std::pair<int32_t, int32_t> p = stack.back();
+                stack.pop_back();
+                for (int32_t j = -1; j <= 1; ++j)
+                    for (int32_t i = -1; i <= 1; ++i) {
+                        uint8_t &c = cell(p.first + i, p.second + j);
+                        if (c == 3 || c == 5 || c == 6) {
+                            c = 7;
+                            stack.push_back({p.first + i, p.second + j});
+                        }
+                    }
+            }
+            for (const auto &p : blob)
+                if (cell(p.first, p.second) != 7)
                     light->put_Bit(p.first, p.second, 0);
         }
     }
 }
+
+namespace {
 
 // The standard deviation of Gaussian noise whose steps between pixels three apart have the
 // histogram `counts` (`total` steps): their median over 0.954, the integer steps read as spread

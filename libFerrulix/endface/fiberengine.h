@@ -13,6 +13,7 @@
 
 #include "runtime/bstr.h"
 
+class IBitmap;
 class IInspectionResult;
 
 class IDisplayProperty : public IUnknown
@@ -220,6 +221,12 @@ private:
     double m_largestJudgedBlur = 0.0;
     bool m_focusRadiusStale = true;
 };
+
+// Clears from the particle bits `bits` what lies on the rim of the glass of centre (gx, gy) and
+// radius R (pixels), in the band of 2.5 pixels either side of its edge: the particles wholly
+// there, and of those that reach beyond it the rim's arc they joined. `ovalCos`, `ovalSin`: the
+// edge's second harmonic with the angle (pixels), 0 for a round edge.
+FERRULIX_EXPORT void DropRimArcs(IBitmap *bits, double gx, double gy, double R, double ovalCos = 0.0, double ovalSin = 0.0);
 
 // The half-size image of an 8-bit image (2 x 2 averaging), handed out with one reference.
 // E_FAIL with a null image when the reduction gives none.

@@ -1734,7 +1734,12 @@ private slots:
             // one of six pits reaching into zone B, on the side away from the bore, read in zone C
             // (zone B passed)
             {"mm-border-a-out", {5094}, "H"},
-            {"sm-border-b-in", {2202, 4110, 4854}, "H"}};
+            {"sm-border-b-in", {2202, 4110, 4854}, "H"},
+            // a pit of 3.7 um, 0.4 um inside zone C, beside a bore 1.5 um off: the rim levelled
+            // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
+            // left a dark arc along the edge that the pit joined, and the particle, 30 px along
+            // the rim, was read by its length, 15.2 um in zone B
+            {"mm-zone-c-rim-pits", {5022}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

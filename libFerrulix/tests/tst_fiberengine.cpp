@@ -3,6 +3,7 @@
 #include "tests/defectfacetestutil.h"
 #include "profiles/rawresult.h"
 #include "tests/endfacetestutil.h"
+#include "defects/defectptrs.h"
 #include "endface/fiberengine.h"
 #include "runtime/propertybag.h"
 #include "tests/stdoutcapture.h"
@@ -77,6 +78,8 @@ private slots:
     void execInspectsDrawnFace();
     void reduceHandsOutHalfImage();
     void faceBlurredBeyondTheLimitEndsAtItsEdge();
+    void rimArcsLeaveTheParticlesTheyJoined_data();
+    void rimArcsLeaveTheParticlesTheyJoined();
 };
 
 void TestInspectFiber::createdThroughRegistry()
@@ -560,6 +563,70 @@ void TestInspectFiber::reduceHandsOutHalfImage()
     half->Release();
     QCOMPARE(Reduce(nullptr, &half), E_FAIL);
     QVERIFY(half == nullptr);
+}
+
+// The particle bits on the glass's rim: a pit 1 to 2 px inside the edge, or a chip that bites
+// it, joined to an arc along the band (1 to 2 px inside the edge, as a rim levelled short along
+// a wide epoxy ring leaves it, with dips to 3.5 px inside) keeps its own pixels and sheds the
+// arc; an arc alone is kept where it dips beyond the band and cleared where it does not.
+void TestInspectFiber::rimArcsLeaveTheParticlesTheyJoined_data()
+{
+    QTest::addColumn<QByteArray>("particle"); // "pit", "chip" or "" (none)
+    QTest::addColumn<bool>("dips");           // the arc dips beyond the band every 8 px
+    // the set pixels' reach along the rim from the particle's axis, px: at most this beside a
+    // particle (its own radius and the band's reach), exactly this for an arc alone (-1: none)
+    QTest::addColumn<int>("keptAlong");
+    QTest::newRow("pit on an arc with dips") << QByteArray("pit") << true << 9;
+    QTest::newRow("pit on an arc on the band") << QByteArray("pit") << false << 9;
+    QTest::newRow("chip on an arc with dips") << QByteArray("chip") << true << 12;
+    QTest::newRow("arc with dips alone") << QByteArray() << true << 32;
+    QTest::newRow("arc on the band alone") << QByteArray() << false << -1;
+}
+
+void TestInspectFiber::rimArcsLeaveTheParticlesTheyJoined()
+{
+    QFETCH(QByteArray, particle);
+    QFETCH(bool, dips);
+    QFETCH(int, keptAlong);
+    const int32_t W = 300, H = 300;
+    const double gx = 150, gy = 150, R = 120;
+    defects::BitmapProcessPtr bits = defects::NewBitmap(W, H, true);
+    std::vector<std::pair<int32_t, int32_t>> own;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const double d = std::hypot(x - gx, y - gy), along = y - gy;
+            // (the rim's left side: the edge at x = 30, the arc 32 px up and down it)
+            if (x > gx)
+                continue;
+            bool set = std::fabs(along) <= 32 && d >= R - 2.0 && d <= R - 0.5;
+            if (dips && std::fabs(along) <= 32 && int32_t(std::fabs(along)) % 8 == 4 && d >= R - 3.5 && d <= R - 0.5)
+                set = true;
+            // a pit of 5.5 px radius 5.5 px inside the edge, or a chip of 8 px radius on the edge
+            const bool mine = (particle == "pit" && std::hypot(x - (gx - R + 5.5), along) <= 5.5) ||
+                              (particle == "chip" && std::hypot(x - (gx - R), along) <= 8.0 && d <= R);
+            if (mine)
+                own.push_back({x, y});
+            if (set || mine)
+                bits->put_Bit(x, y, 1);
+        }
+    DropRimArcs(bits, gx, gy, R);
+    for (const auto &p : own) {
+        int32_t set = 0;
+        bits->get_Bit(p.first, p.second, &set);
+        QVERIFY2(set, qPrintable(QString("own pixel %1, %2 cleared").arg(p.first).arg(p.second)));
+    }
+    int32_t reach = -1;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            int32_t set = 0;
+            bits->get_Bit(x, y, &set);
+            if (set)
+                reach = std::max(reach, int32_t(std::lround(std::fabs(y - gy))));
+        }
+    if (particle.isEmpty())
+        QCOMPARE(reach, keptAlong);
+    else
+        QVERIFY2(reach >= 5 && reach <= keptAlong, qPrintable(QString::number(reach)));
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)
