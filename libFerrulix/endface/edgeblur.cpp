@@ -2319,7 +2319,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             // the edge is read once more with their rings, and that reading is kept when it reads
             // the blur narrower, and still kWideFrom or more. (Under less blur the first rings
             // serve: read again with the whole change, a sharp face's centre moved to the bore's;
-            // a reading with these rings that finds the blur under kWideFrom moves it so too.)
+            // a reading with these rings that finds the blur under kWideFrom moves it so too,
+            // unless its own sectors see the rings' harmonic grow by kSpreadSwingGrown over the
+            // one they were given: then that reading stands, blur and all.)
             if (m_seen && m_sigma >= kWideFrom && m_rings.size() >= 2) {
                 double seen = 0.0;
                 for (double r : m_rings)
@@ -2335,8 +2337,10 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     m_spreadRing = false;
                     // (the reading before stands where this one saw no edge, or read the blur no
                     // narrower: the ring's change it was given no nearer the one it saw; or under
-                    // kWideFrom: its centre drawn towards the bore)
-                    if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || m_sigma < kWideFrom) {
+                    // kWideFrom: its centre drawn towards the bore, unless its own sectors saw the
+                    // rings' harmonic grow by kSpreadSwingGrown over the one they were given)
+                    const bool sawChange = m_rings.size() >= 2 && m_ringSwing >= kSpreadSwingGrown * swing2;
+                    if (!m_seen || !(m_sigma > 0.0) || !(m_sigma < sigma2) || (m_sigma < kWideFrom && !sawChange)) {
                         m_seen = true;
                         m_sigma = sigma2, m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                         m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
@@ -2715,7 +2719,15 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             spreadRing = m_spreadRing && !haloed && e2 - e1 > 1.0 && !rings.empty();
             // (the rings on a grid of a twentieth of a pixel)
             shares = RingShares(spreadRing ? rings : std::vector<double>(), 0.05);
-            if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares))
+            // The spread bore's steps are refined from the mean profile's plain fit. Where that
+            // fit reads the ring narrower than its blur (a thin epoxy beside an off-centre bore
+            // under a Gaussian of 2.2 to 2.75 px: the ring 2.2 px for 4.5, the blur 2.7 for 2.2)
+            // the ring's level it asks with the bore's step spread over the rings lies below the
+            // profile's darkest ring, and no move from there finds levels within the profile: the
+            // reading saw no edge and the centre stayed 1.5 px towards the bore. The spread
+            // steps are then fitted from the coarse grid's starts, as a first reading's are.
+            if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares) &&
+                !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &m_share, &shares, m_stepGrid.get()))
                 return;
             if (!haloed && !spreadRing) {
                 m_last.valid = true;

@@ -196,6 +196,16 @@ public:
     // 1.62 and its centre lay 1.28 px off where the reading before lay 0.06 px off): the centre
     // is the reading before's there, the blur this one's.
     static constexpr double kSpreadSwingKept = 0.7;
+    // That last reading is kept under kWideFrom too where its own sectors saw the rings' harmonic
+    // grow by kSpreadSwingGrown or more over the harmonic they were given: the rings it was given
+    // fell well short of the change, the centre read with them lay towards the bore, and the
+    // blur was that change read as blur (a Gaussian of 1.58 px beside a bore 1.7 um off, the
+    // harmonic given 1.95 px, seen 2.99 for 3.36 drawn: the centre 0.34 px off where the reading
+    // before lay 0.85 px towards the bore, the blur 1.54 px for 2.05). Where the harmonic grows
+    // less the readings have come to their circle, and the narrower blur under kWideFrom is the
+    // ring's change traded for blur: their centres lay up to 1.1 px further off (fibers about 1
+    // um off centre under the lens's disc of 2.1 to 2.5 px, the harmonic grown by 1.13 at most).
+    static constexpr double kSpreadSwingGrown = 1.25;
     // Under a Gaussian the particles beside an off-centre bore are sized with the wide window's
     // spread where the reading with the bore's step spread over the rings reads more than this
     // over it (pixels).

@@ -737,6 +737,43 @@ private slots:
         QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.5, values);
     }
 
+    // Fibers 1.7 to 2 um off centre in bores whose epoxy is about 2 um wide, under a Gaussian,
+    // read from where the engine starts them: the ring on the narrow side under a pixel. 5088:
+    // the reading with the spread bore's own rings read the blur under kWideFrom and was thrown
+    // away though its sectors saw more of the rings' change than they were given (the centre
+    // 0.85 px towards the bore, the blur 2.05 px). 2202 and 4854: the plain fit read the ring 2.2
+    // px wide under 2.7 px, the spread bore's fit from it found no levels within the profile and
+    // saw no edge (the centre 1.6 px towards the bore). The centre within 0.6 px of the drawn one;
+    // 5088's blur within 0.3 px of the drawn.
+    void thinRingBesideOffCentreBore_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<bool>("blurToo");
+        QTest::newRow("sm-border-b-in 5088, 1.58 px, 1.68 um off") << QByteArray("sm-border-b-in") << 5088 << -0.215 << 0.120 << true;
+        QTest::newRow("sm-border-b-in 2202, 2.75 px, 1.69 um off") << QByteArray("sm-border-b-in") << 2202 << 0.767 << -3.057 << false;
+        QTest::newRow("sm-border-b-in 4854, 2.5 px, 1.96 um off") << QByteArray("sm-border-b-in") << 4854 << -3.966 << 1.551 << false;
+    }
+    void thinRingBesideOffCentreBore()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(bool, blurToo);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
+                                  ", blur " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+        if (blurToo)
+            QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
+    }
+
     // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
     // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
     // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the

@@ -1701,6 +1701,13 @@ private slots:
             // than the first reading, and the pits were sized with it: one of six pits of 5.6 to
             // 6.5 um by zone B's rim read under 5 um (five where six are, zone B passed)
             {"mm-zone-b-rim-pits", {2148, 2172, 2820}, "H"},
+            // fibers 1.7 to 2 um off centre in bores of about 2 um of epoxy under a Gaussian of
+            // 1.6 to 2.75 px, the ring under a pixel on the narrow side: the glass's centre read
+            // 0.85 to 1.65 px towards the bore (the spread bore's last reading thrown away under
+            // 2 px though its sectors saw the rings' change grow by half; or its fit, started
+            // from a ring read narrower than its blur, finding no levels and no edge), and one of
+            // six pits just inside zone B's outer border read beyond it (five where six are)
+            {"sm-border-b-in", {5088, 2202, 4110, 4854}, "H"},
             // an empty bore of 121 um lit from behind, its grey falling 43 levels to its edge, in a
             // ferrule textured by 24 levels under a ramp of 58 %: the hole found 6 px off the bore
             // and 4.4 px wider, the glass's region the whole disc (refused: no core, no ring), and
@@ -1732,9 +1739,8 @@ private slots:
             // the profile's reach and no reading with them was made; the first circle, 1.5 to 1.7
             // px towards the bore, stood: a multimode pit 0.53 um outside zone A counted in it, and
             // one of six pits reaching into zone B, on the side away from the bore, read in zone C
-            // (zone B passed)
+            // (zone B passed; those single-mode faces are the rows of sm-border-b-in above)
             {"mm-border-a-out", {5094}, "H"},
-            {"sm-border-b-in", {2202, 4110, 4854}, "H"},
             // a pit of 3.7 um, 0.4 um inside zone C, beside a bore 1.5 um off: the rim levelled
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
