@@ -933,6 +933,9 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
     return ring->size() < blob.size();
 }
 
+// A mark at least five of its widths long (its length along the line or arc, a pixel allowed).
+bool FiveWidthsLong(const SScratch &s) { return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * s.width; }
+
 } // namespace
 
 void CFindScratches::SetCoreLevelled(std::function<IImageVPA *()> frame, double blur)
@@ -1139,8 +1142,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 }
                 if (found) {
                     GetWidth(image, &bent);
-                    auto long5 = [](const SScratch &s) { return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * s.width; };
-                    if ((long5(bent) || besideCore(&bent, long5)) && ArcContrast(image, bent) >= kBentLeastContrast)
+                    if ((FiveWidthsLong(bent) || besideCore(&bent, FiveWidthsLong)) &&
+                        ArcContrast(image, bent) >= kBentLeastContrast)
                         m_scratches.push_back(bent);
                 }
                 continue;
@@ -1289,9 +1292,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         if (!particles || m_scratches.size() >= maximumScratches || !(umPerPixel > 0) || !(contrast > 0))
             return 0;
         ImageVpaPtr flat(flatUnknown), image(imageUnknown);
-        const std::function<bool(const SScratch &)> long5 = [](const SScratch &s) {
-            return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * s.width;
-        };
+        const std::function<bool(const SScratch &)> long5 = FiveWidthsLong;
         int32_t type = 0;
         if (!flat || !image || flat->DataType(0, &type) != 0 || type != 8)
             return 0;
