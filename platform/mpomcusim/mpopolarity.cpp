@@ -40,7 +40,13 @@ double MpoPolarityModel::modulation(int source) const
     return source == 1 || source == 2 ? m_modulation[source - 1] : 0.0;
 }
 
-void MpoPolarityModel::sample(SourceEvent event)
+void MpoPolarityModel::sample()
+{
+    std::lock_guard<std::mutex> look(m_lookMutex);
+    sampleLooking(SourceEvent::None);
+}
+
+void MpoPolarityModel::sampleLooking(SourceEvent event)
 {
     if (!m_partner)
         return;
@@ -108,7 +114,7 @@ void MpoPolarityModel::endSwitch()
 void MpoPolarityModel::sourceChanged(SourceEvent event)
 {
     if (m_partner)
-        m_partner->sample(event);
+        m_partner->sampleLooking(event);
 }
 
 bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
@@ -121,6 +127,12 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
     const int id = c.id;
     const QVector<int> &params = c.params;
 
+    // What this unit's source does and what the partner's receiver makes of it is one step to
+    // that receiver: it does not look in between (it would find the new fiber lit without the
+    // switch that lit it, or a modulation that no sample has noted yet).
+    std::unique_lock<std::mutex> partnerLooks;
+    if (m_partner)
+        partnerLooks = std::unique_lock<std::mutex>(m_partner->m_lookMutex);
     bool switched = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -151,6 +163,8 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
         }
         return handled;
     }
+    if (partnerLooks.owns_lock())
+        partnerLooks.unlock();
     if (object != 'P')
         return false;
     if (command == 'Q') {

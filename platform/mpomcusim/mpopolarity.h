@@ -32,6 +32,10 @@
 // from the switch on, however long this host took between the two lines (a loaded machine, or a
 // queue sent in a burst after an MCU pause). A switch followed by any other command leaves the
 // new fiber with the modulation it carries, from the switch on.
+// Each unit's MCU answers on a thread of its own. A look of the receiver (its trigger and
+// read-outs) never falls inside a step of the partner's source: the step and the receiver's note
+// of it are one, so a look finds the new fiber lit together with the switch that lit it, never
+// lit as steady light while this host is slow between the two.
 class MpoPolarityModel
 {
 public:
@@ -74,8 +78,11 @@ private:
     };
     // What the partner's source did before this unit's receiver looks.
     enum class SourceEvent { None, FiberSwitched, SwitchModulated };
-    // Notes what arrives at this unit's receiver now, from the partner's source.
-    void sample(SourceEvent event = SourceEvent::None);
+    // Notes what arrives at this unit's receiver now, from the partner's source: a look of this
+    // unit's receiver (its trigger and read-outs).
+    void sample();
+    // The same with m_lookMutex held, after the partner's source did `event`.
+    void sampleLooking(SourceEvent event);
     // The partner's fiber switch is over without a modulation of its own.
     void endSwitch();
     void sourceChanged(SourceEvent event);
@@ -84,6 +91,10 @@ private:
     MpoOpticsModel &m_optics;
     MpoPolarityModel *m_partner = nullptr;
     mutable std::mutex m_mutex;
+    // Held while this unit's receiver looks at what arrives, and by the partner while its source
+    // changes what is sent until this receiver has taken note of it. Taken before any other lock
+    // of either unit; nobody holds both units' look locks.
+    std::mutex m_lookMutex;
     double m_modulation[2] = {0.0, 0.0};
     bool m_polarityMode = false;
     // Source side: the last command was a fiber switch ("L@C").

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -38,6 +41,8 @@ private slots:
     void fiberLink_readsTheBoardsWithoutARequest();
     void polarity_measuresTheSteadyModulation_data();
     void polarity_measuresTheSteadyModulation();
+    void polarity_lookWhileTheSourceSteps_data();
+    void polarity_lookWhileTheSourceSteps();
 };
 
 namespace {
@@ -498,6 +503,86 @@ void tst_MpoOptics::polarity_measuresTheSteadyModulation()
     QCOMPARE(frequencies().at(11), expected.at(11));
     clock += MpoPolarityModel::GateMs;
     QCOMPARE(frequencies().at(11), 2500);
+}
+
+void tst_MpoOptics::polarity_lookWhileTheSourceSteps_data()
+{
+    QTest::addColumn<QByteArray>("look");         // what B's receiver asks its MCU
+    QTest::addColumn<bool>("duringModulation");   // while A sets the new fiber's modulation, else
+                                                  // while A switches to the new fiber
+    for (const char *look : {"P00Q000", "P00q000", "P00V000"}) {
+        QTest::addRow("%s during the switch", look) << QByteArray(look) << false;
+        QTest::addRow("%s during the modulation", look) << QByteArray(look) << true;
+    }
+}
+
+// B's receiver looks from its own MCU's thread just while A's source steps (the hosts of the two
+// MCUs run side by side, a loaded one slow in the middle of a step), and A's host is slow to set
+// the new fiber's modulation after the switch: the fiber is still measured at its own.
+void tst_MpoOptics::polarity_lookWhileTheSourceSteps()
+{
+    QFETCH(QByteArray, look);
+    QFETCH(bool, duringModulation);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    QCOMPARE(units.nodeA("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeA("set pow1 4095"), QString("OK"));
+    MpoPolarityModel a(units.a), b(units.b);
+    MpoPolarityModel::join(a, b);
+    std::atomic<qint64> clock{0};
+    a.setClock([&clock] { return clock.load(); });
+    b.setClock([&clock] { return clock.load(); });
+    QByteArray answer;
+    QVERIFY(b.respond("P00Q000", answer));
+
+    // A's light reaches B straight; the step A takes next lets B's receiver look from another
+    // thread while B takes note of the step, and waits for that look a while
+    const std::thread::id stepping = std::this_thread::get_id();
+    std::atomic<bool> armed{false};
+    std::atomic<bool> looked{false};
+    std::thread looking;
+    units.b.setLinkInput([&] {
+        if (std::this_thread::get_id() == stepping && armed.exchange(false)) {
+            looked = false;
+            looking = std::thread([&b, &looked, look] {
+                QByteArray lookAnswer;
+                b.respond(look, lookAnswer);
+                looked = true;
+            });
+            QElapsedTimer waited;
+            waited.start();
+            while (!looked && waited.elapsed() < 300)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return units.a.transmitted();
+    });
+    const auto step = [&](const QByteArray &line) {
+        const bool done = a.respond(line, answer);
+        if (looking.joinable())
+            looking.join();
+        return done;
+    };
+    QVERIFY(step("L00C001,1"));
+    clock += 20;
+    QVERIFY(step("L01S001," + QByteArray::number(21000, 16)));
+    clock += 130;
+    armed = !duringModulation;
+    QVERIFY(step("L00C001,2"));
+    clock += 100;
+    armed = duringModulation;
+    QVERIFY(step("L01S001," + QByteArray::number(21500, 16)));
+    clock += 50;
+    QVERIFY(step("L00C001,3"));
+    clock += 20;
+    QVERIFY(step("L01S001," + QByteArray::number(22000, 16)));
+    clock += 130;
+    units.b.setLinkInput({});
+
+    QVERIFY(b.respond("P00V000", answer));
+    const QVector<int> values = valuesOf(answer);
+    QCOMPARE(values.size(), 3 * MpoOpticsModel::Fibers);
+    QCOMPARE(values.at(2), 2100);
+    QCOMPARE(values.at(5), 2150);
 }
 
 QTEST_GUILESS_MAIN(tst_MpoOptics)
