@@ -2319,15 +2319,16 @@ bool ShowsJpegBlocks(CImageVPA<unsigned char> &in, int32_t w, int32_t h)
 // its cosine transform, and the pixel becomes a small spot spread over the block, with no trace
 // in the blocks beside it. A spot that the lens drew runs on across a block's border; a spot
 // whose peak lies on a block's border, the pixels across that border at the background (the
-// block's median), a few pixels of the block above half its height, is the JPEG's image of one
-// pixel: its pixels over a quarter of its height take the block's median. Only in a frame that
-// shows the blocks.
+// block's median), and the stretch beside the spot's pixels across it as well (a core's edge
+// that runs on across the border is no spot), a few pixels of the block above half its height,
+// is the JPEG's image of one pixel: its pixels over a quarter of its height take the block's
+// median. Only in a frame that shows the blocks.
 void JpegSpots(CImageVPA<unsigned char> &in, int32_t w, int32_t h,
                std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> *found)
 {
     if (!ShowsJpegBlocks(in, w, h))
         return;
-    const int32_t block = CRemoveHotPixels::kJpegBlock;
+    const int32_t block = CRemoveHotPixels::kJpegBlock, kSpotReach = CRemoveHotPixels::kJpegSpotReach;
     auto at = [&](int32_t x, int32_t y) { return int32_t(in.GetRowPtr(y)[x]); };
     std::vector<int32_t> pixels;
     for (int32_t by = block; by + 2 * block <= h; by += block)
@@ -2365,7 +2366,26 @@ void JpegSpots(CImageVPA<unsigned char> &in, int32_t w, int32_t h,
                     // across the border: at the background
                     // (the pixels across each border the peak lies on, and the corner's)
                     auto off = [&](int32_t i, int32_t j) { return sign * (at(x + i, y + j) - bg) * 4 > height; };
+                    // (the median of the pixels from (ax, ay) to (ex, ey), a stretch of one row or
+                    // column beside the block, in the frame: the blocks read lie a block off its
+                    // sides)
+                    auto offAlong = [&](int32_t ax, int32_t ay, int32_t ex, int32_t ey) {
+                        int32_t line[2 * kSpotReach + 1];
+                        int32_t n = 0;
+                        for (int32_t py = ay; py <= ey; ++py)
+                            for (int32_t px = ax; px <= ex; ++px)
+                                line[n++] = at(px, py);
+                        std::nth_element(line, line + n / 2, line + n);
+                        return sign * (line[n / 2] - bg) * 4 > height;
+                    };
                     if ((sx != 0 && off(sx, 0)) || (sy != 0 && off(0, sy)) || (sx != 0 && sy != 0 && off(sx, sy)))
+                        continue;
+                    // and the stretch across that border beside the pixels the spot sets (within
+                    // kJpegSpotReach of the peak along it) at the background too, by its median: a
+                    // dark or light structure the lens drew (the core's edge) runs on across the
+                    // border, and one pixel across may lie at the background by the noise alone
+                    if ((sx != 0 && offAlong(x + sx, y - kSpotReach, x + sx, y + kSpotReach)) ||
+                        (sy != 0 && offAlong(x - kSpotReach, y + sy, x + kSpotReach, y + sy)))
                         continue;
                     // small: a few pixels of the block over half its height
                     int32_t over = 0;
@@ -2376,7 +2396,7 @@ void JpegSpots(CImageVPA<unsigned char> &in, int32_t w, int32_t h,
                         continue;
                     for (int32_t yy = by; yy < by + block; ++yy)
                         for (int32_t xx = bx; xx < bx + block; ++xx)
-                            if (std::abs(xx - x) <= 2 && std::abs(yy - y) <= 2 && sign * (at(xx, yy) - bg) * 4 > height)
+                            if (std::abs(xx - x) <= kSpotReach && std::abs(yy - y) <= kSpotReach && sign * (at(xx, yy) - bg) * 4 > height)
                                 found->push_back({{xx, yy}, static_cast<unsigned char>(bg)});
                 }
         }

@@ -135,6 +135,8 @@ public:
     static constexpr double kJpegBorderGain = 1.3;
     static constexpr int32_t kJpegSpotLeast = 6;
     static constexpr int32_t kJpegSpotPixels = 6;
+    // A spot's pixels lie within kJpegSpotReach of its peak either way.
+    static constexpr int32_t kJpegSpotReach = 2;
     inspect::VpaPtr m_image;
     int32_t m_removed = 0;
 };

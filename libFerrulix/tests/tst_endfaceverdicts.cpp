@@ -1745,7 +1745,14 @@ private slots:
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
             // the rim, was read by its length, 15.2 um in zone B
-            {"mm-zone-c-rim-pits", {5022}, "H"}};
+            {"mm-zone-c-rim-pits", {5022}, "H"},
+            // a clean JPEG face whose core's edge crossed a block's lower border under a dark
+            // peak of the noise: the block's median is the cladding's, the pixel across the
+            // border (the core's edge in the block below) lay within a quarter of the peak's
+            // height of it, and the peak with the core's pixels round it was set to the cladding's
+            // level as a hot pixel's JPEG spot; the core levelled to the cladding then stood 16
+            // levels over it there, a light chip of 3 px in zone A
+            {"sm-clean-jpeg", {6032}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

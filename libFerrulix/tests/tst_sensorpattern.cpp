@@ -493,6 +493,65 @@ private slots:
             for (int32_t x = 45; x <= 51; ++x)
                 QCOMPARE(int32_t(pixelAt<unsigned char>(removal.m_image, 0, x, y)), glass[size_t(y) * w + x]);
     }
+
+    // A frame that shows JPEG blocks (each block a level up or down) with a dark peak on a block's
+    // border, 26 levels under the block's median: a hot pixel's JPEG spot in the flat glass is set
+    // back to the median; on the edge of a core 10 levels dark that crosses the peak's border (the
+    // pixel across it lifted near the median), the core's edge runs on across it and its pixels
+    // stay (they were set to the cladding's level, a light chip once the core was levelled). Drawn
+    // along the rows and, turned, along the columns.
+    void jpegSpotOnAStructureAcrossTheBorder_data()
+    {
+        QTest::addColumn<QPoint>("core"); // (-1, -1): none
+        QTest::addColumn<QPoint>("peak");
+        QTest::addColumn<bool>("turned");
+        for (bool turned : {false, true}) {
+            const QByteArray t = turned ? ", turned" : "";
+            QTest::newRow("a spot in the flat glass" + t) << QPoint(-1, -1) << QPoint(44, 47) << turned;
+            QTest::newRow("the core's edge across the peak's border" + t) << QPoint(44, 54) << QPoint(44, 47) << turned;
+        }
+    }
+    void jpegSpotOnAStructureAcrossTheBorder()
+    {
+        QFETCH(QPoint, core);
+        QFETCH(QPoint, peak);
+        QFETCH(bool, turned);
+        const int32_t w = 96, h = 96, reach = CRemoveHotPixels::kJpegSpotReach, block = CRemoveHotPixels::kJpegBlock;
+        const double coreR = 9.0;
+        std::mt19937 gen(5u);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        std::vector<int32_t> drawn(size_t(w) * h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool inCore = core.x() >= 0 && std::hypot(x - core.x(), y - core.y()) < coreR;
+                const int32_t offset = ((x / block + y / block) % 2) ? 1 : -1;
+                drawn[size_t(y) * w + x] = int32_t(std::lround((inCore ? 180 : 190) + offset + gauss(gen)));
+            }
+        drawn[size_t(peak.y()) * w + peak.x()] = 163;
+        // (on the lower border: the pixel across it near the median, the core's edge lifted there)
+        if (peak.y() % block == block - 1)
+            drawn[size_t(peak.y() + 1) * w + peak.x()] = 187;
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(w, h, 1, 8, 1), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                setPixel<unsigned char>(VpaPtr(frame), 0, turned ? y : x, turned ? x : y,
+                                        static_cast<unsigned char>(drawn[size_t(y) * w + x]));
+        const CRemoveHotPixels removal{VpaPtr(frame)};
+        auto after = [&](int32_t x, int32_t y) {
+            return int32_t(pixelAt<unsigned char>(removal.m_image, 0, turned ? y : x, turned ? x : y));
+        };
+        if (core.x() < 0) {
+            QVERIFY2(after(peak.x(), peak.y()) >= 185, QByteArray::number(after(peak.x(), peak.y())));
+            return;
+        }
+        // every pixel of the peak's block within the spot's reach as drawn
+        const int32_t bx = peak.x() / block * block, by = peak.y() / block * block;
+        for (int32_t y = std::max(by, peak.y() - reach); y <= std::min(by + block - 1, peak.y() + reach); ++y)
+            for (int32_t x = std::max(bx, peak.x() - reach); x <= std::min(bx + block - 1, peak.x() + reach); ++x)
+                QVERIFY2(after(x, y) == drawn[size_t(y) * w + x],
+                         QByteArray::number(x) + ", " + QByteArray::number(y) + ": " + QByteArray::number(after(x, y)));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_SensorPattern)
