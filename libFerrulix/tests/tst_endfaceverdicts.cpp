@@ -1745,7 +1745,12 @@ private slots:
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
             // the rim, was read by its length, 15.2 um in zone B
-            {"mm-zone-c-rim-pits", {5022}, "H"}};
+            {"mm-zone-c-rim-pits", {5022}, "H"},
+            // a round rim whose first reading, about a centre pixels off, read an oval of 4 px:
+            // the readings after it read none, the first's stood, and the rim levelled along it
+            // left a dark arc by the edge that a pit 0.5 um inside zone C joined (a chip of 34 um
+            // reaching into zone B)
+            {"mm-zone-c-rim-pits", {4491}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
