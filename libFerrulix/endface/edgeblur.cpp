@@ -3069,10 +3069,15 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 // (under a halo, whose flanks fall by tens of levels a pixel, less will do: the
                 // rim's rings about a circle would cross the flank by the oval)
                 const double least = haloed ? kLeastHaloOval : kLeastOval;
-                if (std::hypot(c2, s2) >= least && std::hypot(c2, s2) <= kMostOval) {
-                    m_ovalCos = c2;
-                    m_ovalSin = s2;
-                }
+                // The oval is this reading's: where it fits none, none is left from a reading
+                // before it (about a centre pixels off a round rim the first reading's sectors
+                // read a harmonic of 4 px; the readings after it about the glass's own centre
+                // read under 0.4, and the 4 px stood: the rim was levelled and its arcs dropped
+                // along an oval the rim does not have, a dark arc was left along the edge and a
+                // pit by the rim joined it, one chip 34 um along the rim in zone B).
+                const bool oval = std::hypot(c2, s2) >= least && std::hypot(c2, s2) <= kMostOval;
+                m_ovalCos = oval ? c2 : 0.0;
+                m_ovalSin = oval ? s2 : 0.0;
             }
         }
         m_sectorsKept = int32_t(used.size());

@@ -774,6 +774,35 @@ private slots:
             QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
     }
 
+    // Round rims read from where the engine starts their edge, pixels off: the first reading's
+    // sectors, about that centre, fitted an oval of 4 px; the readings after it about the glass's
+    // own centre fitted none over kLeastOval, and the first's was left standing (the rim then
+    // levelled along it). The oval the edge gives is its last reading's: none on a round rim.
+    void roundRimKeepsNoEarlierOval_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-zone-c-rim-pits 4491, 1.5 um off") << QByteArray("mm-zone-c-rim-pits") << 4491 << 0.163 << 3.835;
+    }
+    void roundRimKeepsNoEarlierOval()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        QCOMPARE(face.aspect, 1.0);
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "oval " + QByteArray::number(edge.m_ovalCos) + " " + QByteArray::number(edge.m_ovalSin) +
+                                  ", centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy);
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 1.0, values);
+        QVERIFY2(std::hypot(edge.m_ovalCos, edge.m_ovalSin) < CMeasureEdgeBlur::kLeastOval, values);
+    }
+
     // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
     // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
     // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the

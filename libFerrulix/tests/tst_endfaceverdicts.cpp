@@ -1752,7 +1752,12 @@ private slots:
             // height of it, and the peak with the core's pixels round it was set to the cladding's
             // level as a hot pixel's JPEG spot; the core levelled to the cladding then stood 16
             // levels over it there, a light chip of 3 px in zone A
-            {"sm-clean-jpeg", {6032}, "H"}};
+            {"sm-clean-jpeg", {6032}, "H"},
+            // a round rim whose first reading, about a centre pixels off, read an oval of 4 px:
+            // the readings after it read none, the first's stood, and the rim levelled along it
+            // left a dark arc by the edge that a pit 0.5 um inside zone C joined (a chip of 34 um
+            // reaching into zone B)
+            {"mm-zone-c-rim-pits", {4491}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
