@@ -1745,7 +1745,11 @@ private slots:
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
             // the rim, was read by its length, 15.2 um in zone B
-            {"mm-zone-c-rim-pits", {5022}, "H"}};
+            {"mm-zone-c-rim-pits", {5022}, "H"},
+            // a grained cap (21 levels) under faint marks: a disc of its grain 9.8 levels over the
+            // ring round it, round and flat beyond, taken for a core against the pixels' noise
+            // (a disc's mean wanders by 3.7 levels over the cap); judged
+            {"cap-marks-wide", {6022}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
