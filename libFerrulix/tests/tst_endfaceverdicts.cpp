@@ -1746,10 +1746,11 @@ private slots:
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
             // the rim, was read by its length, 15.2 um in zone B
             {"mm-zone-c-rim-pits", {5022}, "H"},
-            // a grained cap (21 levels) under faint marks: a disc of its grain 9.8 levels over the
-            // ring round it, round and flat beyond, taken for a core against the pixels' noise
-            // (a disc's mean wanders by 3.7 levels over the cap); judged
-            {"cap-marks-wide", {6022}, "HL"}};
+            // grained caps (10 to 21 levels) under faint marks (3 levels): a clump of the grain 6.8
+            // to 9.8 levels over the ring round it, round and flat beyond, taken for a core against
+            // the pixels' noise, where a disc's mean wanders by 2.8 to 4.3 levels over the cap;
+            // judged
+            {"cap-marks-wide", {6022, 6222, 6234}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
