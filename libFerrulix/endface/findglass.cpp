@@ -143,6 +143,78 @@ double MedianOff(const std::vector<std::array<double, 2>> &points, double cx, do
     return off[off.size() / 2];
 }
 
+// The spread of the mean grey of discs of `radius` pixels whose centres lie evenly on the circle
+// of `at` pixels about (cx, cy), `discs` of them, as the standard deviation of one disc's mean:
+// from the median difference between neighbours on the circle (an arc, a smear or a ramp along
+// the circle moves neighbours alike, and changes the few differences at its ends); -1 when fewer
+// than half the pairs of neighbours lie wholly in the frame.
+double DiscMeansSpread(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double cx, double cy, double at,
+                       double radius, int32_t discs)
+{
+    std::vector<double> means(size_t(discs), -1.0);
+    for (int32_t k = 0; k < discs; ++k) {
+        const double a = (k + 0.5) * 2.0 * 3.141592653589793 / discs;
+        const double dx = cx + at * std::cos(a), dy = cy + at * std::sin(a);
+        if (dx - radius < 0.0 || dy - radius < 0.0 || dx + radius > w - 1 || dy + radius > h - 1)
+            continue;
+        // (the disc wholly in the frame: its rows and columns need no clipping)
+        double sum = 0.0;
+        long count = 0;
+        const double r2 = radius * radius;
+        for (int32_t row = int32_t(std::ceil(dy - radius)); row <= int32_t(dy + radius); ++row) {
+            const double v = row - dy, half = std::sqrt(std::max(0.0, r2 - v * v));
+            for (int32_t col = int32_t(std::ceil(dx - half)); col <= int32_t(dx + half); ++col) {
+                const double u = col - dx;
+                if (u * u + v * v < r2) {
+                    sum += o.GetPixel(col, row);
+                    ++count;
+                }
+            }
+        }
+        means[size_t(k)] = count ? sum / count : -1.0;
+    }
+    std::vector<double> apart;
+    for (size_t k = 0; k < means.size(); ++k) {
+        const double a = means[k], b = means[(k + 1) % means.size()];
+        if (a >= 0.0 && b >= 0.0)
+            apart.push_back(std::fabs(a - b));
+    }
+    if (2 * apart.size() < size_t(discs) || apart.size() < 3)
+        return -1.0;
+    std::nth_element(apart.begin(), apart.begin() + std::ptrdiff_t(apart.size() / 2), apart.end());
+    // (two means of deviation s differ by a median of 0.6745 * sqrt(2) * s)
+    return apart[apart.size() / 2] / (0.6745 * std::sqrt(2.0));
+}
+
+// Whether a core's step (its disc of radius `inner` against the ring round it) stands out of the
+// glass's own texture (CSimplexFindGlass::kCoreOverTexture).
+bool CoreOverTexture(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double gx, double gy, double gr,
+                     double coreRadius, double inner, double step)
+{
+    using G = CSimplexFindGlass;
+    // circles of discs at a quarter, a half and three quarters of the way from the core's edge to
+    // the glass's, the discs the core's disc's size where they fit (an eighth of that way, so
+    // that circles side by side do not overlap); the middle of the circles' spreads (an arc or a
+    // ring on the cladding lies across one of them)
+    const double span = gr - coreRadius;
+    const double radius = std::min(inner, 0.125 * span);
+    if (!(radius >= G::kTextureDiscLeast))
+        return true;
+    std::vector<double> spreads;
+    for (const double share : {0.25, 0.5, 0.75}) {
+        const double spread = DiscMeansSpread(o, w, h, gx, gy, coreRadius + share * span, radius, G::kTextureDiscs);
+        if (spread >= 0.0)
+            spreads.push_back(spread);
+    }
+    if (spreads.empty())
+        return true; // too little to read: the tests before decide
+    std::sort(spreads.begin(), spreads.end());
+    // (a texture's grains are small against the discs: a disc's mean varies as the root of its
+    // area, and the core's disc is `inner` across)
+    const double atCore = spreads[(spreads.size() - 1) / 2] * radius / inner;
+    return step >= G::kCoreOverTexture * atCore;
+}
+
 } // namespace
 
 int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
@@ -560,7 +632,7 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         // cladding's level, never back by much
         const int32_t rings = int32_t((end - from) / kCoreProfileRing);
         if (rings < 2)
-            return true;
+            return CoreOverTexture(o, w, h, gx, gy, gr, coreRadius, inner, step);
         std::vector<double> ringSum(size_t(rings) * kCoreSectors, 0.0);
         std::vector<long> ringCount(ringSum.size(), 0);
         ForEachRingPixel(w, h, gx, gy, from, from + rings * kCoreProfileRing, [&](int32_t col, int32_t row, double r2) {
@@ -587,7 +659,7 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
             if (furthest - level > kCoreReversal * roundStep)
                 return false;
         }
-        return true;
+        return CoreOverTexture(o, w, h, gx, gy, gr, coreRadius, inner, step);
     } catch (int32_t) {
         return false;
     }

@@ -80,6 +80,15 @@ public:
     static constexpr double kCoreContrast = 5.0;
     static constexpr int32_t kCoreSectors = 8;
     static constexpr double kCoreRoundness = 0.25, kCoreReversal = 0.5, kCoreProfileRing = 2.0;
+    // And the core stands out of the glass's own texture: on each of three circles between the
+    // core's edge and the glass's (a quarter, a half and three quarters of the way) kTextureDiscs
+    // discs of the core's disc's size (an eighth of that way where smaller; none under
+    // kTextureDiscLeast pixels), their means' spread read from neighbours' differences; the
+    // middle of the three circles' spreads, carried to the core's disc, is at most 1 /
+    // kCoreOverTexture of the core's step. A fiber's cladding is even glass under the sensor's
+    // noise; a cap's grain makes a disc's mean wander from place to place by as much as a core.
+    static constexpr int32_t kTextureDiscs = 16;
+    static constexpr double kTextureDiscLeast = 2.0, kCoreOverTexture = 5.0;
     // True when a ring darker than what lies either side of it follows the glass circle (an
     // epoxy ring, or the bore's gap), or a brighter one (a halo along the rim, spilt over the
     // epoxy ring): in each of kBoreRingSectors sectors of angle the profile of rings of a pixel

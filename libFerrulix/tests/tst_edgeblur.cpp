@@ -286,6 +286,49 @@ private slots:
         QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, face.cx, face.cy, glass + beyond, expected), seen);
     }
 
+    // A core stands out of the glass it lies in. A cap's grain (21 levels, about two pixels,
+    // blurred by 1.6 px) makes a disc of the core's size wander by 3.7 levels from place to place
+    // while its pixels' steps read a noise of 5: the region's circle on cap 6022 found a disc 9.8
+    // levels over the ring round it, round and flat beyond, and took it for a core (five times
+    // that noise over the disc's pixels is 2.3 levels). Fibers whose glass is taken by its core
+    // alone (their ring not seen), sharp, noisy or far out of focus, keep it, and so does one
+    // whose arc in zone B lies across the discs' middle circle.
+    void coreStandsOutOfTheGlassTexture_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx"); // the circle's centre less the drawn fiber's, and its radius
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("grained cap, the region's circle") << QByteArray("cap-marks-wide") << 6022 << -0.067 << -77.983
+                                                          << 114.78 << false;
+        QTest::newRow("arc in zone B over half the discs") << QByteArray("sm-b-ring-arc-spread") << 718 << 0.0 << 0.0
+                                                           << 125.0 << true;
+        QTest::newRow("tight bore") << QByteArray("sm-clean-tight-bore") << 2000 << 0.0 << 0.0 << 125.0 << true;
+        QTest::newRow("heavy noise") << QByteArray("sm-clean-heavy-noise") << 2000 << 0.0 << 0.0 << 125.0 << true;
+        QTest::newRow("pit, far out of focus") << QByteArray("sm-a-pit-far-defocus") << 2000 << 0.0 << 0.0 << 125.0 << true;
+        QTest::newRow("multimode, far out of focus, the region past the glass")
+            << QByteArray("mm-clean-far-defocus") << 2000 << 0.0 << 0.0 << 135.6 << true;
+    }
+    void coreStandsOutOfTheGlassTexture()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(double, r);
+        QFETCH(bool, seen);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const FrameImagePtr image = Frame(s.face);
+        // (as the glass search reads it: a ramp across the circle taken out)
+        const inspect::ImagePtr flat = CSimplexFindGlass::WithoutRamp(image, s.face.cx + dx, s.face.cy + dy, r);
+        inspect::VpaPtr flatVpa(flat);
+        IUnknown *read = flatVpa ? static_cast<IUnknown *>(flatVpa) : static_cast<IUnknown *>(image);
+        const double core = s.face.coreUM / 2 / s.face.umPerPixel;
+        QCOMPARE(CSimplexFindGlass::CoreSeen(read, s.face.cx + dx, s.face.cy + dy, r, core), seen);
+    }
+
     // The glass's smooth region refused (no core, no ring seen about it) lying pixels off the
     // hole's circle: the hole's circle is the glass's only where the region was bitten from it.
     // A large dark chip bites a fiber's region (the sectors' steps lie on the hole's circle); an

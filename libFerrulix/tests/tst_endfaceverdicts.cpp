@@ -1757,7 +1757,12 @@ private slots:
             // the readings after it read none, the first's stood, and the rim levelled along it
             // left a dark arc by the edge that a pit 0.5 um inside zone C joined (a chip of 34 um
             // reaching into zone B)
-            {"mm-zone-c-rim-pits", {4491}, "H"}};
+            {"mm-zone-c-rim-pits", {4491}, "H"},
+            // grained caps (10 to 21 levels) under faint marks (3 levels): a clump of the grain 6.8
+            // to 9.8 levels over the ring round it, round and flat beyond, taken for a core against
+            // the pixels' noise, where a disc's mean wanders by 2.8 to 4.3 levels over the cap;
+            // judged
+            {"cap-marks-wide", {6022, 6222, 6234}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
