@@ -618,8 +618,8 @@ private slots:
     // An allowed short scratch of 2.69 um under the lens's disc and noise, drawn under its own
     // noise and 23 other draws of it: the width under the disc is read from the
     // skirt of the cross profile, and along a short scratch each stretch's skirt moved by a pixel
-    // and more with the noise (the median of five or six of them read these faces over zone B's
-    // 3 um; its 24 draws spread 0.16 um). Read from the stretches' profiles laid on their middles
+    // and more with the noise (the median of five or six of them read this face over zone B's
+    // 3 um: 3.02 for its own draw). Read from the stretches' profiles laid on their middles
     // and taken together, every draw reads under 3 um and the draws spread less.
     void allowedScratchWidthOverNoiseDraws_data()
     {
