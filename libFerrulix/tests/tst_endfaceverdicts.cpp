@@ -1780,8 +1780,8 @@ private slots:
             // one of six pits reaching into zone B, on the side away from the bore, read in zone C
             // (zone B passed; those single-mode faces are the rows of sm-border-b-in above)
             {"mm-border-a-out", {5094}, "H"},
-            // allowed scratches of 2.64 to 2.79 um under the lens's disc of 2.8 to 3.2 px and
-            // noise, read 3.006 to 3.06 um from the median of their stretches' skirts (zone B
+            // allowed scratches of 2.65 to 2.8 um under the lens's disc and
+            // noise, read 3.006 to 3.2 um from the median of their stretches' skirts (zone B
             // failed): their skirt read from the stretches' profiles laid on their middles and
             // taken together
             {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285, 2715, 4587}, "HL"},
