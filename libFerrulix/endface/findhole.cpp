@@ -480,9 +480,13 @@ void CFindHole::NoteShortDiscs(IBlobAnalyzer *blobs, const std::vector<int32_t> 
         if (!(EquivalentRadius(counts[size_t(i)]) >= kShortDiscFill * fr))
             continue;
         if (!m_shortDisc.valid || fr > m_shortDisc.r) {
+            SBinaryMeasurements m;
+            Check(blobs->get_BinaryMeasurements(i, &m));
             m_shortDisc.x = fx;
             m_shortDisc.y = fy;
             m_shortDisc.r = fr;
+            m_shortDisc.cx = m.XCentroid;
+            m_shortDisc.cy = m.YCentroid;
             m_shortDisc.valid = true;
         }
         return;

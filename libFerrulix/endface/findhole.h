@@ -144,6 +144,9 @@ public:
     struct SShortDisc
     {
         double x = 0.0, y = 0.0, r = 0.0;
+        // the centroid of its pixels: an oval disc's own centre, which its outline's circle (fitted
+        // to the part of the outline that lies nearest one) misses by pixels
+        double cx = 0.0, cy = 0.0;
         bool valid = false;
     };
     void NoteShortDisc(bool note)

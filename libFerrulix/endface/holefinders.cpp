@@ -17,7 +17,7 @@ namespace {
 typedef InterfacePtr<IStructuringElement, &IID_IStructuringElement> ElementPtr;
 
 // The bright rim's circle: how much brighter its band than the glass within, and how far (a
-// fraction of R) off the short disc it lies about.
+// fraction of R) off the short disc it lies about (its outline's circle or its pixels' centroid).
 constexpr int32_t kBrightRimRise = 15;
 constexpr double kBrightRimOff = 0.05;
 // How far beyond the growth of its radius the refinement's edge circle may lie off the disc it
@@ -87,6 +87,14 @@ bool BrightRim(IImageVPA *vpa, double x, double y, double r)
     return b - d > kBrightRimRise;
 }
 
+// Whether the bright rim's circle lies about the short disc, within `off` of its outline's circle
+// or of its pixels' centroid: under an oval halo the two circles, each fitted to the part of its
+// oval nearest a circle, lie pixels apart on either side of the oval's centre.
+bool BrightRimAbout(const CFindHole::SShortDisc &disc, double x, double y, double off)
+{
+    return std::hypot(x - disc.x, y - disc.y) <= off || std::hypot(x - disc.cx, y - disc.cy) <= off;
+}
+
 } // namespace
 
 CSimplexFindHole::CSimplexFindHole(IUnknown *image, double R, double sR, IDisplay *display) : CFindHole(display)
@@ -151,13 +159,14 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             // of the hole's least radius leaves every threshold a disc too small, and the edges
             // of a dark disc none: the halo's outer flank is a bright disc's edge about it. Tried
             // only where a threshold left such a disc, its circle taken where it lies about that
-            // disc and the band inside it is brighter than the glass within. A bore lit from
-            // behind leaves no such disc (the ferrule's dark band about it is a ring).
+            // disc (under an oval, about its centroid) and the band inside it is brighter than
+            // the glass within. A bore lit from behind leaves no such disc (the ferrule's dark
+            // band about it is a ring).
             const SShortDisc shortDisc = ShortDisc();
             double bx = 0.0, by = 0.0, br = 0.0;
             if (result != S_OK && shortDisc.valid &&
                 CFindHole::FindHole(image, -1, R, sR, &bx, &by, &br, nullptr, false) == S_OK &&
-                std::hypot(bx - shortDisc.x, by - shortDisc.y) <= kBrightRimOff * R && br > shortDisc.r &&
+                BrightRimAbout(shortDisc, bx, by, kBrightRimOff * R) && br > shortDisc.r &&
                 BrightRim(vpa, bx, by, br)) {
                 *x = bx;
                 *y = by;

@@ -1202,6 +1202,45 @@ private slots:
         QVERIFY2(std::hypot(drawn.m_x - face.cx, drawn.m_y - face.cy) < 0.1, qPrintable(QString("%1 %2").arg(drawn.m_x).arg(drawn.m_y)));
     }
 
+    // An oval glass under a halo so wide that every threshold leaves it a disc short of the hole's
+    // least radius: the bright rim's circle (the halo's outer flank) and the short disc's outline
+    // circle, each fitted to the part of its oval nearest a circle, lie 7 to 9 px apart on either
+    // side of the oval's centre, past the bound between them, and no hole was found. The disc's
+    // pixels' centroid holds the oval's centre; the bright circle lies within the bound of it.
+    // The round halos the bright search found before are found as before.
+    void ovalShortDiscUnderWideHalo_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("aspect"); // 0: the class's own
+        QTest::newRow("sm 2347, 0.96, halo 5.9 um") << QByteArray("sm-clean-elliptic-halo") << 2347 << 0.96;
+        QTest::newRow("mm 2421, 0.96") << QByteArray("mm-clean-elliptic-halo") << 2421 << 0.96;
+        QTest::newRow("sm-spread 2062, 0.96") << QByteArray("sm-clean-elliptic-halo-spread") << 2062 << 0.96;
+        QTest::newRow("sm-spread 2602, 0.96") << QByteArray("sm-clean-elliptic-halo-spread") << 2602 << 0.96;
+        QTest::newRow("mm-spread 2844, 0.96") << QByteArray("mm-clean-elliptic-halo-spread") << 2844 << 0.96;
+        QTest::newRow("round deep halo 998") << QByteArray("sm-clean-deep-halo") << 998 << 0.0;
+        QTest::newRow("oval 983, its own ratio") << QByteArray("sm-clean-elliptic-halo") << 983 << 0.0;
+    }
+    void ovalShortDiscUnderWideHalo()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, aspect);
+        endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        if (aspect > 0.0)
+            face.aspect = aspect;
+        const FrameImagePtr image = Frame(face);
+        const double R = face.claddingUM / 2 / face.umPerPixel;
+        double sR = 0.0;
+        CNominalDimensions::GetNominalRadiusStandardDeviation(R, &sR);
+        const CSimplexFindHole hole(static_cast<IImageVPA *>(image), R, sR, nullptr);
+        QVERIFY(hole.m_found);
+        QVERIFY(!hole.m_firstSearch);
+        const double off = std::hypot(hole.m_x - face.cx, hole.m_y - face.cy);
+        QVERIFY2(off < 0.05 * R && std::fabs(hole.m_r - R) < 0.05 * R,
+                 qPrintable(QString("%1 %2 r %3, %4 px off").arg(hole.m_x).arg(hole.m_y).arg(hole.m_r).arg(off)));
+    }
+
     // An oval rim under a wide halo read about the centre its glass was found at, pixels off: the
     // halo's flank and the edge smeared round the rim by the offset and the oval, which the rim
     // model's best grid point took for a ring far deeper than the profile's dip, its sides a step

@@ -1303,6 +1303,36 @@ private slots:
         }
     }
 
+    // Oval glasses under the widest halos, the disc within the halo short of the hole's least
+    // radius and the bright rim's circle pixels off the disc's outline circle: no hole was found
+    // (no result). Drawn at the classes' least axis ratio.
+    void ovalUnderWideHaloJudged_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("sm 2347") << QByteArray("sm-clean-elliptic-halo") << 2347;
+        QTest::newRow("mm 2421") << QByteArray("mm-clean-elliptic-halo") << 2421;
+        QTest::newRow("sm-spread 2062") << QByteArray("sm-clean-elliptic-halo-spread") << 2062;
+        QTest::newRow("sm-spread 2602") << QByteArray("sm-clean-elliptic-halo-spread") << 2602;
+        QTest::newRow("mm-spread 2844") << QByteArray("mm-clean-elliptic-halo-spread") << 2844;
+    }
+    void ovalUnderWideHaloJudged()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        s.face.aspect = 0.96;
+        for (const char* magnification : {"High", "Low"}) {
+            const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
+            QVERIFY2(!o.raw.isEmpty(), magnification + QByteArray(": no result") + report);
+            QVERIFY2(std::hypot(o.glassX - s.face.cx, o.glassY - s.face.cy) < 0.25,
+                     magnification + QByteArray(": glass ") + QByteArray::number(o.glassX - s.face.cx) + " " +
+                         QByteArray::number(o.glassY - s.face.cy) + " off" + report);
+            QVERIFY2(o.zones == "PPPP", magnification + QByteArray(": zones ") + o.zones + report);
+        }
+    }
+
     // Faces of the sweep's classes beyond the seeds it judges, each wrong before: large dark chips
     // on the glass's edge (the thresholds' mean drawn down by the chip, no hole found: no result),
     // arcs round the core that close to a ring (taken for a round blob: missed at "Low"), tight
