@@ -2521,21 +2521,22 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     medianResidual = againResidual;
                 }
             }
-            // The median's fit stands for its narrower spread, but not for its kernel where its
-            // own two fits do not tell the kernels apart (neither leaves under 1 /
-            // kMedianKernelMargin of the other's, as the kernel's test below asks): the median
-            // then reads the spread, and the kernel stays the wide window's, the median's fit of
-            // that kernel taken where it is the narrower (a disc of 2.90 px beside a bore 1.8 um
-            // off: the wide window's disc 2.88 px, the median's Gaussian 2.49 with 9.4 against its
-            // disc's 9.8; under that Gaussian a 3.5 um pit by zone A's border read 5.1 um).
+            // The median's fit stands for its narrower spread, but beside an off-centre bore a
+            // Gaussian of it does not undo the wide window's disc where the median's own two fits
+            // do not tell the kernels apart (neither leaves under 1 / kMedianKernelMargin of the
+            // other's, as the kernel's test below asks): on a Gaussian face they do by far more
+            // (above), and the bore's step smoothed round the rim makes a disc face's median look
+            // the more Gaussian. The kernel stays the disc then, its spread the median's fit of
+            // the disc where that is the narrower (a disc of 2.90 px beside a bore 1.8 um off: the
+            // wide window's disc 2.88 px, the median's Gaussian 2.49 with 9.4 against its disc's
+            // 9.8; under that Gaussian a 3.5 um pit by zone A's border read 5.1 um).
             const bool medianTells = median.valid[0] && median.valid[1] &&
                                      (median.residual[1] * kMedianKernelMargin < median.residual[0] ||
                                       median.residual[0] * kMedianKernelMargin < median.residual[1]);
-            const int32_t own = m_disc ? 1 : 0;
-            if (medianFit && medianSpread < m_spread && m_wide && medianDisc != m_disc && !medianTells) {
-                if (median.valid[own] && median.spread[own] < m_spread) {
-                    m_spread = median.spread[own];
-                    m_read = SWideRead{md, mp, std::vector<double>(), median.residual[own], median.outer[own] - median.inner[own]};
+            if (boreSpread && medianFit && medianSpread < m_spread && m_wide && m_disc && !medianDisc && !medianTells) {
+                if (median.valid[1] && median.spread[1] < m_spread) {
+                    m_spread = median.spread[1];
+                    m_read = SWideRead{md, mp, std::vector<double>(), median.residual[1], median.outer[1] - median.inner[1]};
                 }
             } else if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
