@@ -1273,7 +1273,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter + kOutlineSlack) {
                     const double outline = FastHypot(nx - gx, ny - gy);
                     const double disc = FastHypot(b.XCentroid - gx, b.YCentroid - gy) - byContrast / 2.0;
-                    particle->put_MinRadiusUM(std::max(outline, disc) * p);
+                    if (blobDiameter > byContrast || disc > outline)
+                        particle->put_MinRadiusUM(std::max(outline, disc) * p);
                 }
                 if (blur > 0.0 && blobDiameter >= kSkirtReadFrom) {
                     // A large particle's outline lies out on the blur's skirt too, and a chip cut
