@@ -1262,13 +1262,19 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 // point is that of the disc measured, at the blob's centre, never nearer than the
                 // outline's. (Round: the outline's extent within kRoundExtent of the blob's
                 // equal-area diameter and the pixel and a half its outline and noise add to a
-                // small blob: a blurred pit of 3 to 4 um was not round by the share alone.)
+                // small blob: a blurred pit of 3 to 4 um was not round by the share alone.) A
+                // faint pit's blob, found at a contrast near its blurred dip, can be smaller than
+                // its disc and still have a pixel of noise on its outline past the disc's edge: it
+                // too takes the disc's nearest point where that lies further out (a 3.1 um pit of
+                // 50 levels under a Gaussian of 2.6 px, its blob 3.6 um across and its disc 3.6:
+                // its outline 0.55 um nearer than the disc, inside zone A where it lies 0.57 um
+                // outside).
                 const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
-                if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter + kOutlineSlack &&
-                    blobDiameter > byContrast) {
+                if (byContrast > 0 && FastHypot(x2 - x1, y2 - y1) <= kRoundExtent * blobDiameter + kOutlineSlack) {
                     const double outline = FastHypot(nx - gx, ny - gy);
                     const double disc = FastHypot(b.XCentroid - gx, b.YCentroid - gy) - byContrast / 2.0;
-                    particle->put_MinRadiusUM(std::max(outline, disc) * p);
+                    if (blobDiameter > byContrast || disc > outline)
+                        particle->put_MinRadiusUM(std::max(outline, disc) * p);
                 }
                 if (blur > 0.0 && blobDiameter >= kSkirtReadFrom) {
                     // A large particle's outline lies out on the blur's skirt too, and a chip cut

@@ -2521,7 +2521,24 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     medianResidual = againResidual;
                 }
             }
-            if (medianFit && medianSpread < m_spread) {
+            // The median's fit stands for its narrower spread, but beside an off-centre bore a
+            // Gaussian of it does not undo the wide window's disc where the median's own two fits
+            // do not tell the kernels apart (neither leaves under 1 / kMedianKernelMargin of the
+            // other's, as the kernel's test below asks): on a Gaussian face they do by far more
+            // (above), and the bore's step smoothed round the rim makes a disc face's median look
+            // the more Gaussian. The kernel stays the disc then, its spread the median's fit of
+            // the disc where that is the narrower (a disc of 2.90 px beside a bore 1.8 um off: the
+            // wide window's disc 2.88 px, the median's Gaussian 2.49 with 9.4 against its disc's
+            // 9.8; under that Gaussian a 3.5 um pit by zone A's border read 5.1 um).
+            const bool medianTells = median.valid[0] && median.valid[1] &&
+                                     (median.residual[1] * kMedianKernelMargin < median.residual[0] ||
+                                      median.residual[0] * kMedianKernelMargin < median.residual[1]);
+            if (boreSpread && medianFit && medianSpread < m_spread && m_wide && m_disc && !medianDisc && !medianTells) {
+                if (median.valid[1] && median.spread[1] < m_spread) {
+                    m_spread = median.spread[1];
+                    m_read = SWideRead{md, mp, std::vector<double>(), median.residual[1], median.outer[1] - median.inner[1]};
+                }
+            } else if (medianFit && medianSpread < m_spread) {
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
                 m_read = SWideRead{md, mp, std::vector<double>(), medianResidual, medianRing};
             } else if (!valley && medianFit && m_wide && m_disc && medianDisc && kernels.valid[1] && median.spread[1] > m_spread &&
@@ -2594,15 +2611,16 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         // a bore 0.5 to 2 um off read a median 0.3 px and up to 0.6 px wide), where the wide
         // window, read over those rings and the sectors' median, lies within 0.2 px of the drawn
         // blur on most faces. Under a Gaussian the particles are sized with the wide window's
-        // spread where that reading reads more than kSpreadOverWide over it and the wide window
-        // too reads kWideFrom or more: pits by the rim sized with the wider read up to 1 um small
-        // (six pits of 5.6 to 5.9 um by zone B's rim read 4.8 to 5.3). (Nearer each other the two
-        // lie within their noise, and the wide window read 0.3 px narrow on some faces; under
-        // kWideFrom the centre of these readings is the one for a wide blur, and a pit sized
-        // right there lay across zone A's border by it.) Under the lens's disc the disc sizes
+        // spread where that reading reads more than kSpreadOverWide over it: pits by the rim
+        // sized with the wider read up to 1 um small (six pits of 5.6 to 5.9 um by zone B's rim
+        // read 4.8 to 5.3). (Nearer each other the two lie within their noise, and the wide
+        // window read 0.3 px narrow on some faces.) The wide window's spread under kWideFrom too:
+        // a reading read over it is one of kWideFrom and more, and the wide window's alone
+        // shows the blur there (a Gaussian of 1.68 px beside a bore 2 um off: the reading 2.11
+        // px, the wide window 1.76; sized with 2.11, pits of 2.6 to 3.4 um by zone B's outer
+        // border read 2.4 to 2.8 um and one beyond it). Under the lens's disc the disc sizes
         // them, as above.
-        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_spread >= kWideFrom &&
-                 m_sigma > m_spread + kSpreadOverWide)
+        else if (boreSpread && !spreadRings.empty() && m_wide && !m_disc && m_sigma > m_spread + kSpreadOverWide)
             m_sigma = m_spread;
     } catch (int32_t) {
         m_spread = m_sigma;

@@ -144,6 +144,8 @@ private slots:
     void nearOtherParticles();
     void largeChipEdgeUnderBlur_data();
     void largeChipEdgeUnderBlur();
+    void smallBlobNearestFromDisc_data();
+    void smallBlobNearestFromDisc();
 };
 
 void TestDefectPackaging::particleRecords()
@@ -792,6 +794,75 @@ void TestDefectPackaging::largeChipEdgeUnderBlur()
     const Values v = valuesOf(pack.m_particles[0u]);
     const double edge = (cx - gx - chip) * p;
     QVERIFY2(std::fabs(v.minR - edge) < p / 3, QByteArray::number(v.minR) + " um where the edge lies at " + QByteArray::number(edge));
+}
+
+// A faint pit under a Gaussian found at a contrast that leaves its blob smaller than the pit
+// (a pit of 3 um, 50 levels, under 2.6 px: its dip 24 levels, the detection's at 16 and more),
+// its outline taken a pixel or two further towards the centre (noise at the threshold): its
+// nearest point is that of the disc fitted, not those pixels' (a pit 0.57 um outside zone A was
+// counted in it by such pixels, its outline 0.55 um nearer than its disc). The glass (190 levels,
+// radius 100 px at (150, 150)); the pit 30 px from the centre, its edge at 13.5 um.
+void TestDefectPackaging::smallBlobNearestFromDisc_data()
+{
+    QTest::addColumn<double>("angle"); // of the pit's centre about the glass's, degrees
+    QTest::addColumn<int>("spike"); // the outline's pixels taken further towards the centre
+    QTest::newRow("along x, two pixels nearer") << 0.0 << 2;
+    QTest::newRow("at 37 degrees, a pixel nearer") << 37.0 << 1;
+    QTest::newRow("at 200 degrees, a pixel nearer") << 200.0 << 1;
+}
+
+void TestDefectPackaging::smallBlobNearestFromDisc()
+{
+    QFETCH(double, angle);
+    QFETCH(int, spike);
+    const int n = 300;
+    const double gx = 150, gy = 150, R = 100, a = 3.0, sigma = 2.6, contrast = 50, p = 0.5, threshold = 16;
+    const double cx = gx + 30 * std::cos(angle * M_PI / 180), cy = gy + 30 * std::sin(angle * M_PI / 180);
+    endface::ImagePtr image = flat(n, n, 100);
+    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
+    BitmapProcessPtr dark = NewBitmap(n, n, true);
+    // the disc blurred by the Gaussian, summed over the disc in sixteenths of a pixel
+    auto dip = [&](double x, double y) {
+        double sum = 0;
+        for (double u = -a + 1 / 32.0; u < a; u += 1 / 16.0)
+            for (double v = -a + 1 / 32.0; v < a; v += 1 / 16.0)
+                if (u * u + v * v <= a * a) {
+                    const double dx = x - cx - u, dy = y - cy - v;
+                    sum += std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma));
+                }
+        return contrast * sum / (256.0 * 2 * M_PI * sigma * sigma);
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (std::hypot(x - gx, y - gy) > R)
+                continue;
+            const double d = std::hypot(x - cx, y - cy) < 15 ? dip(x, y) : 0.0;
+            px.PutPixel(x, y, static_cast<unsigned char>(std::lround(190.0 - d)));
+            if (d > threshold)
+                dark->put_Bit(x, y, 1);
+        }
+    // the blob's pixel nearest the centre, and the one beyond it towards the centre
+    int nx = 0, ny = 0;
+    double nearest = 1e9;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            int32_t set = 0;
+            dark->get_Bit(x, y, &set);
+            if (set && std::hypot(x - gx, y - gy) < nearest)
+                nearest = std::hypot(x - gx, y - gy), nx = x, ny = y;
+        }
+    for (int k = 1; k <= spike; ++k)
+        dark->put_Bit(nx - int(std::lround(k * std::cos(angle * M_PI / 180))), ny - int(std::lround(k * std::sin(angle * M_PI / 180))), 1);
+    CCombineParticles c(p, gx, gy, R, 5, dark, nullptr, gx, gy, R + 10, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &c, gx, gy, gx, gy, p, sigma, nullptr, R, 5, 0.0);
+    QCOMPARE(pack.m_particles.size(), 1);
+    const Values v = valuesOf(pack.m_particles[0u]);
+    const double edge = (30 - a) * p;
+    const QByteArray values = QByteArray::number(v.minR) + " um where the edge lies at " + QByteArray::number(edge) +
+                              ", diameter " + QByteArray::number(v.diameter) + ", the blob's nearest pixel " +
+                              QByteArray::number(nearest * p);
+    QVERIFY2(std::fabs(v.diameter - 2 * a * p) < 0.3, values);
+    QVERIFY2(std::fabs(v.minR - edge) < 0.3, values);
 }
 
 QTEST_APPLESS_MAIN(TestDefectPackaging)

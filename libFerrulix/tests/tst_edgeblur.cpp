@@ -846,6 +846,34 @@ private slots:
         QVERIFY2(std::hypot(edge.m_ovalCos, edge.m_ovalSin) < CMeasureEdgeBlur::kLeastOval, values);
     }
 
+    // A fiber 2 um off centre in its bore under a Gaussian of 1.68 px, read from where the engine
+    // starts its edge: the spread bore's reading read 2.11 px, the wide window (over the sectors'
+    // rings and their median) 1.76, and the particles were sized with 2.11 because the window read
+    // under 2 px; six pits of 2.6 to 3.4 um by zone B's outer border read 2.4 to 2.8 um, one beyond
+    // the border. The blur the particles are sized with within 0.3 px of the drawn.
+    void offCentreBoreBlurUnderTwoPixels_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("sm-border-b-in 4938, Gaussian 1.68 px, 1.97 um off") << QByteArray("sm-border-b-in") << 4938 << -1.068 << 3.864;
+    }
+    void offCentreBoreBlurUnderTwoPixels()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "disc " + QByteArray::number(edge.m_disc) + ", spread " + QByteArray::number(edge.m_spread) +
+                                  ", blur " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
+        QVERIFY2(edge.m_seen && edge.m_wide && !edge.m_disc, values);
+        QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
+    }
+
     // Centred faces whose scratch runs along the rim inside the wide window, under a Gaussian of
     // about 3 px beside an epoxy ring of 5 px: the two steps' blurs overlap there, and the
     // scratch's outline in the middle 60 % of its rings drew the spread 0.3 to 0.4 px over the

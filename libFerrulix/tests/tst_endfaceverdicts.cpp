@@ -1838,7 +1838,18 @@ private slots:
             // to 9.8 levels over the ring round it, round and flat beyond, taken for a core against
             // the pixels' noise, where a disc's mean wanders by 2.8 to 4.3 levels over the cap;
             // judged
-            {"cap-marks-wide", {6022, 6222, 6234}, "HL"}};
+            {"cap-marks-wide", {6022, 6222, 6234}, "HL"},
+            // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
+            // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
+            // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
+            // under a Gaussian of 1.7 px: the pits sized with the spread bore's 2.11 px where the wide
+            // window read 1.76, under 2 px: one of six read 0.42 um small and beyond zone B
+            {"sm-border-a-in", {4431}, "H"},
+            {"sm-border-b-in", {4938}, "H"},
+            // a centred fiber under a Gaussian of 2.6 px: a 3.1 um pit 0.57 um outside zone A, its
+            // blob smaller than the disc fitted to it (3.6 um) and its outline a pixel nearer than
+            // that disc by its noise, counted in zone A by that outline
+            {"sm-border-a-out", {4646}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
