@@ -1745,7 +1745,14 @@ private slots:
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
             // the rim, was read by its length, 15.2 um in zone B
-            {"mm-zone-c-rim-pits", {5022}, "H"}};
+            {"mm-zone-c-rim-pits", {5022}, "H"},
+            // a dark arc of 3.1 um bent to 9.1 um round a single-mode core 15 levels dark (301
+            // degrees): the faint search's pieces of the arc on both sides of the core lay on one
+            // line through it, and the stretch, 15.5 um long, was taken as a scratch of 12.2 um
+            // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
+            // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
+            {"sm-ring-arc-any-width", {4788}, "HL"},
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
