@@ -1293,6 +1293,9 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             return 0;
         ImageVpaPtr flat(flatUnknown), image(imageUnknown);
         const std::function<bool(const SScratch &)> long5 = FiveWidthsLong;
+        const std::function<bool(const SScratch &)> faintLong = [](const SScratch &s) {
+            return s.width > 0.0 && s.Length() + 1.0 >= kFaintLeastWidths * s.width;
+        };
         int32_t type = 0;
         if (!flat || !image || flat->DataType(0, &type) != 0 || type != 8)
             return 0;
@@ -1638,6 +1641,16 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 // wide-scratch search did
                 if (strong && scratch.width >= kWideScratchWidth)
                     accepted = false;
+                // A stretch as wide as a blob read across is no scratch either: pieces of a dark
+                // arc round the single-mode core, on both its sides, lay on one line through the
+                // dark core, a band read 15 px wide over 31 px, and a dark chip's pieces one read
+                // 45 px wide over 49. They stay particles, and the lines fewer pieces lie on are
+                // still tried.
+                if (accepted && scratch.width > 0.0 && !faintLong(scratch) && !WidthBesideCore(image, &scratch, faintLong)) {
+                    for (size_t k = on.size(); k-- > 0;)
+                        pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                    continue;
+                }
             }
             // the line most pieces lie on is no scratch: none of the lines fewer lie on is
             if (!accepted)

@@ -276,8 +276,9 @@ public:
     // stretch unless it lies within a found scratch's band (ShouldersOfFound: its pieces are
     // then that scratch's, and dropped), its width measured on `image`; one more than kFaintMostContrast times the particle
     // contrast and at least kWideScratchWidth wide is none (a streak the particle search found
-    // whole). The search goes on while the list holds fewer than the maximum and stops at the
-    // first line that is no scratch. Before the lines, each blob of `particles` of at least
+    // whole); one under kFaintLeastWidths of its widths (beside the core as WidthBesideCore
+    // reads it) is none either, and its pieces are then no line's. The search goes on while the list holds
+    // fewer than the maximum and stops at the first other line that is no scratch. Before the lines, each blob of `particles` of at least
     // 5 kWideScratchWidth^2 pixels wholly clear of the rim that no found scratch covers is read
     // along its arc as BentScratch reads a blob (or the ring within it that holds what it
     // encloses; a blob that holds the glass's centre read about that centre, its ring from the
@@ -320,6 +321,10 @@ public:
     // A band stronger than this many times the particle contrast, and wide, is no faint scratch.
     static constexpr double kFaintMostContrast = 2.0;
     static constexpr double kFaintSpanUM = 15.0;
+    // The fewest of its widths a faint straight stretch is long (a pixel allowed): a blob read
+    // across (pieces on both sides of a dark core, a chip's) is about one or two; the faint wide
+    // scratches the probe shows are three and more.
+    static constexpr double kFaintLeastWidths = 2.5;
     // Pieces within this distance of the cladding's edge are the edge's (a halo, the epoxy ring).
     static constexpr double kFaintRimUM = 6.0;
     int32_t StepIt() { return 0; }

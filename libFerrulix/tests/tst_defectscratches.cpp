@@ -161,6 +161,8 @@ private slots:
     void faintArcFoundShort();
     void thinFaintArc_data();
     void thinFaintArc();
+    void faintStretchReadAcross_data();
+    void faintStretchReadAcross();
     void pointsNearLine_data();
     void pointsNearLine();
 };
@@ -1147,6 +1149,64 @@ void TestDefectScratches::thinFaintArc()
         }
     }
     QCOMPARE(arcs, alongArc ? 1 : 0);
+}
+
+// A faint straight stretch is a scratch only where it is more than two and a half of its widths
+// long: a light band of 15 px over 34 px (the pieces of a dark arc round the core on both its
+// sides, on one line through the dark core, read so) is none, one of 50 px (a faint wide
+// scratch's 3.3 widths) is.
+// A stretch refused so leaves the lines fewer pieces lie on to be tried: a thin faint scratch
+// elsewhere on the face is still found.
+void TestDefectScratches::faintStretchReadAcross_data()
+{
+    QTest::addColumn<double>("length"); // the wide band's length, pixels (15 px wide)
+    QTest::addColumn<bool>("thin");     // a thin faint scratch of 5 px by 40 beside it
+    QTest::addColumn<int>("wide");      // the wide bands found
+    QTest::addColumn<int>("thinFound");
+    QTest::newRow("15 by 34 px, 2.3 widths") << 34.0 << false << 0 << 0;
+    QTest::newRow("15 by 50 px, 3.3 widths") << 50.0 << false << 1 << 0;
+    QTest::newRow("15 by 34 px beside a thin scratch on fewer pieces") << 34.0 << true << 0 << 1;
+}
+
+void TestDefectScratches::faintStretchReadAcross()
+{
+    QFETCH(double, length);
+    QFETCH(bool, thin);
+    QFETCH(int, wide);
+    QFETCH(int, thinFound);
+    endface::Face face;
+    face.blur = 1.1;
+    face.noise = 1.0;
+    const double wx = face.gx, wy = face.gy - 60;
+    face.scratches = {{wx - length / 2, wy, wx + length / 2, wy, 15.0, 18.0}};
+    const double a = 60 * M_PI / 180, ux = std::cos(a), uy = std::sin(a), tx = face.gx - 40, ty = face.gy + 50;
+    if (thin)
+        face.scratches.push_back({tx - 20 * ux, ty - 20 * uy, tx + 20 * ux, ty + 20 * uy, 5.0, 18.0});
+    endface::ImagePtr image = face.Image8();
+    // the pieces at half the contrast: the bands as drawn, the wide one in blobs a tile long
+    // (one blob as large is read along an arc first)
+    BitmapProcessPtr blobs = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if ((std::fabs(y - wy) <= 7.5 && std::fabs(x - wx) <= length / 2 && x % 8 != 0) ||
+                (thin && std::fabs((x - tx) * uy - (y - ty) * ux) <= 2.5 && std::fabs((x - tx) * ux + (y - ty) * uy) <= 20.0))
+                blobs->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false);
+    QCOMPARE(run.s.AddFaintScratches(blobs, image, image, false, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    int wideFound = 0, thinSeen = 0;
+    for (int32_t i = 0; i < run.s.m_scratches.size(); ++i) {
+        const SScratch &s = run.s.m_scratches[i];
+        const double my = (s.y1 + s.y2) / 2;
+        QVERIFY2(s.bendRadius == 0, qPrintable(QString::number(s.bendRadius)));
+        if (std::fabs(my - wy) < 6.0)
+            ++wideFound;
+        else if (std::fabs(angleDifference(angleOf(s.x1, s.y1, s.x2, s.y2), 60.0)) < 5.0)
+            ++thinSeen;
+        else
+            QFAIL(qPrintable(QString("a stretch at %1,%2 width %3").arg(s.x1).arg(s.y1).arg(s.width)));
+    }
+    QCOMPARE(wideFound, wide);
+    QCOMPARE(thinSeen, thinFound);
 }
 
 void TestDefectScratches::pointsNearLine_data()

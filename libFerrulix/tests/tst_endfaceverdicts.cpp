@@ -1849,7 +1849,14 @@ private slots:
             // a centred fiber under a Gaussian of 2.6 px: a 3.1 um pit 0.57 um outside zone A, its
             // blob smaller than the disc fitted to it (3.6 um) and its outline a pixel nearer than
             // that disc by its noise, counted in zone A by that outline
-            {"sm-border-a-out", {4646}, "H"}};
+            {"sm-border-a-out", {4646}, "H"},
+            // a dark arc of 3.1 um bent to 9.1 um round a single-mode core 15 levels dark (301
+            // degrees): the faint search's pieces of the arc on both sides of the core lay on one
+            // line through it, and the stretch, 15.5 um long, was taken as a scratch of 12.2 um
+            // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
+            // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
+            {"sm-ring-arc-any-width", {4788}, "HL"},
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
