@@ -1817,14 +1817,9 @@ double PlateauTop(const std::vector<double> &profile, int32_t J, int32_t lo, int
     return best > 0.0 ? std::min(best, top) : top;
 }
 
-// A point of a scratch's middle line and the normal across it there.
-struct SFoot {
-    double x, y, nx, ny;
-};
-
 // The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
-// given points of its middle line, each sampled along its normal every half pixel out to reach
-// pixels on either side; the background is the mean of the outer 2 pixels of both
+// given places along its line (whole pixels from its first end), sampled every half pixel out
+// to reach pixels on either side; the background is the mean of the outer 2 pixels of both
 // sides. A side reaches beyond the first 12 pixels only as far as it stays inside the glass
 // (kWidthRimMarginPix within its edge, for every place): a scratch in the cladding's outer part,
 // wide enough for a reach of three times its width, had the epoxy ring or the ferrule, brighter
@@ -1833,30 +1828,30 @@ struct SFoot {
 // polarity or does not fall to half of it within the reach. The contrast is the highest sample
 // near the line, or a wide profile's plateau (PlateauTop). `skirt` takes the full width at
 // SScratch::kSkirtShare of the highest sample from the same profile (0 when it does not fall that
-// far within the reach, or there is no width). `centre` takes the middle between the two points
-// at half the contrast, pixels along the normal (0 when there is no width).
+// far within the reach, or there is no width).
 template <class T>
-double HalfContrastWidth(const CImageVPA<T> &pixels, const std::vector<SFoot> &feet, bool dark, double reach,
-                         const SGlass &glass, double *skirt, double *centre = nullptr)
+double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
+                         const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt)
 {
     *skirt = 0.0;
-    if (centre)
-        *centre = 0.0;
-    const double step = 0.5;
+    const double step = 0.5, nx = line.dirY, ny = -line.dirX;
     const int32_t J = int32_t(reach / step);
     // each side's reach: the whole reach, or as far as it stays inside the glass, at least 12 pixels
     double inside[2] = {reach, reach};
-    for (const SFoot &f : feet) {
-        inside[0] = std::min(inside[0], InsideGlass(glass, f.x, f.y, -f.nx, -f.ny));
-        inside[1] = std::min(inside[1], InsideGlass(glass, f.x, f.y, f.nx, f.ny));
+    for (size_t i = 0; i < count; ++i) {
+        const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
+        inside[0] = std::min(inside[0], InsideGlass(glass, fx, fy, -nx, -ny));
+        inside[1] = std::min(inside[1], InsideGlass(glass, fx, fy, nx, ny));
     }
     const double first = 12.0;
     const double sideReach[2] = {std::min(reach, std::max(first, inside[0])), std::min(reach, std::max(first, inside[1]))};
     const int32_t JL = std::min(J, int32_t(sideReach[0] / step)), JR = std::min(J, int32_t(sideReach[1] / step));
     std::vector<double> profile(size_t(2 * J + 1), 0.0);
-    for (const SFoot &f : feet)
+    for (size_t i = 0; i < count; ++i) {
+        const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
         for (int32_t j = -JL; j <= JR; ++j)
-            profile[size_t(j + J)] += Bilinear(pixels, f.x + j * step * f.nx, f.y + j * step * f.ny);
+            profile[size_t(j + J)] += Bilinear(pixels, fx + j * step * nx, fy + j * step * ny);
+    }
     double background = 0.0;
     int32_t outer = 0;
     for (int32_t j = -JL; j <= JR; ++j)
@@ -1893,8 +1888,6 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const std::vector<SFoot> &f
         const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
         const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
         const double left = (l + (level - a) / (b - a)) * step, right = (r - 1 + (c - level) / (c - d)) * step;
-        if (centre && share == 0.5)
-            *centre = 0.5 * (left + right);
         const double w = right - left, interpolation = 2.3548 * 2.3548 * (std::log(1.0 / share) / std::log(2.0)) / 6.0;
         return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
     };
@@ -1906,18 +1899,6 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const std::vector<SFoot> &f
     if (width > 0.0)
         *skirt = fullWidth(SScratch::kSkirtShare);
     return width;
-}
-
-// The same across a straight line, at the points `along` it.
-template <class T>
-double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
-                         const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt,
-                         double *centre = nullptr)
-{
-    std::vector<SFoot> feet(count);
-    for (size_t i = 0; i < count; ++i)
-        feet[i] = SFoot{line.x1 + along[i] * line.dirX, line.y1 + along[i] * line.dirY, line.dirY, -line.dirX};
-    return HalfContrastWidth(pixels, feet, dark, reach, glass, skirt, centre);
 }
 
 // The spread of the cross profile from its second moment about the line, pixels: for each
@@ -1959,10 +1940,9 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
 
 // The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
 // that median when it is wider (at most 48 pixels); 0 when none is read. `skirt` takes the
-// median of the skirts' widths read in the same pass (0 when none is read), `usedReach` (when
-// given) the reach of that pass.
+// median of the skirts' widths read in the same pass (0 when none is read).
 template <class F>
-double MedianStretchWidth(F stretches, double *skirt, double *usedReach = nullptr)
+double MedianStretchWidth(F stretches, double *skirt)
 {
     double reach = 12.0, width = 0.0;
     auto median = [](std::vector<double> &v) {
@@ -1976,8 +1956,6 @@ double MedianStretchWidth(F stretches, double *skirt, double *usedReach = nullpt
         stretches(reach, &widths, &skirts);
         width = median(widths);
         *skirt = median(skirts);
-        if (usedReach)
-            *usedReach = reach;
         if (!(width * 3.0 > reach) || reach >= 48.0)
             break;
         reach = std::min(48.0, width * 3.0);
@@ -2040,11 +2018,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
-    double skirt = 0.0, reach = 12.0;
-    std::vector<SFoot> aligned; // the last pass's stretches' points, each moved onto its profile's middle
+    double skirt = 0.0;
     double width = MedianStretchWidth(
         [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
-            aligned.clear();
             for (size_t first = 0; first < along.size(); first += block) {
                 size_t count = std::min(block, along.size() - first);
                 // a short last stretch joins the one before it
@@ -2052,34 +2028,15 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
                     continue;
                 if (first + count + block / 2 > along.size())
                     count = along.size() - first;
-                double s = 0.0, c = 0.0;
-                const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass, &s, &c);
+                double s = 0.0;
+                const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass, &s);
                 if (w > 0.0)
                     widths->push_back(w);
-                if (s > 0.0) {
+                if (s > 0.0)
                     skirts->push_back(s);
-                    for (size_t i = first; i < first + count; ++i)
-                        aligned.push_back(SFoot{line.x1 + along[i] * line.dirX + c * line.dirY, line.y1 + along[i] * line.dirY - c * line.dirX,
-                                                line.dirY, -line.dirX});
-                }
             }
         },
-        &skirt, &reach);
-    // The skirt is read again from the stretches' profiles taken together, each stretch's points
-    // moved along the normal onto the middle of its own profile (the line fitted to the points
-    // lies a pixel off some stretches' middles: a long scratch's profile along the line as it is
-    // spread 0.8 px at its skirt), at the last pass's reach. Each stretch's profile holds 8
-    // points, and at a fifth of the contrast the profile falls slowly: the noise moved a
-    // stretch's skirt by a pixel and more (an allowed scratch of 2.6 um under the lens's disc,
-    // noise of sigma 4.7: its six stretches 13.4 to 16.1 px), and the median of the five or six
-    // along a short scratch read it up to 0.6 um apart between draws of the noise. Together they
-    // scatter less (short allowed scratches under the disc: sd 0.15 -> 0.13 um) with the same
-    // mean. Where the joined profile shows no skirt the stretches' median stands.
-    if (skirt > 0.0 && aligned.size() > block) {
-        double whole = 0.0;
-        if (HalfContrastWidth(pixels, aligned, scratch->dark, reach, glass, &whole) > 0.0 && whole > 0.0)
-            skirt = whole;
-    }
+        &skirt);
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
     // is read from its spread: the full width at half height of a bell of that spread (and no
     // skirt).

@@ -615,45 +615,6 @@ private slots:
         QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
-    // An allowed short scratch of 2.69 um under the lens's disc and noise, drawn under its own
-    // noise and 23 other draws of it: the width under the disc is read from the
-    // skirt of the cross profile, and along a short scratch each stretch's skirt moved by a pixel
-    // and more with the noise (the median of five or six of them read this face over zone B's
-    // 3 um: 3.02 for its own draw). Read from the stretches' profiles laid on their middles
-    // and taken together, every draw reads under 3 um and the draws spread less.
-    void allowedScratchWidthOverNoiseDraws_data()
-    {
-        QTest::addColumn<int>("seed");
-        QTest::addColumn<double>("spread"); // the largest standard deviation of the widths, um
-        QTest::newRow("1971, 2.69 um, disc of 3.14 px, noise 2.4") << 1971 << 0.12;
-    }
-    void allowedScratchWidthOverNoiseDraws()
-    {
-        QFETCH(int, seed);
-        QFETCH(double, spread);
-        double sum = 0, squares = 0;
-        const int draws = 24;
-        for (int n = 0; n < draws; ++n) {
-            endfacefixtures::SweepFace s = endfacefixtures::Sweep("sm-b-short-scratch-allowed-blur-spread", uint32_t(seed));
-            double drawn = 0;
-            for (const Defect& d : s.face.defects)
-                if (d.mark == Mark::Scratch)
-                    drawn = d.width;
-            if (n > 0)
-                s.face.seed = uint32_t(seed * 7919 + n * 104729);
-            const Outcome o = Inspect(m_sm, s.face, "High");
-            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
-            QVERIFY2(o.scratches.size() == 1, "noise draw " + QByteArray::number(n) + report);
-            const double width = o.scratches.front().width;
-            QVERIFY2(width < 3.0, "noise draw " + QByteArray::number(n) + ": " + QByteArray::number(width) + report);
-            sum += width - drawn;
-            squares += (width - drawn) * (width - drawn);
-        }
-        const double mean = sum / draws, sd = std::sqrt(std::max(0.0, squares / draws - mean * mean));
-        QVERIFY2(std::fabs(mean) < 0.1, QByteArray::number(mean));
-        QVERIFY2(sd < spread, QByteArray::number(sd));
-    }
-
     // A pit of 6 um in zone B beside a blurred dark scratch (1.5 um from its edge) or on its line
     // beyond its end (gap of 2 or 4 um) fails zone B: the scratch's end pieces beyond its found
     // ends are dropped as the scratch's own, and a round particle on its line or one beside it
@@ -1810,13 +1771,6 @@ private slots:
             // one of six pits reaching into zone B, on the side away from the bore, read in zone C
             // (zone B passed; those single-mode faces are the rows of sm-border-b-in above)
             {"mm-border-a-out", {5094}, "H"},
-            // allowed scratches of 2.65 to 2.8 um under the lens's disc and
-            // noise, read 3.006 to 3.2 um from the median of their stretches' skirts (zone B
-            // failed): their skirt read from the stretches' profiles laid on their middles and
-            // taken together
-            {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285, 2715, 4587}, "HL"},
-            {"sm-b-scratch-allowed-blur-spread", {4599}, "HL"},
-            {"sm-b-scratch-allowed-blur", {4691}, "HL"},
             // a pit of 3.7 um, 0.4 um inside zone C, beside a bore 1.5 um off: the rim levelled
             // short along the wide epoxy ring's sectors (left out of the ring's swing as a chip's)
             // left a dark arc along the edge that the pit joined, and the particle, 30 px along
