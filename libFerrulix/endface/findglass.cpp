@@ -157,20 +157,12 @@ double DiscMeansSpread(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, 
         const double dx = cx + at * std::cos(a), dy = cy + at * std::sin(a);
         if (dx - radius < 0.0 || dy - radius < 0.0 || dx + radius > w - 1 || dy + radius > h - 1)
             continue;
-        // (the disc wholly in the frame: its rows and columns need no clipping)
         double sum = 0.0;
         long count = 0;
-        const double r2 = radius * radius;
-        for (int32_t row = int32_t(std::ceil(dy - radius)); row <= int32_t(dy + radius); ++row) {
-            const double v = row - dy, half = std::sqrt(std::max(0.0, r2 - v * v));
-            for (int32_t col = int32_t(std::ceil(dx - half)); col <= int32_t(dx + half); ++col) {
-                const double u = col - dx;
-                if (u * u + v * v < r2) {
-                    sum += o.GetPixel(col, row);
-                    ++count;
-                }
-            }
-        }
+        ForEachRingPixel(w, h, dx, dy, 0.0, radius, [&](int32_t col, int32_t row, double) {
+            sum += o.GetPixel(col, row);
+            ++count;
+        });
         means[size_t(k)] = count ? sum / count : -1.0;
     }
     std::vector<double> apart;
