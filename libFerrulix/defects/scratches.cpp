@@ -1077,7 +1077,7 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             }
             const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
             const double ux = std::cos(theta), uy = std::sin(theta);
-            double tmin = 0, tmax = 0, across = 0;
+            double tmin = 0, tmax = 0, across = 0, lengthwise = 0;
             std::vector<int32_t> along;
             along.reserve(blob.size());
             for (const tagPOINT &p : blob) {
@@ -1085,11 +1085,18 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 tmin = std::min(tmin, t);
                 tmax = std::max(tmax, t);
                 across += s * s;
+                lengthwise += t * t;
                 along.push_back(int32_t(std::lround(t)));
             }
             const double length = tmax - tmin + 1.0, width = area / length;
             // a band of width w spreads w^2 / 12 across its axis
             const double spread = std::sqrt(12.0 * across / area);
+            // A round blob spreads along its axis about as far as across it, however blurred it
+            // is: under a strong blur its mean width less the blur shrinks to a few pixels, and a
+            // blurred pit's outline is then "five of those widths" long. A band spreads along its
+            // axis as many times as it is long in widths; one spreading under kWideLeastElongation
+            // times as far along as across is no band (its blob goes to the bent and ring readings).
+            const bool round = std::sqrt(12.0 * lengthwise / area) < kWideLeastElongation * spread;
             // (a blurred blob is wider than its scratch by as much however long it is)
             const double bare = width - 2.0 * std::max(0.0, blur);
             // A short band under a strong blur: its blob takes in the blur's skirt on either side,
@@ -1110,7 +1117,7 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 return long5(band) || besideCore(&band, long5);
             };
             const bool shortBare = length < 5.0 * bare;
-            if (width < kWideScratchWidth || spread > 1.5 * width || (shortBare && !longAtHalfContrast())) {
+            if (width < kWideScratchWidth || spread > 1.5 * width || round || (shortBare && !longAtHalfContrast())) {
                 // (a blob that is no arc may hold a closed one and what it encloses: its ring)
                 SScratch bent;
                 bool found = BentScratch(blob, mx, my, dark, requiredDensity, &bent);

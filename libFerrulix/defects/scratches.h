@@ -212,10 +212,12 @@ public:
     // covers becomes a scratch along its principal axis, its width measured on the image as
     // delivered, while the list holds fewer than the maximum. A blob is long by its mean width
     // less what the image's blur of `blur` pixels (Gaussian sigma) adds to it, a sigma on either
-    // side. `widthBlur` and `widthLens` are the blur of `image` as the scratches' records take it
-    // off the widths read there (RecordedScratchWidth): a short band that falls under five widths
-    // at half contrast across its axis is read along its arc against five of those widths. A
-    // blob refused by its width beside the core is judged again as WidthBesideCore says.
+    // side; a blob spreading along its axis under kWideLeastElongation times as far as across it
+    // is round, however long by that width, and no band. `widthBlur` and `widthLens` are the
+    // blur of `image` as the scratches' records take it off the widths read there
+    // (RecordedScratchWidth): a short band that falls under five widths at half contrast across
+    // its axis is read along its arc against five of those widths. A blob refused by its width
+    // beside the core is judged again as WidthBesideCore says.
     // 0, or 0x80004005.
     int32_t AddWideScratches(IBitmap *particles, IUnknown *image, bool dark, double requiredDensity,
                              int32_t maximumScratches, double blur = 0.0, double widthBlur = 0.0,
@@ -233,6 +235,8 @@ public:
     // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
     // pixels the line trials vote in.
     static constexpr double kWideScratchWidth = 5.0;
+    // the least ratio of a wide blob's spread along its principal axis to its spread across it
+    static constexpr double kWideLeastElongation = 2.0;
     // A blob bent too much for the line trials is a scratch along its arc (the circle fitted to
     // its pixels) when it is long (five times its mean width along the arc), thin across the arc
     // (its spread no more than that of a band half again as wide as its mean width), at least

@@ -147,6 +147,8 @@ private slots:
     void wideScratchesFromBlobs();
     void ringBlobWithWhatItEncloses_data();
     void ringBlobWithWhatItEncloses();
+    void roundBlobUnderStrongBlur_data();
+    void roundBlobUnderStrongBlur();
     void curvedScratchAlongItsArc_data();
     void curvedScratchAlongItsArc();
     void wideBandBesideTheCore_data();
@@ -648,6 +650,49 @@ void TestDefectScratches::ringBlobWithWhatItEncloses()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY(s.bendTo - s.bendFrom > 5.5);
+}
+
+// Under a strong blur a blob's mean width less the blur shrinks to a few pixels: an oval pit's
+// blob of 16 by 11 px under a blur of 3.1 px is five of those widths long. It spreads along its
+// axis about as far as across it and is no scratch; a band as wide and half again as long is one.
+void TestDefectScratches::roundBlobUnderStrongBlur_data()
+{
+    QTest::addColumn<double>("along");  // the blob's extent along its axis, pixels
+    QTest::addColumn<double>("across"); // its extent across it
+    QTest::addColumn<bool>("band");     // a band (a rectangle) rather than an oval
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("oval pit, 1.5 to 1") << 16.0 << 11.0 << false << false;
+    QTest::newRow("oval pit, 1.6 to 1") << 17.0 << 10.5 << false << false;
+    QTest::newRow("band, 3.5 to 1") << 30.0 << 8.5 << true << true;
+    QTest::newRow("band, 2.5 to 1") << 24.0 << 9.5 << true << true;
+}
+
+void TestDefectScratches::roundBlobUnderStrongBlur()
+{
+    QFETCH(double, along);
+    QFETCH(double, across);
+    QFETCH(bool, band);
+    QFETCH(bool, taken);
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 2.9;
+    const double a = 30 * M_PI / 180, ux = std::cos(a), uy = std::sin(a), cx = face.gx - 20, cy = face.gy + 45;
+    if (band)
+        face.scratches = {{cx - ux * along / 2, cy - uy * along / 2, cx + ux * along / 2, cy + uy * along / 2, 3.0, -60}};
+    else
+        face.particles = {{cx, cy, 4.5, 120}};
+    endface::ImagePtr image = face.Image8();
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x) {
+            const double t = (x - cx) * ux + (y - cy) * uy, n = (y - cy) * ux - (x - cx) * uy;
+            const double u = 2 * t / along, v = 2 * n / across;
+            if (band ? std::fabs(u) <= 1 && std::fabs(v) <= 1 : u * u + v * v <= 1)
+                blob->put_Bit(x, y, 1);
+        }
+    Search run(nullptr, face, Tuning(), false, false);
+    QCOMPARE(run.s.AddWideScratches(blob, image, true, 0.3, 100, 3.1, face.blur), 0);
+    QCOMPARE(run.s.m_scratches.size(), taken ? 1 : 0);
 }
 
 // A scratch bent enough that its chord's band leaves its ends out (or its middle) is read along

@@ -1810,7 +1810,12 @@ private slots:
             // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
             // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
             {"sm-ring-arc-any-width", {4788}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"},
+            // a 4.5 um pit in zone B under a Gaussian of 2.9 px: its blob, 14 px long and 8.9 px
+            // wide on the mean, less twice the edge's blur of 3.1 px was five widths long and
+            // taken for a wide scratch of 3.5 um (zone B: none over 3 um), though it spreads along
+            // its axis hardly further than across it
+            {"sm-b-pit-4-defocus", {7054}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
