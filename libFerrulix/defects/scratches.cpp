@@ -886,7 +886,9 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch, double cx = 0.0, d
 // CFindScratches::kBentLeastContrast. The ring is the run of distances about the darkest whose
 // mean lies beyond the middle between the darkest and the lightest inside it; false where the
 // blob is no such ring (a round pit is darkest at its middle or evenly dark; 8-bit images only).
-// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it).
+// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it), and the
+// lightest inside it from there too: a light ring round a darker core took the core's level for
+// the glass inside, its half level fell to the glass's, and the band took the glass in.
 bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
                 std::vector<tagPOINT> *ring, size_t beyond = 0)
 {
@@ -913,7 +915,7 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
                 most = d;
         }
     double least = 1e300;
-    for (size_t d = 0; d < most; ++d)
+    for (size_t d = beyond; d < most; ++d)
         if (count[d] > 0)
             least = std::min(least, mean[d]);
     if (most < 2 || !(mean[most] - least >= CFindScratches::kBentLeastContrast))
@@ -1106,7 +1108,13 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 for (const tagPOINT &p : blob)
                     band.points.push_back(p);
                 GetWidth(image, &band);
-                auto long5 = [&](const SScratch &s) { return s.width > 0.0 && length >= 5.0 * s.width; };
+                // (five of the widths its record reports, the width read less the blur, as a short
+                // arc's: a band of 8.9 px by 44.3 under a spread of 1.2 px read 9.7 px at half
+                // contrast, 4.84 widths, and its record 9.25)
+                auto long5 = [&](const SScratch &s) {
+                    return s.width > 0.0 &&
+                           length >= 5.0 * RecordedScratchWidth(s.width, widthBlur, widthLens, s.skirtWidth);
+                };
                 return long5(band) || besideCore(&band, long5);
             };
             const bool shortBare = length < 5.0 * bare;
@@ -1331,17 +1339,33 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         // level where the ring lies there.
         std::vector<bool> alongArc(blobs.size(), false);
         const double inside = claddingRadius - kFaintRimUM / umPerPixel;
+        // A blob lies clear of the rim where its pieces do, as the pieces of the lines below are
+        // taken: its pixels' centroid in each tile within `inside` (a faint arc whose far end
+        // reached half a pixel into the rim's band by its blurred edge was left out whole).
+        std::vector<bool> clearOfRim(blobs.size(), true);
+        {
+            for (const SPiece &piece : all) {
+                if (double(blobs[size_t(piece.blob)].size()) < 5.0 * kWideScratchWidth * kWideScratchWidth ||
+                    !clearOfRim[size_t(piece.blob)])
+                    continue;
+                double sx = 0, sy = 0;
+                for (const tagPOINT &p : piece.pixels)
+                    sx += p.x, sy += p.y;
+                const double n = double(piece.pixels.size());
+                if (n > 0 && FastHypot(sx / n - gx, sy / n - gy) > inside)
+                    clearOfRim[size_t(piece.blob)] = false;
+            }
+        }
         for (size_t i = 0; i < blobs.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = blobs[i];
             if (double(blob.size()) < 5.0 * kWideScratchWidth * kWideScratchWidth)
                 continue;
             double mx = 0, my = 0;
             size_t covered = 0;
-            bool within = true;
+            const bool within = clearOfRim[i];
             for (const tagPOINT &p : blob) {
                 mx += p.x;
                 my += p.y;
-                within = within && FastHypot(p.x - gx, p.y - gy) <= inside;
                 for (int32_t k = 0; k < m_scratches.size(); ++k)
                     if (m_scratches[k].Covers(p.x, p.y)) {
                         ++covered;

@@ -1810,7 +1810,20 @@ private slots:
             // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
             // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
             {"sm-ring-arc-any-width", {4788}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"},
+            // a faint dark arc of 3.81 um bent to 21.8 um whose edge reaches 1.2 um into zone A:
+            // its blob at the particle contrast held 29.5 of its 36 um, and the blob at half the
+            // contrast that holds it whole was left out because its blurred far end reached half a
+            // pixel into the rim's band
+            {"mm-arc-by-zone-a", {4602}, "HL"},
+            // a faint light ring of 2.14 um and 17 levels at 8.6 um round a single-mode core 15
+            // levels dark: its blob with what it encloses was read against the core's level, the
+            // glass inside fell into the ring's band, and no arc was read ("Low" reported nothing)
+            {"sm-ring-arc-any-width", {2421}, "L"},
+            // a light straight scratch of 4.43 um by 22.17 (51 levels) by zone A's border: its band
+            // read 9.67 px at half contrast under the blur (4.84 widths) where its record's width
+            // is 9.25, a particle left out at "Low"
+            {"mm-scratch-by-zone-a", {4828}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
