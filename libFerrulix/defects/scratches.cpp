@@ -1100,6 +1100,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             // less the blur. Its width is then read from the image across the band at half
             // contrast, as a scratch's width is read (only for a blob at least three times as long
             // as its mean width: a rounder one is no band).
+            // (`byRecorded`: the band reaches five widths only by the widths its record reports)
+            bool byRecorded = false;
             auto longAtHalfContrast = [&]() {
                 if (!(length >= 3.0 * width))
                     return false;
@@ -1108,14 +1110,21 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                 for (const tagPOINT &p : blob)
                     band.points.push_back(p);
                 GetWidth(image, &band);
-                // (five of the widths its record reports, the width read less the blur, as a short
+                auto long5 = [&](const SScratch &s) { return s.width > 0.0 && length >= 5.0 * s.width; };
+                SScratch again = band;
+                if (long5(band) || besideCore(&band, long5))
+                    return true;
+                // Five of the widths its record reports (the width read less the blur), as a short
                 // arc's: a band of 8.9 px by 44.3 under a spread of 1.2 px read 9.7 px at half
-                // contrast, 4.84 widths, and its record 9.25)
-                auto long5 = [&](const SScratch &s) {
+                // contrast, 4.84 widths, and its record 9.25. Such a band is first read as the
+                // refused blob it was (an arc, or a ring within it), and is a straight scratch only
+                // where that reads nothing.
+                auto recorded5 = [&](const SScratch &s) {
                     return s.width > 0.0 &&
                            length >= 5.0 * RecordedScratchWidth(s.width, widthBlur, widthLens, s.skirtWidth);
                 };
-                return long5(band) || besideCore(&band, long5);
+                byRecorded = recorded5(again) || besideCore(&again, recorded5);
+                return false;
             };
             const bool shortBare = length < 5.0 * bare;
             if (width < kWideScratchWidth || spread > 1.5 * width || (shortBare && !longAtHalfContrast())) {
@@ -1145,19 +1154,23 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                     if (AlongArc(blob, mx, my, &bent, 0.0, true)) {
                         bent.halfContrastBand = shortBare;
                         m_scratches.push_back(bent);
+                        continue;
+                    }
+                    if (!byRecorded)
+                        continue;
+                } else {
+                    if (found) {
+                        GetWidth(image, &bent);
+                        if ((FiveWidthsLong(bent) || besideCore(&bent, FiveWidthsLong)) &&
+                            ArcContrast(image, bent) >= kBentLeastContrast)
+                            m_scratches.push_back(bent);
                     }
                     continue;
                 }
-                if (found) {
-                    GetWidth(image, &bent);
-                    if ((FiveWidthsLong(bent) || besideCore(&bent, FiveWidthsLong)) &&
-                        ArcContrast(image, bent) >= kBentLeastContrast)
-                        m_scratches.push_back(bent);
-                }
-                continue;
             }
-            // (a straight enough band may still be a curved scratch: read along its arc)
-            {
+            // (a straight enough band may still be a curved scratch: read along its arc; a band
+            // taken by its recorded widths was read so above)
+            if (!byRecorded) {
                 SScratch bent;
                 if (AlongArc(blob, mx, my, &bent)) {
                     bent.halfContrastBand = shortBare;
