@@ -886,7 +886,9 @@ double ArcContrast(IImageVPA *image, const SScratch &scratch, double cx = 0.0, d
 // CFindScratches::kBentLeastContrast. The ring is the run of distances about the darkest whose
 // mean lies beyond the middle between the darkest and the lightest inside it; false where the
 // blob is no such ring (a round pit is darkest at its middle or evenly dark; 8-bit images only).
-// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it).
+// The darkest is looked for from `beyond` pixels out (a ring round a core as dark as it), and the
+// lightest inside it from there too: a light ring round a darker core took the core's level for
+// the glass inside, its half level fell to the glass's, and the band took the glass in.
 bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, double my, bool dark,
                 std::vector<tagPOINT> *ring, size_t beyond = 0)
 {
@@ -913,7 +915,7 @@ bool RingOfBlob(IImageVPA *image, const std::vector<tagPOINT> &blob, double mx, 
                 most = d;
         }
     double least = 1e300;
-    for (size_t d = 0; d < most; ++d)
+    for (size_t d = beyond; d < most; ++d)
         if (count[d] > 0)
             least = std::min(least, mean[d]);
     if (most < 2 || !(mean[most] - least >= CFindScratches::kBentLeastContrast))
@@ -1105,6 +1107,8 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             // less the blur. Its width is then read from the image across the band at half
             // contrast, as a scratch's width is read (only for a blob at least three times as long
             // as its mean width: a rounder one is no band).
+            // (`byRecorded`: the band reaches five widths only by the widths its record reports)
+            bool byRecorded = false;
             auto longAtHalfContrast = [&]() {
                 if (!(length >= 3.0 * width))
                     return false;
@@ -1114,7 +1118,20 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                     band.points.push_back(p);
                 GetWidth(image, &band);
                 auto long5 = [&](const SScratch &s) { return s.width > 0.0 && length >= 5.0 * s.width; };
-                return long5(band) || besideCore(&band, long5);
+                SScratch again = band;
+                if (long5(band) || besideCore(&band, long5))
+                    return true;
+                // Five of the widths its record reports (the width read less the blur), as a short
+                // arc's: a band of 8.9 px by 44.3 under a spread of 1.2 px read 9.7 px at half
+                // contrast, 4.84 widths, and its record 9.25. Such a band is first read as the
+                // refused blob it was (an arc, or a ring within it), and is a straight scratch only
+                // where that reads nothing.
+                auto recorded5 = [&](const SScratch &s) {
+                    return s.width > 0.0 &&
+                           length >= 5.0 * RecordedScratchWidth(s.width, widthBlur, widthLens, s.skirtWidth);
+                };
+                byRecorded = recorded5(again) || besideCore(&again, recorded5);
+                return false;
             };
             const bool shortBare = length < 5.0 * bare;
             if (width < kWideScratchWidth || spread > 1.5 * width || round || (shortBare && !longAtHalfContrast())) {
@@ -1144,19 +1161,23 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                     if (AlongArc(blob, mx, my, &bent, 0.0, true)) {
                         bent.halfContrastBand = shortBare;
                         m_scratches.push_back(bent);
+                        continue;
+                    }
+                    if (!byRecorded)
+                        continue;
+                } else {
+                    if (found) {
+                        GetWidth(image, &bent);
+                        if ((FiveWidthsLong(bent) || besideCore(&bent, FiveWidthsLong)) &&
+                            ArcContrast(image, bent) >= kBentLeastContrast)
+                            m_scratches.push_back(bent);
                     }
                     continue;
                 }
-                if (found) {
-                    GetWidth(image, &bent);
-                    if ((FiveWidthsLong(bent) || besideCore(&bent, FiveWidthsLong)) &&
-                        ArcContrast(image, bent) >= kBentLeastContrast)
-                        m_scratches.push_back(bent);
-                }
-                continue;
             }
-            // (a straight enough band may still be a curved scratch: read along its arc)
-            {
+            // (a straight enough band may still be a curved scratch: read along its arc; a band
+            // taken by its recorded widths was read so above)
+            if (!byRecorded) {
                 SScratch bent;
                 if (AlongArc(blob, mx, my, &bent)) {
                     bent.halfContrastBand = shortBare;
@@ -1338,17 +1359,33 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         // level where the ring lies there.
         std::vector<bool> alongArc(blobs.size(), false);
         const double inside = claddingRadius - kFaintRimUM / umPerPixel;
+        // A blob lies clear of the rim where its pieces do, as the pieces of the lines below are
+        // taken: its pixels' centroid in each tile within `inside` (a faint arc whose far end
+        // reached half a pixel into the rim's band by its blurred edge was left out whole).
+        std::vector<bool> clearOfRim(blobs.size(), true);
+        {
+            for (const SPiece &piece : all) {
+                if (double(blobs[size_t(piece.blob)].size()) < 5.0 * kWideScratchWidth * kWideScratchWidth ||
+                    !clearOfRim[size_t(piece.blob)])
+                    continue;
+                double sx = 0, sy = 0;
+                for (const tagPOINT &p : piece.pixels)
+                    sx += p.x, sy += p.y;
+                const double n = double(piece.pixels.size());
+                if (n > 0 && FastHypot(sx / n - gx, sy / n - gy) > inside)
+                    clearOfRim[size_t(piece.blob)] = false;
+            }
+        }
         for (size_t i = 0; i < blobs.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = blobs[i];
             if (double(blob.size()) < 5.0 * kWideScratchWidth * kWideScratchWidth)
                 continue;
             double mx = 0, my = 0;
             size_t covered = 0;
-            bool within = true;
+            const bool within = clearOfRim[i];
             for (const tagPOINT &p : blob) {
                 mx += p.x;
                 my += p.y;
-                within = within && FastHypot(p.x - gx, p.y - gy) <= inside;
                 for (int32_t k = 0; k < m_scratches.size(); ++k)
                     if (m_scratches[k].Covers(p.x, p.y)) {
                         ++covered;

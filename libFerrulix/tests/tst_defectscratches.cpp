@@ -153,12 +153,18 @@ private slots:
     void curvedScratchAlongItsArc();
     void wideBandBesideTheCore_data();
     void wideBandBesideTheCore();
+    void shortBandByItsRecordedWidth_data();
+    void shortBandByItsRecordedWidth();
     void faintArcBesideTheCore_data();
     void faintArcBesideTheCore();
     void faintStretchWithinAFoundScratch_data();
     void faintStretchWithinAFoundScratch();
     void faintRingAlongItsArc_data();
     void faintRingAlongItsArc();
+    void faintRingRoundAnotherCore_data();
+    void faintRingRoundAnotherCore();
+    void faintArcByTheRim_data();
+    void faintArcByTheRim();
     void faintArcFoundShort_data();
     void faintArcFoundShort();
     void thinFaintArc_data();
@@ -868,6 +874,51 @@ void TestDefectScratches::wideBandBesideTheCore()
     QVERIFY(std::fabs(std::hypot(s.x2 - s.x1, s.y2 - s.y1) - length) <= 3.0);
 }
 
+// A short strong band under a Gaussian of 1.8 px: its width at half contrast (9.9 px for the
+// drawn 8.9) holds it under five widths, the width its record reports (the blur taken off) does
+// not. A band of 4.4 widths stays a particle.
+void TestDefectScratches::shortBandByItsRecordedWidth_data()
+{
+    QTest::addColumn<double>("contrast"); // negative: dark
+    QTest::addColumn<double>("length");   // pixels
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("light, 5.06 widths") << 44.0 << 45.0 << true;
+    QTest::newRow("dark, 5.06 widths") << -44.0 << 45.0 << true;
+    QTest::newRow("light, 4.4 widths: a particle") << 44.0 << 39.0 << false;
+}
+
+void TestDefectScratches::shortBandByItsRecordedWidth()
+{
+    QFETCH(double, contrast);
+    QFETCH(double, length);
+    QFETCH(bool, taken);
+    endface::Face face;
+    face.r = 50;
+    face.core = 190;
+    face.blur = 1.8;
+    face.noise = 2.0;
+    const double a = 30 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx + 90 * uy, cy = face.gy - 90 * ux;
+    face.scratches = {{cx - ux * length / 2, cy - uy * length / 2, cx + ux * length / 2, cy + uy * length / 2, 8.9, contrast}};
+    endface::ImagePtr image = face.Image8();
+    // the blob: the band with its skirts, 14 px wide, a pixel longer at either end
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::fabs((x - cx) * uy - (y - cy) * ux) <= 7.0 &&
+                std::fabs((x - cx) * ux + (y - cy) * uy) <= length / 2 + 1)
+                blob->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false, INT_MAX, nullptr, 100.0);
+    QCOMPARE(run.s.AddWideScratches(blob, image, contrast < 0, 0.3, 100, face.blur, face.blur), 0);
+    QCOMPARE(run.s.m_scratches.size(), taken ? 1 : 0);
+    if (!taken)
+        return;
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, contrast < 0);
+    QVERIFY(angleDifference(angleOf(s.x1, s.y1, s.x2, s.y2), 30.0) < 1.5);
+    QVERIFY(std::fabs(std::hypot(s.x2 - s.x1, s.y2 - s.y1) - length) <= 3.0);
+}
+
 // The faint search's arcs the same: a faint light arc of 8.5 px, 45 px long (5.3 widths), bowed
 // 4 px off its chord of 44 px, beside a core 10 levels darker than the cladding, its blob at half
 // the contrast 6 px wide.
@@ -1060,6 +1111,100 @@ void TestDefectScratches::faintRingAlongItsArc()
     QVERIFY2(std::fabs(s.bendRadius - 17.0) < 2.0, qPrintable(QString::number(s.bendRadius)));
     QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
     QVERIFY2(std::fabs((s.bendTo - s.bendFrom) * 180 / M_PI - turn) < 25.0, qPrintable(QString::number((s.bendTo - s.bendFrom) * 180 / M_PI)));
+}
+
+// A thin faint ring (16 to 20 px) round a core of another grey than the glass between them, its
+// blob at half the contrast holding what it encloses: the ring's band is read against the glass
+// inside it, not against the core (a light ring round a darker core took the glass in as its
+// band, and was no arc).
+void TestDefectScratches::faintRingRoundAnotherCore_data()
+{
+    QTest::addColumn<double>("ring"); // grey (the glass: 190)
+    QTest::addColumn<double>("core"); // grey of the core of 9 pixels
+    QTest::newRow("light, round a darker core") << 202.0 << 172.0;
+    QTest::newRow("dark, round a brighter core") << 178.0 << 208.0;
+    QTest::newRow("light, round a core of the glass's grey") << 202.0 << 190.0;
+}
+
+void TestDefectScratches::faintRingRoundAnotherCore()
+{
+    QFETCH(double, ring);
+    QFETCH(double, core);
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 1.0;
+    face.r = 9;
+    face.core = core;
+    face.particles = {{face.gx, face.gy, 20, ring}, {face.gx, face.gy, 16, face.cladding}, {face.gx, face.gy, 9, core}};
+    endface::ImagePtr image = face.Image8();
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::hypot(x - face.gx, y - face.gy) < 20.5 && std::atan2(y - face.gy, x - face.gx) * 180 / M_PI + 180 <= 240)
+                blob->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false);
+    const bool dark = ring < face.cladding;
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, dark, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    QCOMPARE(run.s.m_scratches.size(), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    QCOMPARE(s.dark, dark);
+    QVERIFY2(std::fabs(s.bendRadius - 18.0) < 1.5, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY(std::hypot(s.bendX - face.gx, s.bendY - face.gy) < 2.0);
+    QVERIFY2(s.width < 8.0, qPrintable(QString::number(s.width)));
+}
+
+// A faint arc running out towards the rim (a chord of 50 px along the radius, bent to 100 px), its
+// blob at half the contrast: read along its arc where its pieces lie clear of the rim's band
+// (12 px), though its blurred far end reaches a pixel into it; not where a part of its length
+// lies in the band.
+void TestDefectScratches::faintArcByTheRim_data()
+{
+    QTest::addColumn<double>("middle"); // the chord's middle from the centre, pixels
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("clear of the band") << 80.0 << true;
+    QTest::newRow("its far end a pixel into the band") << 89.0 << true;
+    QTest::newRow("a fifth of it in the band") << 98.0 << false;
+}
+
+void TestDefectScratches::faintArcByTheRim()
+{
+    QFETCH(double, middle);
+    QFETCH(bool, taken);
+    endface::Face face;
+    face.noise = 2.0;
+    face.blur = 1.0;
+    const double chord = 50.0, bend = 100.0, a = -40 * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+    const double cx = face.gx + ux * middle, cy = face.gy + uy * middle;
+    endface::Scratch d{cx - ux * chord / 2, cy - uy * chord / 2, cx + ux * chord / 2, cy + uy * chord / 2, 8.0, -20.0};
+    d.bend = bend;
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    const double rise = std::sqrt(bend * bend - chord * chord / 4);
+    const double ox = cx - uy * rise, oy = cy + ux * rise, mid = std::atan2(cy - oy, cx - ox);
+    const double half = std::asin(chord / 2 / bend);
+    BitmapProcessPtr blob = NewBitmap(face.width, face.height, true);
+    double reach = 0;
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (std::fabs(std::hypot(x - ox, y - oy) - bend) <= 4.0 &&
+                std::fabs(std::remainder(std::atan2(y - oy, x - ox) - mid, 2 * M_PI)) <= half) {
+                blob->put_Bit(x, y, 1);
+                reach = std::max(reach, std::hypot(x - face.gx, y - face.gy));
+            }
+    // (the band begins 12 px inside the cladding's radius of 125)
+    QCOMPARE(reach > 113.0, middle > 85.0);
+    Search run(nullptr, face, Tuning(), false, false);
+    QCOMPARE(run.s.AddFaintScratches(blob, image, image, true, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    int32_t bent = 0;
+    for (int32_t i = 0; i < run.s.m_scratches.size(); ++i)
+        bent += run.s.m_scratches[i].bendRadius > 0 ? 1 : 0;
+    QCOMPARE(bent, taken ? 1 : 0);
+    if (!taken)
+        return;
+    const SScratch &s = run.s.m_scratches[0];
+    QVERIFY(s.dark);
+    QVERIFY2(std::fabs(s.bendRadius - bend) < 15.0, qPrintable(QString::number(s.bendRadius)));
+    QVERIFY2(std::fabs(s.Length() - 2 * bend * half) <= 4.0, qPrintable(QString::number(s.Length())));
 }
 
 // A faint arc whose blob at half the particle contrast holds it whole, found short before: as

@@ -1815,7 +1815,20 @@ private slots:
             // wide on the mean, less twice the edge's blur of 3.1 px was five widths long and
             // taken for a wide scratch of 3.5 um (zone B: none over 3 um), though it spreads along
             // its axis hardly further than across it
-            {"sm-b-pit-4-defocus", {7054}, "HL"}};
+            {"sm-b-pit-4-defocus", {7054}, "HL"},
+            // a faint dark arc of 3.81 um bent to 21.8 um whose edge reaches 1.2 um into zone A:
+            // its blob at the particle contrast held 29.5 of its 36 um, and the blob at half the
+            // contrast that holds it whole was left out because its blurred far end reached half a
+            // pixel into the rim's band
+            {"mm-arc-by-zone-a", {4602}, "HL"},
+            // a faint light ring of 2.14 um and 17 levels at 8.6 um round a single-mode core 15
+            // levels dark: its blob with what it encloses was read against the core's level, the
+            // glass inside fell into the ring's band, and no arc was read ("Low" reported nothing)
+            {"sm-ring-arc-any-width", {2421}, "L"},
+            // a light straight scratch of 4.43 um by 22.17 (51 levels) by zone A's border: its band
+            // read 9.67 px at half contrast under the blur (4.84 widths) where its record's width
+            // is 9.25, a particle left out at "Low"
+            {"mm-scratch-by-zone-a", {4828}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
