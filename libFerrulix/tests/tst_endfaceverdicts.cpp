@@ -1810,7 +1810,15 @@ private slots:
             // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
             // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
             {"sm-ring-arc-any-width", {4788}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"},
+            // a turned pattern over glass 249.6 to 249.9 levels, clipping at 255 on its high
+            // lines: the lines beside a clipped one read on the pixels under 255 in both (a
+            // sample of the clipped line's low side), and lines whose saturated boxes took in the
+            // glass read on the ferrule's clipped steps; one line left 2.6 to 3.6 levels dark
+            // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
+            {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
+            {"sm-clean-over-exposed-turned-spread", {4757}, "HL"},
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
