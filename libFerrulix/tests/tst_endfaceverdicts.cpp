@@ -1810,7 +1810,12 @@ private slots:
             // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
             // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
             {"sm-ring-arc-any-width", {4788}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"},
+            // a light chip of 10 um on the rim under a halo of 70 levels that comes to the top
+            // grey along a ring of its own: the chip's clipped patch joined the halo's, bordered
+            // mostly by the cladding, was left as levelled, and the chip read as one light scratch
+            // of 22 um round its middle (zone B passed)
+            {"sm-b-edge-chip-wide-halo", {7067}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
