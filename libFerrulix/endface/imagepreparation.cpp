@@ -2823,14 +2823,35 @@ template <typename Image, typename InBand>
 void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32_t> &clipped, double level,
                          double share, InBand inBand)
 {
-    constexpr double kClippedPatchOver = 10.0;
+    constexpr double kClippedPatchOver = 10.0, kClippedTraceOver = 4.0;
     if (clipped.empty())
         return;
     std::vector<int32_t> sorted(clipped);
     std::sort(sorted.begin(), sorted.end());
     std::vector<char> done(sorted.size(), 0);
-    std::vector<int32_t> patch, stack;
+    std::vector<int32_t> patch, stack, part, piece;
     std::vector<unsigned char> border;
+    const auto isClipped = [&](int32_t j) {
+        const auto it = std::lower_bound(sorted.begin(), sorted.end(), j);
+        return it != sorted.end() && *it == j;
+    };
+    // Raises `pixels` to their border's level at `share` where the border's median lies over the
+    // cladding by more than kClippedPatchOver; false where it does not.
+    const auto raise = [&](const std::vector<int32_t> &pixels, std::vector<unsigned char> &edge) {
+        if (edge.empty())
+            return true;
+        std::nth_element(edge.begin(), edge.begin() + std::ptrdiff_t(edge.size() / 2), edge.end());
+        const unsigned char middle = edge[edge.size() / 2];
+        if (middle <= level + kClippedPatchOver)
+            return false;
+        const size_t at = std::min(edge.size() - 1, size_t(share * double(edge.size())));
+        std::nth_element(edge.begin(), edge.begin() + std::ptrdiff_t(at), edge.end());
+        const unsigned char raised = edge[at];
+        for (const int32_t i : pixels)
+            if (o.GetPixel(i % w, i / w) < raised)
+                o.PutPixel(i % w, i / w, raised);
+        return true;
+    };
     for (size_t s = 0; s < sorted.size(); ++s) {
         if (done[s])
             continue;
@@ -2858,18 +2879,49 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
                 }
             }
         }
-        if (border.empty())
+        if (raise(patch, border))
             continue;
-        std::nth_element(border.begin(), border.begin() + std::ptrdiff_t(border.size() / 2), border.end());
-        const unsigned char middle = border[border.size() / 2];
-        if (middle <= level + kClippedPatchOver)
-            continue;
-        const size_t at = std::min(border.size() - 1, size_t(share * double(border.size())));
-        std::nth_element(border.begin(), border.begin() + std::ptrdiff_t(at), border.end());
-        const unsigned char raised = border[at];
+        // A chip's patch that joins the halo's own clipped band (a halo that alone comes to the
+        // top along a ring) is bordered mostly by the cladding there. Its pixels levelled over
+        // the cladding lie off that ring, where only what lies over the halo clips: each piece of
+        // them, bordered by its unclipped neighbours, is raised as a patch of its own.
+        part.clear();
         for (const int32_t i : patch)
-            if (o.GetPixel(i % w, i / w) < raised)
-                o.PutPixel(i % w, i / w, raised);
+            if (double(o.GetPixel(i % w, i / w)) > level + kClippedTraceOver)
+                part.push_back(i);
+        if (part.empty())
+            continue;
+        std::sort(part.begin(), part.end());
+        std::vector<char> partDone(part.size(), 0);
+        for (size_t p = 0; p < part.size(); ++p) {
+            if (partDone[p])
+                continue;
+            piece.clear();
+            border.clear();
+            stack.assign(1, part[p]);
+            partDone[p] = 1;
+            while (!stack.empty()) {
+                const int32_t i = stack.back();
+                stack.pop_back();
+                piece.push_back(i);
+                const int32_t x = i % w, y = i / w;
+                const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+                for (int32_t n = 0; n < 4; ++n) {
+                    if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w || ny[n] >= h)
+                        continue;
+                    const int32_t j = ny[n] * w + nx[n];
+                    const auto in = std::lower_bound(part.begin(), part.end(), j);
+                    if (in != part.end() && *in == j) {
+                        const size_t k = size_t(in - part.begin());
+                        if (!partDone[k])
+                            partDone[k] = 1, stack.push_back(j);
+                    } else if (!isClipped(j) && inBand(nx[n], ny[n])) {
+                        border.push_back(static_cast<unsigned char>(o.GetPixel(nx[n], ny[n])));
+                    }
+                }
+            }
+            raise(piece, border);
+        }
     }
 }
 

@@ -140,6 +140,8 @@ private slots:
     void rimLevelBesideAnArc();
     void rimLevelBesideAFaintArc_data();
     void rimLevelBesideAFaintArc();
+    void rimLevelUnderAClippedChip_data();
+    void rimLevelUnderAClippedChip();
     void nearOtherParticles_data();
     void nearOtherParticles();
     void largeChipEdgeUnderBlur_data();
@@ -597,6 +599,44 @@ void TestDefectPackaging::rimLevelBesideAFaintArc()
     const int median = v[v.size() / 2];
     QVERIFY2(std::fabs(median - face.cladding) <= 1.0,
              qPrintable(QString("the band's median %1 where the cladding is %2").arg(median).arg(face.cladding)));
+}
+
+void TestDefectPackaging::rimLevelUnderAClippedChip_data()
+{
+    QTest::addColumn<int>("seed");
+    // light chips of 10 to 14 um on the rim under a halo that comes to the top grey along a ring
+    // of its own: the chip's clipped patch joins the halo's, and that patch's border is mostly
+    // the cladding
+    QTest::newRow("halo of 70 levels, 7067") << 7067;
+}
+
+void TestDefectPackaging::rimLevelUnderAClippedChip()
+{
+    // The frame the scratches are searched on, its rim levelled: the chip's middle (its disc less
+    // 1.5 um, inside the glass) keeps the chip's level in its median, within 12 levels; levelled
+    // as the halo, the middle fell to the cladding and the chip read as a long light scratch
+    // round it.
+    QFETCH(int, seed);
+    const endfacefixtures::Face face = endfacefixtures::Sweep("sm-b-edge-chip-wide-halo", uint32_t(seed)).face;
+    QCOMPARE(face.defects.size(), size_t(1));
+    const endfacefixtures::Defect &chip = face.defects.front();
+    const double R = face.claddingUM / 2 / face.umPerPixel;
+    CLevelGlassEdge rim(ImageVpaPtr(FaceFrame(face)), face.cx, face.cy, R, face.umPerPixel, 0.0, 0.0,
+                        CLevelGlassEdge::kFrameClippedShare);
+    QVERIFY(rim.m_image);
+    CImageVPA<unsigned char> out(rim.m_image, 0);
+    const double px = face.cx + chip.x / face.umPerPixel, py = face.cy - chip.y / face.umPerPixel;
+    const double reach = (chip.length / 2 - 1.5) / face.umPerPixel;
+    std::vector<int> v;
+    for (int y = int(py - reach) - 1; y <= int(py + reach) + 1; ++y)
+        for (int x = int(px - reach) - 1; x <= int(px + reach) + 1; ++x)
+            if (std::hypot(x - px, y - py) < reach && std::hypot(x - face.cx, y - face.cy) < R - 1.0)
+                v.push_back(out.GetPixel(x, y));
+    QVERIFY(v.size() > 50);
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    const int median = v[v.size() / 2];
+    QVERIFY2(median >= face.cladding + chip.contrast - 12.0,
+             qPrintable(QString("the chip's middle at %1 where the chip is %2").arg(median).arg(face.cladding + chip.contrast)));
 }
 
 void TestDefectPackaging::detectionChain()

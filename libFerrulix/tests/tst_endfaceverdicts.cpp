@@ -1836,7 +1836,12 @@ private slots:
             // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
             {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
             {"sm-clean-over-exposed-turned-spread", {4757}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"},
+            // a light chip of 10 um on the rim under a halo of 70 levels that comes to the top
+            // grey along a ring of its own: the chip's clipped patch joined the halo's, bordered
+            // mostly by the cladding, was left as levelled, and the chip read as one light scratch
+            // of 22 um round its middle (zone B passed)
+            {"sm-b-edge-chip-wide-halo", {7067}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
