@@ -573,11 +573,12 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         const double far = RingMean(o, w, h, gx, gy, to, end);
         if (core < 0.0 || near < 0.0 || far < 0.0)
             return false;
-        const double step = std::fabs(core - near);
+        const double whole = std::fabs(core - near);
         // the noise of the core's mean: that of a pixel over the root of the disc's pixel count
         const double spread = BoreNoise(image, gx, gy, gr) / std::sqrt(3.141592653589793 * inner * inner);
-        if (!(step >= kCoreContrast && step >= 5.0 * spread && std::fabs(near - far) < 0.5 * step))
-            return false;
+        auto standsOut = [&](double s) {
+            return s >= kCoreContrast && s >= 5.0 * spread && std::fabs(near - far) < 0.5 * s;
+        };
         // round: the step to every sector of the ring round the core (the sectors the frame cuts
         // off left out)
         const double toward = near > core ? 1.0 : -1.0;
@@ -619,6 +620,15 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         }
         if (!(leastDeparture <= kCoreRoundness))
             return false;
+        // A smear or a large pit over one side of the cladding round the core draws the whole
+        // ring's mean towards the core's level: the core's step is then the round step, read
+        // without the pair of sectors that side takes, where that is the larger.
+        double step = whole;
+        if (!standsOut(step)) {
+            if (!(roundStep > step && standsOut(roundStep)))
+                return false;
+            step = roundStep;
+        }
         // flat beyond it: the rings' levels from the core's edge out (each ring's median over the
         // sectors: a smudge or a pit beside the core takes a few of them) move towards the
         // cladding's level, never back by much
@@ -662,9 +672,11 @@ namespace {
 // The median over `sectors` sectors of angle of each sector's deepest ring of a pixel (from `from`
 // to `to` pixels about (gx, gy)): its depth below the brightest ring on either side of it, or its
 // height over the darkest on either side (a profile that only falls or only rises has none); -1
-// when fewer than half the sectors can be read (the frame cuts them).
+// when fewer than half the sectors can be read (the frame cuts them). `oneKind`: the median of the
+// sectors' depths below and the median of their heights over, the larger (a ring dark all round or
+// bright all round), not the median of each sector's larger one.
 double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double gx, double gy, double from, double to,
-                 int32_t sectors)
+                 int32_t sectors, bool oneKind = false)
 {
     const int32_t rings = int32_t(std::ceil(to - from));
     if (rings < 3)
@@ -672,7 +684,7 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
     std::vector<double> sum;
     std::vector<int32_t> count;
     SectorRingSums(o, w, h, gx, gy, from, to, rings, sectors, false, &sum, &count);
-    std::vector<double> depth, m;
+    std::vector<double> depth, below, over, m;
     for (int32_t j = 0; j < sectors; ++j) {
         m.clear();
         for (int32_t k = 0; k < rings; ++k)
@@ -692,15 +704,27 @@ double RingDepth(const CImageVPA<unsigned char> &o, int32_t w, int32_t h, double
             maxAfter[k] = k + 1 < n ? std::max(maxAfter[k + 1], m[k]) : m[k];
             minAfter[k] = k + 1 < n ? std::min(minAfter[k + 1], m[k]) : m[k];
         }
-        double most = 0.0;
-        for (size_t k = 0; k < n; ++k)
-            most = std::max({most, std::min(maxBefore[k], maxAfter[k]) - m[k], m[k] - std::max(minBefore[k], minAfter[k])});
-        depth.push_back(most);
+        double deepest = 0.0, highest = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            deepest = std::max(deepest, std::min(maxBefore[k], maxAfter[k]) - m[k]);
+            highest = std::max(highest, m[k] - std::max(minBefore[k], minAfter[k]));
+        }
+        depth.push_back(std::max(deepest, highest));
+        below.push_back(deepest);
+        over.push_back(highest);
     }
     if (2 * depth.size() < size_t(sectors))
         return -1.0;
-    std::nth_element(depth.begin(), depth.begin() + std::ptrdiff_t(depth.size() / 2), depth.end());
-    return depth[depth.size() / 2];
+    auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    // (one kind all round: the median sector's deepest dip, or its highest rise, whichever is the
+    // more; marks turned about a point off the circle dip on one side of it and rise on the other,
+    // where every sector's deepest either way would read one ring)
+    if (oneKind)
+        return std::max(median(below), median(over));
+    return median(depth);
 }
 
 } // namespace
@@ -746,7 +770,7 @@ bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, doub
         // radius where that is the smaller.
         const double inside = expected > 0.0 ? std::min(gr, expected) : gr;
         const double from = inside - kBoreRingInside, to = kBoreRingReach * gr;
-        const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors);
+        const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors, true);
         if (rim < 0.0)
             return true; // too little to read: the smooth region decides
         if (rim < kBoreRingLevels)

@@ -75,7 +75,10 @@ public:
     // whose level goes on along it), and the profile of rings of kCoreProfileRing pixels from the
     // core's edge out through the cladding (each ring's median over the sectors) goes from the
     // core's level towards the cladding's without turning back by more than kCoreReversal of that
-    // step (a cap's marks centred near the disc rise and fall again).
+    // step (a cap's marks centred near the disc rise and fall again). Where the whole ring's mean
+    // falls short of the contrast (a smear or a large pit over one side of it draws that mean
+    // towards the core's level), the sectors' median step, that pair left out, is the core's
+    // step when it is the larger and passes the same tests.
     static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
     static constexpr double kCoreContrast = 5.0;
     static constexpr int32_t kCoreSectors = 8;
@@ -94,7 +97,9 @@ public:
     // epoxy ring): in each of kBoreRingSectors sectors of angle the profile of rings of a pixel
     // from kBoreRingInside pixels inside the circle to kBoreRingReach of its radius has a ring at
     // least kBoreRingLevels below the brightest on either side of it (or that far over the
-    // darkest on either side), in the median sector, and at least
+    // darkest on either side), in the median sector, the ring of one kind all round (the dips'
+    // median or the rises' median: a cap's marks turned about a point off the circle dip on one
+    // side of it and rise on the other), and at least
     // kBoreRingOverInside times the same depth read inside the glass (from kBoreRingInner of its
     // radius, over as many rings). A lit glass is a fiber's by its core or by such a ring: an
     // empty bore lit from behind is a bright disc whose profile only falls (or rises) into the

@@ -286,6 +286,84 @@ private slots:
         QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, face.cx, face.cy, glass + beyond, expected), seen);
     }
 
+    // A ring round a glass is of one kind all round: dark (an epoxy ring, the bore's gap) or
+    // bright (a halo). A cap's marks turned about a point off the circle found on them dip below
+    // their surroundings on one side of it and rise over them on the other, and every sector's
+    // deepest either way read a ring 15.6 levels deep in the median sector (cap 6578, 15 asked).
+    // Read as one kind, the dips or the rises, neither is a ring; fibers under a bright halo and
+    // with a dark ring keep theirs.
+    void ringOfOneKindRoundTheGlass_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx"); // the circle's centre less the drawn face's, and its radius
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("cap, marks about a point off the circle") << QByteArray("dust-cap-spread") << 6578 << 76.474
+                                                                 << 114.974 << 124.6 << false;
+        QTest::newRow("halo, bright all round") << QByteArray("mm-clean-wide-halo") << 2046 << 0.0 << 0.0 << 125.0
+                                                << true;
+        QTest::newRow("halo beside a chip") << QByteArray("sm-b-edge-chip-wide-halo") << 2067 << 0.0 << 0.0 << 125.0
+                                            << true;
+        QTest::newRow("dark ring, defocused") << QByteArray("mm-clean-mid-defocus") << 2049 << 0.0 << 0.0 << 125.0
+                                              << true;
+    }
+    void ringOfOneKindRoundTheGlass()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(double, r);
+        QFETCH(bool, seen);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const FrameImagePtr image = Frame(s.face);
+        const inspect::ImagePtr flat = CSimplexFindGlass::WithoutRamp(image, s.face.cx + dx, s.face.cy + dy, r);
+        inspect::VpaPtr flatVpa(flat);
+        IUnknown *read = flatVpa ? static_cast<IUnknown *>(flatVpa) : static_cast<IUnknown *>(image);
+        QCOMPARE(CSimplexFindGlass::BoreRingSeen(read, s.face.cx + dx, s.face.cy + dy, r, 62.5 / s.face.umPerPixel),
+                 seen);
+    }
+
+    // A lit glass is a fiber's by its core or by the ring at its edge, about the hole's circle as
+    // the engine found it. A multimode fiber 1.25 um off centre in a wider bore under the lens's
+    // disc of 2.84 px: its epoxy ring thins away on the narrow side (13.4 levels in the median
+    // sector, 15 asked), and a dark smear of 36 um over one side of the cladding round its core
+    // draws the whole ring's mean 5 levels towards the core (a step of 5.0 where 10 is drawn,
+    // 5 asked): the core's step is the round step of the sectors the smear leaves alone. A cap
+    // whose marks turn about a point off the circle is refused: their dip on one side and rise on
+    // the other are no ring. A clean fiber is found as before.
+    void litGlassByItsCoreOrItsRing_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx"); // the hole's centre less the drawn face's, and its radius, pixels
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("smear beside a multimode core, off-centre bore") << QByteArray("mm-border-smear-in-b") << 4461
+                                                                        << 2.617 << 0.94 << 131.9 << true;
+        QTest::newRow("cap, marks about a point off the circle") << QByteArray("dust-cap-spread") << 6578 << 76.734
+                                                                 << 115.054 << 125.0 << false;
+        QTest::newRow("clean multimode fiber") << QByteArray("mm-clean-noise") << 1 << 0.0 << 0.0 << 125.0 << true;
+    }
+    void litGlassByItsCoreOrItsRing()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(double, r);
+        QFETCH(bool, found);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        CSimplexFindGlass search(image, face.cx + dx, face.cy + dy, r, 62.5 / face.umPerPixel, nullptr,
+                                 face.coreUM / 2 / face.umPerPixel);
+        QVERIFY2(search.m_found == found, QByteArray::number(search.m_x - face.cx) + " " +
+                                              QByteArray::number(search.m_y - face.cy) + " " + QByteArray::number(search.m_r));
+    }
+
     // A core stands out of the glass it lies in. A cap's grain (21 levels, about two pixels,
     // blurred by 1.6 px) makes a disc of the core's size wander by 3.7 levels from place to place
     // while its pixels' steps read a noise of 5: the region's circle on cap 6022 found a disc 9.8

@@ -1793,6 +1793,16 @@ private slots:
             // the pixels' noise, where a disc's mean wanders by 2.8 to 4.3 levels over the cap;
             // judged
             {"cap-marks-wide", {6022, 6222, 6234}, "HL"},
+            // a multimode fiber 1.25 um off centre in a wider bore under the lens's disc of 2.84 px:
+            // the epoxy ring thins away on the narrow side (its median sector 13.4 levels deep),
+            // and a dark smear of 36 um, 38 levels, over one side of the cladding round the core
+            // drew that ring's mean 5 levels towards the core's (a step of 5.0 for 10): the lit
+            // glass was refused, no result
+            {"mm-border-smear-in-b", {4461}, "HL"},
+            // a cap's turned marks (12 levels, 18.6 um apart) about a point 6 um off the circle
+            // found on them: a dip in the profile on one side of the circle, a rise on the other,
+            // read as one ring at the glass's edge (15.6 levels deep in the median sector); judged
+            {"dust-cap-spread", {6578}, "HL"},
             // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
             // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
             // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
