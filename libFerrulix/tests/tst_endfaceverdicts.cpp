@@ -1810,7 +1810,15 @@ private slots:
             // reaching zone B; a dark chip of 26 um by zone B's rim whose pieces lay on one line
             // the same, a "scratch" 24.5 um long and 22.7 wide failing zone A
             {"sm-ring-arc-any-width", {4788}, "HL"},
-            {"mm-b-large-dark-chip-any-blur", {2934}, "H"}};
+            {"mm-b-large-dark-chip-any-blur", {2934}, "H"},
+            // turned caps whose marks, 37 to 40 px apart, lie about the hole's circle: the smooth
+            // region refused, the hole's circle taken as a bitten glass's by the ring a mark makes
+            // at it, the marks inside read over fewer rings than their spacing (judged, or read
+            // "out of focus"); a textured cap whose smooth region's circle, fitted to one mark's
+            // arc, lay 240 px off the hole with its centre out of the frame, taken by a ring too
+            // little of which lay in the frame to be read (judged)
+            {"cap-marks-wide", {4020, 4333}, "HL"},
+            {"mm-cap-texture-spread", {4151}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
