@@ -288,7 +288,8 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             // steps lie nearer the hole's circle than its own.)
             if (expected > 0.0 && std::fabs(hr - expected) / expected < 0.1 &&
                 FastHypot(sx - hx, sy - hy) > kBittenRegionOff && StepsNearer(base, hx, hy, hr, sx, sy, sr)) {
-                if ((LitGlass(image, hx, hy, hr) && BoreRingSeen(base, hx, hy, hr, expected)) ||
+                if ((LitGlass(image, hx, hy, hr) && BoreRingSeen(base, hx, hy, hr, expected) &&
+                     !MarksInside(base, hx, hy, hr, expected)) ||
                     CoreSeen(base, hx, hy, hr, m_coreRadius)) {
                     *x = hx;
                     *y = hy;
@@ -784,6 +785,28 @@ bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, doub
     }
 }
 
+bool CSimplexFindGlass::MarksInside(IUnknown *image, double gx, double gy, double gr, double expected)
+{
+    if (!(gr > 20.0))
+        return false;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        // the edge's ring as BoreRingSeen reads it
+        const double inside = expected > 0.0 ? std::min(gr, expected) : gr;
+        const double rim = RingDepth(o, w, h, gx, gy, inside - kBoreRingInside, kBoreRingReach * gr, kBoreRingSectors);
+        if (rim < 0.0)
+            return false;
+        const double within = RingDepth(o, w, h, gx, gy, kMarksInsideFrom * gr, kMarksInsideTo * gr, kBoreRingSectors);
+        return within * kBoreRingOverInside > rim;
+    } catch (int32_t) {
+        return false;
+    }
+}
+
 int32_t CSimplexFindGlass::FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected,
                                             double *x, double *y, double *r)
 {
@@ -840,6 +863,11 @@ int32_t CSimplexFindGlass::FindSmoothRegion(IUnknown *image, double hx, double h
         PolygonPtr contour = BlobContour(blobs, 0);
         double fx = 0.0, fy = 0.0, fr = 0.0;
         Check(contour->RobustCircleFit(0.6, &fx, &fy, &fr, nullptr));
+        // The region lies within the hole: a circle fitted to its outline whose centre lies
+        // beyond the hole's own circle followed an arc of the outline (a cap's turned mark), not
+        // a glass's edge all round. No glass is found by it (nor by a halo's edge about it).
+        if (!(FastHypot(fx - hx, fy - hy) < hr))
+            return E_FAIL;
         const int32_t result = (expected <= 0.0 || std::fabs(fr - expected) / expected < 0.1) ? S_OK : S_FALSE;
         *x = fx;
         *y = fy;

@@ -110,6 +110,14 @@ public:
     static constexpr double kBoreRingLevels = 15.0, kBoreRingInside = 10.0, kBoreRingReach = 1.15;
     static constexpr int32_t kBoreRingSectors = 16;
     static constexpr double kBoreRingInner = 0.55, kBoreRingOverInside = 2.0;
+    // True when the glass's circle shows turned marks inside it, as a dust cap's surface does:
+    // the median sector's deepest ring over the whole band from kMarksInsideFrom to
+    // kMarksInsideTo of the radius at least 1 / kBoreRingOverInside of the ring at the edge
+    // (BoreRingSeen's). BoreRingSeen reads the inside over as many rings as the edge's profile,
+    // fewer than the marks' spacing can be: a cap whose marks lie wider apart shows no whole mark
+    // there.
+    static bool MarksInside(IUnknown *image, double gx, double gy, double gr, double expected);
+    static constexpr double kMarksInsideFrom = 0.45, kMarksInsideTo = 0.9;
     // A glass below this share of that ring's mean grey is no glass.
     static constexpr double kDarkGlassRatio = 0.6;
     // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.

@@ -427,6 +427,13 @@ private slots:
         QTest::newRow("large chip, hole on the glass") << QByteArray("sm-b-large-dark-chip-spread") << 726 << 0.0 << 0.0
                                                        << 0.0 << true;
         QTest::newRow("clean fiber, hole on the glass") << QByteArray("sm-clean-noise") << 1 << 0.0 << 0.0 << 0.0 << true;
+        // turned caps whose hole circle lies on a mark about the marks' centre (the holes as the
+        // engine found them): the marks, 37 to 40 px apart, make a ring at the circle and go on
+        // inside it wider apart than the inside's first rings; no glass
+        QTest::newRow("turned cap, marks 40 px apart") << QByteArray("cap-marks-wide") << 4020 << -111.919 << 144.91
+                                                       << 0.0 << false;
+        QTest::newRow("turned cap, marks 37 px apart, by the frame's top")
+            << QByteArray("cap-marks-wide") << 4333 << 111.339 << -134.477 << 0.0 << false;
     }
     void bittenRegionOnlyWhereItsStepsLieOff()
     {

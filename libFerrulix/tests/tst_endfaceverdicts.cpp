@@ -1851,7 +1851,15 @@ private slots:
             // grey along a ring of its own: the chip's clipped patch joined the halo's, bordered
             // mostly by the cladding, was left as levelled, and the chip read as one light scratch
             // of 22 um round its middle (zone B passed)
-            {"sm-b-edge-chip-wide-halo", {7067}, "H"}};
+            {"sm-b-edge-chip-wide-halo", {7067}, "H"},
+            // turned caps whose marks, 37 to 40 px apart, lie about the hole's circle: the smooth
+            // region refused, the hole's circle taken as a bitten glass's by the ring a mark makes
+            // at it, the marks inside read over fewer rings than their spacing (judged, or read
+            // "out of focus"); a textured cap whose smooth region's circle, fitted to one mark's
+            // arc, lay 240 px off the hole with its centre out of the frame, taken by a ring too
+            // little of which lay in the frame to be read (judged)
+            {"cap-marks-wide", {4020, 4333}, "HL"},
+            {"mm-cap-texture-spread", {4151}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
