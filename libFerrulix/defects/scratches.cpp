@@ -1984,7 +1984,11 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
 
 // The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
 // that median when it is wider (at most 48 pixels); 0 when none is read. `skirt` takes the
-// median of the skirts' widths read in the same pass (0 when none is read).
+// median of the skirts' widths read in the same pass (0 when none is read), the mean of the two
+// middle ones of an even count: from the upper of them the widths under the lens's disc read
+// 0.01 to 0.04 um wider at an even count than at an odd one, and scratches of 2.2 to 2.8 um
+// over 3 um. (The width at half contrast keeps the upper middle: the searches' tests and bands
+// are read with it.)
 template <class F>
 double MedianStretchWidth(F stretches, double *skirt)
 {
@@ -1995,11 +1999,19 @@ double MedianStretchWidth(F stretches, double *skirt)
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
     };
+    auto middle = [&median](std::vector<double> &v) {
+        const double upper = median(v);
+        if (v.size() < 2 || v.size() % 2 != 0)
+            return upper;
+        // (nth_element left the lower half before the upper middle)
+        const double lower = *std::max_element(v.begin(), v.begin() + v.size() / 2);
+        return 0.5 * (lower + upper);
+    };
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<double> widths, skirts;
         stretches(reach, &widths, &skirts);
         width = median(widths);
-        *skirt = median(skirts);
+        *skirt = middle(skirts);
         if (!(width * 3.0 > reach) || reach >= 48.0)
             break;
         reach = std::min(48.0, width * 3.0);

@@ -615,6 +615,39 @@ private slots:
         QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
+    // An allowed short scratch under the lens's disc and noise, drawn under its own noise and 23
+    // other draws of it: every draw under zone B's 3 um, their mean within 0.1 um of the width
+    // drawn. The width under the disc is read from the skirt of the cross profile, the median over
+    // the six stretches of 8 pixels; the upper of the two middle ones read the face's own draw
+    // 3.023 um.
+    void allowedScratchWidthOverNoiseDraws_data()
+    {
+        QTest::addColumn<int>("seed");
+        QTest::newRow("1971, 2.69 um, disc of 3.14 px, noise 2.4") << 1971;
+    }
+    void allowedScratchWidthOverNoiseDraws()
+    {
+        QFETCH(int, seed);
+        double sum = 0;
+        const int draws = 24;
+        for (int n = 0; n < draws; ++n) {
+            endfacefixtures::SweepFace s = endfacefixtures::Sweep("sm-b-short-scratch-allowed-blur-spread", uint32_t(seed));
+            double drawn = 0;
+            for (const Defect& d : s.face.defects)
+                if (d.mark == Mark::Scratch)
+                    drawn = d.width;
+            if (n > 0)
+                s.face.seed = uint32_t(seed * 7919 + n * 104729);
+            const Outcome o = Inspect(m_sm, s.face, "High");
+            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
+            QVERIFY2(o.scratches.size() == 1, "noise draw " + QByteArray::number(n) + report);
+            const double width = o.scratches.front().width;
+            QVERIFY2(width < 3.0, "noise draw " + QByteArray::number(n) + ": " + QByteArray::number(width) + report);
+            sum += width - drawn;
+        }
+        QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
+    }
+
     // A pit of 6 um in zone B beside a blurred dark scratch (1.5 um from its edge) or on its line
     // beyond its end (gap of 2 or 4 um) fails zone B: the scratch's end pieces beyond its found
     // ends are dropped as the scratch's own, and a round particle on its line or one beside it
@@ -1803,6 +1836,12 @@ private slots:
             // found on them: a dip in the profile on one side of the circle, a rise on the other,
             // read as one ring at the glass's edge (15.6 levels deep in the median sector); judged
             {"dust-cap-spread", {6578}, "HL"},
+            // allowed scratches of 2.17 to 2.79 um under the lens's disc and noise, read 3.002 to
+            // 3.023 um from the upper middle of an even count of their stretches' skirts (zone B
+            // failed): the skirt is the mean of the two middle ones
+            {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {4599}, "HL"},
+            {"sm-b-scratch-allowed-blur", {4691, 7899}, "HL"},
             // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
             // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
             // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
