@@ -1347,14 +1347,6 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         if (hot.m_removed)
             eight.m_image = hot.m_image;
         IImageVPA *frame = pattern.m_removed || (eightBit && hot.m_removed) ? static_cast<IImageVPA *>(eight.m_image) : image;
-        // The frame the particles and scratches are read on: the same, or, where the pattern was
-        // read for it apart (a turned pattern over a saturated light), that one with the same hot
-        // pixels set.
-        VpaPtr marks = eight.m_image;
-        if (static_cast<IImageVPA *>(pattern.m_marksImage) != static_cast<IImageVPA *>(pattern.m_image)) {
-            marks = hot.SetOn(pattern.m_marksImage, pattern.m_image);
-            frame = static_cast<IImageVPA *>(marks);
-        }
         double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
         // a frame of nothing but noise holds no fiber
         if (Featureless(eight.m_image))
@@ -1544,7 +1536,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
                                  m_ferruleDirtSensitivity);
-        CPreFilter prepared(marks, tuning.PreFilter);
+        CPreFilter prepared(eight.m_image, tuning.PreFilter);
         VpaPtr P = prepared.m_image;
         Need(P);
         int32_t w = 0, h = 0;

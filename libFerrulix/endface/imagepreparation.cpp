@@ -780,28 +780,18 @@ struct SideBySideLines
     const uint8_t *kept = nullptr;
 };
 
-// The pixels of a line a step is read between: every pixel on the frame; those kept in both
-// lines and short of 255 in both; those kept in both and short of 255 in either; those short of
-// 255 in either, kept or not.
-enum class StepPixels { All, KeptShortInBoth, KeptShortInEither, ShortInEither };
-
 // The bin LineOffsets counts the step a - b of line l's pixel i in (a the pixel, b the one of the
 // line before it), for every pixel of the line: the step held within -128 to 127, plus 128, or
-// kNoStep where the pixel is not read (off the frame, or not one of `which`). Eight pixels at a
-// time, the same bins as pixel by pixel. `*least` and `*largest` take the least and largest bin
-// of a step read over the whole line (kNoStep and 0 where none is). `ones`, when given with
-// KeptShortInBoth, takes the bins of the pixels kept in both lines and 255 in one only, one after
-// another, `*onesCount` of them.
+// kNoStep where the pixel is not read (off the frame, or, with onlyKept, not kept or 255 in
+// either line). Eight pixels at a time, the same bins as pixel by pixel. `*least` and `*largest`
+// take the least and largest bin of a step read over the whole line (kNoStep and 0 where none is).
 const uint16_t kNoStep = 256;
 
-void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, StepPixels which, uint16_t *bins,
-                  size_t *least, size_t *largest, uint16_t *ones = nullptr, int32_t *onesCount = nullptr)
+void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins,
+                  size_t *least, size_t *largest)
 {
     const int16_t *a = side.values + size_t(l) * size_t(length), *b = a - length;
-    const bool byKept = which == StepPixels::KeptShortInBoth || which == StepPixels::KeptShortInEither;
-    const bool byShort = which != StepPixels::All, inEither = which == StepPixels::KeptShortInEither ||
-                                                              which == StepPixels::ShortInEither;
-    const uint8_t *ka = byKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
+    const uint8_t *ka = onlyKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
     int32_t i = 0;
     int32_t lo = kNoStep, hi = 0;
 #if defined(__SSE2__)
@@ -818,23 +808,10 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, StepPi
             const __m128i wa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(ka + i)), zero);
             const __m128i wb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kb + i)), zero);
             skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpeq_epi16(wa, zero), _mm_cmpeq_epi16(wb, zero)));
+            // 255 (or above) in either line
+            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
         }
         const __m128i d = _mm_add_epi16(_mm_min_epi16(high, _mm_max_epi16(low, _mm_sub_epi16(va, vb))), middle);
-        if (byShort) {
-            // 255 (or above) in either line, or in both
-            const __m128i ca = _mm_cmpgt_epi16(va, below), cb = _mm_cmpgt_epi16(vb, below);
-            if (ones) {
-                const int32_t m = _mm_movemask_epi8(_mm_andnot_si128(skip, _mm_xor_si128(ca, cb)));
-                if (m != 0) {
-                    alignas(16) uint16_t lanes[8];
-                    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), d);
-                    for (int32_t j = 0; j < 8; ++j)
-                        if ((m >> (2 * j)) & 1)
-                            ones[(*onesCount)++] = lanes[j];
-                }
-            }
-            skip = _mm_or_si128(skip, inEither ? _mm_and_si128(ca, cb) : _mm_or_si128(ca, cb));
-        }
         const __m128i read = _mm_andnot_si128(skip, d);
         const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), read);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(bins + i), bin);
@@ -853,11 +830,7 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, StepPi
 #endif
     for (; i < length; ++i) {
         const int32_t va = a[i], vb = b[i];
-        const bool shortOf = !byShort || (inEither ? (va < 255 || vb < 255) : (va < 255 && vb < 255));
-        const bool on = va >= 0 && vb >= 0 && (!ka || (ka[i] != 0 && kb[i] != 0));
-        const bool read = on && shortOf;
-        if (ones && on && byShort && ((va < 255) != (vb < 255)))
-            ones[(*onesCount)++] = uint16_t(std::min(127, std::max(-128, va - vb)) + 128);
+        const bool read = va >= 0 && vb >= 0 && (!ka || (va < 255 && vb < 255 && ka[i] != 0 && kb[i] != 0));
         bins[i] = read ? uint16_t(std::min(127, std::max(-128, va - vb)) + 128) : kNoStep;
         if (read) {
             lo = std::min(lo, int32_t(bins[i]));
@@ -876,53 +849,40 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, StepPi
 // kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
 // saturated light shows only the darker part of a pattern: the clipped steps there are short).
 // `side`, when given, holds the same lines side by side (`at` and `keep` read from it).
-// `clipped`, when given with `keep`, takes the offsets of a second reading of the same pattern
-// for a light that clips on the lines' pixels: each step between kept pixels short of 255 in
-// either line (a pixel 255 in one line only steps short by what was clipped, and the line's
-// other step into or out of the clipping makes that up), else between any pixels short of 255
-// in either line, else between all. (Read in the same walk: the pixels kept in both lines and
-// 255 in one only are added to the first reading's counts.)
 template <class At, class Keep = std::nullptr_t>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr,
-                                const SideBySideLines *side = nullptr, std::vector<double> *clipped = nullptr)
+                                const SideBySideLines *side = nullptr)
 {
-    if (clipped)
-        clipped->clear();
     if (lines < 8 || length < 32)
         return {};
     // Lines side by side have their steps' bins made eight at a time (not at the plain level,
     // whose pixel by pixel reading is the reference).
     const bool binned = side && filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
     std::vector<uint16_t> bins(binned ? size_t(length) : 0);
-    constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
-    // (the bins of the pixels kept in both lines and 255 in one only, for the clipped reading)
-    std::vector<uint16_t> ones(kept && clipped ? size_t(length) : 0);
     // Each line's step: the median over the line of v - (the line before it); the first line's 0.
     // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
     // at least that of steps of whole levels. The steps are counted in whole levels, those
     // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
     // the quartiles).
-    std::vector<double> step, error, clippedStep;
+    std::vector<double> step, error;
     // the counts all 0 between lines: each line clears the bins from its least to its largest
     // (and a bin of the steps not read, for the lines side by side)
     std::array<int32_t, 257> counts;
     counts.fill(0);
     const size_t kBins = 256;
-    // every `skip`th line, every `stride`th pixel of it (`twice`: the clipped reading as well)
-    auto read = [&](int32_t skip, int32_t stride, bool twice) {
+    // every `skip`th line, every `stride`th pixel of it
+    auto read = [&](int32_t skip, int32_t stride) {
         step.clear();
         error.clear();
-        clippedStep.clear();
+        constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
         for (int32_t l = 1; l < lines; l += skip) {
-            int32_t n = 0, one = 0;
+            int32_t n = 0;
             size_t least = kBins, largest = 0;
-            auto tally = [&](StepPixels which) {
-                uint16_t *const onesTo = twice && which == StepPixels::KeptShortInBoth ? ones.data() : nullptr;
+            auto tally = [&](bool onlyKept) {
                 if (binned) {
                     // (the least and largest bin over the whole line bound those of the pixels
                     // counted: the walk and the clearing below need no more)
-                    LineStepBins(*side, l, length, side->kept || which == StepPixels::ShortInEither ? which : StepPixels::All,
-                                 bins.data(), &least, &largest, onesTo, &one);
+                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data(), &least, &largest);
                     // (whole counts: four samples a round, the rest one at a time)
                     const uint16_t *bin = bins.data();
                     const int32_t samples = (length + stride - 1) / stride;
@@ -943,18 +903,9 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                     const int32_t a = at(l, i), b = at(l - 1, i);
                     if (a < 0 || b < 0)
                         continue; // off the frame (a turned line)
-                    if constexpr (kept) {
-                        if (which == StepPixels::KeptShortInBoth || which == StepPixels::KeptShortInEither)
-                            if (!(keep(l, i) && keep(l - 1, i)))
-                                continue;
-                        if (onesTo && (a < 255) != (b < 255))
-                            onesTo[one++] = uint16_t(std::min(127, std::max(-128, a - b)) + 128);
-                        if (which == StepPixels::KeptShortInBoth && !(a < 255 && b < 255))
+                    if constexpr (kept)
+                        if (onlyKept && !(a < 255 && b < 255 && keep(l, i) && keep(l - 1, i)))
                             continue;
-                        if ((which == StepPixels::KeptShortInEither || which == StepPixels::ShortInEither) &&
-                            !(a < 255 || b < 255))
-                            continue;
-                    }
                     const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
                     ++counts[bin];
                     least = std::min(least, bin);
@@ -966,90 +917,37 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                 if (least <= largest)
                     std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
             };
-            auto again = [&](StepPixels which) {
-                clear();
-                n = 0;
-                least = kBins, largest = 0;
-                tally(which);
-            };
-            // the counts' median and its error (0 and a huge error under kLeastLinePixels: a
-            // turned line's end in the frame's corner, no step read)
-            auto median = [&](double *median, double *err) {
-                if (n < kLeastLinePixels) {
-                    *median = 0.0;
-                    *err = 1e9;
-                    return;
-                }
-                // the grouped steps' quartiles (bins of one level), in one walk (from the least
-                // bin counted: the empty bins below it move nothing)
-                const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
-                double q[3] = {0.0, 0.0, 0.0}, seen = 0;
-                int32_t next = 0;
-                for (size_t k = least; k < kBins && next < 3; ++k) {
-                    while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
-                        q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
-                        ++next;
-                    }
-                    seen += counts[k];
-                }
-                *median = q[1];
-                *err = std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n));
-            };
-            // the pixels kept in both lines and 255 in one only added to the counts
-            auto addOnes = [&]() {
-                for (int32_t k = 0; k < one; ++k) {
-                    const size_t bin = ones[size_t(k)];
-                    ++counts[bin];
-                    least = std::min(least, bin);
-                    largest = std::max(largest, bin);
-                }
-                n += one;
-            };
-            double m = 0.0, e = 0.0;
-            if constexpr (!kept) {
-                tally(StepPixels::All);
-                median(&m, &e);
-            } else {
-                tally(StepPixels::KeptShortInBoth);
-                const int32_t enough = kLeastKeptPixels / stride;
-                if (n >= enough) {
-                    median(&m, &e);
-                    if (twice) {
-                        double c = 0.0, unused = 0.0;
-                        addOnes();
-                        median(&c, &unused);
-                        clippedStep.push_back(c);
-                    }
-                } else {
-                    bool read2 = false;
-                    if (twice && n + one >= enough) {
-                        double unused = 0.0, c = 0.0;
-                        addOnes();
-                        median(&c, &unused);
-                        clippedStep.push_back(c);
-                        read2 = true;
-                    }
-                    // (where the line reaches the light: kLeastLinePixels kept pixels short of
-                    // 255 in either line; elsewhere all its pixels, as the first reading)
-                    if (twice && !read2 && n + one >= kLeastLinePixels) {
-                        again(StepPixels::ShortInEither);
-                        if (n >= enough) {
-                            double unused = 0.0, c = 0.0;
-                            median(&c, &unused);
-                            clippedStep.push_back(c);
-                            read2 = true;
-                        }
-                    }
+            tally(kept);
+            if constexpr (kept)
+                if (n < kLeastKeptPixels / stride) {
                     // too few of the line's pixels out of the saturated light: all of them
-                    again(StepPixels::All);
-                    median(&m, &e);
-                    if (twice && !read2)
-                        clippedStep.push_back(m);
+                    clear();
+                    n = 0;
+                    least = kBins, largest = 0;
+                    tally(false);
                 }
+            if (n < kLeastLinePixels) {
+                // a turned line's end in the frame's corner: no step read
+                clear();
+                step.push_back(0.0);
+                error.push_back(1e9);
+                continue;
+            }
+            // the grouped steps' quartiles (bins of one level), in one walk (from the least bin
+            // counted: the empty bins below it move nothing)
+            const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
+            double q[3] = {0.0, 0.0, 0.0}, seen = 0;
+            int32_t next = 0;
+            for (size_t k = least; k < kBins && next < 3; ++k) {
+                while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
+                    q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
+                    ++next;
+                }
+                seen += counts[k];
             }
             clear();
-            step.push_back(m);
-            error.push_back(e);
+            step.push_back(q[1]);
+            error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
         }
     };
     auto median = [](std::vector<double> v) {
@@ -1077,10 +975,10 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
         return double(off) >= CRemoveSensorPattern::kOutlierShare * double(step.size()) && off >= 4;
     };
     // a fourth of the pixels: the errors twice as large
-    read(1, 4, false);
+    read(1, 4);
     if (!pattern(0.5))
         return {};
-    read(1, 1, kept && clipped);
+    read(1, 1);
     if (!pattern(1.0))
         return {};
     // The offsets: the steps added up from the first line, less their Gaussian mean of spread
@@ -1088,30 +986,25 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
     // third of the window), which leaves the slow swell of many lines, no line of its own, where
     // it is: a pattern of up to 20 lines' period keeps all but a hundredth of its height. A
     // running sum of steps adds their errors up only over that spread.
+    std::vector<double> o(static_cast<size_t>(lines), 0.0);
+    for (int32_t l = 1; l < lines; ++l)
+        o[size_t(l)] = o[size_t(l - 1)] + step[size_t(l - 1)];
     const double swell = CRemoveSensorPattern::kSwell;
     const int32_t reach = int32_t(3 * swell);
     std::vector<double> weight(size_t(reach) + 1);
     for (int32_t k = 0; k <= reach; ++k)
         weight[size_t(k)] = std::exp(-0.5 * k * k / (swell * swell));
-    auto offsetsOf = [&](const std::vector<double> &steps) {
-        std::vector<double> o(static_cast<size_t>(lines), 0.0);
-        for (int32_t l = 1; l < lines; ++l)
-            o[size_t(l)] = o[size_t(l - 1)] + steps[size_t(l - 1)];
-        std::vector<double> offsets(o.size());
-        for (int32_t l = 0; l < lines; ++l) {
-            double sum = 0.0, total = 0.0;
-            for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
-                const double g = weight[size_t(std::abs(m - l))];
-                sum += g * o[size_t(m)];
-                total += g;
-            }
-            offsets[size_t(l)] = o[size_t(l)] - sum / total;
+    std::vector<double> offsets(o.size());
+    for (int32_t l = 0; l < lines; ++l) {
+        double sum = 0.0, total = 0.0;
+        for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
+            const double g = weight[size_t(std::abs(m - l))];
+            sum += g * o[size_t(m)];
+            total += g;
         }
-        return offsets;
-    };
-    if (clipped && clippedStep.size() == step.size())
-        *clipped = offsetsOf(clippedStep);
-    return offsetsOf(step);
+        offsets[size_t(l)] = o[size_t(l)] - sum / total;
+    }
+    return offsets;
 }
 
 
@@ -1204,8 +1097,6 @@ struct TurnedPattern
     double turn = 0.0;
     int32_t first = 0;
     std::vector<double> offsets;
-    // in a saturated light, the offsets read for the marks' frame (empty elsewhere)
-    std::vector<double> clipped;
     // the offset at pixel i of the frame's line l
     double At(int32_t l, int32_t i) const
     {
@@ -1296,55 +1187,6 @@ void TurnedOffsets(const TurnedPattern &p, int32_t l0, int32_t dl, int32_t i0, i
         TurnedOffsetsAvx2(p, l0, dl, i0, di, n, out);
     else
         TurnedOffsetsPlain(p, l0, dl, i0, di, n, out);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// TurnedOffsetsAvx2 of p into out and of q, whose lines are p's (the same turn, first line and
-// count), into outQ: each place's two offsets and share found once. The same values lane by lane.
-FX_AVX2 void TurnedOffsetsPairAvx2(const TurnedPattern &p, const TurnedPattern &q, int32_t l0, int32_t dl, int32_t i0,
-                                   int32_t di, int32_t n, double *out, double *outQ)
-{
-    const double *offsets = p.offsets.data(), *offsetsQ = q.offsets.data();
-    const __m256d turn = _mm256_set1_pd(p.turn), first = _mm256_set1_pd(double(p.first)), one = _mm256_set1_pd(1.0),
-                  zero = _mm256_setzero_pd();
-    const __m128i least = _mm_setzero_si128(), most = _mm_set1_epi32(int32_t(p.offsets.size()) - 2),
-                  lanes = _mm_setr_epi32(0, 1, 2, 3), dls = _mm_set1_epi32(dl), dis = _mm_set1_epi32(di);
-    int32_t j = 0;
-    for (; j + 4 <= n; j += 4) {
-        const __m128i js = _mm_add_epi32(lanes, _mm_set1_epi32(j));
-        const __m256d l = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_mullo_epi32(js, dls), _mm_set1_epi32(l0)));
-        const __m256d i = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_mullo_epi32(js, dis), _mm_set1_epi32(i0)));
-        const __m256d u = _mm256_sub_pd(_mm256_sub_pd(l, _mm256_mul_pd(i, turn)), first);
-        const __m128i k = _mm_max_epi32(_mm_min_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(u)), most), least);
-        const __m256d f = _mm256_max_pd(_mm256_min_pd(_mm256_sub_pd(u, _mm256_cvtepi32_pd(k)), one), zero);
-        const __m256d g = _mm256_sub_pd(one, f);
-        const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-        const __m256d a = _mm256_mask_i32gather_pd(zero, offsets, k, every, 8);
-        const __m256d b = _mm256_mask_i32gather_pd(zero, offsets + 1, k, every, 8);
-        _mm256_storeu_pd(out + j, _mm256_add_pd(_mm256_mul_pd(a, g), _mm256_mul_pd(b, f)));
-        const __m256d aq = _mm256_mask_i32gather_pd(zero, offsetsQ, k, every, 8);
-        const __m256d bq = _mm256_mask_i32gather_pd(zero, offsetsQ + 1, k, every, 8);
-        _mm256_storeu_pd(outQ + j, _mm256_add_pd(_mm256_mul_pd(aq, g), _mm256_mul_pd(bq, f)));
-    }
-    for (; j < n; ++j) {
-        out[j] = p.At(l0 + j * dl, i0 + j * di);
-        outQ[j] = q.At(l0 + j * dl, i0 + j * di);
-    }
-}
-#endif
-
-// TurnedOffsets of p into out and of q (p's lines, other offsets) into outQ.
-void TurnedOffsetsPair(const TurnedPattern &p, const TurnedPattern &q, int32_t l0, int32_t dl, int32_t i0, int32_t di,
-                       int32_t n, double *out, double *outQ)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (filters::Avx2Active()) {
-        TurnedOffsetsPairAvx2(p, q, l0, dl, i0, di, n, out, outQ);
-        return;
-    }
-#endif
-    TurnedOffsets(p, l0, dl, i0, di, n, out);
-    TurnedOffsets(q, l0, dl, i0, di, n, outQ);
 }
 
 // A row of the frame less its pattern's offsets (each of `columns`, `rowTurned`, `columnTurned`
@@ -2305,39 +2147,31 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     SideBySideLines sideBySide;
     sideBySide.values = turned.data();
     sideBySide.kept = lit.empty() ? nullptr : lit.data();
-    auto litAt = [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; };
-    // In a saturated light, also the offsets for the frame the marks are read on: the steps read
-    // between pixels short of 255 in either line (beside a line that clips over the glass, the
-    // pixels short of 255 in both are a chosen sample of its noise's low side, and the fallback
-    // to all pixels reads the ferrule's clipped steps of 0).
     if (lit.empty())
         p.offsets = LineOffsets(count, length, turnedAt, nullptr, &sideBySide);
     else
-        p.offsets = LineOffsets(count, length, turnedAt, litAt, &sideBySide, &p.clipped);
+        p.offsets = LineOffsets(count, length, turnedAt,
+                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; },
+                                &sideBySide);
     if (p.offsets.empty())
         return none;
     // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
     // its place between them), a sixth on average along the line: the offsets read are the
     // lines' own under the kernel (1/6, 2/3, 1/6). Their own from them (a tridiagonal system,
     // its ends mirrored); without it a pattern keeps about 0.4 of its line-to-line swing.
-    auto own = [](std::vector<double> *offsets) {
-        const double side = 1.0 / 6.0, middle = 1.0 - 2.0 * side;
-        const size_t n = offsets->size();
-        std::vector<double> c(n), d(n);
-        for (size_t k = 0; k < n; ++k) {
-            const double below = k == 0 ? 0.0 : side;
-            const double diagonal = middle + (k == 0 || k + 1 == n ? side : 0.0);
-            const double pivot = diagonal - (k == 0 ? 0.0 : below * c[k - 1]);
-            c[k] = side / pivot;
-            d[k] = ((*offsets)[k] - (k == 0 ? 0.0 : below * d[k - 1])) / pivot;
-        }
-        for (size_t k = n - 1; k-- > 0;)
-            d[k] -= c[k] * d[k + 1];
-        *offsets = d;
-    };
-    own(&p.offsets);
-    if (!p.clipped.empty())
-        own(&p.clipped);
+    const double side = 1.0 / 6.0, middle = 1.0 - 2.0 * side;
+    const size_t n = p.offsets.size();
+    std::vector<double> c(n), d(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double below = k == 0 ? 0.0 : side;
+        const double diagonal = middle + (k == 0 || k + 1 == n ? side : 0.0);
+        const double pivot = diagonal - (k == 0 ? 0.0 : below * c[k - 1]);
+        c[k] = side / pivot;
+        d[k] = (p.offsets[k] - (k == 0 ? 0.0 : below * d[k - 1])) / pivot;
+    }
+    for (size_t k = n - 1; k-- > 0;)
+        d[k] -= c[k] * d[k + 1];
+    p.offsets = d;
     return p;
 }
 
@@ -2345,7 +2179,7 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
 
 CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
 {
-    m_image = m_marksImage = VpaPtr(image);
+    m_image = VpaPtr(image);
     try {
         int32_t w = 0, h = 0;
         if (!EightBitOfSize(image, 32, &w, &h))
@@ -2402,89 +2236,54 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
             columns.clear();
         if (rows.empty() && columns.empty() && turnedRows.offsets.empty() && turnedColumns.offsets.empty())
             return;
-        // In a saturated light, a second frame for the marks as well: the same less the turned
-        // lines' offsets read for it (the hole's and glass's search and the edge's blur read the
-        // first).
-        const bool twice = !turnedRows.clipped.empty() || !turnedColumns.clipped.empty();
-        TurnedPattern clippedRows = turnedRows, clippedColumns = turnedColumns;
-        if (!clippedRows.clipped.empty())
-            clippedRows.offsets.swap(clippedRows.clipped);
-        if (!clippedColumns.clipped.empty())
-            clippedColumns.offsets.swap(clippedColumns.clipped);
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        ImagePtr marksOut;
-        VpaPtr marksVpa;
-        if (twice) {
-            marksOut = CopyBand0(m_image);
-            marksVpa = VpaPtr(marksOut);
-        }
-        CImageVPA<unsigned char> marksImage(twice ? marksVpa : outVpa, 0);
         // Each pixel less the offsets of its lines, in this order; an offset not found is not
         // taken (less 0.0 is the same value). Within 0 to 255 the value plus a half is positive:
         // its floor the truncation.
         // The turned lines' offsets of a row read first, four at a time.
         const bool alongRows = !turnedRows.offsets.empty(), alongColumns = !turnedColumns.offsets.empty();
         std::vector<double> rowTurned(alongRows ? size_t(w) : 0), columnTurned(alongColumns ? size_t(w) : 0);
-        std::vector<double> rowClipped(twice && alongRows ? size_t(w) : 0),
-            columnClipped(twice && alongColumns ? size_t(w) : 0);
         // a row's pixels, written at once where the copy's pixels lie side by side
         std::vector<unsigned char> done(static_cast<size_t>(w));
         const bool avx2 = filters::Avx2Active();
         bool sideBySide = true;
         for (int32_t x = 0; x < w; ++x)
-            sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x &&
-                         marksImage.GetPixelPtr(x, 0) == marksImage.GetPixelPtr(0, 0) + x;
-        auto write = [&](CImageVPA<unsigned char> &to, int32_t y, const unsigned char *in, double rowOffset,
-                         const double *byRows, const double *byColumns) {
-            unsigned char *row = to.GetRowPtr(y);
+            sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x;
+        for (int32_t y = 0; y < h; ++y) {
+            const unsigned char *in = rowsOf[size_t(y)];
+            unsigned char *row = o.GetRowPtr(y);
+            const double rowOffset = rows.empty() ? 0.0 : rows[size_t(y)];
+            if (alongRows)
+                TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
+            if (alongColumns)
+                TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
             if (avx2)
-                RemoveOffsetsAvx2(in, w, rowOffset, columns.empty() ? nullptr : columns.data(), byRows, byColumns,
+                RemoveOffsetsAvx2(in, w, rowOffset, columns.empty() ? nullptr : columns.data(),
+                                  alongRows ? rowTurned.data() : nullptr, alongColumns ? columnTurned.data() : nullptr,
                                   done.data());
             else
                 for (int32_t x = 0; x < w; ++x) {
                     double v = in[x] - rowOffset;
                     if (!columns.empty())
                         v -= columns[size_t(x)];
-                    if (byRows)
-                        v -= byRows[size_t(x)];
-                    if (byColumns)
-                        v -= byColumns[size_t(x)];
+                    if (alongRows)
+                        v -= rowTurned[size_t(x)];
+                    if (alongColumns)
+                        v -= columnTurned[size_t(x)];
                     done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
                 }
             if (sideBySide)
                 std::memcpy(row, done.data(), size_t(w));
             else
                 for (int32_t x = 0; x < w; ++x)
-                    to.PutPixel(x, row, done[size_t(x)]);
-        };
-        for (int32_t y = 0; y < h; ++y) {
-            const unsigned char *in = rowsOf[size_t(y)];
-            const double rowOffset = rows.empty() ? 0.0 : rows[size_t(y)];
-            if (alongRows) {
-                if (twice)
-                    TurnedOffsetsPair(turnedRows, clippedRows, y, 0, 0, 1, w, rowTurned.data(), rowClipped.data());
-                else
-                    TurnedOffsets(turnedRows, y, 0, 0, 1, w, rowTurned.data());
-            }
-            if (alongColumns) {
-                if (twice)
-                    TurnedOffsetsPair(turnedColumns, clippedColumns, 0, 1, y, 0, w, columnTurned.data(),
-                                      columnClipped.data());
-                else
-                    TurnedOffsets(turnedColumns, 0, 1, y, 0, w, columnTurned.data());
-            }
-            write(o, y, in, rowOffset, alongRows ? rowTurned.data() : nullptr, alongColumns ? columnTurned.data() : nullptr);
-            if (twice)
-                write(marksImage, y, in, rowOffset, alongRows ? rowClipped.data() : nullptr,
-                      alongColumns ? columnClipped.data() : nullptr);
+                    o.PutPixel(x, row, done[size_t(x)]);
         }
         m_image = outVpa;
-        m_marksImage = twice ? marksVpa : outVpa;
         m_removed = true;
     } catch (int32_t) {
-        m_image = m_marksImage = VpaPtr(image);
+        m_image = VpaPtr(image);
         m_removed = false;
     }
 }
@@ -2781,30 +2580,10 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
             o.PutPixel(f.first.first, f.first.second, f.second);
         m_image = outVpa;
         m_removed = int32_t(single + again.size() + (found.size() > single ? 1 : 0));
-        for (const auto &f : found)
-            m_set.push_back(f.first);
-        for (const auto &f : again)
-            m_set.push_back(f.first);
     } catch (int32_t) {
         m_image = VpaPtr(image);
         m_removed = 0;
-        m_set.clear();
     }
-}
-
-VpaPtr CRemoveHotPixels::SetOn(IImageVPA *other, IImageVPA *given) const
-{
-    if (m_set.empty())
-        return VpaPtr(other);
-    ImagePtr out = CopyBand0(other);
-    VpaPtr outVpa(out);
-    CImageVPA<unsigned char> o(outVpa, 0), g(given, 0), set(m_image, 0);
-    for (const auto &p : m_set) {
-        const int32_t v = int32_t(set.GetPixel(p.first, p.second)) + int32_t(o.GetPixel(p.first, p.second)) -
-                          int32_t(g.GetPixel(p.first, p.second));
-        o.PutPixel(p.first, p.second, static_cast<unsigned char>(std::max(0, std::min(255, v))));
-    }
-    return outVpa;
 }
 
 namespace {

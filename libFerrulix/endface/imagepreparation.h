@@ -86,12 +86,6 @@ public:
     static constexpr double kTurnedWholeShare = 0.2;
     static constexpr double kTurnedPlateau = 0.9;
     inspect::VpaPtr m_image;
-    // The frame the particles and scratches are read on: m_image, but where a turned pattern
-    // was read over a saturated light, the frame less its lines' offsets read between pixels
-    // short of 255 in either line (a line clipped over the glass is left at its clipped level;
-    // read between pixels short of 255 in both, its neighbours' steps are read on a chosen
-    // sample of its noise's low side and the lines are left levels off).
-    inspect::VpaPtr m_marksImage;
     bool m_removed = false;
 };
 namespace inspect {
@@ -143,15 +137,8 @@ public:
     static constexpr int32_t kJpegSpotPixels = 6;
     // A spot's pixels lie within kJpegSpotReach of its peak either way.
     static constexpr int32_t kJpegSpotReach = 2;
-    // The same pixels set on `other`, another reading of the frame given to the constructor
-    // (each pixel of the two apart by a few levels at most): each takes the grey it was set to
-    // here plus what `other` stands off the frame given here at that pixel. `other` itself when
-    // no pixel was set.
-    inspect::VpaPtr SetOn(IImageVPA *other, IImageVPA *given) const;
     inspect::VpaPtr m_image;
     int32_t m_removed = 0;
-    // the pixels set (x, y)
-    std::vector<std::pair<int32_t, int32_t>> m_set;
 };
 class FERRULIX_EXPORT CPreFilter
 {

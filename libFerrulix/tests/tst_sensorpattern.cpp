@@ -89,11 +89,8 @@ std::vector<int16_t> Steps(int32_t lines, int32_t length, double slope, double p
 // What is left of a turned pattern of sigma `sigma` along the rows (`columns`: the columns) of
 // face `f` (its angle `patternAngle`) once the pattern is taken out, line by line through the
 // glass: each turned line's mean less that of the two lines either side, within 55 um of the
-// centre, against the same face without the pattern. A small part of the pattern's swing: under
-// `rms` levels rms (0: 0.2 sigma + 0.2) and `most` at most. `marks`: on the frame the marks are
-// read on.
-void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma, bool marks = false, double rms = 0.0,
-                           double most = 2.5)
+// centre, against the same face without the pattern. A small part of the pattern's swing.
+void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma)
 {
     const double degrees = f.patternAngle;
     // the same face without the pattern (its pixel noise the same)
@@ -117,8 +114,7 @@ void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma, 
                 continue;
             const double u = columns ? x + y * turn : y - x * turn;
             const size_t k = size_t(std::lround(u) + reach);
-            sum[k] += pixelAt<unsigned char>(marks ? removal.m_marksImage : removal.m_image, 0, x, y) -
-                      double(clean[size_t(y) * size_t(f.width) + size_t(x)]);
+            sum[k] += pixelAt<unsigned char>(removal.m_image, 0, x, y) - double(clean[size_t(y) * size_t(f.width) + size_t(x)]);
             count[k] += 1;
         }
     double squares = 0.0, worst = 0.0;
@@ -133,8 +129,8 @@ void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma, 
         ++lines;
     }
     QVERIFY(lines > 150);
-    const double left = std::sqrt(squares / lines), bound = rms > 0.0 ? rms : 0.2 * sigma + 0.2;
-    QVERIFY2(left < bound && worst < most, qPrintable(QString("left: %1 levels rms, %2 at most").arg(left).arg(worst)));
+    const double rms = std::sqrt(squares / lines);
+    QVERIFY2(rms < 0.2 * sigma + 0.2 && worst < 2.5, qPrintable(QString("left: %1 levels rms, %2 at most").arg(rms).arg(worst)));
 }
 
 std::vector<SimdLevel> Levels()
@@ -388,37 +384,9 @@ private slots:
         PatternLeftInTheGlass(f, columns, sigma);
     }
 
-    // A turned pattern over glass that clips at 255 (the glass 249 to 250 levels, the ferrule
-    // saturated; faces of the verdict sweep): on the frame the marks are read on, the lines beside
-    // one that clips over the glass were read on the few pixels where its noise lies under 255 (a
-    // chosen sample of its low side), and lines where the saturated light's boxes took in the
-    // glass read the ferrule's clipped steps of 0; one line was left 2.6 to 3.6 levels dark and
-    // read as a scratch 90 um long through zone A. The frame the glass is found on is the
-    // removal's as before.
-    void clippedTurnedPatternLeavesTheMarksFrame_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("seed");
-        QTest::newRow("rows of sigma 5.8 at -3.77 degrees, glass 249.6") << QByteArray("sm-clean-over-exposed-turned-rows") << 2533;
-        QTest::newRow("spread, glass 249.9") << QByteArray("sm-clean-over-exposed-turned-spread") << 4757;
-        QTest::newRow("a scratch in zone B, glass 249.9") << QByteArray("sm-b-over-exposed-turned-scratch-spread") << 7044;
-    }
-    void clippedTurnedPatternLeavesTheMarksFrame()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(int, seed);
-        endfacefixtures::Face f = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-        const bool columns = f.columnNoise > 0;
-        const double sigma = columns ? f.columnNoise : f.rowNoise;
-        f.rowNoise = f.columnNoise = 0;
-        // (the frame the glass is found on, as the marks' frame was: 0.75 to 0.81 levels rms,
-        // 2.6 to 3.58 at most; the marks' frame 0.51 to 0.54, 1.84 to 2.69)
-        PatternLeftInTheGlass(f, columns, sigma, true, 0.65, 3.0);
-    }
-
     // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
     // last pixels one at a time), with and without a saturated light over a third of the frame
-    // (the turned lines' steps read out of it): the same images at every level, the pattern
+    // (the turned lines' steps read out of it): the same image at every level, the pattern
     // taken out.
     void removalIsTheSameAtEveryLevel_data()
     {
@@ -463,14 +431,10 @@ private slots:
             const VpaPtr input(frame);
             CRemoveSensorPattern removal(input);
             QVERIFY2(removal.m_removed, filters::SimdLevelName(level));
-            // (and the frame the marks are read on, its own under a saturated light)
-            QCOMPARE(static_cast<IImageVPA *>(removal.m_marksImage) != static_cast<IImageVPA *>(removal.m_image), saturated);
             std::vector<unsigned char> pixels;
             for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
+                for (int32_t x = 0; x < w; ++x)
                     pixels.push_back(pixelAt<unsigned char>(removal.m_image, 0, x, y));
-                    pixels.push_back(pixelAt<unsigned char>(removal.m_marksImage, 0, x, y));
-                }
             if (first.empty())
                 first = pixels;
             else
