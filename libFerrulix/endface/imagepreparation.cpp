@@ -2614,6 +2614,36 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
         const auto it = std::lower_bound(sorted.begin(), sorted.end(), j);
         return it != sorted.end() && *it == j;
     };
+    // The pixels of `members` (sorted) joined to members[start] by their four neighbours into
+    // `pixels`, marked in `joined`, with their border's grey levels (the neighbours in the band
+    // outside `members`, and, with `offClipped`, outside the clipped pixels too) in `border`.
+    const auto grow = [&](const std::vector<int32_t> &members, std::vector<char> &joined, size_t start,
+                          bool offClipped, std::vector<int32_t> &pixels) {
+        pixels.clear();
+        border.clear();
+        stack.assign(1, members[start]);
+        joined[start] = 1;
+        while (!stack.empty()) {
+            const int32_t i = stack.back();
+            stack.pop_back();
+            pixels.push_back(i);
+            const int32_t x = i % w, y = i / w;
+            const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+            for (int32_t n = 0; n < 4; ++n) {
+                if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w || ny[n] >= h)
+                    continue;
+                const int32_t j = ny[n] * w + nx[n];
+                const auto it = std::lower_bound(members.begin(), members.end(), j);
+                if (it != members.end() && *it == j) {
+                    const size_t k = size_t(it - members.begin());
+                    if (!joined[k])
+                        joined[k] = 1, stack.push_back(j);
+                } else if ((!offClipped || !isClipped(j)) && inBand(nx[n], ny[n])) {
+                    border.push_back(static_cast<unsigned char>(o.GetPixel(nx[n], ny[n])));
+                }
+            }
+        }
+    };
     // Raises `pixels` to their border's level at `share` where the border's median lies over the
     // cladding by more than kClippedPatchOver; false where it does not.
     const auto raise = [&](const std::vector<int32_t> &pixels, std::vector<unsigned char> &edge) {
@@ -2634,30 +2664,7 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
     for (size_t s = 0; s < sorted.size(); ++s) {
         if (done[s])
             continue;
-        patch.clear();
-        border.clear();
-        stack.assign(1, sorted[s]);
-        done[s] = 1;
-        while (!stack.empty()) {
-            const int32_t i = stack.back();
-            stack.pop_back();
-            patch.push_back(i);
-            const int32_t x = i % w, y = i / w;
-            const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-            for (int32_t n = 0; n < 4; ++n) {
-                if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w || ny[n] >= h)
-                    continue;
-                const int32_t j = ny[n] * w + nx[n];
-                const auto it = std::lower_bound(sorted.begin(), sorted.end(), j);
-                if (it != sorted.end() && *it == j) {
-                    const size_t k = size_t(it - sorted.begin());
-                    if (!done[k])
-                        done[k] = 1, stack.push_back(j);
-                } else if (inBand(nx[n], ny[n])) {
-                    border.push_back(static_cast<unsigned char>(o.GetPixel(nx[n], ny[n])));
-                }
-            }
-        }
+        grow(sorted, done, s, false, patch);
         if (raise(patch, border))
             continue;
         // A chip's patch that joins the halo's own clipped band (a halo that alone comes to the
@@ -2675,30 +2682,7 @@ void RaiseClippedPatches(Image &o, int32_t w, int32_t h, const std::vector<int32
         for (size_t p = 0; p < part.size(); ++p) {
             if (partDone[p])
                 continue;
-            piece.clear();
-            border.clear();
-            stack.assign(1, part[p]);
-            partDone[p] = 1;
-            while (!stack.empty()) {
-                const int32_t i = stack.back();
-                stack.pop_back();
-                piece.push_back(i);
-                const int32_t x = i % w, y = i / w;
-                const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-                for (int32_t n = 0; n < 4; ++n) {
-                    if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w || ny[n] >= h)
-                        continue;
-                    const int32_t j = ny[n] * w + nx[n];
-                    const auto in = std::lower_bound(part.begin(), part.end(), j);
-                    if (in != part.end() && *in == j) {
-                        const size_t k = size_t(in - part.begin());
-                        if (!partDone[k])
-                            partDone[k] = 1, stack.push_back(j);
-                    } else if (!isClipped(j) && inBand(nx[n], ny[n])) {
-                        border.push_back(static_cast<unsigned char>(o.GetPixel(nx[n], ny[n])));
-                    }
-                }
-            }
+            grow(part, partDone, p, true, piece);
             raise(piece, border);
         }
     }
