@@ -795,7 +795,8 @@ bool CSimplexFindGlass::MarksInside(IUnknown *image, double gx, double gy, doubl
         int32_t w = 0, h = 0;
         ImageSize(vpa, &w, &h);
         CImageVPA<unsigned char> o(vpa, 0);
-        // the edge's ring as BoreRingSeen reads it
+        // the edge's ring over BoreRingSeen's band, each sector's larger reading of either kind
+        // (BoreRingSeen itself asks one kind all round; the deeper reading here refuses fewer)
         const double inside = expected > 0.0 ? std::min(gr, expected) : gr;
         const double rim = RingDepth(o, w, h, gx, gy, inside - kBoreRingInside, kBoreRingReach * gr, kBoreRingSectors);
         if (rim < 0.0)
