@@ -460,16 +460,29 @@ FX_INLINE void MagnitudesBody(const float *above, const float *below, const doub
                                                           double *gxs, double *gys)
 {
     const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+    typedef float Floats4 __attribute__((vector_size(16)));
+    // Four neighbouring values loaded as one vector (not lane by lane through memory, which
+    // stalls the load of the whole vector after four narrow stores).
+    auto quad = [](const double *p) {
+        Quad q;
+        std::memcpy(&q, p, sizeof q);
+        return q;
+    };
+    auto floats = [](const float *p) {
+        Floats4 q;
+        std::memcpy(&q, p, sizeof q);
+        return q;
+    };
+    // the horizontal sums of one row at four pixels, each lane the same float steps as one pixel's
+    auto horizontal = [&](const float *line, int32_t i) {
+        const Floats4 sum = (floats(line + i - 1) + floats(line + i + 1)) * sixth + floats(line + i) * twoThirds;
+        return __builtin_convertvector(sum, Quad);
+    };
     int32_t j = 0;
     for (; j + 4 <= n; j += 4) {
-        Quad gx, gy;
-        for (int k = 0; k < 4; ++k) {
-            const int32_t i = first + j + k;
-            gx[k] = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
-            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
-            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
-            gy[k] = -0.5 * h0 + 0.5 * h2;
-        }
+        const int32_t i = first + j;
+        const Quad gx = -0.5 * quad(vs + i - 1) + 0.5 * quad(vs + i + 1);
+        const Quad gy = -0.5 * horizontal(above, i) + 0.5 * horizontal(below, i);
         const Quad v = FastSqrt4(gx * gx + gy * gy);
         std::memcpy(m + j, &v, sizeof v);
         if (gxs) {
@@ -685,11 +698,18 @@ public:
         bool all = true;
         for (int32_t strip = 0; strip < 5; ++strip) {
             if (m_finite[strip] == Unknown) {
-                // (x - x is 0 for a finite x alone)
+                // (x - x is 0 for a finite x alone, and a sum of such is 0 in any grouping
+                // where every term is 0, not a number otherwise: four sums side by side, so
+                // that no one addition waits for the one before)
                 const double *row = m_rows.data() + size_t(strip * m_stride);
-                double sum = 0.0;
-                for (int32_t i = 0; i < m_stride; ++i)
-                    sum += row[i] - row[i];
+                double sums[4] = {0.0, 0.0, 0.0, 0.0};
+                int32_t i = 0;
+                for (; i + 4 <= m_stride; i += 4)
+                    for (int32_t k = 0; k < 4; ++k)
+                        sums[k] += row[i + k] - row[i + k];
+                for (; i < m_stride; ++i)
+                    sums[0] += row[i] - row[i];
+                const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
                 m_finite[strip] = sum == 0.0 ? AllFinite : NotFinite;
             }
             all = all && m_finite[strip] == AllFinite;
@@ -1311,8 +1331,16 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             // four pixels at a time, the rest one by one, in the row's order
             size_t i = 0;
             for (; i + 4 <= count; i += 4) {
-                double gx[4], gy[4], m[4];
-                if (vectors) {
+                double gxFour[4], gyFour[4], mFour[4];
+                double *gx = gxFour, *gy = gyFour, *m = mFour;
+                const int32_t *xs = strong.data() + i;
+                if (vectors && xs[3] == xs[0] + 3) {
+                    // four pixels side by side: their values as the run's lists hold them
+                    const size_t at = size_t(xs[0] - from);
+                    gx = gradientX.data() + at;
+                    gy = gradientY.data() + at;
+                    m = magnitudes.data() + at;
+                } else if (vectors) {
                     for (int k = 0; k < 4; ++k) {
                         const size_t at = size_t(strong[i + size_t(k)] - from);
                         gx[k] = gradientX[at];
@@ -1327,7 +1355,6 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                         m[k] = d.Magnitude();
                     }
                 }
-                const int32_t *xs = strong.data() + i;
                 const unsigned mask = avx2 ? EdgeTests4Avx2(patches, xs, gx, gy, m) : EdgeTests4Plain(patches, xs, gx, gy, m);
                 for (int k = 0; k < 4; ++k)
                     if (m[k] >= minimum && (mask >> k & 1u)) {
