@@ -413,7 +413,7 @@ private slots:
         const double sigma = columns ? f.columnNoise : f.rowNoise;
         f.rowNoise = f.columnNoise = 0;
         // (the frame the glass is found on, as the marks' frame was: 0.75 to 0.81 levels rms,
-        // 2.6 to 3.58 at most; the marks' frame 0.51 to 0.54, 1.84 to 2.69)
+        // 2.6 to 3.58 at most; the marks' frame 0.52 to 0.55, 1.84 to 2.62)
         PatternLeftInTheGlass(f, columns, sigma, true, 0.65, 3.0);
     }
 
