@@ -1896,7 +1896,7 @@ private slots:
             // core is read on: the core brought to the mark's grey, a light arc's width read across
             // it as one light disc of 19 um (zone B failed), a dark core found as a scratch across
             // it (zone B failed), a faint dark ring not told from the core (nothing reported)
-            {"sm-ring-arc-any-width", {7827, 7869, 8067}, "HL"},
+            {"sm-ring-arc-any-width", {7827, 7869, 8067, 8718, 8790}, "HL"},
             {"sm-ring-arc-any-width", {7326}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
