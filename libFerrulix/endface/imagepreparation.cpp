@@ -292,6 +292,8 @@ double LevelBesideBand(const std::vector<unsigned char> &values, const std::vect
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
 {
     const double kCoreStepLimit = CLevelCore::kStepLimit, kDarkLimit = CLevelCore::kDarkStepLimit;
+    // (grey levels: two annuli of plain glass read their most frequent grey within a level or two)
+    const double kNearRingStep = 8.0;
     VpaPtr same(image);
     if (!(rc >= 3.0))
         return same;
@@ -337,7 +339,40 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     };
     if (cladding.size() < 16)
         return same;
-    const double level = mode(cladding);
+    double level = mode(cladding);
+    {
+        // A ring or an arc round the core (a scratch bent round it a few micrometres out) can
+        // fill most of that annulus, and its most frequent grey is then the mark's: the core was
+        // levelled to a light ring's level and read with it as one wide light disc, or to a dark
+        // ring's and found as a dark mark across the core. The annulus as wide again beyond it
+        // shows the glass there; where its most frequent grey lies more than kNearRingStep off,
+        // the cladding's level is read over both annuli together, of which such a mark holds the
+        // smaller share.
+        const double far = reach + (reach - rc - band);
+        const int32_t t2 = std::max(0, int32_t(std::floor(gy - far))), b2 = std::min(h - 1, int32_t(std::ceil(gy + far)));
+        const int32_t l2 = std::max(0, int32_t(std::floor(gx - far))), r2 = std::min(w - 1, int32_t(std::ceil(gx + far)));
+        // (by squared distances, each row's pixels inside `reach` passed over)
+        const double reach2 = reach * reach, far2 = far * far;
+        std::vector<unsigned char> beyond;
+        for (int32_t y = t2; y <= b2; ++y) {
+            const double dy2 = (y - gy) * (y - gy);
+            const double half = reach2 > dy2 ? std::sqrt(reach2 - dy2) : -1.0;
+            const int32_t skipFrom = int32_t(std::ceil(gx - half)) + 1, skipTo = int32_t(std::floor(gx + half)) - 1;
+            for (int32_t x = l2; x <= r2; ++x) {
+                if (x >= skipFrom && x <= skipTo) {
+                    x = skipTo;
+                    continue;
+                }
+                const double d2 = (x - gx) * (x - gx) + dy2;
+                if (d2 >= reach2 && d2 < far2)
+                    beyond.push_back(in.GetPixel(x, y));
+            }
+        }
+        if (beyond.size() >= cladding.size() && std::fabs(mode(beyond) - level) > kNearRingStep) {
+            beyond.insert(beyond.end(), cladding.begin(), cladding.end());
+            level = mode(beyond);
+        }
+    }
     // the core's level from its pixels within the step limit of the cladding's: a scratch or
     // speck across the core lies outside it; a core mostly covered by such a defect is left as
     // it is. A core wide enough is read on its outer half only: a faint scratch across the core

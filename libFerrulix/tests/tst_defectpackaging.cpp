@@ -384,6 +384,15 @@ void TestDefectPackaging::coreLevelBesideAScratch_data()
     QTest::newRow("multimode smudge 1") << QByteArray("mm-a-smudge-35") << 1;
     // and a dark pit in a blurred core, whose rim the blur lifts on one side into a crescent
     QTest::newRow("pit slight defocus 3") << QByteArray("sm-a-pit-slight-defocus") << 3;
+    // arcs and rings 1.5 to 4 um wide just outside the core (5.5 to 11.5 um from the centre),
+    // light or dark, over most of the ring of cladding the cladding's grey is read on: the core
+    // was brought to the mark's grey (moved 30 levels, or 19 the wrong way), or left as it was
+    for (int seed : {3, 7326, 7827, 7869, 8067})
+        QTest::newRow(qPrintable(QString("ring round the core %1").arg(seed))) << QByteArray("sm-ring-arc-any-width") << seed;
+    // and light smudges over the core and that ring alike, the glass beyond at the cladding's grey:
+    // the core still moved by its own step
+    for (int seed : {2, 4})
+        QTest::newRow(qPrintable(QString("light smudge %1").arg(seed))) << QByteArray("sm-a-light-smudge") << seed;
 }
 
 void TestDefectPackaging::coreLevelBesideAScratch()

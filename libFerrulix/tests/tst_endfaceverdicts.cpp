@@ -1898,7 +1898,14 @@ private slots:
             // arc, lay 240 px off the hole with its centre out of the frame, taken by a ring too
             // little of which lay in the frame to be read (judged)
             {"cap-marks-wide", {4020, 4333}, "HL"},
-            {"mm-cap-texture-spread", {4151}, "HL"}};
+            {"mm-cap-texture-spread", {4151}, "HL"},
+            // rings and arcs 2.5 to 3.8 um wide 5.6 to 11.3 um from the centre, round the 9 um
+            // core, light or dark, over most of the ring of cladding the cladding's grey beside the
+            // core is read on: the core brought to the mark's grey, a light arc's width read across
+            // it as one light disc of 19 um (zone B failed), a dark core found as a scratch across
+            // it (zone B failed), a faint dark ring not told from the core (nothing reported)
+            {"sm-ring-arc-any-width", {7827, 7869, 8067, 8718, 8790}, "HL"},
+            {"sm-ring-arc-any-width", {7326}, "L"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
