@@ -1412,6 +1412,10 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
+            // (the width at half contrast where no skirt is read under the lens's disc: the
+            // stretches' median the records take)
+            if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)
+                width = s.recordWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
             record->put_WidthUM(widthUM);
             // A scratch reaches as far as its edge: its nearest and farthest points are those of
