@@ -1412,8 +1412,9 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            // (the width at half contrast where no skirt is read under the lens's disc: the
-            // stretches' median the records take)
+            // Where the record reads the width at half contrast (under the Gaussian, or under the
+            // lens's disc without a skirt), it takes the stretches' median with an even count's two
+            // middle ones' mean (recordWidth); the searches read the upper of them.
             if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)
                 width = s.recordWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
