@@ -1412,6 +1412,11 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
+            // Where the record reads the width at half contrast (under the Gaussian, or under the
+            // lens's disc without a skirt), it takes the stretches' median with an even count's two
+            // middle ones' mean (recordWidth); the searches read the upper of them.
+            if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)
+                width = s.recordWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
             record->put_WidthUM(widthUM);
             // A scratch reaches as far as its edge: its nearest and farthest points are those of

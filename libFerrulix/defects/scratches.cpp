@@ -150,7 +150,7 @@ int32_t SScratch::Reset()
 {
     x1 = y1 = x2 = y2 = 0.0;
     dark = parallel = halfContrastBand = false;
-    quality = density = width = skirtWidth = 0.0;
+    quality = density = width = recordWidth = skirtWidth = 0.0;
     bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
     return 0;
@@ -979,6 +979,7 @@ bool CFindScratches::WidthBesideCore(IImageVPA *image, SScratch *s, const std::f
     if (!(again.width > 0.0) || !holds(again))
         return false;
     s->width = again.width;
+    s->recordWidth = again.recordWidth;
     s->skirtWidth = again.skirtWidth;
     return true;
 }
@@ -1987,10 +1988,12 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
 // median of the skirts' widths read in the same pass (0 when none is read), the mean of the two
 // middle ones of an even count: from the upper of them the widths under the lens's disc read
 // 0.01 to 0.04 um wider at an even count than at an odd one, and scratches of 2.2 to 2.8 um
-// over 3 um. (The width at half contrast keeps the upper middle: the searches' tests and bands
-// are read with it.)
+// over 3 um. `recorded` takes the widths' median of the same pass read the same way, for the
+// records under the Gaussian (the upper middle of four stretches put an allowed 2.5 um scratch
+// at 3.1 um). The width returned keeps the upper middle: the searches' tests and bands are read
+// with it.
 template <class F>
-double MedianStretchWidth(F stretches, double *skirt)
+double MedianStretchWidth(F stretches, double *skirt, double *recorded)
 {
     double reach = 12.0, width = 0.0;
     auto median = [](std::vector<double> &v) {
@@ -2011,6 +2014,7 @@ double MedianStretchWidth(F stretches, double *skirt)
         std::vector<double> widths, skirts;
         stretches(reach, &widths, &skirts);
         width = median(widths);
+        *recorded = middle(widths);
         *skirt = middle(skirts);
         if (!(width * 3.0 > reach) || reach >= 48.0)
             break;
@@ -2038,7 +2042,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
         // normal at the stretch's middle
         const int32_t blocks = std::max(1, int32_t(scratch->Length() / 8.0));
         static const int32_t offsets[8] = {-4, -3, -2, -1, 0, 1, 2, 3};
-        double skirt = 0.0;
+        double skirt = 0.0, recorded = 0.0;
         const double width = MedianStretchWidth(
             [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
                 for (int32_t b = 0; b < blocks; ++b) {
@@ -2054,10 +2058,11 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
                         skirts->push_back(s);
                 }
             },
-            &skirt);
+            &skirt, &recorded);
         // (0 when no stretch shows a profile that falls to half its contrast: the image shows no
         // scratch along the arc)
         scratch->width = width;
+        scratch->recordWidth = width > 0.0 ? recorded : 0.0;
         scratch->skirtWidth = width > 0.0 ? skirt : 0.0;
         return;
     }
@@ -2074,7 +2079,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
-    double skirt = 0.0;
+    double skirt = 0.0, recorded = 0.0;
     double width = MedianStretchWidth(
         [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
             for (size_t first = 0; first < along.size(); first += block) {
@@ -2092,15 +2097,17 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
                     skirts->push_back(s);
             }
         },
-        &skirt);
+        &skirt, &recorded);
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
     // is read from its spread: the full width at half height of a bell of that spread (and no
     // skirt).
     if (!(width > 0.0)) {
         width = SecondMomentSpread<T, U>(pixels, line, *scratch) * 2.3548;
+        recorded = width;
         skirt = 0.0;
     }
     scratch->width = width;
+    scratch->recordWidth = recorded;
     scratch->skirtWidth = skirt;
 }
 
@@ -2110,7 +2117,7 @@ template class CGetWidth<unsigned short, int32_t>;
 int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
 {
     try {
-        scratch->width = scratch->skirtWidth = 0.0;
+        scratch->width = scratch->recordWidth = scratch->skirtWidth = 0.0;
         int32_t type = 0;
         Check(image->DataType(0, &type));
         if (type == 8) {

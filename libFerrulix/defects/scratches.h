@@ -52,6 +52,10 @@ struct FERRULIX_EXPORT SScratch
     // The candidate pixels that voted for the line.
     CVectorFast<tagPOINT, 256> points;
     double width;
+    // The width at half contrast the records take, pixels (0: not read; the records then take
+    // `width`): the stretches' median as `width`, but the mean of the two middle ones of an even
+    // count, where `width` keeps the upper of them for the searches' tests and bands.
+    double recordWidth;
     // The full width at kSkirtShare of its contrast, pixels (0: not read). Under a lens's disc
     // the width at half contrast hardly moves with a thin scratch's own width; the skirt does.
     double skirtWidth;

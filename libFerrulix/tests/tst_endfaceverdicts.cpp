@@ -615,15 +615,17 @@ private slots:
         QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
-    // An allowed short scratch under the lens's disc and noise, drawn under its own noise and 23
-    // other draws of it: every draw under zone B's 3 um, their mean within 0.1 um of the width
-    // drawn. The width under the disc is read from the skirt of the cross profile, the median over
-    // the six stretches of 8 pixels; the upper of the two middle ones read the face's own draw
-    // 3.023 um.
+    // An allowed short scratch under blur and noise, drawn under its own noise and 23 other draws
+    // of it: every draw under zone B's 3 um, their mean within 0.1 um of the width drawn. The
+    // width is the median over the stretches of 8 pixels of the cross profile's width, at a fifth
+    // of its contrast under the lens's disc (1971: six stretches), at half contrast under the
+    // Gaussian (8088: four); the upper of the two middle ones read the faces' own draws 3.023 and
+    // 3.105 um.
     void allowedScratchWidthOverNoiseDraws_data()
     {
         QTest::addColumn<int>("seed");
         QTest::newRow("1971, 2.69 um, disc of 3.14 px, noise 2.4") << 1971;
+        QTest::newRow("8088, 2.50 um, Gaussian of 3.09 px, noise 3.4") << 8088;
     }
     void allowedScratchWidthOverNoiseDraws()
     {
@@ -1842,6 +1844,12 @@ private slots:
             {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285}, "HL"},
             {"sm-b-scratch-allowed-blur-spread", {4599}, "HL"},
             {"sm-b-scratch-allowed-blur", {4691, 7899}, "HL"},
+            // allowed scratches of 2.50 to 2.66 um under a Gaussian of 2.8 to 3.2 px and noise, read
+            // 3.017 to 3.105 um from the upper middle of an even count of their stretches' widths
+            // at half contrast (zone B failed): the records take the mean of the two middle ones
+            {"sm-b-short-scratch-allowed-blur-spread", {8088}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {2422}, "HL"},
+            {"sm-b-scratch-allowed-blur", {7906}, "HL"},
             // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
             // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
             // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
