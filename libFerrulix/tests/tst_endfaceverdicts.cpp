@@ -648,6 +648,44 @@ private slots:
         QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
     }
 
+    // Faint multimode scratches by zone A's border, 3.5 to 3.64 um wide and 16 to 20 levels under
+    // noise of sigma 3.6 to 3.9 and a small lens's disc, under their own and 15 other draws of
+    // the noise: every draw's record over zone A's 3 um, and their mean within 0.3 um of the
+    // drawn width (the median of the stretches' widths read each one's own draw under 3 um).
+    void faintScratchWidthOverNoiseDraws_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("light straight 8051, 3.63 um, 16 levels") << QByteArray("mm-scratch-by-zone-a") << 8051;
+        QTest::newRow("dark straight 7687, 3.64 um, 17 levels") << QByteArray("mm-scratch-by-zone-a") << 7687;
+        QTest::newRow("dark arc 4155, 3.50 um, 20 levels") << QByteArray("mm-arc-by-zone-a") << 4155;
+    }
+    void faintScratchWidthOverNoiseDraws()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        double sum = 0;
+        const int draws = 16;
+        for (int n = 0; n < draws; ++n) {
+            endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+            double drawn = 0;
+            for (const Defect& d : s.face.defects)
+                if (d.mark == Mark::Scratch)
+                    drawn = d.width;
+            if (n > 0)
+                s.face.seed = uint32_t(seed * 7919 + n * 104729);
+            const Outcome o = Inspect(m_mm, s.face, "High");
+            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
+            QVERIFY2(!o.scratches.isEmpty(), "noise draw " + QByteArray::number(n) + report);
+            double width = 0;
+            for (const auto& scratch : o.scratches)
+                width = std::max(width, scratch.width);
+            QVERIFY2(width > 3.0, "noise draw " + QByteArray::number(n) + ": " + QByteArray::number(width) + report);
+            sum += width - drawn;
+        }
+        QVERIFY2(std::fabs(sum / draws) < 0.3, QByteArray::number(sum / draws));
+    }
+
     // A pit of 6 um in zone B beside a blurred dark scratch (1.5 um from its edge) or on its line
     // beyond its end (gap of 2 or 4 um) fails zone B: the scratch's end pieces beyond its found
     // ends are dropped as the scratch's own, and a round particle on its line or one beside it
@@ -1890,7 +1928,13 @@ private slots:
             // arc, lay 240 px off the hole with its centre out of the frame, taken by a ring too
             // little of which lay in the frame to be read (judged)
             {"cap-marks-wide", {4020, 4333}, "HL"},
-            {"mm-cap-texture-spread", {4151}, "HL"}};
+            {"mm-cap-texture-spread", {4151}, "HL"},
+            // faint multimode scratches of 3.5 to 3.64 um and 16 to 20 levels by zone A's border
+            // under a small lens's disc (the blur read as a Gaussian): the median of five to seven
+            // stretches' widths at half contrast, each stretch's top read high by the noise, made
+            // them 2.94 to 2.995 um wide, under zone A's 3 um
+            {"mm-scratch-by-zone-a", {7687, 8051}, "HL"},
+            {"mm-arc-by-zone-a", {4155}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
