@@ -1412,12 +1412,13 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            // The record's width at half contrast is that of the stretches' profiles laid together
-            // where it was read: the median of a few stretches' widths, each from 8 points, scatters
-            // with the noise, and a faint scratch's stretches read it narrow (each one's highest
-            // sample lies over its top by the noise; a faint multimode scratch of 3.5 um read 2.94
-            // um). The searches keep the median.
-            if (s.laidWidth > 0.0)
+            // A scratch the faint search found takes for its record's width at half contrast that
+            // of its stretches' profiles laid together, where it was read: the median of a few
+            // stretches' widths, each from 8 points, scatters with the noise, and each faint
+            // stretch's highest sample lies over its top by the noise (a faint multimode arc of 3.5
+            // um read 2.94 um). The searches keep the median, and so do the other searches'
+            // scratches, whose stretches' tops stand well over the noise.
+            if (s.faint && s.laidWidth > 0.0)
                 width = s.laidWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
             record->put_WidthUM(widthUM);

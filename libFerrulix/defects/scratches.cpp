@@ -149,7 +149,7 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
 int32_t SScratch::Reset()
 {
     x1 = y1 = x2 = y2 = 0.0;
-    dark = parallel = halfContrastBand = false;
+    dark = parallel = halfContrastBand = faint = false;
     quality = density = width = skirtWidth = laidWidth = 0.0;
     bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
@@ -1436,6 +1436,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                     continue;
                 std::sort(by.begin(), by.end());
+                bent.faint = true;
                 m_scratches[by.front()] = bent;
                 for (size_t j = by.size(); j-- > 1;)
                     m_scratches.erase(by[j]);
@@ -1479,6 +1480,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                                                         : 0.0;
             if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                 continue;
+            bent.faint = true;
             m_scratches.push_back(bent);
             alongArc[i] = true;
             for (const tagPOINT &p : blob)
@@ -1700,6 +1702,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             // the line most pieces lie on is no scratch: none of the lines fewer lie on is
             if (!accepted)
                 break;
+            scratch.faint = true;
             m_scratches.push_back(scratch);
             for (size_t k = on.size(); k-- > 0;) {
                 for (const tagPOINT &p : pieces[on[k]].pixels)
@@ -1962,19 +1965,20 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     double left = 0.0, right = 0.0;
     auto fullWidth = [&](double share) { return ProfileFullWidth(profile, J, -JL, JR, peak, top, share, step, &left, &right); };
     const double width = fullWidth(0.5);
-    if (kept && width > 0.0) {
-        kept->profile = profile;
-        kept->J = J;
-        kept->lo = -JL;
-        kept->hi = JR;
-        kept->middle = 0.5 * (left + right) / step;
-    }
+    const double middle = 0.5 * (left + right) / step;
     // The skirt is read below the highest sample, as the lens's model that takes the width from
     // it was read: a top read from the plateau there put an allowed scratch of 2.65 um under the
     // lens's disc (2.97 um) at 3.09.
     top = highest;
     if (width > 0.0)
         *skirt = fullWidth(SScratch::kSkirtShare);
+    if (kept && width > 0.0) {
+        kept->profile = std::move(profile);
+        kept->J = J;
+        kept->lo = -JL;
+        kept->hi = JR;
+        kept->middle = middle;
+    }
     return width;
 }
 

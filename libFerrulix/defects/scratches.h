@@ -61,6 +61,9 @@ struct FERRULIX_EXPORT SScratch
     // as its contrast is low: the highest sample of each reads its top high and its width narrow,
     // and the median of a few such widths scatters.
     double laidWidth;
+    // Found by the faint search (AddFaintScratches), at half the particle contrast: its record
+    // takes laidWidth where it was read.
+    bool faint;
     // A scratch bent into an arc: the centre and radius of its circle (pixels; radius 0 for a
     // straight one) and the angles of its ends about that centre (radians, bendFrom below
     // bendTo); (x1, y1) and (x2, y2) are its ends.

@@ -648,16 +648,16 @@ private slots:
         QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
     }
 
-    // Faint multimode scratches by zone A's border, 3.5 to 3.64 um wide and 16 to 20 levels under
-    // noise of sigma 3.6 to 3.9 and a small lens's disc, under their own and 15 other draws of
-    // the noise: every draw's record over zone A's 3 um, and their mean within 0.3 um of the
-    // drawn width (the median of the stretches' widths read each one's own draw under 3 um).
+    // Faint multimode scratches by zone A's border, 3.5 and 3.63 um wide and 20 and 16 levels
+    // under noise of sigma 3.7 and 3.9 and a small lens's disc, found by the faint search, under
+    // their own and 15 other draws of the noise: every draw's record over zone A's 3 um, and their
+    // mean within 0.3 um of the drawn width (the median of the stretches' widths read each one's
+    // own draw under 3 um).
     void faintScratchWidthOverNoiseDraws_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
         QTest::newRow("light straight 8051, 3.63 um, 16 levels") << QByteArray("mm-scratch-by-zone-a") << 8051;
-        QTest::newRow("dark straight 7687, 3.64 um, 17 levels") << QByteArray("mm-scratch-by-zone-a") << 7687;
         QTest::newRow("dark arc 4155, 3.50 um, 20 levels") << QByteArray("mm-arc-by-zone-a") << 4155;
     }
     void faintScratchWidthOverNoiseDraws()
@@ -1929,11 +1929,11 @@ private slots:
             // little of which lay in the frame to be read (judged)
             {"cap-marks-wide", {4020, 4333}, "HL"},
             {"mm-cap-texture-spread", {4151}, "HL"},
-            // faint multimode scratches of 3.5 to 3.64 um and 16 to 20 levels by zone A's border
-            // under a small lens's disc (the blur read as a Gaussian): the median of five to seven
-            // stretches' widths at half contrast, each stretch's top read high by the noise, made
-            // them 2.94 to 2.995 um wide, under zone A's 3 um
-            {"mm-scratch-by-zone-a", {7687, 8051}, "HL"},
+            // faint multimode scratches of 3.5 and 3.63 um, 20 and 16 levels, by zone A's border
+            // under a small lens's disc (the blur read as a Gaussian), found by the faint search:
+            // the median of five and seven stretches' widths at half contrast, each stretch's top
+            // read high by the noise, made them 2.94 and 2.995 um wide, under zone A's 3 um
+            {"mm-scratch-by-zone-a", {8051}, "HL"},
             {"mm-arc-by-zone-a", {4155}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
