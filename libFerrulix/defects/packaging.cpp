@@ -1417,7 +1417,8 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             // stretches' widths, each from 8 points, scatters with the noise, and each faint
             // stretch's highest sample lies over its top by the noise (a faint multimode arc of 3.5
             // um read 2.94 um). The searches keep the median, and so do the other searches'
-            // scratches, whose stretches' tops stand well over the noise.
+            // records: read so, the allowed single-mode scratches under a blur of 2 to 3 px read
+            // wider with them (one of 2.78 um at 3.006 um).
             if (s.faint && s.laidWidth > 0.0)
                 width = s.laidWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
