@@ -1412,10 +1412,19 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             record->put_LengthUM(s.bendRadius > 0 ? s.Length() * k : FastHypot(X1 - X2, Y1 - Y2));
             double width = 0;
             s.get_Width(&width);
-            // Where the record reads the width at half contrast (under the Gaussian, or under the
-            // lens's disc without a skirt), it takes the stretches' median with an even count's two
-            // middle ones' mean (recordWidth); the searches read the upper of them.
-            if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)
+            // A scratch the faint search found takes for its record's width at half contrast that
+            // of its stretches' profiles laid together, where it was read: the median of a few
+            // stretches' widths, each from 8 points, scatters with the noise, and each faint
+            // stretch's highest sample lies over its top by the noise (a faint multimode arc of 3.5
+            // um read 2.94 um). The searches keep the median, and so do the other searches'
+            // records (below): read laid, the allowed single-mode scratches under a blur of 2 to 3
+            // px read wider (one of 2.78 um at 3.006 um).
+            // Otherwise, where the record reads the width at half contrast (under the Gaussian, or
+            // under the lens's disc without a skirt), it takes the stretches' median with an even
+            // count's two middle ones' mean (recordWidth); the searches read the upper of them.
+            if (s.faint && s.laidWidth > 0.0)
+                width = s.laidWidth;
+            else if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)
                 width = s.recordWidth;
             const double widthUM = ScratchWidth(width, blur, lens, s.skirtWidth) * k;
             record->put_WidthUM(widthUM);

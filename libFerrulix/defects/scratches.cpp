@@ -149,8 +149,8 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
 int32_t SScratch::Reset()
 {
     x1 = y1 = x2 = y2 = 0.0;
-    dark = parallel = halfContrastBand = false;
-    quality = density = width = recordWidth = skirtWidth = 0.0;
+    dark = parallel = halfContrastBand = faint = false;
+    quality = density = width = recordWidth = skirtWidth = laidWidth = 0.0;
     bendX = bendY = bendRadius = bendFrom = bendTo = 0.0;
     points.resize(0);
     return 0;
@@ -981,6 +981,7 @@ bool CFindScratches::WidthBesideCore(IImageVPA *image, SScratch *s, const std::f
     s->width = again.width;
     s->recordWidth = again.recordWidth;
     s->skirtWidth = again.skirtWidth;
+    s->laidWidth = again.laidWidth;
     return true;
 }
 
@@ -1436,6 +1437,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                     continue;
                 std::sort(by.begin(), by.end());
+                bent.faint = true;
                 m_scratches[by.front()] = bent;
                 for (size_t j = by.size(); j-- > 1;)
                     m_scratches.erase(by[j]);
@@ -1479,6 +1481,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                                                         : 0.0;
             if (!long5(bent) || !(arcContrast >= 0.75 * contrast))
                 continue;
+            bent.faint = true;
             m_scratches.push_back(bent);
             alongArc[i] = true;
             for (const tagPOINT &p : blob)
@@ -1700,6 +1703,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             // the line most pieces lie on is no scratch: none of the lines fewer lie on is
             if (!accepted)
                 break;
+            scratch.faint = true;
             m_scratches.push_back(scratch);
             for (size_t k = on.size(); k-- > 0;) {
                 for (const tagPOINT &p : pieces[on[k]].pixels)
@@ -1862,6 +1866,44 @@ double PlateauTop(const std::vector<double> &profile, int32_t J, int32_t lo, int
     return best > 0.0 ? std::min(best, top) : top;
 }
 
+// One stretch's cross profile as HalfContrastWidth read it: its contrast every half pixel
+// (index j + J for j from lo to hi; the sum over its points, less the background) and its middle
+// (the middle between its two points at half contrast, in samples from the line).
+struct SStretchProfile
+{
+    std::vector<double> profile;
+    int32_t J = 0, lo = 0, hi = 0;
+    double middle = 0.0;
+};
+
+// The full width of `profile` (as SStretchProfile's, index j + J) where it falls to `share` of
+// `top` on either side of `peak`, in pixels at samples `step` apart, its two crossings' places in
+// *left and *right (pixels from the line); 0 when it does not fall that far within lo to hi.
+// Reading between pixels widens a bell by the variance of the interpolation, 1/6 pixel^2 on
+// average (2.3548^2 / 6 in its squared full width at half its top, as much times ln(1 / share) /
+// ln 2 at `share`); taken back, down to half of the width read.
+double ProfileFullWidth(const std::vector<double> &profile, int32_t J, int32_t lo, int32_t hi, int32_t peak, double top,
+                        double share, double step, double *left = nullptr, double *right = nullptr)
+{
+    const double level = top * share;
+    int32_t l = peak, r = peak;
+    while (l > lo && profile[size_t(l + J)] >= level)
+        --l;
+    while (r < hi && profile[size_t(r + J)] >= level)
+        ++r;
+    if (profile[size_t(l + J)] >= level || profile[size_t(r + J)] >= level)
+        return 0.0;
+    const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
+    const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
+    const double x0 = (l + (level - a) / (b - a)) * step, x1 = (r - 1 + (c - level) / (c - d)) * step;
+    if (left)
+        *left = x0;
+    if (right)
+        *right = x1;
+    const double w = x1 - x0, interpolation = 2.3548 * 2.3548 * (std::log(1.0 / share) / std::log(2.0)) / 6.0;
+    return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
+}
+
 // The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
 // given places along its line (whole pixels from its first end), sampled every half pixel out
 // to reach pixels on either side; the background is the mean of the outer 2 pixels of both
@@ -1873,10 +1915,12 @@ double PlateauTop(const std::vector<double> &profile, int32_t J, int32_t lo, int
 // polarity or does not fall to half of it within the reach. The contrast is the highest sample
 // near the line, or a wide profile's plateau (PlateauTop). `skirt` takes the full width at
 // SScratch::kSkirtShare of the highest sample from the same profile (0 when it does not fall that
-// far within the reach, or there is no width).
+// far within the reach, or there is no width). `kept`, where given, takes the profile and its
+// middle when a width is read.
 template <class T>
 double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
-                         const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt)
+                         const int32_t *along, size_t count, double reach, const SGlass &glass, double *skirt,
+                         SStretchProfile *kept = nullptr)
 {
     *skirt = 0.0;
     const double step = 0.5, nx = line.dirY, ny = -line.dirX;
@@ -1917,32 +1961,25 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     if (!(highest > 0.0))
         return 0.0;
     double top = PlateauTop(profile, J, -JL, JR, near, peak);
-    // The full width where the profile falls to `share` of its top (0 when it does not within the
-    // reach). Reading between pixels widens a bell by the variance of the interpolation, 1/6
-    // pixel^2 on average (2.3548^2 / 6 in its squared full width at half its top, as much times
-    // ln(1 / share) / ln 2 at `share`); taken back, down to half of the width read.
-    auto fullWidth = [&](double share) {
-        const double level = top * share;
-        int32_t l = peak, r = peak;
-        while (l > -JL && profile[size_t(l + J)] >= level)
-            --l;
-        while (r < JR && profile[size_t(r + J)] >= level)
-            ++r;
-        if (profile[size_t(l + J)] >= level || profile[size_t(r + J)] >= level)
-            return 0.0;
-        const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
-        const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
-        const double left = (l + (level - a) / (b - a)) * step, right = (r - 1 + (c - level) / (c - d)) * step;
-        const double w = right - left, interpolation = 2.3548 * 2.3548 * (std::log(1.0 / share) / std::log(2.0)) / 6.0;
-        return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
-    };
+    // the full width where the profile falls to `share` of its top (0 when it does not within the
+    // reach)
+    double left = 0.0, right = 0.0;
+    auto fullWidth = [&](double share) { return ProfileFullWidth(profile, J, -JL, JR, peak, top, share, step, &left, &right); };
     const double width = fullWidth(0.5);
+    const double middle = 0.5 * (left + right) / step;
     // The skirt is read below the highest sample, as the lens's model that takes the width from
     // it was read: a top read from the plateau there put an allowed scratch of 2.65 um under the
     // lens's disc (2.97 um) at 3.09.
     top = highest;
     if (width > 0.0)
         *skirt = fullWidth(SScratch::kSkirtShare);
+    if (kept && width > 0.0) {
+        kept->profile = std::move(profile);
+        kept->J = J;
+        kept->lo = -JL;
+        kept->hi = JR;
+        kept->middle = middle;
+    }
     return width;
 }
 
@@ -1981,6 +2018,42 @@ double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &l
         }
     }
     return counted > 0 ? FastSqrt(total / counted) : 0.0;
+}
+
+// The width at half contrast of the stretches' profiles taken together, each laid on its own
+// middle (moved by whole samples): the sum of their points' profiles where every one of them
+// was read, its top and half level read as one stretch's are. 0 when fewer than two stretches
+// were kept or the sum does not fall to half its contrast.
+double LaidWidth(const std::vector<SStretchProfile> &stretches)
+{
+    if (stretches.size() < 2)
+        return 0.0;
+    int32_t lo = -1000000, hi = 1000000, J = 0;
+    std::vector<int32_t> shift;
+    for (const SStretchProfile &p : stretches) {
+        const int32_t m = int32_t(std::lround(p.middle));
+        shift.push_back(m);
+        lo = std::max(lo, p.lo - m);
+        hi = std::min(hi, p.hi - m);
+        J = std::max(J, p.J);
+    }
+    lo = std::max(lo, -J);
+    hi = std::min(hi, J);
+    if (!(hi - lo >= 8) || lo > -4 || hi < 4)
+        return 0.0;
+    std::vector<double> sum(size_t(2 * J + 1), 0.0);
+    for (size_t k = 0; k < stretches.size(); ++k)
+        for (int32_t j = lo; j <= hi; ++j)
+            sum[size_t(j + J)] += stretches[k].profile[size_t(j + shift[k] + stretches[k].J)];
+    const int32_t J0 = stretches.front().J, near = std::max(4, J0 / 3);
+    int32_t peak = 0;
+    for (int32_t j = std::max(lo, -near); j <= std::min(hi, near); ++j)
+        if (sum[size_t(j + J)] > sum[size_t(peak + J)])
+            peak = j;
+    if (!(sum[size_t(peak + J)] > 0.0))
+        return 0.0;
+    const double top = PlateauTop(sum, J, lo, hi, near, peak);
+    return ProfileFullWidth(sum, J, lo, hi, peak, top, 0.5, 0.5);
 }
 
 // The median of the widths that `stretches` reads at a reach of 12 pixels, or at three times
@@ -2043,17 +2116,22 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
         const int32_t blocks = std::max(1, int32_t(scratch->Length() / 8.0));
         static const int32_t offsets[8] = {-4, -3, -2, -1, 0, 1, 2, 3};
         double skirt = 0.0, recorded = 0.0;
+        std::vector<SStretchProfile> laid;
         const double width = MedianStretchWidth(
             [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
+                laid.clear();
                 for (int32_t b = 0; b < blocks; ++b) {
                     const double f = (b + 0.5) / blocks, phi = scratch->bendFrom + f * (scratch->bendTo - scratch->bendFrom);
                     double px = 0, py = 0;
                     scratch->PointAt(f, &px, &py);
                     const BIN::SLineSegment tangent(px, py, px - std::sin(phi), py + std::cos(phi));
                     double s = 0.0;
-                    const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach, glass, &s);
-                    if (w > 0.0)
+                    SStretchProfile p;
+                    const double w = HalfContrastWidth(pixels, tangent, scratch->dark, offsets, 8, reach, glass, &s, &p);
+                    if (w > 0.0) {
                         widths->push_back(w);
+                        laid.push_back(std::move(p));
+                    }
                     if (s > 0.0)
                         skirts->push_back(s);
                 }
@@ -2064,6 +2142,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
         scratch->width = width;
         scratch->recordWidth = width > 0.0 ? recorded : 0.0;
         scratch->skirtWidth = width > 0.0 ? skirt : 0.0;
+        scratch->laidWidth = width > 0.0 ? LaidWidth(laid) : 0.0;
         return;
     }
     const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
@@ -2080,8 +2159,10 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
     along.erase(std::unique(along.begin(), along.end()), along.end());
     const size_t block = 8;
     double skirt = 0.0, recorded = 0.0;
+    std::vector<SStretchProfile> laid;
     double width = MedianStretchWidth(
         [&](double reach, std::vector<double> *widths, std::vector<double> *skirts) {
+            laid.clear();
             for (size_t first = 0; first < along.size(); first += block) {
                 size_t count = std::min(block, along.size() - first);
                 // a short last stretch joins the one before it
@@ -2090,14 +2171,18 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
                 if (first + count + block / 2 > along.size())
                     count = along.size() - first;
                 double s = 0.0;
-                const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass, &s);
-                if (w > 0.0)
+                SStretchProfile p;
+                const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach, glass, &s, &p);
+                if (w > 0.0) {
                     widths->push_back(w);
+                    laid.push_back(std::move(p));
+                }
                 if (s > 0.0)
                     skirts->push_back(s);
             }
         },
         &skirt, &recorded);
+    const double laidWidth = width > 0.0 ? LaidWidth(laid) : 0.0;
     // A profile that never falls to half its contrast (a scratch along another defect's edge)
     // is read from its spread: the full width at half height of a bell of that spread (and no
     // skirt).
@@ -2109,6 +2194,7 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch, double gx, doubl
     scratch->width = width;
     scratch->recordWidth = recorded;
     scratch->skirtWidth = skirt;
+    scratch->laidWidth = laidWidth;
 }
 
 template class CGetWidth<unsigned char, short>;
@@ -2117,7 +2203,7 @@ template class CGetWidth<unsigned short, int32_t>;
 int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
 {
     try {
-        scratch->width = scratch->recordWidth = scratch->skirtWidth = 0.0;
+        scratch->width = scratch->recordWidth = scratch->skirtWidth = scratch->laidWidth = 0.0;
         int32_t type = 0;
         Check(image->DataType(0, &type));
         if (type == 8) {

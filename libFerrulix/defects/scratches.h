@@ -60,6 +60,14 @@ struct FERRULIX_EXPORT SScratch
     // the width at half contrast hardly moves with a thin scratch's own width; the skirt does.
     double skirtWidth;
     static constexpr double kSkirtShare = 0.2;
+    // The full width at half contrast of the stretches' profiles taken together, each laid on its
+    // own middle, pixels (0: not read). A faint scratch's stretches of 8 points are each as noisy
+    // as its contrast is low: the highest sample of each reads its top high and its width narrow,
+    // and the median of a few such widths scatters.
+    double laidWidth;
+    // Found by the faint search (AddFaintScratches), at half the particle contrast: its record
+    // takes laidWidth where it was read.
+    bool faint;
     // A scratch bent into an arc: the centre and radius of its circle (pixels; radius 0 for a
     // straight one) and the angles of its ends about that centre (radians, bendFrom below
     // bendTo); (x1, y1) and (x2, y2) are its ends.

@@ -1960,12 +1960,14 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             if (widthFrame && widthFrame != static_cast<IImageVPA *>(frame))
                 for (int32_t i = 0; i < scratches.m_scratches.size(); ++i) {
                     SScratch &s = scratches.m_scratches[i];
-                    const double before = s.width, recordBefore = s.recordWidth, skirtBefore = s.skirtWidth;
+                    const double before = s.width, recordBefore = s.recordWidth, skirtBefore = s.skirtWidth,
+                                 laidBefore = s.laidWidth;
                     scratches.GetWidth(widthFrame, &s);
                     if (!(s.width > 0.0)) {
                         s.width = before;
                         s.recordWidth = recordBefore;
                         s.skirtWidth = skirtBefore;
+                        s.laidWidth = laidBefore;
                     }
                 }
         }

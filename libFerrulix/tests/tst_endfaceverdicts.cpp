@@ -650,6 +650,44 @@ private slots:
         QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
     }
 
+    // Faint multimode scratches by zone A's border, 3.5 and 3.63 um wide and 20 and 16 levels
+    // under noise of sigma 3.7 and 3.9 and a small lens's disc, found by the faint search, under
+    // their own and 15 other draws of the noise: every draw's record over zone A's 3 um, and their
+    // mean within 0.3 um of the drawn width (the median of the stretches' widths read each one's
+    // own draw under 3 um).
+    void faintScratchWidthOverNoiseDraws_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("light straight 8051, 3.63 um, 16 levels") << QByteArray("mm-scratch-by-zone-a") << 8051;
+        QTest::newRow("dark arc 4155, 3.50 um, 20 levels") << QByteArray("mm-arc-by-zone-a") << 4155;
+    }
+    void faintScratchWidthOverNoiseDraws()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        double sum = 0;
+        const int draws = 16;
+        for (int n = 0; n < draws; ++n) {
+            endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+            double drawn = 0;
+            for (const Defect& d : s.face.defects)
+                if (d.mark == Mark::Scratch)
+                    drawn = d.width;
+            if (n > 0)
+                s.face.seed = uint32_t(seed * 7919 + n * 104729);
+            const Outcome o = Inspect(m_mm, s.face, "High");
+            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
+            QVERIFY2(!o.scratches.isEmpty(), "noise draw " + QByteArray::number(n) + report);
+            double width = 0;
+            for (const auto& scratch : o.scratches)
+                width = std::max(width, scratch.width);
+            QVERIFY2(width > 3.0, "noise draw " + QByteArray::number(n) + ": " + QByteArray::number(width) + report);
+            sum += width - drawn;
+        }
+        QVERIFY2(std::fabs(sum / draws) < 0.3, QByteArray::number(sum / draws));
+    }
+
     // A pit of 6 um in zone B beside a blurred dark scratch (1.5 um from its edge) or on its line
     // beyond its end (gap of 2 or 4 um) fails zone B: the scratch's end pieces beyond its found
     // ends are dropped as the scratch's own, and a round particle on its line or one beside it
@@ -1913,7 +1951,13 @@ private slots:
             // it as one light disc of 19 um (zone B failed), a dark core found as a scratch across
             // it (zone B failed), a faint dark ring not told from the core (nothing reported)
             {"sm-ring-arc-any-width", {7827, 7869, 8067, 8718, 8790}, "HL"},
-            {"sm-ring-arc-any-width", {7326}, "L"}};
+            {"sm-ring-arc-any-width", {7326}, "L"},
+            // faint multimode scratches of 3.5 and 3.63 um, 20 and 16 levels, by zone A's border
+            // under a small lens's disc (the blur read as a Gaussian), found by the faint search:
+            // the median of five and seven stretches' widths at half contrast, each stretch's top
+            // read high by the noise, made them 2.94 and 2.995 um wide, under zone A's 3 um
+            {"mm-scratch-by-zone-a", {8051}, "HL"},
+            {"mm-arc-by-zone-a", {4155}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
