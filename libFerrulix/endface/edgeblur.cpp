@@ -585,6 +585,12 @@ const double kMedianKernelMargin = 1.1;
 // The sectors about the bore's side whose median the wide window is read over where its ring
 // lies under two spreads beside an off-centre bore (a quarter of the rim).
 const int32_t kBoreSideSectors = 8;
+// How far off the circle the sectors were read about (pixels) a wide window's fit of the disc
+// may put the glass's step and still be read as the glass's edge: the glass's edge is round about
+// that circle whatever the bore's offset (the sectors' median's disc fits beside an off-centre
+// bore put it from 0.91 px inside to 0.59 px outside it on nineteen in twenty); further in,
+// the fit has traded the step for a wider ring beyond it under less blur.
+const double kMedianStepInside = 1.0;
 
 // The sectors' plain means of the rings (`bin` wide from gr + from to gr + to), read in one pass:
 // the sums and the pixel counts, sector by sector, ring by ring.
@@ -2487,6 +2493,20 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             SWideKernels median;
             double medianRing = 0.0;
             const bool medianFit = FitWideSpread(md, mp, &medianSpread, &medianDisc, std::vector<double>(), &median, &medianRing);
+            // Under the lens's disc beside an off-centre bore the median's fit of the disc can end
+            // in the valley's other basin the other way: a ring wider than the sectors' under less
+            // blur, its glass's step moved in off the circle (a disc of 2.56 px beside a bore 1.8
+            // um off: the median's 2.18 px with its glass's step 1.47 px inside the circle and a
+            // ring of 9 px, where the fit over the sectors' rings reads 2.71 px, its step 0.09 px
+            // off and a ring of 5.9 px; sized with 2.18, pits of 2.4 to 3 um just inside zone C
+            // read up to 5 um and reached into zone B). The glass's edge is round about the
+            // circle whatever the bore's offset: where the fit over the sectors' rings puts the
+            // glass's step within kMedianStepInside of it and reads the disc wider, that fit gives
+            // the disc's spread wherever the median's disc stands.
+            const bool medianStepOff = boreSpread && !spreadRings.empty() && medianFit && median.valid[1] &&
+                                       kernels.valid[1] && median.inner[1] < -kMedianStepInside &&
+                                       std::fabs(kernels.inner[1]) <= kMedianStepInside &&
+                                       kernels.spread[1] > median.spread[1];
             // Under the lens's disc the wide window's fit over the sectors' rings can end in the
             // valley's other basin, a wider ring under less blur, where its single moves from the
             // grid's starts find no way down along it (a disc of 2.77 px beside a bore 1.2 um off:
@@ -2539,8 +2559,15 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     m_read = SWideRead{md, mp, std::vector<double>(), median.residual[1], median.outer[1] - median.inner[1]};
                 }
             } else if (medianFit && medianSpread < m_spread) {
+                // (the median's disc whose step lies off the circle: the sectors' rings' disc, where
+                // that too is the narrower)
+                const bool ringsDisc = medianDisc && medianStepOff && kernels.spread[1] < m_spread;
                 m_spread = medianSpread, m_disc = medianDisc, m_wide = true;
                 m_read = SWideRead{md, mp, std::vector<double>(), medianResidual, medianRing};
+                if (ringsDisc) {
+                    m_spread = kernels.spread[1];
+                    m_read = SWideRead{d, p, spreadRings, kernels.residual[1], kernels.outer[1] - kernels.inner[1]};
+                }
             } else if (!valley && medianFit && m_wide && m_disc && medianDisc && kernels.valid[1] && median.spread[1] > m_spread &&
                        discAgain()) {
                 m_spread = std::min(kernels.spread[1], median.spread[1]);
@@ -2556,6 +2583,10 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 if (kernel >= 0 && (kernel == 1) != m_disc) {
                     m_spread = median.spread[kernel], m_disc = kernel == 1;
                     m_read = SWideRead{md, mp, std::vector<double>(), median.residual[kernel]};
+                    if (kernel == 1 && medianStepOff) {
+                        m_spread = kernels.spread[1];
+                        m_read = SWideRead{d, p, spreadRings, kernels.residual[1], kernels.outer[1] - kernels.inner[1]};
+                    }
                     // (the disc's fit over the sectors' rings narrower than the median's: refined
                     // once more from the median's, as above; a disc of 2.91 px beside a bore 1.3 um
                     // off read 2.25 px, its ring 9 px where 6.8 are drawn, its pits read large)

@@ -798,21 +798,30 @@ private slots:
     // blur (2.27 to 2.57 px, its ring 1 to 2 px wider than the sectors' median's) and stood as the
     // narrower reading. Refined again from the median's fit: within 0.2 px of the drawn blur, a
     // disc (before 0.24 to 0.5 px narrow).
+    // 2403: the other way round, the sectors' median's disc fit in that basin (2.18 px, its
+    // glass's step 1.47 px inside the circle, its ring 9 px) where the fit over the sectors' rings
+    // read 2.71 px with its step on the circle.
     void discBesideOffCentreBoreNotNarrow_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("seed");
-        QTest::newRow("mm-zone-c-rim-pits 2157, disc 2.81 px, 1.2 um off") << QByteArray("mm-zone-c-rim-pits") << 2157;
-        QTest::newRow("sm-zone-c-rim-pits 2397, disc 2.65 px, 1.15 um off") << QByteArray("sm-zone-c-rim-pits") << 2397;
-        QTest::newRow("sm-border-a-out 2379, disc 2.81 px, 1.76 um off") << QByteArray("sm-border-a-out") << 2379;
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::newRow("mm-zone-c-rim-pits 2157, disc 2.81 px, 1.2 um off") << QByteArray("mm-zone-c-rim-pits") << 2157 << 0.0 << 0.0;
+        QTest::newRow("sm-zone-c-rim-pits 2397, disc 2.65 px, 1.15 um off") << QByteArray("sm-zone-c-rim-pits") << 2397 << 0.0 << 0.0;
+        QTest::newRow("sm-border-a-out 2379, disc 2.81 px, 1.76 um off") << QByteArray("sm-border-a-out") << 2379 << 0.0 << 0.0;
+        // (read from where the engine starts its edge)
+        QTest::newRow("sm-zone-c-rim-pits 2403, disc 2.56 px, 1.79 um off") << QByteArray("sm-zone-c-rim-pits") << 2403 << 3.625 << 0.438;
     }
     void discBesideOffCentreBoreNotNarrow()
     {
         QFETCH(QByteArray, name);
         QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
         const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
         const FrameImagePtr image = Frame(face);
-        const CMeasureEdgeBlur edge(image, face.cx, face.cy, face.claddingUM / 2 / face.umPerPixel);
+        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
         const QByteArray values = "spread " + QByteArray::number(edge.m_spread) + (edge.m_disc ? " (disc)" : "") + " for " +
                                   QByteArray::number(face.blur);
         QVERIFY2(edge.m_seen && edge.m_wide && edge.m_disc, values);

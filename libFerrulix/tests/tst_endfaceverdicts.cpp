@@ -1861,6 +1861,10 @@ private slots:
             // left a dark arc by the edge that a pit 0.5 um inside zone C joined (a chip of 34 um
             // reaching into zone B)
             {"mm-zone-c-rim-pits", {4491}, "H"},
+            // six pits just inside zone C beside a bore 1.8 um off under the lens's disc of 2.56 px:
+            // the sectors' median's disc fit read 2.18 px with the glass's step 1.47 px inside the
+            // circle, and three pits sized under it read 3.7 to 5.1 um, reaching into zone B
+            {"sm-zone-c-rim-pits", {2403}, "H"},
             // grained caps (10 to 21 levels) under faint marks (3 levels): a clump of the grain 6.8
             // to 9.8 levels over the ring round it, round and flat beyond, taken for a core against
             // the pixels' noise, where a disc's mean wanders by 2.8 to 4.3 levels over the cap;
