@@ -2307,7 +2307,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const int32_t sectorsSeen = m_sectorsSeen, sectorsKept = m_sectorsKept;
             spreadRings = m_rings;
             spreadFromX = m_x, spreadFromY = m_y;
-            MeasureSpread(image, gr);
+            m_spreadRing = true;
+            Measure(image, m_x, m_y, gr);
+            m_spreadRing = false;
             // Under a blur of kWideFrom and more the first reading's sectors (both steps of the
             // mean profile's ring moved together first) saw as little as a third of the ring's
             // change round the rim, the glass's step drawn to the bore's where the ring is
@@ -2330,7 +2332,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     const std::vector<double> rings2 = m_rings;
                     const double swing2 = m_ringSwing;
                     const int32_t sectorsSeen2 = m_sectorsSeen, sectorsKept2 = m_sectorsKept;
-                    MeasureSpread(image, gr);
+                    m_spreadRing = true;
+                    Measure(image, m_x, m_y, gr);
+                    m_spreadRing = false;
                     // (the reading before stands where this one saw no edge, or read the blur no
                     // narrower: the ring's change it was given no nearer the one it saw; or under
                     // kWideFrom: its centre drawn towards the bore, unless its own sectors saw the
@@ -2401,7 +2405,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             FastHypot(m_x - spreadFromX, m_y - spreadFromY) > kReadAgain) {
             const CMeasureEdgeBlur reading(*this);
             m_rings = spreadRings;
-            MeasureSpread(image, gr);
+            m_spreadRing = true;
+            Measure(image, m_x, m_y, gr);
+            m_spreadRing = false;
             kept = explains() && FastHypot(m_x - reading.m_x, m_y - reading.m_y) <= kReadAgain;
             *this = reading;
         }
@@ -2671,23 +2677,6 @@ bool CMeasureEdgeBlur::WideShape(IImageVPA *image, double gx, double gy, double 
     return true;
 }
 
-void CMeasureEdgeBlur::MeasureSpread(IImageVPA *image, double gr)
-{
-    const CMeasureEdgeBlur given(*this);
-    m_spreadRing = true;
-    m_pixelRing = false;
-    Measure(image, m_x, m_y, gr);
-    if (m_pixelRing && !(m_seen && m_sigma >= kWideFrom)) {
-        *this = given;
-        m_spreadRing = true;
-        m_fitRing = true;
-        Measure(image, m_x, m_y, gr);
-        m_fitRing = false;
-    }
-    m_spreadRing = false;
-    m_pixelRing = false;
-}
-
 void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr)
 {
     // (the rings the last reading's sectors saw; this reading's replace them)
@@ -2758,41 +2747,6 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             if (spreadRing && !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true, &m_share, &shares) &&
                 !FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, false, &m_share, &shares, m_stepGrid.get()))
                 return;
-            // The sectors' levels are that fit's, scaled and offset. Beside a bore whose epoxy
-            // nearly closes on one side (0.2 to 0.5 um there under a blur of 2 px and more) the
-            // fit reads one narrow ring far deeper than the epoxy is (74 to 93 levels under the
-            // cladding where the sectors' darkest rings lie 29 to 35 under it), and the sectors,
-            // held to that depth, read the ring's wide side at half its width, the glass's step
-            // moved out into it: the circle 0.5 to 1.6 px towards the bore, the pits by the zones'
-            // borders counted beyond them. A ring's level lies within what its pixels reach: where
-            // the fit's lies more than kRingBelowPixels under the darkest rings of the sectors
-            // (the quartile of their least, between the glass's step and the bore's furthest, so
-            // that a few sectors' pits are left out), the ring's level is that quartile.
-            if (spreadRing) {
-                double lows[kSectors];
-                int32_t count = 0;
-                for (int32_t k = 0; k < sectors; ++k) {
-                    double low = 1e300;
-                    bool every = true;
-                    for (int32_t i = 0; i < bins && every; ++i) {
-                        const double x = from + (i + 0.5) * bin, v = means[size_t(k) * size_t(bins) + size_t(i)];
-                        every = v == v;
-                        if (every && x >= e1 - 1.0 && x <= e2 + kBoreSlack)
-                            low = std::min(low, v);
-                    }
-                    if (every && low < 1e299)
-                        lows[count++] = low;
-                }
-                if (count >= kCircleSectors) {
-                    std::nth_element(lows, lows + count / 4, lows + count);
-                    const double quartile = lows[count / 4];
-                    const bool darker = levels[0] > levels[1] && levels[2] > levels[1];
-                    if (!m_fitRing && darker && quartile > levels[1] + kRingBelowPixels && quartile < std::min(levels[0], levels[2])) {
-                        levels[1] = quartile;
-                        m_pixelRing = true;
-                    }
-                }
-            }
             if (!haloed && !spreadRing) {
                 m_last.valid = true;
                 m_last.gx = gx, m_last.gy = gy;

@@ -210,12 +210,6 @@ public:
     // spread where the reading with the bore's step spread over the rings reads more than this
     // over it (pixels).
     static constexpr double kSpreadOverWide = 0.3;
-    // The spread bore's ring level, grey levels: where its fit's lies more than this under the
-    // sectors' darkest rings (their quartile), the quartile is the ring's. That level is for a
-    // ring narrower than its blur on one side: a reading with it that finds the blur under
-    // kWideFrom is read again with the fit's (a Gaussian of 1.6 px beside a bore 1.7 um off: the
-    // blur read 1.85 with the quartile, the reading again with its own rings, 1.54, not made).
-    static constexpr double kRingBelowPixels = 15.0;
     // Under kWideRingSpread a fiber off centre in its bore still shows its rings' change round
     // the rim as their first harmonic (the ring wider on the bore's side, narrower opposite),
     // where a centred fiber's rings differ by noise alone: from kBoreSwing (the harmonic's
@@ -265,10 +259,6 @@ public:
 
 private:
     void Measure(IImageVPA *image, double gx, double gy, double gr);
-    // Measure about the last reading's centre with the bore's step spread over m_rings; a reading
-    // whose ring level its sectors' pixels gave (kRingBelowPixels) is kept only where it still
-    // reads the blur kWideFrom or more, else the edge is read again with the fit's level.
-    void MeasureSpread(IImageVPA *image, double gr);
     // The profile m_spread was read from over the wide window (the bore's step spread over
     // `rings` where it was), the residual sum of squares of the fit that gave it, and that fit's
     // ring (its two edges' distance, pixels; 0 where the reading does not give it).
@@ -285,9 +275,6 @@ private:
     double m_ringSwing = 0.0, m_ringSwingShare = 0.0;
     // The mean profile is read with the bore's step spread over m_rings.
     bool m_spreadRing = false;
-    // The spread bore's ring level is the fit's alone (m_fitRing); the last such reading took its
-    // ring level from its sectors' pixels (m_pixelRing).
-    bool m_fitRing = false, m_pixelRing = false;
     // The last reading's sectors are read again with the mean profile's levels, scaled and
     // offset (FitScaledLevels), for their rings alone.
     bool m_scaledRing = false;

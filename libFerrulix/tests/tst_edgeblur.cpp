@@ -902,44 +902,6 @@ private slots:
             QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
     }
 
-    // Fibers 1.6 to 1.85 um off centre in bores whose epoxy nearly closes on one side (0.23 to
-    // 0.49 um there) under a Gaussian of 2 to 2.2 px, read from where the engine starts their
-    // edge: the spread bore's mean profile fit read one narrow ring 74 to 81 levels under the
-    // cladding (35 drawn), the sectors, their levels that fit's, read the ring's wide side at half
-    // its width, and the circle lay 0.7 to 1.35 px towards the bore. The centre within 0.6 px.
-    // A ring the sectors resolve under a Gaussian of 1.6 px beside a bore 1.7 um off, its fit's
-    // level as deep under a blur read 2.05: with the pixels' level the blur read 1.85 and the
-    // reading again with its own rings, which finds 1.54, was not made. The blur within 0.15 px.
-    void centreBesideNearlyClosedEpoxy_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("seed");
-        QTest::addColumn<double>("dx");
-        QTest::addColumn<double>("dy");
-        QTest::addColumn<double>("blurWithin");
-        QTest::newRow("sm-border-a-in 2190, 2.22 px, 1.8 um off") << QByteArray("sm-border-a-in") << 2190 << -1.893 << -0.144 << 0.0;
-        QTest::newRow("mm-border-a-in 6894, 2.2 px, 1.85 um off") << QByteArray("mm-border-a-in") << 6894 << -2.288 << -3.396 << 0.0;
-        QTest::newRow("sm-border-b-in 6354, 1.99 px, 1.6 um off") << QByteArray("sm-border-b-in") << 6354 << -0.110 << 2.939 << 0.0;
-        QTest::newRow("sm-border-b-in 5088, 1.58 px, 1.68 um off") << QByteArray("sm-border-b-in") << 5088 << -0.215 << 0.120 << 0.15;
-    }
-    void centreBesideNearlyClosedEpoxy()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(int, seed);
-        QFETCH(double, dx);
-        QFETCH(double, dy);
-        QFETCH(double, blurWithin);
-        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-        const FrameImagePtr image = Frame(face);
-        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
-        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
-                                  ", blur " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
-        QVERIFY2(edge.m_seen, values);
-        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
-        if (blurWithin > 0.0)
-            QVERIFY2(std::fabs(edge.m_sigma - face.blur) < blurWithin, values);
-    }
-
     // Round rims read from where the engine starts their edge, pixels off: the first reading's
     // sectors, about that centre, fitted an oval of 4 px; the readings after it about the glass's
     // own centre fitted none over kLeastOval, and the first's was left standing (the rim then

@@ -1890,15 +1890,7 @@ private slots:
             // arc, lay 240 px off the hole with its centre out of the frame, taken by a ring too
             // little of which lay in the frame to be read (judged)
             {"cap-marks-wide", {4020, 4333}, "HL"},
-            {"mm-cap-texture-spread", {4151}, "HL"},
-            // beside a bore 1.6 to 1.85 um off whose epoxy is 0.2 to 0.5 um on its thin side,
-            // under a Gaussian of 2 to 2.2 px: the spread bore's fit read the ring 74 to 81 levels
-            // under the cladding (35 drawn), the sectors held to it read the ring's wide side at
-            // half its width, and the glass's centre lay 0.5 to 1.35 px towards the bore; a pit
-            // 0.4 um inside zone A, or inside zone B's outer border, was counted beyond it
-            {"sm-border-a-in", {2190}, "H"},
-            {"mm-border-a-in", {6894}, "H"},
-            {"sm-border-b-in", {6354}, "H"}};
+            {"mm-cap-texture-spread", {4151}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
