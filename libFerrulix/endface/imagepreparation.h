@@ -9,7 +9,6 @@
 #include "ferrulix_export.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class FERRULIX_EXPORT CAverageToEightBit
@@ -87,26 +86,7 @@ public:
     static constexpr double kTurnedWholeShare = 0.2;
     static constexpr double kTurnedPlateau = 0.9;
     inspect::VpaPtr m_image;
-    // In a saturated light a turned pattern's offsets are read a second time for the frame the
-    // particles and scratches are read on: each line's step between pixels short of 255 in
-    // either line (a line clipped over the glass is left at its clipped level; read between
-    // pixels short of 255 in both, its neighbours' steps are read on a chosen sample of its
-    // noise's low side and the lines are left levels off). A line whose two offsets stand less
-    // than kMarksStep apart keeps the first.
-    static constexpr double kMarksStep = 0.25;
-    // (the lines levelled again in runs: lines apart kMarksGap lines or fewer from each other in one)
-    static constexpr int32_t kMarksGap = 8;
-    // `frame` (m_image, or a copy of it with some pixels set apart, as the hot pixels' removal
-    // makes it) made, in place, the frame the marks are read on: the pixels on the turned lines
-    // whose offsets stand kMarksStep apart take the second offsets out of the frame given to the
-    // constructor in place of the first, a pixel set apart keeping what it stands off m_image.
-    // Nothing where no line stands apart; m_image is not read again by what reads `frame` after.
-    void LevelForMarks(IImageVPA *frame) const;
     bool m_removed = false;
-
-private:
-    struct Marks;
-    std::shared_ptr<const Marks> m_marks;
 };
 namespace inspect {
 // The spread of the steps between neighbouring lines turned by the slope `turn` off the axis of

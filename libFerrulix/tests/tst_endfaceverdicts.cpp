@@ -1928,14 +1928,6 @@ private slots:
             // read 9.67 px at half contrast under the blur (4.84 widths) where its record's width
             // is 9.25, a particle left out at "Low"
             {"mm-scratch-by-zone-a", {4828}, "L"},
-            // a turned pattern over glass 249.6 to 249.9 levels, clipping at 255 on its high
-            // lines: the lines beside a clipped one read on the pixels under 255 in both (a
-            // sample of the clipped line's low side), and lines whose saturated boxes took in the
-            // glass read on the ferrule's clipped steps; one line left 2.6 to 3.6 levels dark
-            // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
-            {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
-            {"sm-clean-over-exposed-turned-spread", {4757}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"},
             // a light chip of 10 um on the rim under a halo of 70 levels that comes to the top
             // grey along a ring of its own: the chip's clipped patch joined the halo's, bordered
             // mostly by the cladding, was left as levelled, and the chip read as one light scratch
