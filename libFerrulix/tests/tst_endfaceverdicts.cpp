@@ -1953,7 +1953,11 @@ private slots:
             // the median of five and seven stretches' widths at half contrast, each stretch's top
             // read high by the noise, made them 2.94 and 2.995 um wide, under zone A's 3 um
             {"mm-scratch-by-zone-a", {8051}, "HL"},
-            {"mm-arc-by-zone-a", {4155}, "HL"}};
+            {"mm-arc-by-zone-a", {4155}, "HL"},
+            // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
+            // at 255: a second reading of the lines' steps between pixels short of 255 levels it
+            // 5.5 levels short, read as a light scratch 92.6 um long through the core
+            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
