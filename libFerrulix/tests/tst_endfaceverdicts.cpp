@@ -615,6 +615,18 @@ private slots:
         QVERIFY2(std::fabs(o.scratches.value(0).width - width) <= 0.15, qPrintable(QString::number(o.scratches.value(0).width) + report));
     }
 
+    // A sweep face with its noise drawn again (draw 0 is the face's own), and its scratch's drawn width.
+    static endfacefixtures::SweepFace NoiseDraw(const std::string& name, int seed, int n, double* drawn)
+    {
+        endfacefixtures::SweepFace s = endfacefixtures::Sweep(name, uint32_t(seed));
+        for (const Defect& d : s.face.defects)
+            if (d.mark == Mark::Scratch)
+                *drawn = d.width;
+        if (n > 0)
+            s.face.seed = uint32_t(seed * 7919 + n * 104729);
+        return s;
+    }
+
     // An allowed short scratch under blur and noise, drawn under its own noise and 23 other draws
     // of it: every draw under zone B's 3 um, their mean within 0.1 um of the width drawn. The
     // width is the median over the stretches of 8 pixels of the cross profile's width, at a fifth
@@ -633,13 +645,8 @@ private slots:
         double sum = 0;
         const int draws = 24;
         for (int n = 0; n < draws; ++n) {
-            endfacefixtures::SweepFace s = endfacefixtures::Sweep("sm-b-short-scratch-allowed-blur-spread", uint32_t(seed));
             double drawn = 0;
-            for (const Defect& d : s.face.defects)
-                if (d.mark == Mark::Scratch)
-                    drawn = d.width;
-            if (n > 0)
-                s.face.seed = uint32_t(seed * 7919 + n * 104729);
+            const endfacefixtures::SweepFace s = NoiseDraw("sm-b-short-scratch-allowed-blur-spread", seed, n, &drawn);
             const Outcome o = Inspect(m_sm, s.face, "High");
             const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
             QVERIFY2(o.scratches.size() == 1, "noise draw " + QByteArray::number(n) + report);
@@ -669,13 +676,8 @@ private slots:
         double sum = 0;
         const int draws = 16;
         for (int n = 0; n < draws; ++n) {
-            endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
             double drawn = 0;
-            for (const Defect& d : s.face.defects)
-                if (d.mark == Mark::Scratch)
-                    drawn = d.width;
-            if (n > 0)
-                s.face.seed = uint32_t(seed * 7919 + n * 104729);
+            const endfacefixtures::SweepFace s = NoiseDraw(name.toStdString(), seed, n, &drawn);
             const Outcome o = Inspect(m_mm, s.face, "High");
             const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
             QVERIFY2(!o.scratches.isEmpty(), "noise draw " + QByteArray::number(n) + report);
