@@ -1299,6 +1299,98 @@ void PointsNearLine(const double *xs, const double *ys, const int64_t *weights, 
         NearLinePlain(xs, ys, weights, n, x0, y0, ux, uy, tolerance, count, weight);
 }
 
+namespace {
+
+// The most pixels between a scratch found short and the stretch that goes on from its end (two
+// of the faint search's tiles: the pieces within the found one's band are its own).
+constexpr double kJoinGap = 16.0;
+
+// True when the stretch from (ax, ay) to (bx, by) lies beyond one end of `found` (a straight
+// scratch, or an arc bowed by under a pixel off its chord), of its polarity, along its line: it
+// reaches into its band by no more than the band's margin, leaves a gap of at most kJoinGap, and
+// both its ends lie within the band's reach of the line through the found one's ends.
+bool GoesOnFrom(const SScratch &found, double ax, double ay, double bx, double by, bool dark)
+{
+    if (found.dark != dark)
+        return false;
+    if (found.bendRadius > 0 &&
+        !(found.bendRadius * (1.0 - std::cos(0.5 * (found.bendTo - found.bendFrom))) < 1.0))
+        return false;
+    const double dx = found.x2 - found.x1, dy = found.y2 - found.y1, length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0))
+        return false;
+    const double ux = dx / length, uy = dy / length;
+    const double ta = (ax - found.x1) * ux + (ay - found.y1) * uy, tb = (bx - found.x1) * ux + (by - found.y1) * uy;
+    const double sa = std::fabs((ax - found.x1) * uy - (ay - found.y1) * ux),
+                 sb = std::fabs((bx - found.x1) * uy - (by - found.y1) * ux);
+    const double lo = std::min(ta, tb), hi = std::max(ta, tb);
+    const double band = std::max(found.width / 2, 2.0) + 2.0;
+    const bool after = lo >= length - band && lo <= length + kJoinGap;
+    const bool before = hi <= band && hi >= -kJoinGap;
+    return (after || before) && sa <= band && sb <= band;
+}
+
+// The mean contrast, in the scratch's polarity, along the line from (x, y) in direction (ux, uy)
+// over t0 to t1 against its sides (from sideFrom to sideTo off it), as the faint search reads it.
+double LineContrast(const CImageVPA<unsigned char> &pixels, double x, double y, double ux, double uy, double t0,
+                    double t1, bool dark, double sideFrom, double sideTo)
+{
+    const double nx = -uy, ny = ux;
+    double sum = 0;
+    int32_t n = 0;
+    for (double t = t0; t <= t1; t += 1.0, ++n) {
+        const double cx = x + t * ux, cy = y + t * uy;
+        double centre = 0, side = 0;
+        int32_t sides = 0;
+        for (int32_t k = -1; k <= 1; ++k)
+            centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
+        centre /= 3.0;
+        for (double d = sideFrom; d <= sideTo; d += 1.0) {
+            side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
+            sides += 2;
+        }
+        side /= sides;
+        sum += dark ? side - centre : centre - side;
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// `found` and the faint stretch that goes on from its end (GoesOnFrom) as one straight scratch,
+// from the found one's far end to the stretch's: false where the gap between them does not hold
+// half of `contrast` on the mean.
+bool JoinFoundShort(const CImageVPA<unsigned char> &pixels, const SScratch &found, const SScratch &stretch,
+                    double contrast, double sideFrom, double sideTo, SScratch *whole)
+{
+    const double fmx = 0.5 * (found.x1 + found.x2), fmy = 0.5 * (found.y1 + found.y2);
+    const double smx = 0.5 * (stretch.x1 + stretch.x2), smy = 0.5 * (stretch.y1 + stretch.y2);
+    auto far = [](double x1, double y1, double x2, double y2, double ox, double oy, bool first) {
+        const bool one = std::hypot(x1 - ox, y1 - oy) >= std::hypot(x2 - ox, y2 - oy);
+        return first == one;
+    };
+    const bool foundFirst = far(found.x1, found.y1, found.x2, found.y2, smx, smy, true);
+    const double ax = foundFirst ? found.x1 : found.x2, ay = foundFirst ? found.y1 : found.y2;
+    const double nearFoundX = foundFirst ? found.x2 : found.x1, nearFoundY = foundFirst ? found.y2 : found.y1;
+    const bool stretchFirst = far(stretch.x1, stretch.y1, stretch.x2, stretch.y2, fmx, fmy, true);
+    const double bx = stretchFirst ? stretch.x1 : stretch.x2, by = stretchFirst ? stretch.y1 : stretch.y2;
+    const double nearStretchX = stretchFirst ? stretch.x2 : stretch.x1, nearStretchY = stretchFirst ? stretch.y2 : stretch.y1;
+    const double length = std::hypot(bx - ax, by - ay);
+    if (!(length > 0))
+        return false;
+    const double ux = (bx - ax) / length, uy = (by - ay) / length;
+    const double g0 = (nearFoundX - ax) * ux + (nearFoundY - ay) * uy,
+                 g1 = (nearStretchX - ax) * ux + (nearStretchY - ay) * uy;
+    if (g1 - g0 > kJoinGap)
+        return false;
+    if (g1 - g0 >= 1.0 && !(LineContrast(pixels, ax, ay, ux, uy, g0, g1, found.dark, sideFrom, sideTo) > 0.5 * contrast))
+        return false;
+    whole->Create(ax, ay, bx, by, found.dark, found.quality + stretch.quality, std::min(found.density, stretch.density));
+    for (double t = 0; t <= length; t += 1.0)
+        whole->points.push_back(tagPOINT{int32_t(std::lround(ax + t * ux)), int32_t(std::lround(ay + t * uy))});
+    return true;
+}
+
+} // namespace
+
 bool CFindScratches::ShouldersOfFound(const SScratch &scratch) const
 {
     const int32_t n = scratch.points.size();
@@ -1602,6 +1694,7 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             // a scratch found already along this line: its pieces are its shoulders or its ends
             const double mx = bx + (tmin + tmax) / 2 * bux, my = by + (tmin + tmax) / 2 * buy;
             bool known = false;
+            int32_t knownBy = -1;
             for (int32_t k = 0; k < m_scratches.size() && !known; ++k) {
                 const SScratch &o = m_scratches[k];
                 const double ox = o.x2 - o.x1, oy = o.y2 - o.y1, ol = std::sqrt(ox * ox + oy * oy);
@@ -1610,8 +1703,13 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 const double cosine = std::fabs(ox * bux + oy * buy) / ol;
                 const double across = std::fabs((mx - o.x1) * oy - (my - o.y1) * ox) / ol;
                 known = cosine >= std::cos(6.0 * 3.141592653589793 / 180.0) && across <= std::max(10.0, o.width + 6.0);
+                if (known)
+                    knownBy = k;
             }
-            if (known) {
+            // (or the rest of it, where it was found short: a stretch beyond one of its ends)
+            const bool goesOn = known && GoesOnFrom(m_scratches[knownBy], bx + tmin * bux, by + tmin * buy,
+                                                    bx + tmax * bux, by + tmax * buy, dark);
+            if (known && !goesOn) {
                 for (size_t k = on.size(); k-- > 0;)
                     pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
                 continue;
@@ -1678,6 +1776,27 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 // that scratch's shoulders, or a part of an arc whose chord the test above took
                 // for its line: its pieces lie beside the line through the scratch's middle, and
                 // the line through them crosses the band at a small angle.
+                if (goesOn) {
+                    // The stretch goes on from the found scratch's end: the two are one scratch,
+                    // from the found one's far end to the stretch's, where the gap between them
+                    // shows the mark too.
+                    SScratch whole;
+                    bool joined = JoinFoundShort(pixels, m_scratches[knownBy], scratch, contrast, sideFrom, sideTo, &whole);
+                    if (joined) {
+                        GetWidth(image, &whole);
+                        joined = faintLong(whole) || WidthBesideCore(image, &whole, faintLong);
+                    }
+                    if (joined) {
+                        whole.faint = true;
+                        m_scratches[knownBy] = whole;
+                        for (size_t k : on)
+                            for (const tagPOINT &p : pieces[k].pixels)
+                                Check(particles->put_Bit(p.x, p.y, 0));
+                    }
+                    for (size_t k = on.size(); k-- > 0;)
+                        pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                    continue;
+                }
                 if (ShouldersOfFound(scratch)) {
                     for (size_t k = on.size(); k-- > 0;)
                         pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
@@ -1699,6 +1818,12 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                         pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
                     continue;
                 }
+            }
+            // (a stretch along a found scratch that is no more of it: its pieces are that one's)
+            if (!accepted && goesOn) {
+                for (size_t k = on.size(); k-- > 0;)
+                    pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                continue;
             }
             // the line most pieces lie on is no scratch: none of the lines fewer lie on is
             if (!accepted)

@@ -290,7 +290,10 @@ public:
     // at least kFaintSpanUM long) and by half of it over 70 % of that stretch: random specks in
     // a row do not. The line is the principal axis of the pieces' pixels. The scratch is that
     // stretch unless it lies within a found scratch's band (ShouldersOfFound: its pieces are
-    // then that scratch's, and dropped), its width measured on `image`; one more than kFaintMostContrast times the particle
+    // then that scratch's, and dropped), its width measured on `image`. A line along a found
+    // scratch is that scratch's, and its pieces are dropped, unless it goes on from the found
+    // one's end (a blob that broke held only a part of the mark): a stretch that holds, beyond a
+    // gap that shows the mark, then joins it, the two one straight scratch marked `faint`; one more than kFaintMostContrast times the particle
     // contrast and at least kWideScratchWidth wide is none (a streak the particle search found
     // whole); one under kFaintLeastWidths of its widths (beside the core as WidthBesideCore
     // reads it) is none either, and its pieces are then no line's. The search goes on while the list holds

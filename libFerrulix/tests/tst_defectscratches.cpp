@@ -159,6 +159,8 @@ private slots:
     void faintArcBesideTheCore();
     void faintStretchWithinAFoundScratch_data();
     void faintStretchWithinAFoundScratch();
+    void faintStretchGoesOnFromAFoundScratch_data();
+    void faintStretchGoesOnFromAFoundScratch();
     void faintRingAlongItsArc_data();
     void faintRingAlongItsArc();
     void faintRingRoundAnotherCore_data();
@@ -1044,6 +1046,60 @@ void TestDefectScratches::faintStretchWithinAFoundScratch()
     // no scratch found: none
     run.s.m_scratches.clear();
     QVERIFY(!run.s.ShouldersOfFound(stretch));
+}
+
+// A faint dark scratch of 7 pixels and 17 levels along y = 170 from x = 260, found short by a
+// search before the faint one (from 260 to 300: its blob broke there), its pieces at half the
+// contrast beyond a gap of 8 pixels. Where the image shows the mark over the gap, the found
+// scratch is that scratch whole, from 260 to the pieces' far end; where it does not (two marks
+// in line), or the pieces lie beyond the gap a join may span, the found one keeps its length and
+// the pieces are taken for its end, as before.
+void TestDefectScratches::faintStretchGoesOnFromAFoundScratch_data()
+{
+    QTest::addColumn<double>("drawnGap"); // pixels the drawn mark leaves out after x = 300 (0: none)
+    QTest::addColumn<double>("piecesFrom");
+    QTest::addColumn<double>("piecesTo");
+    QTest::addColumn<double>("length"); // the found scratch's length after, +-4 pixels
+    QTest::newRow("goes on past a gap the image shows") << 0.0 << 308.0 << 350.0 << 90.0;
+    QTest::newRow("a second mark in line, 14 px on") << 14.0 << 316.0 << 356.0 << 40.0;
+    QTest::newRow("pieces beyond a join's reach") << 0.0 << 324.0 << 366.0 << 40.0;
+}
+
+void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
+{
+    QFETCH(double, drawnGap);
+    QFETCH(double, piecesFrom);
+    QFETCH(double, piecesTo);
+    QFETCH(double, length);
+    endface::Face face;
+    face.blur = 1.0;
+    face.noise = 2.0;
+    const double far = std::max(piecesTo, 350.0);
+    if (drawnGap > 0)
+        face.scratches = {{260, 170, 300, 170, 7.0, -17.0}, {300 + drawnGap, 170, far, 170, 7.0, -17.0}};
+    else
+        face.scratches = {{260, 170, far, 170, 7.0, -17.0}};
+    endface::ImagePtr image = face.Image8();
+    BitmapProcessPtr pieces = NewBitmap(face.width, face.height, true);
+    for (int y = 168; y <= 172; ++y)
+        for (int x = int(piecesFrom); x <= int(piecesTo); ++x)
+            pieces->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false);
+    SScratch found = record(260, 170, 300, 170, 40.0);
+    found.dark = true;
+    found.width = 7.0;
+    run.s.m_scratches.push_back(found);
+    QCOMPARE(run.s.AddFaintScratches(pieces, image, image, true, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
+    QCOMPARE(run.s.m_scratches.size(), 1);
+    const SScratch &s = run.s.m_scratches[0];
+    QVERIFY2(std::fabs(s.Length() - length) <= 4.0, qPrintable(QString::number(s.Length())));
+    QVERIFY(s.dark);
+    QCOMPARE(std::min(s.x1, s.x2), 260.0);
+    QVERIFY(std::fabs(s.y1 - 170) <= 1.5 && std::fabs(s.y2 - 170) <= 1.5);
+    // (taken whole, it is read as the faint search's: its width read from its stretches laid)
+    QCOMPARE(s.faint, length > 40.0);
+    if (s.faint)
+        QVERIFY2(s.width > 5.0 && s.laidWidth > 5.0, qPrintable(QString("%1 %2").arg(s.width).arg(s.laidWidth)));
 }
 
 // A faint ring round the centre, its blob at half the particle contrast (the ring alone, or the

@@ -1956,6 +1956,12 @@ private slots:
             // read high by the noise, made them 2.94 and 2.995 um wide, under zone A's 3 um
             {"mm-scratch-by-zone-a", {8051}, "HL"},
             {"mm-arc-by-zone-a", {4155}, "HL"},
+            // a faint dark multimode scratch of 3.64 um and 17 levels, 38 um long, by zone A's
+            // border: the particle search's blob broke and held 16 um of it, away from the centre;
+            // the faint pieces that go on from its end, the nearer part, were dropped as its end
+            // (zone A not reached, and its record the median's 2.83 um; at "High" a particle
+            // where the rest lay failed zone A)
+            {"mm-scratch-by-zone-a", {8011}, "L"},
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
