@@ -2358,6 +2358,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                         m_edge = edge2, m_x = x2, m_y = y2, m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                         m_sectorsSeen = sectorsSeen2, m_sectorsKept = sectorsKept2;
                     }
+                    // (a circle kept far off the reading before's: its oval, kSpreadMovedFar)
+                    if (m_sigma >= kWideFrom && FastHypot(m_x - x2, m_y - y2) > kSpreadMovedFar)
+                        m_ovalCos = ovalCos2, m_ovalSin = ovalSin2;
                     // (the wide window as the reading before gave it, about its centre with the
                     // rings it was read with: those of this reading's sectors came out narrower
                     // again, and with them and this centre a face of 2.8 px read over the table's

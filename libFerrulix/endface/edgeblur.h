@@ -196,6 +196,14 @@ public:
     // 1.62 and its centre lay 1.28 px off where the reading before lay 0.06 px off): the centre
     // is the reading before's there, the blur this one's.
     static constexpr double kSpreadSwingKept = 0.7;
+    // Where that reading, under kWideFrom and more, keeps its circle more than kSpreadMovedFar
+    // off the centre of the reading before, about which it read its mean profile, its oval is
+    // the reading before's: the glass's step and the ring's change round the rim trade along
+    // the bore's side under a blur wider than the ring, and a circle moved that far reads that
+    // trade's second harmonic as an oval the rim does not have (beside a bore 0.6 um off under
+    // the lens's disc of 2.86 px: the circle moved 1.8 px, an oval of 1.3 px read on a round
+    // rim, a pit by the rim levelled along it to 4.5 um for 5.8).
+    static constexpr double kSpreadMovedFar = 1.0;
     // That last reading is kept under kWideFrom too where its own sectors saw the rings' harmonic
     // grow by kSpreadSwingGrown or more over the harmonic they were given: the rings it was given
     // fell well short of the change, the centre read with them lay towards the bore, and the

@@ -853,6 +853,21 @@ private slots:
         CentreReadWithin(name, seed, bound);
     }
 
+    // A round rim 0.6 um off centre in its bore under the lens's disc of 2.86 px, wider than its
+    // ring, read from where the engine starts its edge: the edge read once more with the rings
+    // the spread bore's reading saw moved its circle 1.8 px off the one before and read an oval
+    // of 1.1 to 1.3 px, along which the rim was levelled. No oval is read.
+    void roundRimNoOvalWhereCircleTraded()
+    {
+        const endfacefixtures::Face face = endfacefixtures::Sweep("mm-zone-b-rim-pits", 9015).face;
+        const FrameImagePtr image = Frame(face);
+        const CMeasureEdgeBlur edge(image, face.cx - 1.414, face.cy - 0.477, face.claddingUM / 2 / face.umPerPixel);
+        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
+                                  ", oval " + QByteArray::number(std::hypot(edge.m_ovalCos, edge.m_ovalSin));
+        QVERIFY2(edge.m_seen, values);
+        QVERIFY2(edge.m_ovalCos == 0.0 && edge.m_ovalSin == 0.0, values);
+    }
+
     void centreBesideOffCentreBoreReadAgain_data()
     {
         QTest::addColumn<QByteArray>("name");

@@ -1965,7 +1965,13 @@ private slots:
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
-            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"}};
+            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"},
+            // six multimode pits of 5.6 to 6.5 um by the rim beside a bore 0.6 um off under the
+            // lens's disc of 2.86 px: the edge read again with its own sectors' rings moved the
+            // glass's circle 1.8 px off the reading before, 2.8 px off the drawn one, and read an
+            // oval of 1.3 px on the round rim; one pit read 4.5 um by the rim's levelling along
+            // it (zone B passed)
+            {"mm-zone-b-rim-pits", {9015}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
