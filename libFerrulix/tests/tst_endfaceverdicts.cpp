@@ -1959,7 +1959,12 @@ private slots:
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
-            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"}};
+            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"},
+            // a dark smear of 37 and 39 um in multimode zone B beside a bore whose epoxy nearly
+            // closes on one side, taken for a ramp across the hole: the ramp taken out, the core's
+            // sectors read 4.2 to 12.8 levels over it where 10 is drawn, the glass refused (no
+            // result)
+            {"mm-border-smear-in-b", {5379, 7125}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
