@@ -279,6 +279,10 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             }
             if (CoreSeen(base, sx, sy, sr, m_coreRadius))
                 return S_OK;
+            // (a ramp taken out that was a smear's over one side of the glass: the core read on
+            // the frame as it is, the smear's sectors left out)
+            if (base != image && CoreSeen(image, sx, sy, sr, m_coreRadius, kSmearSectors))
+                return S_OK;
             // A large chip on the rim bites into the smooth region, whose circle then lies pixels
             // off the glass's, away from the chip, and too far for the core or the ring to be seen
             // about it: the hole's own circle, where it is the glass's size, is looked at then.
@@ -557,7 +561,7 @@ bool CSimplexFindGlass::LitGlass(IUnknown *image, double gx, double gy, double g
     }
 }
 
-bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius)
+bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut)
 {
     if (!(coreRadius >= 2.0) || !(gr > 2.0 * coreRadius + 12.0))
         return false;
@@ -601,24 +605,26 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
             steps.push_back(sectorCount[j] > 0 ? toward * (sectorSum[j] / sectorCount[j] - core) : NAN);
         double roundStep = 0.0, leastDeparture = HUGE_VAL;
         std::vector<double> kept;
-        for (size_t skip = 0; skip < steps.size(); ++skip) {
-            kept.clear();
-            for (size_t j = 0; j < steps.size(); ++j)
-                if (j != skip && j != (skip + 1) % steps.size() && !std::isnan(steps[j]))
-                    kept.push_back(steps[j]);
-            if (kept.size() < 3)
-                continue;
-            std::vector<double> sorted = kept;
-            std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-            const double middle = sorted[sorted.size() / 2];
-            if (!(middle > 0.0))
-                continue;
-            double departure = 0.0;
-            for (double k : kept)
-                departure = std::max(departure, std::fabs(k - middle) / middle);
-            if (departure < leastDeparture)
-                leastDeparture = departure, roundStep = middle;
-        }
+        // (and where that pair leaves them apart, runs of up to `leftOut` sectors)
+        for (size_t run = 2; run <= size_t(std::max(2, leftOut)) && !(leastDeparture <= kCoreRoundness); ++run)
+            for (size_t skip = 0; skip < steps.size(); ++skip) {
+                kept.clear();
+                for (size_t j = 0; j < steps.size(); ++j)
+                    if ((j + steps.size() - skip) % steps.size() >= run && !std::isnan(steps[j]))
+                        kept.push_back(steps[j]);
+                if (kept.size() < 3)
+                    continue;
+                std::vector<double> sorted = kept;
+                std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+                const double middle = sorted[sorted.size() / 2];
+                if (!(middle > 0.0))
+                    continue;
+                double departure = 0.0;
+                for (double k : kept)
+                    departure = std::max(departure, std::fabs(k - middle) / middle);
+                if (departure < leastDeparture)
+                    leastDeparture = departure, roundStep = middle;
+            }
         if (!(leastDeparture <= kCoreRoundness))
             return false;
         // A smear or a large pit over one side of the cladding round the core draws the whole

@@ -79,10 +79,18 @@ public:
     // falls short of the contrast (a smear or a large pit over one side of it draws that mean
     // towards the core's level), the sectors' median step, that pair left out, is the core's
     // step when it is the larger and passes the same tests.
-    static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius);
+    // `leftOut`: the most sectors side by side that may be left out (two, then more where two
+    // leave the steps apart).
+    static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut = 2);
     static constexpr double kCoreContrast = 5.0;
     static constexpr int32_t kCoreSectors = 8;
     static constexpr double kCoreRoundness = 0.25, kCoreReversal = 0.5, kCoreProfileRing = 2.0;
+    // A lit glass refused on the frame with a ramp taken out has its core read on the frame as
+    // it is, kSmearSectors sectors side by side left out at most: a dark smear of 25 to 40 um over
+    // one side of the glass is read as a ramp across the hole, and taking it out leaves the
+    // cladding round the core 4 to 13 levels over it by side where 10 are drawn; the smear itself
+    // takes three of the eight sectors where it crosses the core's ring.
+    static constexpr int32_t kSmearSectors = 3;
     // And the core stands out of the glass's own texture: on each of three circles between the
     // core's edge and the glass's (a quarter, a half and three quarters of the way) kTextureDiscs
     // discs of the core's disc's size (an eighth of that way where smaller; none under

@@ -333,7 +333,12 @@ private slots:
     // draws the whole ring's mean 5 levels towards the core (a step of 5.0 where 10 is drawn,
     // 5 asked): the core's step is the round step of the sectors the smear leaves alone. A cap
     // whose marks turn about a point off the circle is refused: their dip on one side and rise on
-    // the other are no ring. A clean fiber is found as before.
+    // the other are no ring. A clean fiber is found as before. Two more such fibers, 1.4 and 1.9 um
+    // off in a bore whose epoxy nearly closes (0.7 and 0.24 um on the narrow side) under the lens's
+    // disc of 5.5 to 5.8 px, the smear 37 and 39 um across: the glass search takes the smear for a
+    // ramp across the hole, and taken out, it leaves the cladding round the core 4.2 to 12.8
+    // levels over it by sector (10 drawn), no round step; on the frame as it is the sectors the
+    // smear leaves alone read 9.7 to 10.4 (three of the eight under the wider smear).
     void litGlassByItsCoreOrItsRing_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -344,6 +349,10 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::newRow("smear beside a multimode core, off-centre bore") << QByteArray("mm-border-smear-in-b") << 4461
                                                                         << 2.617 << 0.94 << 131.9 << true;
+        QTest::newRow("smear over three sectors round the core, a ramp taken out")
+            << QByteArray("mm-border-smear-in-b") << 5379 << -3.752 << 1.214 << 131.94 << true;
+        QTest::newRow("smear over two sectors round the core, a ramp taken out")
+            << QByteArray("mm-border-smear-in-b") << 7125 << -2.633 << -1.529 << 131.93 << true;
         QTest::newRow("cap, marks about a point off the circle") << QByteArray("dust-cap-spread") << 6578 << 76.734
                                                                  << 115.054 << 125.0 << false;
         QTest::newRow("clean multimode fiber") << QByteArray("mm-clean-noise") << 1 << 0.0 << 0.0 << 125.0 << true;

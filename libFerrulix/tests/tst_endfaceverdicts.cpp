@@ -1971,7 +1971,12 @@ private slots:
             // glass's circle 1.8 px off the reading before, 2.8 px off the drawn one, and read an
             // oval of 1.3 px on the round rim; one pit read 4.5 um by the rim's levelling along
             // it (zone B passed)
-            {"mm-zone-b-rim-pits", {9015}, "H"}};
+            {"mm-zone-b-rim-pits", {9015}, "H"},
+            // a dark smear of 37 and 39 um in multimode zone B beside a bore whose epoxy nearly
+            // closes on one side, taken for a ramp across the hole: the ramp taken out, the core's
+            // sectors read 4.2 to 12.8 levels over it where 10 is drawn, the glass refused (no
+            // result)
+            {"mm-border-smear-in-b", {5379, 7125}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
