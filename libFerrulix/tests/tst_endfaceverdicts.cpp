@@ -1959,7 +1959,11 @@ private slots:
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
-            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"}};
+            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"},
+            // rings closed round the single-mode core at 43.9 um (light, 49 levels, 2.45 um wide;
+            // dark, 37 levels, 1.11 um wide): the glass's smooth region the disc inside the ring,
+            // 83 to 85 px against the glass's 125, refused as short of it (no result)
+            {"sm-ring-arc-any-width", {7217, 8816}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
