@@ -305,6 +305,22 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             return S_FALSE;
         }
     }
+    // A ring closed round the core (a scratch bent all the way round it, light or dark) is a
+    // detail all round: the smooth region is the disc inside it, short of the glass, and was
+    // refused. Where that disc lies within the hole and holds the core about the hole's centre,
+    // and the hole is the glass's size, the hole's circle is the glass's when the core shows
+    // about it. (A cap's turned marks or an empty bore leave such a disc too; neither shows a
+    // core.)
+    const double off = FastHypot(*x - hx, *y - hy);
+    if (result == S_FALSE && expected > 0.0 && *r < expected && std::fabs(hr - expected) / expected < 0.1 &&
+        off + *r < hr && off + m_coreRadius < *r) {
+        if (CoreSeen(base, hx, hy, hr, m_coreRadius)) {
+            *x = hx;
+            *y = hy;
+            *r = hr;
+            return S_OK;
+        }
+    }
     return result;
 }
 

@@ -40,7 +40,9 @@ public:
     // turned marks can make round the circle found on them.
     bool m_byRing = false;
     // The largest smooth region of the hole and its circle, as FindGlass without the checks that
-    // follow it.
+    // follow it. (FindGlass takes a region short of the glass, within the hole and holding the
+    // core about the hole's centre, the disc a ring closed round the core leaves, as the hole's
+    // circle where the hole is the glass's size and CoreSeen sees the core about it.)
     int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
                              double *y, double *r);
     // A halo: a band brighter than the cladding by at least kHaloLevels that follows the region's

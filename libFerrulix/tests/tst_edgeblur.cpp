@@ -461,6 +461,52 @@ private slots:
                                               QByteArray::number(search.m_y - face.cy) + " " + QByteArray::number(search.m_r));
     }
 
+    // A ring closed round the core leaves the glass's smooth region the disc inside it, short of
+    // the glass: the hole's circle is the glass's where the core shows about it. Frames without a
+    // fiber whose smooth region is as short and lies within the hole show no core there and stay
+    // refused (the holes as the hole search finds them on these frames).
+    void glassInsideARingClosedRoundTheCore_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("dx"); // the hole's centre less the drawn face's, and its radius, pixels
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("light ring, 49 levels") << QByteArray("sm-ring-arc-any-width") << 7217 << 0.04 << -0.069
+                                               << 130.96 << true;
+        QTest::newRow("dark ring, 37 levels") << QByteArray("sm-ring-arc-any-width") << 8816 << -0.138 << -0.329
+                                              << 131.69 << true;
+        QTest::newRow("turned cap, the region 98.5 px about a point 10 px off")
+            << QByteArray("cap-marks-wide") << 2162 << 45.786 << 47.301 << 125.85 << false;
+        QTest::newRow("textured cap, the region 102 px about a point 18 px off")
+            << QByteArray("cap-texture-spread") << 2000 << 61.582 << -63.555 << 125.0 << false;
+    }
+    void glassInsideARingClosedRoundTheCore()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(double, r);
+        QFETCH(bool, found);
+        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const FrameImagePtr image = Frame(face);
+        const double expected = 62.5 / face.umPerPixel;
+        CSimplexFindGlass search(image, face.cx + dx, face.cy + dy, r, expected, nullptr,
+                                 face.coreUM / 2 / face.umPerPixel);
+        // (the smooth region alone is short of the glass and lies within the hole)
+        double sx = 0.0, sy = 0.0, sr = 0.0;
+        QCOMPARE(search.FindSmoothRegion(image, face.cx + dx, face.cy + dy, r, expected, &sx, &sy, &sr), S_FALSE);
+        QVERIFY2(sr < 0.9 * expected && std::hypot(sx - face.cx - dx, sy - face.cy - dy) + sr < r,
+                 qPrintable(QString("%1 %2 %3").arg(sx - face.cx).arg(sy - face.cy).arg(sr)));
+        QVERIFY2(search.m_found == found, QByteArray::number(search.m_x - face.cx) + " " +
+                                              QByteArray::number(search.m_y - face.cy) + " " + QByteArray::number(search.m_r));
+        if (found)
+            QVERIFY2(std::hypot(search.m_x - face.cx, search.m_y - face.cy) < 1.0 && std::fabs(search.m_r - r) < 1e-9,
+                     QByteArray::number(search.m_x - face.cx) + " " + QByteArray::number(search.m_y - face.cy));
+    }
+
     // A fiber 0.8 to 2 um off centre in a bore 2.5 to 3.5 um wider than it, under 2.5 to 3 px of
     // Gaussian blur (a ring of 1 to 5 px on its narrow side, narrower than its blur): the blur
     // within 0.3 px of the drawn one and the centre the glass's, not the bore's. (Its sectors,

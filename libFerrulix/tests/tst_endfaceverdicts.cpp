@@ -1976,7 +1976,11 @@ private slots:
             // closes on one side, taken for a ramp across the hole: the ramp taken out, the core's
             // sectors read 4.2 to 12.8 levels over it where 10 is drawn, the glass refused (no
             // result)
-            {"mm-border-smear-in-b", {5379, 7125}, "HL"}};
+            {"mm-border-smear-in-b", {5379, 7125}, "HL"},
+            // rings closed round the single-mode core at 43.9 um (light, 49 levels, 2.45 um wide;
+            // dark, 37 levels, 1.11 um wide): the glass's smooth region the disc inside the ring,
+            // 83 to 85 px against the glass's 125, refused as short of it (no result)
+            {"sm-ring-arc-any-width", {7217, 8816}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
