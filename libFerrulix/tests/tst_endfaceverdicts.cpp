@@ -1959,7 +1959,15 @@ private slots:
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
-            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"}};
+            {"sm-clean-over-exposed-turned-rows", {3173}, "HL"},
+            // a turned pattern over glass 249.6 to 249.9 levels, clipping at 255 on its high
+            // lines: the lines beside a clipped one read on the pixels under 255 in both (a
+            // sample of the clipped line's low side), and lines whose saturated boxes took in the
+            // glass read on the ferrule's clipped steps; one line left 2.6 to 3.6 levels dark
+            // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
+            {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
+            {"sm-clean-over-exposed-turned-spread", {4757}, "HL"},
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
