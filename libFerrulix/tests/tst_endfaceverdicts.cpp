@@ -1966,7 +1966,7 @@ private slots:
             // glass read on the ferrule's clipped steps; one line left 2.6 to 3.6 levels dark
             // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
             {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
-            {"sm-clean-over-exposed-turned-spread", {4757}, "HL"},
+            {"sm-clean-over-exposed-turned-spread", {4757, 8969}, "HL"},
             {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
