@@ -1536,6 +1536,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
                                  m_ferruleDirtSensitivity);
+        // The particles and scratches are read on the same frame, where a turned pattern's lines
+        // were read apart for them (over a saturated light), with those lines levelled again (in
+        // place: nothing below reads the frame as the glass was found on it).
+        if (pattern.m_removed)
+            pattern.LevelForMarks(eight.m_image);
         CPreFilter prepared(eight.m_image, tuning.PreFilter);
         VpaPtr P = prepared.m_image;
         Need(P);

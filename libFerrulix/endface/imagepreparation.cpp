@@ -815,18 +815,28 @@ struct SideBySideLines
     const uint8_t *kept = nullptr;
 };
 
+// The pixels of a line a step is read between: every pixel on the frame; those kept in both
+// lines and short of 255 in both; those kept in both and short of 255 in either; those short of
+// 255 in either, kept or not.
+enum class StepPixels { All, KeptShortInBoth, KeptShortInEither, ShortInEither };
+
 // The bin LineOffsets counts the step a - b of line l's pixel i in (a the pixel, b the one of the
 // line before it), for every pixel of the line: the step held within -128 to 127, plus 128, or
-// kNoStep where the pixel is not read (off the frame, or, with onlyKept, not kept or 255 in
-// either line). Eight pixels at a time, the same bins as pixel by pixel. `*least` and `*largest`
-// take the least and largest bin of a step read over the whole line (kNoStep and 0 where none is).
+// kNoStep where the pixel is not read (off the frame, or not one of `which`). Eight pixels at a
+// time, the same bins as pixel by pixel. `*least` and `*largest` take the least and largest bin
+// of a step read over the whole line (kNoStep and 0 where none is). `ones`, when given with
+// KeptShortInBoth, takes the bins of the pixels kept in both lines and 255 in one only, one after
+// another, `*onesCount` of them.
 const uint16_t kNoStep = 256;
 
-void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool onlyKept, uint16_t *bins,
-                  size_t *least, size_t *largest)
+void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, StepPixels which, uint16_t *bins,
+                  size_t *least, size_t *largest, uint16_t *ones = nullptr, int32_t *onesCount = nullptr)
 {
     const int16_t *a = side.values + size_t(l) * size_t(length), *b = a - length;
-    const uint8_t *ka = onlyKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
+    const bool byKept = which == StepPixels::KeptShortInBoth || which == StepPixels::KeptShortInEither;
+    const bool byShort = which != StepPixels::All, inEither = which == StepPixels::KeptShortInEither ||
+                                                              which == StepPixels::ShortInEither;
+    const uint8_t *ka = byKept ? side.kept + size_t(l) * size_t(length) : nullptr, *kb = ka ? ka - length : nullptr;
     int32_t i = 0;
     int32_t lo = kNoStep, hi = 0;
 #if defined(__SSE2__)
@@ -843,10 +853,23 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
             const __m128i wa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(ka + i)), zero);
             const __m128i wb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kb + i)), zero);
             skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpeq_epi16(wa, zero), _mm_cmpeq_epi16(wb, zero)));
-            // 255 (or above) in either line
-            skip = _mm_or_si128(skip, _mm_or_si128(_mm_cmpgt_epi16(va, below), _mm_cmpgt_epi16(vb, below)));
         }
         const __m128i d = _mm_add_epi16(_mm_min_epi16(high, _mm_max_epi16(low, _mm_sub_epi16(va, vb))), middle);
+        if (byShort) {
+            // 255 (or above) in either line, or in both
+            const __m128i ca = _mm_cmpgt_epi16(va, below), cb = _mm_cmpgt_epi16(vb, below);
+            if (ones) {
+                const int32_t m = _mm_movemask_epi8(_mm_andnot_si128(skip, _mm_xor_si128(ca, cb)));
+                if (m != 0) {
+                    alignas(16) uint16_t lanes[8];
+                    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), d);
+                    for (int32_t j = 0; j < 8; ++j)
+                        if ((m >> (2 * j)) & 1)
+                            ones[(*onesCount)++] = lanes[j];
+                }
+            }
+            skip = _mm_or_si128(skip, inEither ? _mm_and_si128(ca, cb) : _mm_or_si128(ca, cb));
+        }
         const __m128i read = _mm_andnot_si128(skip, d);
         const __m128i bin = _mm_or_si128(_mm_and_si128(skip, none), read);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(bins + i), bin);
@@ -865,7 +888,11 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
 #endif
     for (; i < length; ++i) {
         const int32_t va = a[i], vb = b[i];
-        const bool read = va >= 0 && vb >= 0 && (!ka || (va < 255 && vb < 255 && ka[i] != 0 && kb[i] != 0));
+        const bool shortOf = !byShort || (inEither ? (va < 255 || vb < 255) : (va < 255 && vb < 255));
+        const bool on = va >= 0 && vb >= 0 && (!ka || (ka[i] != 0 && kb[i] != 0));
+        const bool read = on && shortOf;
+        if (ones && on && byShort && ((va < 255) != (vb < 255)))
+            ones[(*onesCount)++] = uint16_t(std::min(127, std::max(-128, va - vb)) + 128);
         bins[i] = read ? uint16_t(std::min(127, std::max(-128, va - vb)) + 128) : kNoStep;
         if (read) {
             lo = std::min(lo, int32_t(bins[i]));
@@ -884,40 +911,54 @@ void LineStepBins(const SideBySideLines &side, int32_t l, int32_t length, bool o
 // kept pixels short of 255 where a line has kLeastKeptPixels of them, else between all (a
 // saturated light shows only the darker part of a pattern: the clipped steps there are short).
 // `side`, when given, holds the same lines side by side (`at` and `keep` read from it).
+// `clipped`, when given with `keep`, takes the offsets of a second reading of the same pattern
+// for a light that clips on the lines' pixels: each step between kept pixels short of 255 in
+// either line (a pixel 255 in one line only steps short by what was clipped, and the line's
+// other step into or out of the clipping makes that up), else between any pixels short of 255
+// in either line, else between all; where a line is clipped on about half its pixels, the first
+// reading's step (CRemoveSensorPattern::kMarksJunction). (Read in the same walk: the pixels kept
+// in both lines and 255 in one only are added to the first reading's counts.)
 template <class At, class Keep = std::nullptr_t>
 std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep = nullptr,
-                                const SideBySideLines *side = nullptr)
+                                const SideBySideLines *side = nullptr, std::vector<double> *clipped = nullptr)
 {
+    if (clipped)
+        clipped->clear();
     if (lines < 8 || length < 32)
         return {};
     // Lines side by side have their steps' bins made eight at a time (not at the plain level,
     // whose pixel by pixel reading is the reference).
     const bool binned = side && filters::ActiveSimdLevel() != filters::SimdLevel::Plain;
     std::vector<uint16_t> bins(binned ? size_t(length) : 0);
+    constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
+    // (the bins of the pixels kept in both lines and 255 in one only, for the clipped reading)
+    std::vector<uint16_t> ones(kept && clipped ? size_t(length) : 0);
     // Each line's step: the median over the line of v - (the line before it); the first line's 0.
     // Its error from the spread of the steps (the median's error is 1.25 times that of the mean),
     // at least that of steps of whole levels. The steps are counted in whole levels, those
     // beyond 127 either way at the ends (a quarter of the line would have to lie there to move
     // the quartiles).
-    std::vector<double> step, error;
+    std::vector<double> step, error, clippedStep;
     // the counts all 0 between lines: each line clears the bins from its least to its largest
     // (and a bin of the steps not read, for the lines side by side)
     std::array<int32_t, 257> counts;
     counts.fill(0);
     const size_t kBins = 256;
-    // every `skip`th line, every `stride`th pixel of it
-    auto read = [&](int32_t skip, int32_t stride) {
+    // every `skip`th line, every `stride`th pixel of it (`twice`: the clipped reading as well)
+    auto read = [&](int32_t skip, int32_t stride, bool twice) {
         step.clear();
         error.clear();
-        constexpr bool kept = !std::is_same<Keep, std::nullptr_t>::value;
+        clippedStep.clear();
         for (int32_t l = 1; l < lines; l += skip) {
-            int32_t n = 0;
+            int32_t n = 0, one = 0;
             size_t least = kBins, largest = 0;
-            auto tally = [&](bool onlyKept) {
+            auto tally = [&](StepPixels which) {
+                uint16_t *const onesTo = twice && which == StepPixels::KeptShortInBoth ? ones.data() : nullptr;
                 if (binned) {
                     // (the least and largest bin over the whole line bound those of the pixels
                     // counted: the walk and the clearing below need no more)
-                    LineStepBins(*side, l, length, kept && onlyKept && side->kept, bins.data(), &least, &largest);
+                    LineStepBins(*side, l, length, side->kept || which == StepPixels::ShortInEither ? which : StepPixels::All,
+                                 bins.data(), &least, &largest, onesTo, &one);
                     // (whole counts: four samples a round, the rest one at a time)
                     const uint16_t *bin = bins.data();
                     const int32_t samples = (length + stride - 1) / stride;
@@ -938,9 +979,18 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                     const int32_t a = at(l, i), b = at(l - 1, i);
                     if (a < 0 || b < 0)
                         continue; // off the frame (a turned line)
-                    if constexpr (kept)
-                        if (onlyKept && !(a < 255 && b < 255 && keep(l, i) && keep(l - 1, i)))
+                    if constexpr (kept) {
+                        if (which == StepPixels::KeptShortInBoth || which == StepPixels::KeptShortInEither)
+                            if (!(keep(l, i) && keep(l - 1, i)))
+                                continue;
+                        if (onesTo && (a < 255) != (b < 255))
+                            onesTo[one++] = uint16_t(std::min(127, std::max(-128, a - b)) + 128);
+                        if (which == StepPixels::KeptShortInBoth && !(a < 255 && b < 255))
                             continue;
+                        if ((which == StepPixels::KeptShortInEither || which == StepPixels::ShortInEither) &&
+                            !(a < 255 || b < 255))
+                            continue;
+                    }
                     const size_t bin = size_t(std::min(127, std::max(-128, a - b)) + 128);
                     ++counts[bin];
                     least = std::min(least, bin);
@@ -952,37 +1002,95 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
                 if (least <= largest)
                     std::fill(counts.begin() + std::ptrdiff_t(least), counts.begin() + std::ptrdiff_t(largest) + 1, 0);
             };
-            tally(kept);
-            if constexpr (kept)
-                if (n < kLeastKeptPixels / stride) {
-                    // too few of the line's pixels out of the saturated light: all of them
-                    clear();
-                    n = 0;
-                    least = kBins, largest = 0;
-                    tally(false);
-                }
-            if (n < kLeastLinePixels) {
-                // a turned line's end in the frame's corner: no step read
+            auto again = [&](StepPixels which) {
                 clear();
-                step.push_back(0.0);
-                error.push_back(1e9);
-                continue;
-            }
-            // the grouped steps' quartiles (bins of one level), in one walk (from the least bin
-            // counted: the empty bins below it move nothing)
-            const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
-            double q[3] = {0.0, 0.0, 0.0}, seen = 0;
-            int32_t next = 0;
-            for (size_t k = least; k < kBins && next < 3; ++k) {
-                while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
-                    q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
-                    ++next;
+                n = 0;
+                least = kBins, largest = 0;
+                tally(which);
+            };
+            // the counts' median and its error (0 and a huge error under kLeastLinePixels: a
+            // turned line's end in the frame's corner, no step read)
+            auto median = [&](double *median, double *err) {
+                if (n < kLeastLinePixels) {
+                    *median = 0.0;
+                    *err = 1e9;
+                    return;
                 }
-                seen += counts[k];
+                // the grouped steps' quartiles (bins of one level), in one walk (from the least
+                // bin counted: the empty bins below it move nothing)
+                const double wanted[3] = {0.25 * n, 0.5 * n, 0.75 * n};
+                double q[3] = {0.0, 0.0, 0.0}, seen = 0;
+                int32_t next = 0;
+                for (size_t k = least; k < kBins && next < 3; ++k) {
+                    while (next < 3 && counts[k] > 0 && seen + counts[k] >= wanted[next]) {
+                        q[next] = double(k) - 128.0 - 0.5 + (wanted[next] - seen) / counts[k];
+                        ++next;
+                    }
+                    seen += counts[k];
+                }
+                *median = q[1];
+                *err = std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n));
+            };
+            // the pixels kept in both lines and 255 in one only added to the counts
+            auto addOnes = [&]() {
+                for (int32_t k = 0; k < one; ++k) {
+                    const size_t bin = ones[size_t(k)];
+                    ++counts[bin];
+                    least = std::min(least, bin);
+                    largest = std::max(largest, bin);
+                }
+                n += one;
+            };
+            double m = 0.0, e = 0.0;
+            if constexpr (!kept) {
+                tally(StepPixels::All);
+                median(&m, &e);
+            } else {
+                tally(StepPixels::KeptShortInBoth);
+                const int32_t enough = kLeastKeptPixels / stride;
+                if (n >= enough) {
+                    median(&m, &e);
+                    if (twice) {
+                        double c = 0.0, unused = 0.0;
+                        // (the first reading's step where kMarksJunction to kMarksClipped of
+                        // the pixels read are 255 in one line only)
+                        const double all = double(n + one);
+                        const bool junction = double(one) >= CRemoveSensorPattern::kMarksJunction * all &&
+                                              double(one) < CRemoveSensorPattern::kMarksClipped * all;
+                        addOnes();
+                        median(&c, &unused);
+                        clippedStep.push_back(junction ? m : c);
+                    }
+                } else {
+                    bool read2 = false;
+                    if (twice && n + one >= enough) {
+                        double unused = 0.0, c = 0.0;
+                        addOnes();
+                        median(&c, &unused);
+                        clippedStep.push_back(c);
+                        read2 = true;
+                    }
+                    // (where the line reaches the light: kLeastLinePixels kept pixels short of
+                    // 255 in either line; elsewhere all its pixels, as the first reading)
+                    if (twice && !read2 && n + one >= kLeastLinePixels) {
+                        again(StepPixels::ShortInEither);
+                        if (n >= enough) {
+                            double unused = 0.0, c = 0.0;
+                            median(&c, &unused);
+                            clippedStep.push_back(c);
+                            read2 = true;
+                        }
+                    }
+                    // too few of the line's pixels out of the saturated light: all of them
+                    again(StepPixels::All);
+                    median(&m, &e);
+                    if (twice && !read2)
+                        clippedStep.push_back(m);
+                }
             }
             clear();
-            step.push_back(q[1]);
-            error.push_back(std::max(1.2533 * (q[2] - q[0]) / 1.349, 0.5) / std::sqrt(double(n)));
+            step.push_back(m);
+            error.push_back(e);
         }
     };
     auto median = [](std::vector<double> v) {
@@ -1010,10 +1118,10 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
         return double(off) >= CRemoveSensorPattern::kOutlierShare * double(step.size()) && off >= 4;
     };
     // a fourth of the pixels: the errors twice as large
-    read(1, 4);
+    read(1, 4, false);
     if (!pattern(0.5))
         return {};
-    read(1, 1);
+    read(1, 1, kept && clipped);
     if (!pattern(1.0))
         return {};
     // The offsets: the steps added up from the first line, less their Gaussian mean of spread
@@ -1021,25 +1129,30 @@ std::vector<double> LineOffsets(int32_t lines, int32_t length, At at, Keep keep 
     // third of the window), which leaves the slow swell of many lines, no line of its own, where
     // it is: a pattern of up to 20 lines' period keeps all but a hundredth of its height. A
     // running sum of steps adds their errors up only over that spread.
-    std::vector<double> o(static_cast<size_t>(lines), 0.0);
-    for (int32_t l = 1; l < lines; ++l)
-        o[size_t(l)] = o[size_t(l - 1)] + step[size_t(l - 1)];
     const double swell = CRemoveSensorPattern::kSwell;
     const int32_t reach = int32_t(3 * swell);
     std::vector<double> weight(size_t(reach) + 1);
     for (int32_t k = 0; k <= reach; ++k)
         weight[size_t(k)] = std::exp(-0.5 * k * k / (swell * swell));
-    std::vector<double> offsets(o.size());
-    for (int32_t l = 0; l < lines; ++l) {
-        double sum = 0.0, total = 0.0;
-        for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
-            const double g = weight[size_t(std::abs(m - l))];
-            sum += g * o[size_t(m)];
-            total += g;
+    auto offsetsOf = [&](const std::vector<double> &steps) {
+        std::vector<double> o(static_cast<size_t>(lines), 0.0);
+        for (int32_t l = 1; l < lines; ++l)
+            o[size_t(l)] = o[size_t(l - 1)] + steps[size_t(l - 1)];
+        std::vector<double> offsets(o.size());
+        for (int32_t l = 0; l < lines; ++l) {
+            double sum = 0.0, total = 0.0;
+            for (int32_t m = std::max(0, l - reach); m <= std::min(lines - 1, l + reach); ++m) {
+                const double g = weight[size_t(std::abs(m - l))];
+                sum += g * o[size_t(m)];
+                total += g;
+            }
+            offsets[size_t(l)] = o[size_t(l)] - sum / total;
         }
-        offsets[size_t(l)] = o[size_t(l)] - sum / total;
-    }
-    return offsets;
+        return offsets;
+    };
+    if (clipped && clippedStep.size() == step.size())
+        *clipped = offsetsOf(clippedStep);
+    return offsetsOf(step);
 }
 
 
@@ -1132,6 +1245,8 @@ struct TurnedPattern
     double turn = 0.0;
     int32_t first = 0;
     std::vector<double> offsets;
+    // in a saturated light, the offsets read for the marks' frame (empty elsewhere)
+    std::vector<double> clipped;
     // the offset at pixel i of the frame's line l
     double At(int32_t l, int32_t i) const
     {
@@ -2182,35 +2297,57 @@ TurnedPattern FindTurnedPattern(int32_t lines, int32_t length, double across, do
     SideBySideLines sideBySide;
     sideBySide.values = turned.data();
     sideBySide.kept = lit.empty() ? nullptr : lit.data();
+    auto litAt = [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; };
+    // In a saturated light, also the offsets for the frame the marks are read on: the steps read
+    // between pixels short of 255 in either line (beside a line that clips over the glass, the
+    // pixels short of 255 in both are a chosen sample of its noise's low side, and the fallback
+    // to all pixels reads the ferrule's clipped steps of 0).
     if (lit.empty())
         p.offsets = LineOffsets(count, length, turnedAt, nullptr, &sideBySide);
     else
-        p.offsets = LineOffsets(count, length, turnedAt,
-                                [&](int32_t u, int32_t i) { return lit[size_t(u) * size_t(length) + size_t(i)] != 0; },
-                                &sideBySide);
+        p.offsets = LineOffsets(count, length, turnedAt, litAt, &sideBySide, &p.clipped);
     if (p.offsets.empty())
         return none;
     // A turned line read between two frame lines holds a share f (1 - f) of either neighbour (f
     // its place between them), a sixth on average along the line: the offsets read are the
     // lines' own under the kernel (1/6, 2/3, 1/6). Their own from them (a tridiagonal system,
     // its ends mirrored); without it a pattern keeps about 0.4 of its line-to-line swing.
-    const double side = 1.0 / 6.0, middle = 1.0 - 2.0 * side;
-    const size_t n = p.offsets.size();
-    std::vector<double> c(n), d(n);
-    for (size_t k = 0; k < n; ++k) {
-        const double below = k == 0 ? 0.0 : side;
-        const double diagonal = middle + (k == 0 || k + 1 == n ? side : 0.0);
-        const double pivot = diagonal - (k == 0 ? 0.0 : below * c[k - 1]);
-        c[k] = side / pivot;
-        d[k] = (p.offsets[k] - (k == 0 ? 0.0 : below * d[k - 1])) / pivot;
-    }
-    for (size_t k = n - 1; k-- > 0;)
-        d[k] -= c[k] * d[k + 1];
-    p.offsets = d;
+    auto own = [](std::vector<double> *offsets) {
+        const double side = 1.0 / 6.0, middle = 1.0 - 2.0 * side;
+        const size_t n = offsets->size();
+        std::vector<double> c(n), d(n);
+        for (size_t k = 0; k < n; ++k) {
+            const double below = k == 0 ? 0.0 : side;
+            const double diagonal = middle + (k == 0 || k + 1 == n ? side : 0.0);
+            const double pivot = diagonal - (k == 0 ? 0.0 : below * c[k - 1]);
+            c[k] = side / pivot;
+            d[k] = ((*offsets)[k] - (k == 0 ? 0.0 : below * d[k - 1])) / pivot;
+        }
+        for (size_t k = n - 1; k-- > 0;)
+            d[k] -= c[k] * d[k + 1];
+        *offsets = d;
+    };
+    own(&p.offsets);
+    if (!p.clipped.empty())
+        own(&p.clipped);
     return p;
 }
 
 } // namespace
+
+// What LevelForMarks needs: the frame the pattern was read on, the offsets taken out of it (the
+// turned lines' as the marks take them), and the span of the lines that stand apart.
+struct CRemoveSensorPattern::Marks
+{
+    VpaPtr input;
+    std::vector<double> rows, columns;
+    // the turned rows', then the turned columns'
+    double turn[2] = {0.0, 0.0};
+    int32_t first[2] = {0, 0};
+    std::vector<double> offsets[2];
+    // the spans of u (a pixel's place across the lines) their lines apart reach
+    std::vector<std::pair<double, double>> apart[2];
+};
 
 CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
 {
@@ -2317,9 +2454,170 @@ CRemoveSensorPattern::CRemoveSensorPattern(IImageVPA *image)
         }
         m_image = outVpa;
         m_removed = true;
+        // In a saturated light, the turned lines whose offsets read for the marks stand off those
+        // taken out here by kMarksStep and more: kept for LevelForMarks (the hole's and glass's
+        // search and the edge's blur read this frame as it is). Each line's offset as the marks
+        // take it: the second reading's where it stands that far off the first, else the first.
+        auto marks = std::make_shared<Marks>();
+        bool any = false;
+        TurnedPattern *const turned[2] = {&turnedRows, &turnedColumns};
+        for (int32_t k = 0; k < 2; ++k) {
+            TurnedPattern &p = *turned[k];
+            marks->turn[k] = p.turn;
+            marks->first[k] = p.first;
+            if (p.clipped.size() == p.offsets.size() && !p.offsets.empty()) {
+                // lines a to b reach u in (a - 1, b + 1), the first and last lines all the frame
+                // before and after them; runs of lines apart kMarksGap lines or fewer from each
+                // other read as one
+                const int32_t n = int32_t(p.offsets.size());
+                int32_t a = -1, b = -1;
+                auto close = [&]() {
+                    marks->apart[k].emplace_back(a == 0 ? -1e9 : a - 1.0, b + 1 == n ? 1e9 : b + 1.0);
+                    any = true;
+                };
+                for (int32_t l = 0; l < n; ++l)
+                    if (std::fabs(p.clipped[size_t(l)] - p.offsets[size_t(l)]) >= kMarksStep) {
+                        p.offsets[size_t(l)] = p.clipped[size_t(l)];
+                        if (a >= 0 && l - b > kMarksGap + 1)
+                            close();
+                        if (a < 0 || l - b > kMarksGap + 1)
+                            a = l;
+                        b = l;
+                    }
+                if (a >= 0)
+                    close();
+            }
+            marks->offsets[k] = std::move(p.offsets);
+        }
+        if (any) {
+            marks->input = VpaPtr(image);
+            marks->rows = std::move(rows);
+            marks->columns = std::move(columns);
+            m_marks = marks;
+        }
     } catch (int32_t) {
         m_image = VpaPtr(image);
         m_removed = false;
+        m_marks.reset();
+    }
+}
+
+namespace {
+// RemoveOffsetsAvx2 where AVX2 is active, else the same pixel by pixel.
+void RemoveOffsetsRow(bool avx2, const unsigned char *in, int32_t w, double rowOffset, const double *columns,
+                      const double *rowTurned, const double *columnTurned, unsigned char *done)
+{
+    if (avx2) {
+        RemoveOffsetsAvx2(in, w, rowOffset, columns, rowTurned, columnTurned, done);
+        return;
+    }
+    for (int32_t x = 0; x < w; ++x) {
+        double v = in[x] - rowOffset;
+        if (columns)
+            v -= columns[size_t(x)];
+        if (rowTurned)
+            v -= rowTurned[size_t(x)];
+        if (columnTurned)
+            v -= columnTurned[size_t(x)];
+        done[size_t(x)] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : int32_t(v + 0.5)));
+    }
+}
+
+} // namespace
+
+void CRemoveSensorPattern::LevelForMarks(IImageVPA *frame) const
+{
+    if (!m_marks || !frame)
+        return;
+    try {
+        const Marks &m = *m_marks;
+        TurnedPattern turned[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            turned[k].turn = m.turn[k];
+            turned[k].first = m.first[k];
+            turned[k].offsets = m.offsets[k];
+        }
+        int32_t w = 0, h = 0, iw = 0, ih = 0, tw = 0, th = 0;
+        if (!EightBitOfSize(frame, 1, &w, &h) || !EightBitOfSize(m.input, 1, &iw, &ih) ||
+            !EightBitOfSize(m_image, 1, &tw, &th) || w != iw || h != ih || w != tw || h != th)
+            return;
+        // (a frame other than m_image holds pixels set apart from it: each keeps what it stands off)
+        const bool same = frame == static_cast<IImageVPA *>(m_image);
+        CImageVPA<unsigned char> o(frame, 0), in(m.input, 0), taken(m_image, 0);
+        const bool byRows = !m.offsets[0].empty(), byColumns = !m.offsets[1].empty();
+        const bool avx2 = filters::Avx2Active();
+        const size_t width = static_cast<size_t>(w);
+        std::vector<double> rowTurned(width), columnTurned(width);
+        std::vector<unsigned char> done(width);
+        bool sideBySide = true;
+        for (int32_t x = 0; x < w; ++x)
+            sideBySide = sideBySide && o.GetPixelPtr(x, 0) == o.GetPixelPtr(0, 0) + x &&
+                         taken.GetPixelPtr(x, 0) == taken.GetPixelPtr(0, 0) + x;
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (int32_t y = 0; y < h; ++y) {
+            // the pixels of the row whose lines stand apart (a pixel either side)
+            spans.clear();
+            auto add = [&](double from, double to) {
+                const double a = std::max(-1.0, std::min(double(w), std::floor(std::min(from, to)) - 1.0));
+                const double b = std::max(-1.0, std::min(double(w), std::ceil(std::max(from, to)) + 1.0));
+                const int32_t x0 = std::max(0, int32_t(a)), x1 = std::min(w - 1, int32_t(b));
+                if (x0 <= x1)
+                    spans.emplace_back(x0, x1);
+            };
+            for (const auto &reach : m.apart[0]) {
+                // u = y - x turn - first
+                const double at = y - m.first[0], turn = m.turn[0];
+                if (turn == 0.0) {
+                    if (at > reach.first && at < reach.second)
+                        add(0, w - 1);
+                } else
+                    add((at - reach.second) / turn, (at - reach.first) / turn);
+            }
+            for (const auto &reach : m.apart[1]) {
+                // u = x - y turn - first
+                const double at = y * m.turn[1] + m.first[1];
+                add(reach.first + at, reach.second + at);
+            }
+            if (spans.empty())
+                continue;
+            // (those that meet or overlap made one)
+            std::sort(spans.begin(), spans.end());
+            size_t count = 1;
+            for (size_t k = 1; k < spans.size(); ++k)
+                if (spans[k].first <= spans[count - 1].second + 1)
+                    spans[count - 1].second = std::max(spans[count - 1].second, spans[k].second);
+                else
+                    spans[count++] = spans[k];
+            const unsigned char *row = in.GetRowPtr(y), *before = taken.GetRowPtr(y);
+            unsigned char *to = o.GetRowPtr(y);
+            const double rowOffset = m.rows.empty() ? 0.0 : m.rows[size_t(y)];
+            for (size_t k = 0; k < count; ++k) {
+                const int32_t x0 = spans[k].first, n = spans[k].second - spans[k].first + 1;
+                if (byRows)
+                    TurnedOffsets(turned[0], y, 0, x0, 1, n, rowTurned.data());
+                if (byColumns)
+                    TurnedOffsets(turned[1], x0, 1, y, 0, n, columnTurned.data());
+                RemoveOffsetsRow(avx2, row + x0, n, rowOffset, m.columns.empty() ? nullptr : m.columns.data() + x0,
+                                 byRows ? rowTurned.data() : nullptr, byColumns ? columnTurned.data() : nullptr,
+                                 done.data());
+                if (same && sideBySide)
+                    std::memcpy(to + x0, done.data(), size_t(n));
+                else if (sideBySide)
+                    for (int32_t j = 0; j < n; ++j) {
+                        const int32_t v = int32_t(to[x0 + j]) + int32_t(done[size_t(j)]) - int32_t(before[x0 + j]);
+                        to[x0 + j] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                    }
+                else
+                    for (int32_t j = 0; j < n; ++j) {
+                        const int32_t x = x0 + j;
+                        const int32_t v = same ? int32_t(done[size_t(j)])
+                                               : int32_t(o.GetPixel(x, y)) + int32_t(done[size_t(j)]) -
+                                                     int32_t(taken.GetPixel(x, y));
+                        o.PutPixel(x, y, static_cast<unsigned char>(std::max(0, std::min(255, v))));
+                    }
+            }
+        }
+    } catch (int32_t) {
     }
 }
 

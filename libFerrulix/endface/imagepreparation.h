@@ -9,6 +9,7 @@
 #include "ferrulix_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class FERRULIX_EXPORT CAverageToEightBit
@@ -86,7 +87,35 @@ public:
     static constexpr double kTurnedWholeShare = 0.2;
     static constexpr double kTurnedPlateau = 0.9;
     inspect::VpaPtr m_image;
+    // In a saturated light a turned pattern's offsets are read a second time for the frame the
+    // particles and scratches are read on: each line's step between pixels short of 255 in
+    // either line (a line clipped over the glass is left at its clipped level; read between
+    // pixels short of 255 in both, its neighbours' steps are read on a chosen sample of its
+    // noise's low side and the lines are left levels off). A line whose two offsets stand less
+    // than kMarksStep apart keeps the first.
+    static constexpr double kMarksStep = 0.25;
+    // A step of the second reading whose pixels read (kept in both lines, short of 255 in one at
+    // least) are 255 in one line only on kMarksJunction to kMarksClipped of them, a line clipped
+    // on about half its pixels, keeps the first reading's: the median over the clipped steps and
+    // the others lies where the two meet and moves by levels with a few pixels (a lone line so
+    // read is levelled levels short, light where it is short of 255). Above kMarksClipped the
+    // median lies among the clipped steps (the line is at 255 over the glass), below
+    // kMarksJunction among the others.
+    static constexpr double kMarksJunction = 0.4;
+    static constexpr double kMarksClipped = 0.6;
+    // (the lines levelled again in runs: lines apart kMarksGap lines or fewer from each other in one)
+    static constexpr int32_t kMarksGap = 8;
+    // `frame` (m_image, or a copy of it with some pixels set apart, as the hot pixels' removal
+    // makes it) made, in place, the frame the marks are read on: the pixels on the turned lines
+    // whose offsets stand kMarksStep apart take the second offsets out of the frame given to the
+    // constructor in place of the first, a pixel set apart keeping what it stands off m_image.
+    // Nothing where no line stands apart; m_image is not read again by what reads `frame` after.
+    void LevelForMarks(IImageVPA *frame) const;
     bool m_removed = false;
+
+private:
+    struct Marks;
+    std::shared_ptr<const Marks> m_marks;
 };
 namespace inspect {
 // The spread of the steps between neighbouring lines turned by the slope `turn` off the axis of

@@ -1980,7 +1980,15 @@ private slots:
             // rings closed round the single-mode core at 43.9 um (light, 49 levels, 2.45 um wide;
             // dark, 37 levels, 1.11 um wide): the glass's smooth region the disc inside the ring,
             // 83 to 85 px against the glass's 125, refused as short of it (no result)
-            {"sm-ring-arc-any-width", {7217, 8816}, "HL"}};
+            {"sm-ring-arc-any-width", {7217, 8816}, "HL"},
+            // a turned pattern over glass 249.6 to 249.9 levels, clipping at 255 on its high
+            // lines: the lines beside a clipped one read on the pixels under 255 in both (a
+            // sample of the clipped line's low side), and lines whose saturated boxes took in the
+            // glass read on the ferrule's clipped steps; one line left 2.6 to 3.6 levels dark
+            // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
+            {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
+            {"sm-clean-over-exposed-turned-spread", {4757, 8969}, "HL"},
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

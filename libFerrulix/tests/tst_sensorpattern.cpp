@@ -89,8 +89,11 @@ std::vector<int16_t> Steps(int32_t lines, int32_t length, double slope, double p
 // What is left of a turned pattern of sigma `sigma` along the rows (`columns`: the columns) of
 // face `f` (its angle `patternAngle`) once the pattern is taken out, line by line through the
 // glass: each turned line's mean less that of the two lines either side, within 55 um of the
-// centre, against the same face without the pattern. A small part of the pattern's swing.
-void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma)
+// centre, against the same face without the pattern. A small part of the pattern's swing: under
+// `rms` levels rms (0: 0.2 sigma + 0.2) and `most` at most. `marks`: on the frame the marks are
+// read on.
+void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma, bool marks = false, double rms = 0.0,
+                           double most = 2.5)
 {
     const double degrees = f.patternAngle;
     // the same face without the pattern (its pixel noise the same)
@@ -104,6 +107,8 @@ void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma)
             setPixel<unsigned char>(VpaPtr(frame), 0, x, y, drawn[size_t(y) * size_t(f.width) + size_t(x)]);
     CRemoveSensorPattern removal{VpaPtr(frame)};
     QVERIFY(removal.m_removed);
+    if (marks)
+        removal.LevelForMarks(removal.m_image);
     // the left pattern's mean along each turned line through the glass
     const double turn = std::tan(degrees * M_PI / 180);
     const int32_t reach = f.width + f.height;
@@ -129,8 +134,8 @@ void PatternLeftInTheGlass(endfacefixtures::Face f, bool columns, double sigma)
         ++lines;
     }
     QVERIFY(lines > 150);
-    const double rms = std::sqrt(squares / lines);
-    QVERIFY2(rms < 0.2 * sigma + 0.2 && worst < 2.5, qPrintable(QString("left: %1 levels rms, %2 at most").arg(rms).arg(worst)));
+    const double left = std::sqrt(squares / lines), bound = rms > 0.0 ? rms : 0.2 * sigma + 0.2;
+    QVERIFY2(left < bound && worst < most, qPrintable(QString("left: %1 levels rms, %2 at most").arg(left).arg(worst)));
 }
 
 std::vector<SimdLevel> Levels()
@@ -384,9 +389,83 @@ private slots:
         PatternLeftInTheGlass(f, columns, sigma);
     }
 
+    // A turned pattern over glass that clips at 255 (the glass 249 to 250 levels, the ferrule
+    // saturated; faces of the verdict sweep): on the frame the marks are read on, the lines beside
+    // one that clips over the glass were read on the few pixels where its noise lies under 255 (a
+    // chosen sample of its low side), and lines where the saturated light's boxes took in the
+    // glass read the ferrule's clipped steps of 0; one line was left 2.6 to 3.6 levels dark and
+    // read as a scratch 90 um long through zone A. The frame the glass is found on is the
+    // removal's as before.
+    void clippedTurnedPatternLeavesTheMarksFrame_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("rows of sigma 5.8 at -3.77 degrees, glass 249.6") << QByteArray("sm-clean-over-exposed-turned-rows") << 2533;
+        QTest::newRow("spread, glass 249.9") << QByteArray("sm-clean-over-exposed-turned-spread") << 4757;
+        QTest::newRow("a scratch in zone B, glass 249.9") << QByteArray("sm-b-over-exposed-turned-scratch-spread") << 7044;
+        // a lone line 12.7 levels up over glass 244.6, clipped on about half its pixels
+        QTest::newRow("rows, a line half clipped, glass 244.6") << QByteArray("sm-clean-over-exposed-turned-rows") << 3173;
+    }
+    void clippedTurnedPatternLeavesTheMarksFrame()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        endfacefixtures::Face f = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
+        const bool columns = f.columnNoise > 0;
+        const double sigma = columns ? f.columnNoise : f.rowNoise;
+        f.rowNoise = f.columnNoise = 0;
+        // (the frame the glass is found on, as the marks' frame was: 0.75 to 0.81 levels rms,
+        // 2.6 to 3.58 at most; the marks' frame 0.52 to 0.55, 1.84 to 2.62; the half clipped line
+        // levelled on every step of the second reading 0.71 and 5.73, its line left light)
+        PatternLeftInTheGlass(f, columns, sigma, true, 0.65, 3.0);
+    }
+
+    // The marks' frame made from a copy of the removal's frame with pixels set apart (as the hot
+    // pixels' removal sets them): every pixel is the marks' frame's, those set apart stand off it
+    // by what they stood off the removal's frame (held within 0 to 255), on the lines levelled
+    // again too.
+    void levellingKeepsPixelsSetApart()
+    {
+        endfacefixtures::Face f = endfacefixtures::Sweep("sm-b-over-exposed-turned-scratch-spread", 7044u).face;
+        const std::vector<unsigned char> drawn = f.Render();
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(f.width, f.height, 1, 8, 1), 0);
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x)
+                setPixel<unsigned char>(VpaPtr(frame), 0, x, y, drawn[size_t(y) * size_t(f.width) + size_t(x)]);
+        CRemoveSensorPattern removal{VpaPtr(frame)};
+        QVERIFY(removal.m_removed);
+        std::vector<int32_t> first, set;
+        ImagePtr copy = newImage();
+        QCOMPARE(copy->Create(f.width, f.height, 1, 8, 1), 0);
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x) {
+                const int32_t v = pixelAt<unsigned char>(removal.m_image, 0, x, y);
+                // every 97th pixel set apart: to 0, to 255 or 40 levels up
+                const int32_t k = (y * f.width + x) % 97 == 0 ? (y + x) % 3 : -1;
+                const int32_t s = k == 0 ? 0 : (k == 1 ? 255 : (k == 2 ? std::min(255, v + 40) : v));
+                first.push_back(v);
+                set.push_back(s);
+                setPixel<unsigned char>(VpaPtr(copy), 0, x, y, static_cast<unsigned char>(s));
+            }
+        removal.LevelForMarks(VpaPtr(copy));
+        removal.LevelForMarks(removal.m_image);
+        int32_t levelled = 0, wrong = 0;
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x) {
+                const size_t i = size_t(y) * size_t(f.width) + size_t(x);
+                const int32_t marks = pixelAt<unsigned char>(removal.m_image, 0, x, y);
+                levelled += marks != first[i];
+                const int32_t due = std::max(0, std::min(255, set[i] + marks - first[i]));
+                wrong += pixelAt<unsigned char>(VpaPtr(copy), 0, x, y) != due;
+            }
+        QVERIFY2(levelled > 1000, qPrintable(QString("%1 pixels levelled again").arg(levelled)));
+        QCOMPARE(wrong, 0);
+    }
+
     // The removal of a turned pattern of rows and of columns, on frames of odd sizes (the rows'
     // last pixels one at a time), with and without a saturated light over a third of the frame
-    // (the turned lines' steps read out of it): the same image at every level, the pattern
+    // (the turned lines' steps read out of it): the same images at every level, the pattern
     // taken out.
     void removalIsTheSameAtEveryLevel_data()
     {
@@ -432,6 +511,11 @@ private slots:
             CRemoveSensorPattern removal(input);
             QVERIFY2(removal.m_removed, filters::SimdLevelName(level));
             std::vector<unsigned char> pixels;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    pixels.push_back(pixelAt<unsigned char>(removal.m_image, 0, x, y));
+            // (and the frame the marks are read on)
+            removal.LevelForMarks(removal.m_image);
             for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x)
                     pixels.push_back(pixelAt<unsigned char>(removal.m_image, 0, x, y));
