@@ -950,6 +950,10 @@ void ForEachBlobPixel(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_
 // that extent), and that width no more than the scratch's. A pit or particle beside the scratch
 // lies outside that band; a round one on its line (a disc's extent is 1.27 times its mean
 // width) is not long along it, and a particle wider than the scratch is no piece of it.
+// A faint blurred scratch may also break up beyond its found end: its next piece lies clear of
+// the band, past a gap along the line carried on. Such a blob (ends[i] == 2: it reaches into no
+// scratch's band) is a piece by the same tests, when all its pixels on the line lie beyond one
+// end and its near end is no farther from that end than the scratch is long.
 static constexpr int32_t kEndShareTenths = 8;
 static constexpr double kEndElongation = 1.5;
 void DropScratchEnds(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t H, int32_t n,
@@ -968,16 +972,25 @@ void DropScratchEnds(defects::RegionPtr &runs, defects::BlobsPtr &blobs, int32_t
             [&](size_t index, int32_t x, int32_t y) {
                 double along = 0, across = 0;
                 AlongScratch(s, x, y, &along, &across);
-                if (across > band || along < -length || along > 2 * length)
+                // a piece past a gap reaches up to the scratch's length beyond the end and its
+                // own extent on from there
+                const double reach = ends[index] == 2 ? 3 * length : 2 * length;
+                if (across > band || along < length - reach || along > reach)
                     return;
                 ++inLine[index];
-                if (s.Covers(x, y))
+                if (ends[index] == 1 && s.Covers(x, y))
                     ++touch[index];
                 lo[index] = std::min(lo[index], along);
                 hi[index] = std::max(hi[index], along);
             });
         for (int32_t i = 0; i < n; ++i) {
-            if (!ends[size_t(i)] || touch[size_t(i)] == 0)
+            if (!ends[size_t(i)])
+                continue;
+            if (ends[size_t(i)] == 1 && touch[size_t(i)] == 0)
+                continue;
+            // past a gap: wholly beyond one end, its near end within the scratch's length of it
+            if (ends[size_t(i)] == 2 && (inLine[size_t(i)] == 0 || !((lo[size_t(i)] > length && lo[size_t(i)] <= 2 * length) ||
+                                                                     (hi[size_t(i)] < 0 && hi[size_t(i)] >= -length))))
                 continue;
             const double extent = hi[size_t(i)] - lo[size_t(i)] + 1.0;
             const double meanWidth = double(total[size_t(i)]) / extent;
@@ -1091,6 +1104,9 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
                 candidate[size_t(i)] = 1;
                 anyCandidate = true;
             }
+        } else if (total[size_t(i)] > 0) {
+            ends[size_t(i)] = 2;
+            anyEnd = true;
         }
     if (anyCandidate)
         DropScratchBlobsAlong(runs, blobs, H, n, scratches, spread, candidate, total, ends, drop);

@@ -720,6 +720,48 @@ private slots:
         QVERIFY2(o.zones == "PFPP", "zones " + o.zones + "\n" + QByteArray(face.Truth().c_str()) + o.raw);
     }
 
+    // A faint scratch of 2.4 um (31 levels) broken by a gap of 2 or 4 um, its piece of 6 or 9 um
+    // beyond the gap on its line, dark or light, under 2.8 px of either kernel and noise of 5: the
+    // piece is the scratch's, and zone B takes it (it was sized as a particle over zone B's 5 um).
+    // A dark pit of 6 um (62 levels) on the line beyond the same gap is no piece of it: zone B fails.
+    void scratchPiecesBeyondAGap_data()
+    {
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("piece");
+        QTest::addColumn<double>("contrast");
+        QTest::addColumn<bool>("disc");
+        for (double gap : {2.0, 4.0})
+            for (double piece : {6.0, 9.0, 0.0})
+                for (double contrast : {-31.0, 31.0})
+                    for (bool disc : {false, true})
+                        QTest::newRow(QStringLiteral("gap %1 um, %2, %3 levels, %4")
+                                          .arg(gap)
+                                          .arg(piece > 0 ? QStringLiteral("piece %1 um").arg(piece) : QStringLiteral("pit"))
+                                          .arg(contrast)
+                                          .arg(disc ? "the lens's disc" : "Gaussian")
+                                          .toLatin1())
+                            << gap << piece << contrast << disc;
+    }
+    void scratchPiecesBeyondAGap()
+    {
+        QFETCH(double, gap);
+        QFETCH(double, piece);
+        QFETCH(double, contrast);
+        QFETCH(bool, disc);
+        using endfacefixtures::ScratchLine;
+        const double y = 15 + gap + (piece > 0 ? piece : 6) / 2;
+        Face face = endfacefixtures::SmFace("broken scratch", {ScratchLine(-35, 0, 30, 2.4, 90, contrast),
+                                                               piece > 0 ? ScratchLine(-35, y, piece, 2.4, 90, contrast)
+                                                                         : endfacefixtures::Disc(-35, y, 6, -62)});
+        face.blur = 2.8;
+        face.noise = 5;
+        face.kernel = disc ? Face::Kernel::Disc : Face::Kernel::Gaussian;
+        const Outcome o = Inspect(m_sm, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        const QByteArray due = piece > 0 ? "PPPP" : "PFPP";
+        QVERIFY2(o.zones == due, "zones " + o.zones + " where " + due + " is due\n" + QByteArray(face.Truth().c_str()) + o.raw);
+    }
+
     // A multimode scratch of 4 um whose edge lies 4.5 um outside the core's edge, faint (16
     // levels) or strong (40), dark or light, beside a core 10 levels darker or brighter than the
     // cladding, under a blur of 0.9 px: its width within 0.4 um (the core's step lay within the
@@ -1548,6 +1590,10 @@ private slots:
             // allowed scratches found short of their ends (767 under the lens's disc, 1138 under
             // the Gaussian, found as an arc): their end pieces read as particles over zone B's 5 um
             {"sm-b-scratch-allowed-blur", {767, 1138}, "H"},
+            // faint allowed scratches (31 to 33 levels) under 2.6 to 3 px of either kernel found
+            // about half their length, the next piece of each past a gap on its line beyond the
+            // found end, clear of the found band: sized as a particle of 5.9 to 9.2 um
+            {"sm-b-scratch-allowed-blur", {2942, 4073, 8765}, "H"},
             // short wide straight scratches under a strong blur, five to six times as long as
             // wide: read as one dirt blob, its width the blob's skirt (nothing found at "Low",
             // where the cladding's particles are left out)
