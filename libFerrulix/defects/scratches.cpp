@@ -1330,6 +1330,24 @@ bool GoesOnFrom(const SScratch &found, double ax, double ay, double bx, double b
     return (after || before) && sa <= band && sb <= band;
 }
 
+// The contrast, in the scratch's polarity, of the three pixels across a line at (cx, cy) (its
+// normal (nx, ny)) against its sides, from sideFrom to sideTo off it, as the faint search reads it.
+double ContrastAcross(const CImageVPA<unsigned char> &pixels, double cx, double cy, double nx, double ny, bool dark,
+                      double sideFrom, double sideTo)
+{
+    double centre = 0, side = 0;
+    int32_t sides = 0;
+    for (int32_t k = -1; k <= 1; ++k)
+        centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
+    centre /= 3.0;
+    for (double d = sideFrom; d <= sideTo; d += 1.0) {
+        side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
+        sides += 2;
+    }
+    side /= sides;
+    return dark ? side - centre : centre - side;
+}
+
 // The mean contrast, in the scratch's polarity, along the line from (x, y) in direction (ux, uy)
 // over t0 to t1 against its sides (from sideFrom to sideTo off it), as the faint search reads it.
 double LineContrast(const CImageVPA<unsigned char> &pixels, double x, double y, double ux, double uy, double t0,
@@ -1338,20 +1356,8 @@ double LineContrast(const CImageVPA<unsigned char> &pixels, double x, double y, 
     const double nx = -uy, ny = ux;
     double sum = 0;
     int32_t n = 0;
-    for (double t = t0; t <= t1; t += 1.0, ++n) {
-        const double cx = x + t * ux, cy = y + t * uy;
-        double centre = 0, side = 0;
-        int32_t sides = 0;
-        for (int32_t k = -1; k <= 1; ++k)
-            centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
-        centre /= 3.0;
-        for (double d = sideFrom; d <= sideTo; d += 1.0) {
-            side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
-            sides += 2;
-        }
-        side /= sides;
-        sum += dark ? side - centre : centre - side;
-    }
+    for (double t = t0; t <= t1; t += 1.0, ++n)
+        sum += ContrastAcross(pixels, x + t * ux, y + t * uy, nx, ny, dark, sideFrom, sideTo);
     return n > 0 ? sum / n : 0.0;
 }
 
@@ -1717,20 +1723,8 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             // the line's contrast against its sides, pixel by pixel along the span
             std::vector<double> steps;
             const double nx = -buy, ny = bux;
-            for (double t = tmin; t <= tmax; t += 1.0) {
-                const double cx = bx + t * bux, cy = by + t * buy;
-                double centre = 0, side = 0;
-                int32_t sides = 0;
-                for (int32_t k = -1; k <= 1; ++k)
-                    centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
-                centre /= 3.0;
-                for (double d = sideFrom; d <= sideTo; d += 1.0) {
-                    side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
-                    sides += 2;
-                }
-                side /= sides;
-                steps.push_back(dark ? side - centre : centre - side);
-            }
+            for (double t = tmin; t <= tmax; t += 1.0)
+                steps.push_back(ContrastAcross(pixels, bx + t * bux, by + t * buy, nx, ny, dark, sideFrom, sideTo));
             // The scratch is the longest stretch of the span whose contrast, averaged over 8
             // pixels, holds half the particle contrast: pieces of noise beyond its ends lengthen
             // the span, not the scratch.
