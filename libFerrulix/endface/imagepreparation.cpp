@@ -2771,10 +2771,13 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                 else if (k < lo2)
                     lo2 = k;
             }
+            // (the brightest neighbour more than kPairStep over the next is the other of two side
+            // by side, though the noise may hold it within kStep of that one: the pixel takes the
+            // next one's grey, not its partner's, which would leave the two a speck of two pixels)
             if (bright && v - hi2 > kStep)
-                *grey = static_cast<unsigned char>(hi1 - hi2 > kStep ? hi2 : hi1);
+                *grey = static_cast<unsigned char>(hi1 - hi2 > kPairStep ? hi2 : hi1);
             else if (dark && lo2 - v > kStep)
-                *grey = static_cast<unsigned char>(lo2 - lo1 > kStep ? lo2 : lo1);
+                *grey = static_cast<unsigned char>(lo2 - lo1 > kPairStep ? lo2 : lo1);
             else
                 return false;
             return true;

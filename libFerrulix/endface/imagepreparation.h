@@ -156,6 +156,9 @@ class FERRULIX_EXPORT CRemoveHotPixels
 public:
     explicit CRemoveHotPixels(IImageVPA *image);
     static constexpr int32_t kStep = 30;
+    // A single one's brightest (darkest) neighbour more than kPairStep over (under) the next is
+    // taken for the other of two: the pixel takes the next one's grey.
+    static constexpr int32_t kPairStep = 15;
     static constexpr double kMostShare = 0.005;
     // A frame shows JPEG blocks of kJpegBlock pixels when its steps across their borders are
     // kJpegBorderGain times those in their middles; a hot pixel's JPEG spot stands at least

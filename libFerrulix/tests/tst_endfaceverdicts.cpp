@@ -2034,7 +2034,12 @@ private slots:
             // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
             {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
             {"sm-clean-over-exposed-turned-spread", {4757, 8969}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"},
+            // two hot (dead) pixels side by side in zone A, the second held by the noise within
+            // 30 levels of a pixel round it (no spot of its own) and the first set to its grey:
+            // a speck of two pixels 30 to 40 levels off the glass, read as a dirt particle (a
+            // chip) of 0.5 um2
+            {"sm-clean-hot-pixels", {5591, 6494, 10055}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {

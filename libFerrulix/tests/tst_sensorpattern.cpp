@@ -578,6 +578,67 @@ private slots:
                 QCOMPARE(int32_t(pixelAt<unsigned char>(removal.m_image, 0, x, y)), glass[size_t(y) * w + x]);
     }
 
+    // Two hot (dead) pixels side by side, the second one held by the noise within kStep of the
+    // darkest (brightest) pixel round it: it is no spot of its own, and the first one took its
+    // grey, so the two stayed a speck of two pixels 30 to 40 levels off the glass, which the
+    // pre-filter spread into a dirt particle (or chip) of 1 um in zone A. The first is set back to
+    // the glass round it; a pair whose second one stands under kPairStep off the glass, and a
+    // blurred speck of the same peak, are read as before.
+    void hotPixelPairAtTheStep_data()
+    {
+        QTest::addColumn<int>("level");  // the first one's
+        QTest::addColumn<int>("second"); // how far the second one stands off its ring's extreme
+        QTest::addColumn<bool>("setBack");
+        QTest::newRow("dead, -45, the second 30 under its ring") << -45 << 30 << true;
+        QTest::newRow("dead, -80, the second 22 under") << -80 << 22 << true;
+        QTest::newRow("hot, +50, the second 30 over") << 50 << 30 << true;
+        QTest::newRow("hot, +90, the second 18 over") << 90 << 18 << true;
+        // (the second one within the noise's reach of the glass: the first takes its grey, as before)
+        QTest::newRow("dead, -60, the second 10 under") << -60 << 10 << false;
+    }
+    void hotPixelPairAtTheStep()
+    {
+        QFETCH(int, level);
+        QFETCH(int, second);
+        QFETCH(bool, setBack);
+        const int32_t w = 64, h = 48, x = 20, y = 20;
+        std::mt19937 gen(7u);
+        std::normal_distribution<double> gauss(0.0, 3.0);
+        std::vector<int32_t> glass(size_t(w) * h);
+        for (int32_t py = 0; py < h; ++py)
+            for (int32_t px = 0; px < w; ++px) {
+                const double speck = level * std::exp(-((px - 48) * (px - 48) + (py - 24) * (py - 24)) / 4.5);
+                glass[size_t(py) * w + px] = int32_t(std::lround(150 + gauss(gen) + speck));
+            }
+        // the ten pixels round the two within 3 levels of 150, the one above the first, beside
+        // both, their extreme at 4 off (towards the pair's side); the second one, at (x + 1, y),
+        // `second` levels beyond it
+        const int32_t side = level < 0 ? -1 : 1;
+        for (int32_t j = -1; j <= 1; ++j)
+            for (int32_t k = -1; k <= 2; ++k)
+                glass[size_t(y + j) * w + size_t(x + k)] = std::max(147, std::min(153, glass[size_t(y + j) * w + size_t(x + k)]));
+        glass[size_t(y - 1) * w + x] = 150 + 4 * side;
+        std::vector<int32_t> drawn = glass;
+        drawn[size_t(y) * w + x] += level;
+        drawn[size_t(y) * w + x + 1] = 150 + (4 + second) * side;
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(w, h, 1, 8, 1), 0);
+        for (int32_t py = 0; py < h; ++py)
+            for (int32_t px = 0; px < w; ++px)
+                setPixel<unsigned char>(VpaPtr(frame), 0, px, py,
+                                        static_cast<unsigned char>(std::max(0, std::min(255, drawn[size_t(py) * w + px]))));
+        const CRemoveHotPixels removal{VpaPtr(frame)};
+        const int32_t v = pixelAt<unsigned char>(removal.m_image, 0, x, y);
+        if (setBack) {
+            QVERIFY2(std::abs(v - glass[size_t(y) * w + x]) < CRemoveHotPixels::kStep / 2, QByteArray::number(v));
+        } else {
+            QCOMPARE(v, drawn[size_t(y) * w + x + 1]);
+        }
+        for (int32_t py = 21; py <= 27; ++py)
+            for (int32_t px = 45; px <= 51; ++px)
+                QCOMPARE(int32_t(pixelAt<unsigned char>(removal.m_image, 0, px, py)), glass[size_t(py) * w + px]);
+    }
+
     // A frame that shows JPEG blocks (each block a level up or down) with a dark peak on a block's
     // border, 26 levels under the block's median: a hot pixel's JPEG spot in the flat glass is set
     // back to the median; on the edge of a core 10 levels dark that crosses the peak's border (the
