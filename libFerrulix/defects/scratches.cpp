@@ -1304,9 +1304,19 @@ namespace {
 // The most pixels between a scratch found short and the stretch that goes on from its end (two
 // of the faint search's tiles: the pieces within the found one's band are its own).
 constexpr double kJoinGap = 16.0;
+// The most a found scratch is bowed off its chord, in pixels, for a stretch to go on from it: a
+// straight band's pixels fit a circle bowed by a pixel or so over its length (a dark band of
+// 17 px read along a radius of 150 px bowed 1.0 px over its chord of 35 px).
+constexpr double kJoinBow = 1.5;
+// The least length of the stretch that goes on from a found scratch, in micrometres. A faint
+// stretch alone is kFaintSpanUM long at least, to tell a scratch from specks that happen to lie
+// in line; one that starts within kJoinGap of a found scratch's end, along its line and within
+// its band, is told by the found one, and is taken from two thirds of that (the rest of a
+// scratch found short was 13.5 um).
+constexpr double kJoinSpanUM = 10.0;
 
 // True when the stretch from (ax, ay) to (bx, by) lies beyond one end of `found` (a straight
-// scratch, or an arc bowed by under a pixel off its chord), of its polarity, along its line: it
+// scratch, or an arc bowed by under kJoinBow off its chord), of its polarity, along its line: it
 // reaches into its band by no more than the band's margin, leaves a gap of at most kJoinGap, and
 // both its ends lie within the band's reach of the line through the found one's ends.
 bool GoesOnFrom(const SScratch &found, double ax, double ay, double bx, double by, bool dark)
@@ -1314,7 +1324,7 @@ bool GoesOnFrom(const SScratch &found, double ax, double ay, double bx, double b
     if (found.dark != dark)
         return false;
     if (found.bendRadius > 0 &&
-        !(found.bendRadius * (1.0 - std::cos(0.5 * (found.bendTo - found.bendFrom))) < 1.0))
+        !(found.bendRadius * (1.0 - std::cos(0.5 * (found.bendTo - found.bendFrom))) < kJoinBow))
         return false;
     const double dx = found.x2 - found.x1, dy = found.y2 - found.y1, length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0))
@@ -1748,7 +1758,10 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             }
             bool accepted = false, strong = false;
             double share = 0;
-            if (!steps.empty() && double(last - first) >= minSpan) {
+            // (the rest of a scratch found short, beyond its end, need not be a faint stretch
+            // alone: it is read from kJoinSpanUM)
+            const double leastSpan = goesOn ? kJoinSpanUM / umPerPixel : minSpan;
+            if (!steps.empty() && double(last - first) >= leastSpan) {
                 const std::vector<double> stretch(steps.begin() + std::ptrdiff_t(first), steps.begin() + std::ptrdiff_t(last) + 1);
                 std::vector<double> sorted = stretch;
                 std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());

@@ -1053,16 +1053,23 @@ void TestDefectScratches::faintStretchWithinAFoundScratch()
 // contrast beyond a gap of 8 pixels. Where the image shows the mark over the gap, the found
 // scratch is that scratch whole, from 260 to the pieces' far end; where it does not (two marks
 // in line), or the pieces lie beyond the gap a join may span, the found one keeps its length and
-// the pieces are taken for its end, as before.
+// the pieces are taken for its end, as before. The rest need not be as long as a faint stretch
+// alone (30 pixels): from 20 it is joined, and a found scratch read along a circle bowed by a
+// pixel or so off its chord is as straight.
 void TestDefectScratches::faintStretchGoesOnFromAFoundScratch_data()
 {
     QTest::addColumn<double>("drawnGap"); // pixels the drawn mark leaves out after x = 300 (0: none)
     QTest::addColumn<double>("piecesFrom");
     QTest::addColumn<double>("piecesTo");
+    QTest::addColumn<double>("bow");    // pixels the found scratch's arc is bowed off its chord (0: straight)
     QTest::addColumn<double>("length"); // the found scratch's length after, +-4 pixels
-    QTest::newRow("goes on past a gap the image shows") << 0.0 << 308.0 << 350.0 << 90.0;
-    QTest::newRow("a second mark in line, 14 px on") << 14.0 << 316.0 << 356.0 << 40.0;
-    QTest::newRow("pieces beyond a join's reach") << 0.0 << 324.0 << 366.0 << 40.0;
+    QTest::newRow("goes on past a gap the image shows") << 0.0 << 308.0 << 350.0 << 0.0 << 90.0;
+    QTest::newRow("a second mark in line, 14 px on") << 14.0 << 316.0 << 356.0 << 0.0 << 40.0;
+    QTest::newRow("pieces beyond a join's reach") << 0.0 << 324.0 << 366.0 << 0.0 << 40.0;
+    QTest::newRow("a rest of 26 px, under a faint stretch's least span") << 0.0 << 308.0 << 334.0 << 0.0 << 74.0;
+    QTest::newRow("a rest of 16 px, under a join's") << 0.0 << 308.0 << 324.0 << 0.0 << 40.0;
+    QTest::newRow("found along a circle bowed 1.2 px") << 0.0 << 308.0 << 350.0 << 1.2 << 90.0;
+    QTest::newRow("found along a circle bowed 2 px") << 0.0 << 308.0 << 350.0 << 2.0 << 40.0;
 }
 
 void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
@@ -1070,6 +1077,7 @@ void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
     QFETCH(double, drawnGap);
     QFETCH(double, piecesFrom);
     QFETCH(double, piecesTo);
+    QFETCH(double, bow);
     QFETCH(double, length);
     endface::Face face;
     face.blur = 1.0;
@@ -1088,6 +1096,15 @@ void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
     SScratch found = record(260, 170, 300, 170, 40.0);
     found.dark = true;
     found.width = 7.0;
+    if (bow > 0) {
+        // (the circle through its ends, its middle `bow` above the chord)
+        const double radius = (20.0 * 20.0 + bow * bow) / (2.0 * bow), half = std::asin(20.0 / radius);
+        found.bendX = 280;
+        found.bendY = 170 + radius - bow;
+        found.bendRadius = radius;
+        found.bendFrom = -0.5 * M_PI - half;
+        found.bendTo = -0.5 * M_PI + half;
+    }
     run.s.m_scratches.push_back(found);
     QCOMPARE(run.s.AddFaintScratches(pieces, image, image, true, 12.0, 0.5, face.gx, face.gy, face.R, 100), 0);
     QCOMPARE(run.s.m_scratches.size(), 1);

@@ -2008,6 +2008,11 @@ private slots:
             // (zone A not reached, and its record the median's 2.83 um; at "High" a particle
             // where the rest lay failed zone A)
             {"mm-scratch-by-zone-a", {8011}, "L"},
+            // a faint dark multimode scratch of 3.58 um and 17 levels, 32.5 um long, just outside
+            // zone A: found 17.4 um long along a circle bowed 1.0 px off its chord, the rest, 13.5
+            // um of faint pieces beyond its end, kept at "High" as a dirt particle of 29 um^2 that
+            // failed zone B
+            {"mm-scratch-by-zone-a", {9946}, "H"},
             // a lone turned line 12.7 levels up over glass at 244.6, part of its pixels clipping
             // at 255: a second reading of the lines' steps between pixels short of 255 levels it
             // 5.5 levels short, read as a light scratch 92.6 um long through the core
