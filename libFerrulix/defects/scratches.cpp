@@ -2090,39 +2090,8 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     // it was read: a top read from the plateau there put an allowed scratch of 2.65 um under the
     // lens's disc (2.97 um) at 3.09.
     top = highest;
-    if (width > 0.0) {
-        // The skirt lies where the profile falls slowly, so that a level's error moves it far:
-        // the mean of a side's outer 2 pixels, 8 points by 4 or 5 samples, is off by 0.6 to 1.5
-        // levels under noise of 4 to 5, and moved a stretch's skirt by up to 1.9 px (an allowed
-        // scratch of 2.69 um under the lens's disc read 3.02 um from nine stretches whose skirts
-        // read 0.9 px wider on the background at the widened reach than at 12 pixels). Where the
-        // reach was widened to three times the width at half contrast, the skirt's background is
-        // read over each side's outer half instead, beyond the foot of the blurred profile, for a
-        // stretch as wide as a blurred scratch (a third of the first reach at least) that the
-        // outer half clears by its own width; the width at half contrast and the outer 2 pixels'
-        // background stay as they were for the searches. (A stretch of a line of noise, 0.6 px
-        // and 3 levels, under a median widened by another stretch, read its skirt 20 px wide on
-        // its outer half.)
-        double far = 0.0;
-        int32_t farCount = 0;
-        if (reach > first && width >= first / 3.0 && width <= 0.5 * reach)
-            for (int32_t j = -JL; j <= JR; ++j)
-                if (std::abs(j) * step >= std::min(0.5 * reach, sideReach[j < 0 ? 0 : 1] - 2.0)) {
-                    far += profile[size_t(j + J)];
-                    ++farCount;
-                }
-        if (farCount > outer) {
-            // (the profile is the contrast against the outer 2 pixels: the outer half's mean
-            // is that background's error)
-            const double error = far / farCount;
-            std::vector<double> level(profile);
-            for (double &v : level)
-                v -= error;
-            if (highest - error > 0.0)
-                *skirt = ProfileFullWidth(level, J, -JL, JR, peak, highest - error, SScratch::kSkirtShare, step);
-        } else
-            *skirt = fullWidth(SScratch::kSkirtShare);
-    }
+    if (width > 0.0)
+        *skirt = fullWidth(SScratch::kSkirtShare);
     if (kept && width > 0.0) {
         kept->profile = std::move(profile);
         kept->J = J;

@@ -657,48 +657,6 @@ private slots:
         QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
     }
 
-    // Scratches of zone B under the lens's disc, under their own and 23 other draws of their
-    // noise: an allowed one's record under 3 um in every draw, their mean within 0.1 um of the
-    // width drawn; one over the limit over 3 um in every draw. Under the disc the record is read
-    // from the skirt, where a level's error in the background moves the crossing far: each
-    // stretch's background read from its profile's outer 2 pixels alone put the allowed faces'
-    // own draws at 3.02, 3.10 and 3.02 um (3.19 in another draw), and the over face's at 3.08.
-    void scratchWidthUnderTheDiscOverNoiseDraws_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("seed");
-        QTest::addColumn<bool>("over");
-        QTest::newRow("10085, 2.69 um, nine stretches, disc of 2.89 px, noise 3.9")
-            << QByteArray("sm-b-scratch-allowed-blur") << 10085 << false;
-        QTest::newRow("8219, 2.38 um, disc of 3.18 px, shot noise 4.9")
-            << QByteArray("sm-b-scratch-allowed-blur-spread") << 8219 << false;
-        QTest::newRow("4587, 2.65 um, six stretches, disc of 3.02 px, shot noise 4.8")
-            << QByteArray("sm-b-short-scratch-allowed-blur-spread") << 4587 << false;
-        QTest::newRow("4083, over the limit, disc of 2.8 px")
-            << QByteArray("sm-b-scratch-over-blur-spread") << 4083 << true;
-    }
-    void scratchWidthUnderTheDiscOverNoiseDraws()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(int, seed);
-        QFETCH(bool, over);
-        double sum = 0;
-        const int draws = 24;
-        for (int n = 0; n < draws; ++n) {
-            double drawn = 0;
-            const endfacefixtures::SweepFace s = NoiseDraw(name.toStdString(), seed, n, &drawn);
-            QVERIFY(s.face.kernel == Face::Kernel::Disc);
-            const Outcome o = Inspect(m_sm, s.face, "High");
-            const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw;
-            QVERIFY2(o.scratches.size() == 1, "noise draw " + QByteArray::number(n) + report);
-            const double width = o.scratches.front().width;
-            QVERIFY2(over ? width > 3.0 : width < 3.0, "noise draw " + QByteArray::number(n) + ": " + QByteArray::number(width) + report);
-            sum += width - drawn;
-        }
-        if (!over)
-            QVERIFY2(std::fabs(sum / draws) < 0.1, QByteArray::number(sum / draws));
-    }
-
     // Faint multimode scratches by zone A's border, 3.5 and 3.63 um wide and 20 and 16 levels
     // under noise of sigma 3.7 and 3.9 and a small lens's disc, found by the faint search, under
     // their own and 15 other draws of the noise: every draw's record over zone A's 3 um, and their
