@@ -2034,7 +2034,16 @@ private slots:
             // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
             {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
             {"sm-clean-over-exposed-turned-spread", {4757, 8969}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"},
+            // beside a bore 1.5 to 2 um off whose epoxy is 0.2 to 2 um on its thin side, under a
+            // Gaussian of 1.2 to 3 px (or a lens's disc read as one): the spread bore's sectors,
+            // held to the mean profile's deep ring, read the glass's step out into the ring's
+            // resolved wide side, and the glass's centre lay 0.4 to 1.35 px towards the bore; a pit
+            // 0.4 um inside zone A, or by zone B's outer border, was counted on the wrong side
+            {"sm-border-a-in", {2190}, "H"},
+            {"mm-border-a-in", {6894}, "H"},
+            {"sm-border-b-in", {6354, 9309}, "H"},
+            {"sm-border-a-out", {9768}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
