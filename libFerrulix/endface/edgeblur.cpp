@@ -2117,6 +2117,16 @@ bool SectorEdgesCentre(IImageVPA *image, double gx, double gy, double gr, double
 
 CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, double gr, bool wideUnseen)
 {
+    // (the centre of the resolved sectors read with their own levels, where the reading that
+    // gave the centre read them so and the kernel is no disc: on every return below)
+    struct SOwnCentre {
+        CMeasureEdgeBlur *edge;
+        ~SOwnCentre()
+        {
+            if (edge->m_ownValid && edge->m_x == edge->m_ownFromX && edge->m_y == edge->m_ownFromY && !edge->m_disc)
+                edge->m_x = edge->m_ownX, edge->m_y = edge->m_ownY;
+        }
+    } ownCentre{this};
     // A centre more than a pixel off smeared the mean profile the sectors are read with (the
     // glass's edge and the bore's apart by the offset round the rim, when the fiber lies off
     // centre in its bore).
@@ -2813,6 +2823,10 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
         // i: its bases are read from the tables by phase, not copied out.
         const CPhasedTable p1(t1, perBin), p2(t2, perBin), p3(t3, perBin), p4(t4, perBin);
         std::vector<double> radius(static_cast<size_t>(sectors), std::nan(""));
+        // (the spread bore's resolved sectors' edges read with levels of their own, and every
+        // sector's least grey between the steps with their quartile, read at the first sector)
+        std::vector<double> radiusOwn, lows;
+        double lowsQuartile = -1e300;
         std::vector<double> sd, sp, s1, s2, s3, s4;
         std::vector<int32_t> index;
         // With the rim's bands, the bases' own normal sums (all but the profile's column) of each
@@ -3002,6 +3016,59 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         if (m != glassCoarse || outer != outerCoarse)
                             tryShift(m, outer);
             }
+            // The spread bore's sector whose ring is resolved, read again with levels of its own
+            // (kOwnRingDark): both steps over a coarse grid about the shared levels' best, then
+            // each shift beside the best; kept where its glass's step moved in and the bore's out.
+            if (spreadRing && sd.size() == size_t(bins) && bestError < 1e299) {
+                if (lows.empty()) {
+                    std::vector<double> sorted;
+                    for (int32_t q = 0; q < sectors; ++q) {
+                        double low = 1e300;
+                        bool every = true;
+                        for (int32_t i = 0; i < bins && every; ++i) {
+                            const double x = from + (i + 0.5) * bin, v = means[size_t(q) * size_t(bins) + size_t(i)];
+                            every = v == v;
+                            if (every && x >= e1 - 1.0 && x <= e2 + kBoreSlack)
+                                low = std::min(low, v);
+                        }
+                        lows.push_back(every ? low : 1e300);
+                        if (every && low < 1e299)
+                            sorted.push_back(low);
+                    }
+                    if (sorted.size() >= size_t(kCircleSectors)) {
+                        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 4, sorted.end());
+                        lowsQuartile = sorted[sorted.size() / 4];
+                    }
+                }
+                const double low = lows[size_t(k)];
+                if (low <= lowsQuartile + kOwnRingDark && low < levels[0] - kOwnRingDepth) {
+                    const int32_t room = int32_t((e2 - e1 - kThinnestRing) / grid), wide = int32_t(kBoreSlack / grid);
+                    double own = 1e300, l[3];
+                    const int32_t m0 = bestM, o0 = bestOuter;
+                    int32_t ownM = m0, ownOuter = o0;
+                    auto tryOwn = [&](int32_t m, int32_t outer) {
+                        const int32_t m2 = m + outer;
+                        if (m < 0 || m >= shifts || m2 < 0 || m2 >= shifts || outer < -room || outer > wide)
+                            return;
+                        const double r = FitLevels(profile, p1.At(shifts - 1 - m), p2.At(shifts - 1 - m2), l, nullptr, own);
+                        if (r < own)
+                            own = r, ownM = m, ownOuter = outer;
+                    };
+                    for (int32_t m = m0 - 20; m <= m0 + 20; m += 4)
+                        for (int32_t outer = o0 - 20; outer <= o0 + 40; outer += 4)
+                            tryOwn(m, outer);
+                    const int32_t m1 = ownM, o1 = ownOuter;
+                    for (int32_t m = m1 - 3; m <= m1 + 3; ++m)
+                        for (int32_t outer = o1 - 3; outer <= o1 + 3; ++outer)
+                            tryOwn(m, outer);
+                    const double ownShift = -reach + ownM * grid;
+                    if (own < 1e299 && ownM < m0 && ownOuter > o0 && std::fabs(ownShift) < reach - grid) {
+                        if (radiusOwn.empty())
+                            radiusOwn.assign(size_t(sectors), std::nan(""));
+                        radiusOwn[size_t(k)] = gr + e1 + ownShift;
+                    }
+                }
+            }
             for (int32_t m = 0; m < shifts && !spreadRing; m += 5)
                 tryShift(m, 0, true);
             const int32_t coarse = bestM;
@@ -3081,6 +3148,54 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                 if (off[i] <= limit)
                     kept.push_back(used[i]);
             used.swap(kept);
+        }
+        // The same circle through the sectors' edges with the resolved ones read with their own
+        // levels (a reading again of the sectors alone leaves the last one's as they were).
+        double ownDx = 0.0, ownDy = 0.0;
+        bool ownMoved = false;
+        if (!m_scaledRing)
+            m_ownValid = false;
+        if (!radiusOwn.empty()) {
+            std::vector<int32_t> ownUsed;
+            std::vector<double> edges = radius;
+            for (int32_t k = 0; k < sectors; ++k)
+                if (radius[size_t(k)] == radius[size_t(k)]) {
+                    ownUsed.push_back(k);
+                    if (radiusOwn[size_t(k)] == radiusOwn[size_t(k)])
+                        edges[size_t(k)] = radiusOwn[size_t(k)];
+                }
+            for (int pass = 0; pass < 2 && ownUsed.size() >= size_t(2 * sectors / 3); ++pass) {
+                double m[3][3] = {}, v[3] = {};
+                for (int32_t k : ownUsed) {
+                    const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
+                    const double f[3] = {1.0, std::cos(a), std::sin(a)};
+                    for (int r = 0; r < 3; ++r) {
+                        v[r] += f[r] * edges[size_t(k)];
+                        for (int c = 0; c < 3; ++c)
+                            m[r][c] += f[r] * f[c];
+                    }
+                }
+                double x[3];
+                if (!SolveCramer3(m, v, 1e-9, x)) {
+                    ownMoved = false;
+                    break;
+                }
+                ownDx = x[1], ownDy = x[2];
+                ownMoved = true;
+                std::vector<double> off;
+                for (int32_t k : ownUsed) {
+                    const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
+                    off.push_back(std::fabs(edges[size_t(k)] - (x[0] + ownDx * std::cos(a) + ownDy * std::sin(a))));
+                }
+                std::vector<double> sorted = off;
+                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+                const double limit = std::max(0.5, 2.0 * sorted[sorted.size() / 2]);
+                std::vector<int32_t> kept;
+                for (size_t i = 0; i < ownUsed.size(); ++i)
+                    if (off[i] <= limit)
+                        kept.push_back(ownUsed[i]);
+                ownUsed.swap(kept);
+            }
         }
         // The edge out of round (an elliptic cladding): the second harmonic of the angle through
         // the kept sectors' edges about the circle's fit (radius, centre offset and the harmonic
@@ -3168,6 +3283,9 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             m_circled = true;
             m_x = gx + dx;
             m_y = gy + dy;
+            m_ownValid = ownMoved && std::hypot(ownDx, ownDy) <= std::max(kMaximumShift, m_reach);
+            m_ownX = gx + ownDx, m_ownY = gy + ownDy;
+            m_ownFromX = m_x, m_ownFromY = m_y;
             // a centre more than half a pixel off spread the profile: the blur is read again
             if (std::hypot(dx, dy) > 0.5) {
                 // (in sectors, for the reading about this centre that mostly follows: the same

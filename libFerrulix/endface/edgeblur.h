@@ -89,6 +89,14 @@ public:
     static constexpr double kBoreSlack = 5.0;
     // The narrowest ring the bore's edge leaves beside the glass's in one sector, pixels.
     static constexpr double kThinnestRing = 0.25;
+    // Beside an off-centre bore the spread bore's sectors share the mean profile's levels, whose
+    // ring lies far deeper than the epoxy where it is thinner than the blur on one side: on the
+    // wide side, where the ring is resolved, the glass's step is then read pixels out into it.
+    // Those sectors (their least grey between the steps within kOwnRingDark levels of the
+    // quartile of all sectors' least greys, and kOwnRingDepth or more under the glass's level)
+    // are read again with levels of their own; a circle through those edges is the glass's where
+    // they moved its step in and the bore's out, and the kernel is read as a Gaussian.
+    static constexpr double kOwnRingDark = 3.0, kOwnRingDepth = 15.0;
     // A centre moved further than this (pixels) is read again from where it was found, up to
     // kReadsAgain times.
     static constexpr double kReadAgain = 0.5;
@@ -315,4 +323,9 @@ private:
     // The last pass over the ring's pixels of the readings' sector profiles (the image given to
     // the constructor, whose pixels stay as they are while it reads).
     std::shared_ptr<SEdgeRingPass> m_ringPass;
+    // The circle of the last reading whose resolved sectors were read with levels of their own
+    // (kOwnRingDark), and the centre that reading gave with the shared levels (m_ownFromX, Y):
+    // the glass's centre where the constructor ends there under a Gaussian.
+    bool m_ownValid = false;
+    double m_ownX = 0.0, m_ownY = 0.0, m_ownFromX = 0.0, m_ownFromY = 0.0;
 };

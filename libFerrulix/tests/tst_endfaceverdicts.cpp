@@ -2044,7 +2044,16 @@ private slots:
             // 30 levels of a pixel round it (no spot of its own) and the first set to its grey:
             // a speck of two pixels 30 to 40 levels off the glass, read as a dirt particle (a
             // chip) of 0.5 um2
-            {"sm-clean-hot-pixels", {5591, 6494, 10055}, "H"}};
+            {"sm-clean-hot-pixels", {5591, 6494, 10055}, "H"},
+            // beside a bore 1.5 to 2 um off whose epoxy is 0.2 to 2 um on its thin side, under a
+            // Gaussian of 1.2 to 3 px (or a lens's disc read as one): the spread bore's sectors,
+            // held to the mean profile's deep ring, read the glass's step out into the ring's
+            // resolved wide side, and the glass's centre lay 0.4 to 1.35 px towards the bore; a pit
+            // 0.4 um inside zone A, or by zone B's outer border, was counted on the wrong side
+            {"sm-border-a-in", {2190}, "H"},
+            {"mm-border-a-in", {6894}, "H"},
+            {"sm-border-b-in", {6354, 9309}, "H"},
+            {"sm-border-a-out", {9768}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
