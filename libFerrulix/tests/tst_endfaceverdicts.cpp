@@ -2034,7 +2034,10 @@ private slots:
             // through the core, read as a dark scratch 90 to 97 um long and 0.1 um wide in zone A
             {"sm-clean-over-exposed-turned-rows", {2533}, "HL"},
             {"sm-clean-over-exposed-turned-spread", {4757, 8969}, "HL"},
-            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"}};
+            {"sm-b-over-exposed-turned-scratch-spread", {7044}, "HL"},
+            // a sharp light scratch in zone B (2.3 um, 55 levels) and the plain glass 12 px beside
+            // it, read as a dark faint scratch 4.1 um wide against sides that took in the light one
+            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
