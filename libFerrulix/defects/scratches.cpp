@@ -1342,8 +1342,9 @@ bool GoesOnFrom(const SScratch &found, double ax, double ay, double bx, double b
 
 // The contrast, in the scratch's polarity, of the three pixels across a line at (cx, cy) (its
 // normal (nx, ny)) against its sides, from sideFrom to sideTo off it, as the faint search reads it.
+// `sidesRead`: 1 the side along the normal only, 2 the other only, 3 both.
 double ContrastAcross(const CImageVPA<unsigned char> &pixels, double cx, double cy, double nx, double ny, bool dark,
-                      double sideFrom, double sideTo)
+                      double sideFrom, double sideTo, int32_t sidesRead = 3)
 {
     double centre = 0, side = 0;
     int32_t sides = 0;
@@ -1351,8 +1352,10 @@ double ContrastAcross(const CImageVPA<unsigned char> &pixels, double cx, double 
         centre += Nearest8(pixels, cx + k * nx, cy + k * ny);
     centre /= 3.0;
     for (double d = sideFrom; d <= sideTo; d += 1.0) {
-        side += Nearest8(pixels, cx + d * nx, cy + d * ny) + Nearest8(pixels, cx - d * nx, cy - d * ny);
-        sides += 2;
+        if (sidesRead & 1)
+            side += Nearest8(pixels, cx + d * nx, cy + d * ny), ++sides;
+        if (sidesRead & 2)
+            side += Nearest8(pixels, cx - d * nx, cy - d * ny), ++sides;
     }
     side /= sides;
     return dark ? side - centre : centre - side;
@@ -1730,11 +1733,30 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                     pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
                 continue;
             }
-            // the line's contrast against its sides, pixel by pixel along the span
+            // the line's contrast against its sides, pixel by pixel along the span; a side that
+            // lies on a found straight scratch of the other polarity running along the line is
+            // that scratch, not the line's background: the other side alone is read there (a
+            // light scratch in one side's reach reads the glass between as a dark line)
             std::vector<double> steps;
             const double nx = -buy, ny = bux;
-            for (double t = tmin; t <= tmax; t += 1.0)
-                steps.push_back(ContrastAcross(pixels, bx + t * bux, by + t * buy, nx, ny, dark, sideFrom, sideTo));
+            std::vector<int32_t> beside;
+            for (int32_t k = 0; k < m_scratches.size(); ++k) {
+                const SScratch &o = m_scratches[k];
+                const double ox = o.x2 - o.x1, oy = o.y2 - o.y1, ol = std::sqrt(ox * ox + oy * oy);
+                if (o.dark != dark && !(o.bendRadius > 0) && ol > 0 &&
+                    std::fabs(ox * bux + oy * buy) / ol >= std::cos(6.0 * 3.141592653589793 / 180.0))
+                    beside.push_back(k);
+            }
+            for (double t = tmin; t <= tmax; t += 1.0) {
+                const double cx = bx + t * bux, cy = by + t * buy;
+                int32_t sidesRead = 3;
+                for (int32_t k : beside)
+                    for (int32_t sign : {1, -1})
+                        for (double d : {sideFrom, 0.5 * (sideFrom + sideTo), sideTo})
+                            if (m_scratches[k].Covers(int32_t(std::lround(cx + sign * d * nx)), int32_t(std::lround(cy + sign * d * ny))))
+                                sidesRead &= sign > 0 ? ~1 : ~2;
+                steps.push_back(ContrastAcross(pixels, cx, cy, nx, ny, dark, sideFrom, sideTo, sidesRead == 0 ? 3 : sidesRead));
+            }
             // The scratch is the longest stretch of the span whose contrast, averaged over 8
             // pixels, holds half the particle contrast: pieces of noise beyond its ends lengthen
             // the span, not the scratch.

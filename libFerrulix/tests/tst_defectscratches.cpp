@@ -161,6 +161,8 @@ private slots:
     void faintStretchWithinAFoundScratch();
     void faintStretchGoesOnFromAFoundScratch_data();
     void faintStretchGoesOnFromAFoundScratch();
+    void faintLineBesideAFoundScratchOfTheOtherPolarity_data();
+    void faintLineBesideAFoundScratchOfTheOtherPolarity();
     void faintRingAlongItsArc_data();
     void faintRingAlongItsArc();
     void faintRingRoundAnotherCore_data();
@@ -1117,6 +1119,56 @@ void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
     QCOMPARE(s.faint, length > 40.0);
     if (s.faint)
         QVERIFY2(s.width > 5.0 && s.laidWidth > 5.0, qPrintable(QString("%1 %2").arg(s.width).arg(s.laidWidth)));
+}
+
+// A sharp light scratch of 55 levels along y = 170, found before the faint search, and dark pieces
+// at half the particle contrast along y = 182, 12 pixels beside it, where the glass is plain: the
+// faint search's sides (10 to 16 pixels off its line) took in the light scratch on one side and
+// read the plain glass between as a dark line 16 levels deep. A dark mark drawn there is found
+// all the same (against its other side); a light one beside a found dark scratch likewise.
+void TestDefectScratches::faintLineBesideAFoundScratchOfTheOtherPolarity_data()
+{
+    QTest::addColumn<double>("found");    // the found scratch's contrast (negative: dark)
+    QTest::addColumn<double>("drawn");    // the mark drawn along the pieces (0: none)
+    QTest::addColumn<double>("pieces");   // the pieces' line, y
+    QTest::addColumn<int>("more");        // faint scratches added
+    QTest::newRow("plain glass 12 px beside a light scratch") << 55.0 << 0.0 << 182.0 << 0;
+    QTest::newRow("plain glass 14 px beside, the other side") << 55.0 << 0.0 << 156.0 << 0;
+    QTest::newRow("plain glass beside a dark scratch") << -55.0 << 0.0 << 182.0 << 0;
+    QTest::newRow("a dark mark 12 px beside a light scratch") << 55.0 << -17.0 << 182.0 << 1;
+    QTest::newRow("a light mark 12 px beside a dark scratch") << -55.0 << 17.0 << 182.0 << 1;
+}
+
+void TestDefectScratches::faintLineBesideAFoundScratchOfTheOtherPolarity()
+{
+    QFETCH(double, found);
+    QFETCH(double, drawn);
+    QFETCH(double, pieces);
+    QFETCH(int, more);
+    endface::Face face;
+    face.blur = 0.63;
+    face.noise = 1.0;
+    face.scratches = {{250, 170, 350, 170, 4.0, found}};
+    if (drawn != 0.0)
+        face.scratches.push_back({270, pieces, 340, pieces, 5.0, drawn});
+    endface::ImagePtr image = face.Image8();
+    BitmapProcessPtr blobs = NewBitmap(face.width, face.height, true);
+    for (int y = int(pieces) - 2; y <= int(pieces) + 2; ++y)
+        for (int x = 270; x <= 340; ++x)
+            blobs->put_Bit(x, y, 1);
+    Search run(nullptr, face, Tuning(), false, false);
+    SScratch s = record(250, 170, 350, 170, 50.0);
+    s.dark = found < 0;
+    s.width = 4.7;
+    run.s.m_scratches.push_back(s);
+    QCOMPARE(run.s.AddFaintScratches(blobs, image, image, drawn < 0 || (drawn == 0 && found > 0), 12.0, 0.5, face.gx,
+                                     face.gy, face.R, 100),
+             0);
+    QCOMPARE(run.s.m_scratches.size(), 1 + more);
+    for (int32_t k = 1; k < run.s.m_scratches.size(); ++k) {
+        QCOMPARE(run.s.m_scratches[k].dark, drawn < 0);
+        QVERIFY(std::fabs(run.s.m_scratches[k].y1 - pieces) <= 1.5 && std::fabs(run.s.m_scratches[k].y2 - pieces) <= 1.5);
+    }
 }
 
 // A faint ring round the centre, its blob at half the particle contrast (the ring alone, or the

@@ -2053,7 +2053,10 @@ private slots:
             {"sm-border-a-in", {2190}, "H"},
             {"mm-border-a-in", {6894}, "H"},
             {"sm-border-b-in", {6354, 9309}, "H"},
-            {"sm-border-a-out", {9768}, "H"}};
+            {"sm-border-a-out", {9768}, "H"},
+            // a sharp light scratch in zone B (2.3 um, 55 levels) and the plain glass 12 px beside
+            // it, read as a dark faint scratch 4.1 um wide against sides that took in the light one
+            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
