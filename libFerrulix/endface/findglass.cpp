@@ -301,6 +301,18 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
                     return S_OK;
                 }
             }
+            // A pale multimode core beside an off-centre bore whose thin epoxy ring the lens's
+            // blur spreads: the ring keeps under kBoreRingLevels and the core's step under
+            // kCoreContrast, each a little short. A cap's marks can make such a ring, but no cap or
+            // empty bore shows a core that passes the core's other tests (its shape, the flat
+            // cladding, the glass's texture), and a fiber far out of focus keeps a core but no
+            // ring: a lit glass is taken where the ring reaches kPaleRingLevels (the glass inside
+            // it smooth, as before) and a core of kPaleCoreContrast passes every other test.
+            if (lit && BoreRingSeen(base, sx, sy, sr, expected, kPaleRingLevels) &&
+                CoreSeen(base, sx, sy, sr, m_coreRadius, 2, kPaleCoreContrast)) {
+                m_byRing = true;
+                return S_OK;
+            }
             m_refusedLit = lit;
             return S_FALSE;
         }
@@ -577,7 +589,8 @@ bool CSimplexFindGlass::LitGlass(IUnknown *image, double gx, double gy, double g
     }
 }
 
-bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut)
+bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut,
+                                 double contrast)
 {
     if (!(coreRadius >= 2.0) || !(gr > 2.0 * coreRadius + 12.0))
         return false;
@@ -598,7 +611,7 @@ bool CSimplexFindGlass::CoreSeen(IUnknown *image, double gx, double gy, double g
         // the noise of the core's mean: that of a pixel over the root of the disc's pixel count
         const double spread = BoreNoise(image, gx, gy, gr) / std::sqrt(3.141592653589793 * inner * inner);
         auto standsOut = [&](double s) {
-            return s >= kCoreContrast && s >= 5.0 * spread && std::fabs(near - far) < 0.5 * s;
+            return s >= contrast && s >= 5.0 * spread && std::fabs(near - far) < 0.5 * s;
         };
         // round: the step to every sector of the ring round the core (the sectors the frame cuts
         // off left out)
@@ -775,7 +788,7 @@ bool CSimplexFindGlass::StepsNearer(IUnknown *image, double ax, double ay, doubl
     }
 }
 
-bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected)
+bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected, double levels)
 {
     if (!(gr > 20.0))
         return false;
@@ -796,7 +809,7 @@ bool CSimplexFindGlass::BoreRingSeen(IUnknown *image, double gx, double gy, doub
         const double rim = RingDepth(o, w, h, gx, gy, from, to, kBoreRingSectors, true);
         if (rim < 0.0)
             return true; // too little to read: the smooth region decides
-        if (rim < kBoreRingLevels)
+        if (rim < levels)
             return false;
         // and the glass inside is smooth: a turned surface's marks go on inside the circle
         const double span = to - from, inner = kBoreRingInner * gr;

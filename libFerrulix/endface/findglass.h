@@ -37,7 +37,8 @@ public:
     bool m_refusedLit = false;
     // True when FindGlass took the glass by the ring at its edge (BoreRingSeen; its core is then
     // not looked for), not by its core: a fiber's epoxy ring, or the one ring that a dust cap's
-    // turned marks can make round the circle found on them.
+    // turned marks can make round the circle found on them. (Also where a ring and a core each a
+    // little short of their bounds took it together: kPaleRingLevels, kPaleCoreContrast.)
     bool m_byRing = false;
     // The largest smooth region of the hole and its circle, as FindGlass without the checks that
     // follow it. (FindGlass takes a region short of the glass, within the hole and holding the
@@ -83,7 +84,8 @@ public:
     // step when it is the larger and passes the same tests.
     // `leftOut`: the most sectors side by side that may be left out (two, then more where two
     // leave the steps apart).
-    static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut = 2);
+    static bool CoreSeen(IUnknown *image, double gx, double gy, double gr, double coreRadius, int32_t leftOut = 2,
+                         double contrast = kCoreContrast);
     static constexpr double kCoreContrast = 5.0;
     static constexpr int32_t kCoreSectors = 8;
     static constexpr double kCoreRoundness = 0.25, kCoreReversal = 0.5, kCoreProfileRing = 2.0;
@@ -116,9 +118,14 @@ public:
     // ferrule, and a dust cap's turned surface shows its rings inside the circle as outside it.
     // The profile begins kBoreRingInside inside the circle, or inside `expected` (the glass's
     // radius, pixels; 0: unknown) where that is smaller.
-    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected);
+    static bool BoreRingSeen(IUnknown *image, double gx, double gy, double gr, double expected,
+                             double levels = kBoreRingLevels);
     static constexpr double kBoreRingLevels = 15.0, kBoreRingInside = 10.0, kBoreRingReach = 1.15;
     static constexpr int32_t kBoreRingSectors = 16;
+    // A lit glass refused by both bounds is taken where its ring reaches kPaleRingLevels and its
+    // core kPaleCoreContrast (CoreSeen's other tests passed): each reading a little short of its
+    // bound, both together (a pale multimode core beside a thin ring under a wide blur).
+    static constexpr double kPaleRingLevels = 12.0, kPaleCoreContrast = 4.0;
     static constexpr double kBoreRingInner = 0.55, kBoreRingOverInside = 2.0;
     // True when the glass's circle shows turned marks inside it, as a dust cap's surface does:
     // the median sector's deepest ring over the whole band from kMarksInsideFrom to

@@ -356,6 +356,12 @@ private slots:
         QTest::newRow("cap, marks about a point off the circle") << QByteArray("dust-cap-spread") << 6578 << 76.734
                                                                  << 115.054 << 125.0 << false;
         QTest::newRow("clean multimode fiber") << QByteArray("mm-clean-noise") << 1 << 0.0 << 0.0 << 125.0 << true;
+        // a multimode core 4.7 levels under the cladding and 4.2 over it, beside bores 1.2 and
+        // 0.8 um off whose thin epoxy rings the lens's disc spreads to 14.4 and 13.5 levels
+        QTest::newRow("pale core, thin ring under a wide disc, core darker")
+            << QByteArray("mm-border-core-rim-pit") << 5301 << 2.346 << -0.914 << 132.29 << true;
+        QTest::newRow("pale core, thin ring under a wide disc, core brighter")
+            << QByteArray("mm-border-core-rim-pit") << 5853 << -1.563 << 0.620 << 132.49 << true;
     }
     void litGlassByItsCoreOrItsRing()
     {

@@ -2032,6 +2032,11 @@ private slots:
             // dark, 37 levels, 1.11 um wide): the glass's smooth region the disc inside the ring,
             // 83 to 85 px against the glass's 125, refused as short of it (no result)
             {"sm-ring-arc-any-width", {7217, 8816}, "HL"},
+            // pale multimode cores (4.7 levels under the cladding, 4.2 over it) with a 7.9 um pit
+            // on the core's edge, beside bores 1.2 and 0.8 um off under the lens's disc of 2.84
+            // and 2.95 px: the thin epoxy ring spread to 14.4 and 13.5 levels, the core's step
+            // read 4.45 and 4.39, each short of its own bound, the glass refused (no result)
+            {"mm-border-core-rim-pit", {5301, 5853}, "HL"},
             // a turned pattern over glass 249.6 to 249.9 levels, clipping at 255 on its high
             // lines: the lines beside a clipped one read on the pixels under 255 in both (a
             // sample of the clipped line's low side), and lines whose saturated boxes took in the
