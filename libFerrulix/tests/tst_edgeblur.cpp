@@ -965,9 +965,21 @@ private slots:
         QTest::addColumn<double>("dx");
         QTest::addColumn<double>("dy");
         QTest::addColumn<bool>("blurToo");
-        QTest::newRow("sm-border-b-in 5088, 1.58 px, 1.68 um off") << QByteArray("sm-border-b-in") << 5088 << -0.215 << 0.120 << true;
-        QTest::newRow("sm-border-b-in 2202, 2.75 px, 1.69 um off") << QByteArray("sm-border-b-in") << 2202 << 0.767 << -3.057 << false;
-        QTest::newRow("sm-border-b-in 4854, 2.5 px, 1.96 um off") << QByteArray("sm-border-b-in") << 4854 << -3.966 << 1.551 << false;
+        QTest::addColumn<double>("within");
+        QTest::newRow("sm-border-b-in 5088, 1.58 px, 1.68 um off") << QByteArray("sm-border-b-in") << 5088 << -0.215 << 0.120 << true << 0.6;
+        QTest::newRow("sm-border-b-in 2202, 2.75 px, 1.69 um off") << QByteArray("sm-border-b-in") << 2202 << 0.767 << -3.057 << false << 0.6;
+        QTest::newRow("sm-border-b-in 4854, 2.5 px, 1.96 um off") << QByteArray("sm-border-b-in") << 4854 << -3.966 << 1.551 << false << 0.6;
+
+        // Fibers 1.6 to 1.96 um off centre in bores whose epoxy nearly closes on one side (0.2 to 0.5
+        // um there) under a Gaussian of 2 to 2.5 px, read from where the engine starts their edge:
+        // the spread bore's sectors, held to the mean profile's ring 55 to 80 levels under the
+        // cladding (35 drawn), read the glass's step 1 to 2 px out on the ring's wide side, and the
+        // circle lay 0.5 to 1.35 px towards the bore. Those sectors read with their own levels: the
+        // centre within 0.45 px of the drawn one, the blur as before.
+        QTest::newRow("nearly closed: sm-border-a-in 2190, 2.22 px, 1.8 um off") << QByteArray("sm-border-a-in") << 2190 << -1.893 << -0.144 << false << 0.45;
+        QTest::newRow("nearly closed: mm-border-a-in 6894, 2.2 px, 1.85 um off") << QByteArray("mm-border-a-in") << 6894 << -2.288 << -3.396 << false << 0.45;
+        QTest::newRow("nearly closed: sm-border-b-in 6354, 1.99 px, 1.6 um off") << QByteArray("sm-border-b-in") << 6354 << -0.110 << 2.939 << false << 0.45;
+        QTest::newRow("nearly closed: sm-border-b-in 4854, 2.5 px, 1.96 um off") << QByteArray("sm-border-b-in") << 4854 << -3.966 << 1.551 << false << 0.45;
     }
     void thinRingBesideOffCentreBore()
     {
@@ -976,47 +988,16 @@ private slots:
         QFETCH(double, dx);
         QFETCH(double, dy);
         QFETCH(bool, blurToo);
+        QFETCH(double, within);
         const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
         const FrameImagePtr image = Frame(face);
         const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
         const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
                                   ", blur " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
         QVERIFY2(edge.m_seen, values);
-        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.6, values);
+        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < within, values);
         if (blurToo)
             QVERIFY2(std::fabs(edge.m_sigma - face.blur) < 0.3, values);
-    }
-
-    // Fibers 1.6 to 1.96 um off centre in bores whose epoxy nearly closes on one side (0.2 to 0.5
-    // um there) under a Gaussian of 2 to 2.5 px, read from where the engine starts their edge:
-    // the spread bore's sectors, held to the mean profile's ring 55 to 80 levels under the
-    // cladding (35 drawn), read the glass's step 1 to 2 px out on the ring's wide side, and the
-    // circle lay 0.5 to 1.35 px towards the bore. Those sectors read with their own levels: the
-    // centre within 0.45 px of the drawn one, the blur as before.
-    void centreBesideNearlyClosedEpoxy_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("seed");
-        QTest::addColumn<double>("dx");
-        QTest::addColumn<double>("dy");
-        QTest::newRow("sm-border-a-in 2190, 2.22 px, 1.8 um off") << QByteArray("sm-border-a-in") << 2190 << -1.893 << -0.144;
-        QTest::newRow("mm-border-a-in 6894, 2.2 px, 1.85 um off") << QByteArray("mm-border-a-in") << 6894 << -2.288 << -3.396;
-        QTest::newRow("sm-border-b-in 6354, 1.99 px, 1.6 um off") << QByteArray("sm-border-b-in") << 6354 << -0.110 << 2.939;
-        QTest::newRow("sm-border-b-in 4854, 2.5 px, 1.96 um off") << QByteArray("sm-border-b-in") << 4854 << -3.966 << 1.551;
-    }
-    void centreBesideNearlyClosedEpoxy()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(int, seed);
-        QFETCH(double, dx);
-        QFETCH(double, dy);
-        const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
-        const FrameImagePtr image = Frame(face);
-        const CMeasureEdgeBlur edge(image, face.cx + dx, face.cy + dy, face.claddingUM / 2 / face.umPerPixel);
-        const QByteArray values = "centre " + QByteArray::number(edge.m_x - face.cx) + " " + QByteArray::number(edge.m_y - face.cy) +
-                                  ", blur " + QByteArray::number(edge.m_sigma) + " for " + QByteArray::number(face.blur);
-        QVERIFY2(edge.m_seen, values);
-        QVERIFY2(std::hypot(edge.m_x - face.cx, edge.m_y - face.cy) < 0.45, values);
     }
 
     // Round rims read from where the engine starts their edge, pixels off: the first reading's
