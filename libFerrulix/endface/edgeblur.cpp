@@ -3115,39 +3115,46 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
             if (radius[size_t(k)] == radius[size_t(k)])
                 used.push_back(k);
         m_sectorsSeen = m_sectorsKept = int32_t(used.size());
-        double dx = 0, dy = 0;
-        bool moved = false;
-        for (int pass = 0; pass < 2 && used.size() >= size_t(2 * sectors / 3); ++pass) {
+        // One pass of the circle's least squares through the given edges of the sectors in use (x:
+        // radius and centre offset); the sectors more than twice the median distance off it (a
+        // chip, a particle on the rim) are then left out of the next pass. False where the fit has
+        // no solution.
+        const auto circlePass = [sectors](const std::vector<double> &edges, std::vector<int32_t> &use, double x[3]) {
             double m[3][3] = {}, v[3] = {};
-            for (int32_t k : used) {
+            for (int32_t k : use) {
                 const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
                 const double f[3] = {1.0, std::cos(a), std::sin(a)};
                 for (int r = 0; r < 3; ++r) {
-                    v[r] += f[r] * radius[size_t(k)];
+                    v[r] += f[r] * edges[size_t(k)];
                     for (int c = 0; c < 3; ++c)
                         m[r][c] += f[r] * f[c];
                 }
             }
-            double x[3];
             if (!SolveCramer3(m, v, 1e-9, x))
-                break;
-            dx = x[1], dy = x[2];
-            moved = true;
-            // the sectors more than twice the median distance off the circle (a chip, a particle
-            // on the rim) are left out of the second pass
+                return false;
             std::vector<double> off;
-            for (int32_t k : used) {
+            for (int32_t k : use) {
                 const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
-                off.push_back(std::fabs(radius[size_t(k)] - (x[0] + dx * std::cos(a) + dy * std::sin(a))));
+                off.push_back(std::fabs(edges[size_t(k)] - (x[0] + x[1] * std::cos(a) + x[2] * std::sin(a))));
             }
             std::vector<double> sorted = off;
             std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
             const double limit = std::max(0.5, 2.0 * sorted[sorted.size() / 2]);
             std::vector<int32_t> kept;
-            for (size_t i = 0; i < used.size(); ++i)
+            for (size_t i = 0; i < use.size(); ++i)
                 if (off[i] <= limit)
-                    kept.push_back(used[i]);
-            used.swap(kept);
+                    kept.push_back(use[i]);
+            use.swap(kept);
+            return true;
+        };
+        double dx = 0, dy = 0;
+        bool moved = false;
+        for (int pass = 0; pass < 2 && used.size() >= size_t(2 * sectors / 3); ++pass) {
+            double x[3];
+            if (!circlePass(radius, used, x))
+                break;
+            dx = x[1], dy = x[2];
+            moved = true;
         }
         // The same circle through the sectors' edges with the resolved ones read with their own
         // levels (a reading again of the sectors alone leaves the last one's as they were).
@@ -3165,36 +3172,13 @@ void CMeasureEdgeBlur::Measure(IImageVPA *image, double gx, double gy, double gr
                         edges[size_t(k)] = radiusOwn[size_t(k)];
                 }
             for (int pass = 0; pass < 2 && ownUsed.size() >= size_t(2 * sectors / 3); ++pass) {
-                double m[3][3] = {}, v[3] = {};
-                for (int32_t k : ownUsed) {
-                    const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
-                    const double f[3] = {1.0, std::cos(a), std::sin(a)};
-                    for (int r = 0; r < 3; ++r) {
-                        v[r] += f[r] * edges[size_t(k)];
-                        for (int c = 0; c < 3; ++c)
-                            m[r][c] += f[r] * f[c];
-                    }
-                }
                 double x[3];
-                if (!SolveCramer3(m, v, 1e-9, x)) {
+                if (!circlePass(edges, ownUsed, x)) {
                     ownMoved = false;
                     break;
                 }
                 ownDx = x[1], ownDy = x[2];
                 ownMoved = true;
-                std::vector<double> off;
-                for (int32_t k : ownUsed) {
-                    const double a = (k + 0.5) * 2.0 * 3.141592653589793 / sectors;
-                    off.push_back(std::fabs(edges[size_t(k)] - (x[0] + ownDx * std::cos(a) + ownDy * std::sin(a))));
-                }
-                std::vector<double> sorted = off;
-                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-                const double limit = std::max(0.5, 2.0 * sorted[sorted.size() / 2]);
-                std::vector<int32_t> kept;
-                for (size_t i = 0; i < ownUsed.size(); ++i)
-                    if (off[i] <= limit)
-                        kept.push_back(ownUsed[i]);
-                ownUsed.swap(kept);
             }
         }
         // The edge out of round (an elliptic cladding): the second harmonic of the angle through
