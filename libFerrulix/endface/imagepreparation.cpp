@@ -91,8 +91,14 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
 // centre of the circle of radius rc that fits those points best (least squares of the radii's
 // first harmonic of the angle), fitted again without the rays more than 3 robust deviations and
 // a pixel off the first fit, or off the circle of their median radius about (gx, gy) where that
-// holds them closer (a scratch or a speck across the core's edge). (gx, gy) when fewer than three
-// quarters of the rays show the step where that fit has it.
+// holds them closer (a scratch or a speck across the core's edge). (gx, gy) unless more than
+// three quarters of the rays show the step where that fit has it: a faint scratch of the
+// cladding's side through the core about its centre hides the step on a quarter of the rays
+// (those along it, at both its ends), and the rays at its skirts, read a pixel to four short,
+// pull the fit on the rest 1 px or so towards the scratch's side (a 3 um scratch of 14 levels
+// passing 1 px off the centre of a 9 um core: 24 rays of 32, all kept, moved it 1.2 px, and the
+// core read about that centre 4 levels nearer the cladding's than drawn, 2 more than about the
+// glass's, left its step under the scratch over the core).
 const int32_t kCoreRays = 32;
 void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
                 double core, double reach, double *cx, double *cy)
@@ -188,7 +194,7 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
     if (fit(true))
         fit(false);
     // (a core edge seen all round: a defect hiding a part of it leaves the centre where it was)
-    if (4 * std::count(used.begin(), used.end(), true) < 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
+    if (4 * std::count(used.begin(), used.end(), true) <= 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
         return;
     *cx = gx + dx;
     *cy = gy + dy;

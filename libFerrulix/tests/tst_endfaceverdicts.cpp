@@ -1781,6 +1781,11 @@ private slots:
             // outer half, under the share that told a scratch's band, the core levelled 7 levels
             // short and the line's contrast over the core 3 to 6 levels (missed at "Low")
             {"sm-a-short-faint-scratch", {3055}, "L"},
+            // a faint light scratch of 3 um and 14 levels, 16.4 um long, passing 0.5 um from the
+            // core's centre: the core's step hidden along it on a quarter of the rays, the fit on
+            // the rest pulled 1.2 px off by the rays at its skirts, and the core levelled about that
+            // centre left the line's contrast over the core at 4 to 9 levels (missed at "Low")
+            {"sm-a-short-faint-scratch", {11030}, "L"},
             // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
             // um) whose chord the line trials did not find: across the chord the band read under
             // five widths at half contrast, and its blob (11.4 to 12.2 px, the skirts in it) under
