@@ -93,9 +93,9 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
 // a pixel off the first fit, or off the circle of their median radius about (gx, gy) where that
 // holds them closer (a scratch or a speck across the core's edge). (gx, gy) unless more than
 // three quarters of the rays show the step where that fit has it: a faint scratch of the
-// cladding's side through the core about its centre hides the step on a quarter of the rays
-// (those along it, at both its ends), and the rays at its skirts, read a pixel to four short,
-// pull the fit on the rest 1 px or so towards the scratch's side (a 3 um scratch of 14 levels
+// cladding's side through the core about its centre hides the step on about a quarter of the
+// rays, and the rays at its skirts, read a pixel to four short, pull the fit on the rest 1 px
+// or so towards the scratch's side (a 3 um scratch of 14 levels
 // passing 1 px off the centre of a 9 um core: 24 rays of 32, all kept, moved it 1.2 px, and the
 // core read about that centre 4 levels nearer the cladding's than drawn, 2 more than about the
 // glass's, left its step under the scratch over the core).

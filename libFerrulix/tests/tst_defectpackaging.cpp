@@ -430,8 +430,8 @@ void TestDefectPackaging::coreLevelledAboutItsCentre_data()
     // centre 2 px away from the scratch)
     for (int seed : {1881, 2145, 2244, 2846})
         QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
-    // and one 0.5 um off it, whose step a quarter of the rays do not show (those along it), the
-    // rest pulled 1.2 px towards the far side by the rays at its skirts, read short
+    // and one 0.5 um off it, the core's step shown on three quarters of the rays, the fit on them
+    // pulled 1.2 px off by the rays at its skirts, read short
     QTest::newRow("short faint scratch 11030") << QByteArray("sm-a-short-faint-scratch") << 11030;
     // and cores truly off the cladding's centre, levelled about their own (0.5 um single-mode,
     // 1.1 to 1.3 um multimode)

@@ -1782,8 +1782,8 @@ private slots:
             // short and the line's contrast over the core 3 to 6 levels (missed at "Low")
             {"sm-a-short-faint-scratch", {3055}, "L"},
             // a faint light scratch of 3 um and 14 levels, 16.4 um long, passing 0.5 um from the
-            // core's centre: the core's step hidden along it on a quarter of the rays, the fit on
-            // the rest pulled 1.2 px off by the rays at its skirts, and the core levelled about that
+            // core's centre: the core's step shown on three quarters of the rays, the fit on them
+            // pulled 1.2 px off by the rays at its skirts, and the core levelled about that
             // centre left the line's contrast over the core at 4 to 9 levels (missed at "Low")
             {"sm-a-short-faint-scratch", {11030}, "L"},
             // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
