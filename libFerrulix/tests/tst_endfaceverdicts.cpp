@@ -1934,12 +1934,12 @@ private slots:
             {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285}, "HL"},
             {"sm-b-scratch-allowed-blur-spread", {4599}, "HL"},
             {"sm-b-scratch-allowed-blur", {4691, 7899}, "HL"},
-            // allowed scratches of 2.65 to 2.69 um under the lens's disc of 2.8 to 3.0 px and noise,
-            // read 3.017 to 3.199 um at the widened reach from skirts whose background, the outer 2
-            // pixels far out, read a level or two off (zone B failed); beside them an allowed face
-            // read 2.915 um and an over-wide one (3.63 um) read 3.079 that the outer halves alone
-            // moved across the limit and away from it
-            {"sm-b-scratch-allowed-blur", {4513, 10085}, "HL"},
+            // allowed scratches of 2.5 to 2.7 um under the lens's disc and noise, read 3.017 to
+            // 3.199 um at the widened reach from skirts whose background, the outer 2 pixels far
+            // out, read a level or two off (zone B failed); beside them an allowed face read
+            // 2.915 um that the outer halves alone took over the limit, and an over-wide one
+            // (3.63 um) read 3.079 that a skirt read always the narrower took towards it
+            {"sm-b-scratch-allowed-blur", {4513, 6855, 10085}, "HL"},
             {"sm-b-short-scratch-allowed-blur-spread", {2715, 4587, 4209}, "HL"},
             {"sm-b-scratch-over-blur-spread", {4083}, "HL"},
             // allowed scratches of 2.50 to 2.66 um under a Gaussian of 2.8 to 3.2 px and noise, read
