@@ -2127,6 +2127,35 @@ double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &li
     top = highest;
     if (width > 0.0)
         *skirt = fullWidth(SScratch::kSkirtShare);
+    // At a reach widened past the first 12 pixels the background's outer 2 pixels are a few
+    // samples a side, and under the lens's disc the skirt lies where the profile falls slowly: a
+    // level's error in that background moved each crossing about half a pixel, and allowed
+    // scratches of 2.6 to 2.7 um read 3.02 to 3.2 um. Where both sides' outer halves lie beyond
+    // the stretch's foot (its width out from its middle, for a stretch of at least 4 pixels at
+    // half contrast), the skirt is read against the mean of that background and the outer
+    // halves'. Half the correction: the outer halves alone, with the rest of a face's noise, took
+    // as many faces over 3 um as they took under it.
+    if (width > 0.0 && reach > first && width >= 4.0 &&
+        std::min(sideReach[0], sideReach[1]) * 0.5 - std::fabs(middle * step) >= width) {
+        double halves = 0.0;
+        int32_t inHalves = 0;
+        for (int32_t j = -JL; j <= JR; ++j)
+            if (std::abs(j) * step >= 0.5 * sideReach[j < 0 ? 0 : 1]) {
+                // (the samples as read, before the background was taken off)
+                halves += dark ? background - profile[size_t(j + J)] : profile[size_t(j + J)] + background;
+                ++inHalves;
+            }
+        if (inHalves > 0) {
+            const double shift = 0.5 * (background - halves / inHalves) * (dark ? -1.0 : 1.0);
+            for (double &v : profile)
+                v += shift;
+            top = profile[size_t(peak + J)];
+            *skirt = top > 0.0 ? fullWidth(SScratch::kSkirtShare) : 0.0;
+            for (double &v : profile)
+                v -= shift;
+            top = highest;
+        }
+    }
     if (kept && width > 0.0) {
         kept->profile = std::move(profile);
         kept->J = J;

@@ -1939,6 +1939,14 @@ private slots:
             {"sm-b-short-scratch-allowed-blur-spread", {1971, 2285}, "HL"},
             {"sm-b-scratch-allowed-blur-spread", {4599}, "HL"},
             {"sm-b-scratch-allowed-blur", {4691, 7899}, "HL"},
+            // allowed scratches of 2.5 to 2.7 um under the lens's disc and noise, read 3.017 to
+            // 3.199 um at the widened reach from skirts whose background, the outer 2 pixels far
+            // out, read a level or two off (zone B failed); beside them an allowed face read
+            // 2.915 um that the outer halves alone took over the limit, and an over-wide one
+            // (3.63 um) read 3.079 that a skirt read always the narrower took towards it
+            {"sm-b-scratch-allowed-blur", {4513, 6855, 10085}, "HL"},
+            {"sm-b-short-scratch-allowed-blur-spread", {2715, 4587, 4209}, "HL"},
+            {"sm-b-scratch-over-blur-spread", {4083}, "HL"},
             // allowed scratches of 2.50 to 2.66 um under a Gaussian of 2.8 to 3.2 px and noise, read
             // 3.017 to 3.105 um from the upper middle of an even count of their stretches' widths
             // at half contrast (zone B failed): the records take the mean of the two middle ones
