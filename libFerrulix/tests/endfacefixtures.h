@@ -859,6 +859,12 @@ struct SweepFace
     // none is due as a part of the glass lies out of the light; empty where the
     // class is not judged at that magnification ("Low" leaves the cladding's particles out).
     std::string high, low;
+    // Drawn over 3 px of blur, where the classes' faces stop being due a verdict, and under the
+    // blur the far-defocus classes are drawn from: the edge's spread read under noise scatters by
+    // 0.3 px and more, and the tables' widest judged blur (3.31 px for a 2 um defect) lies within
+    // it. No result as too blurred (-6) is due as well as the verdict (a verdict, where given,
+    // must still be the one in high or low).
+    bool mayBeTooBlurred = false;
 };
 
 // The classes, by name: "sm-" and "mm-" faces with the single-mode and the multimode profile.
@@ -1260,6 +1266,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             f.blur = brief ? uniform(1.8, 3.2) : uniform(0.5, 3.2);
             f.noise = uniform(1.5, 5);
             s.high = s.low = over ? "PFPP" : "PPPP";
+            s.mayBeTooBlurred = f.blur > 3;
         } else if (has("-over-exposed-turned")) {
             // the ferrule saturated at 255, the glass 240 to 250 levels, the core 5 to 15 levels
             // below it (multimode 0 to 6); the sensor's rows (columns in even seeds) of sigma 2 to

@@ -2074,7 +2074,14 @@ private slots:
             {"sm-border-a-out", {9768}, "H"},
             // a sharp light scratch in zone B (2.3 um, 55 levels) and the plain glass 12 px beside
             // it, read as a dark faint scratch 4.1 um wide against sides that took in the light one
-            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"}};
+            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"},
+            // scratches in zone B drawn under a Gaussian of 3.03 to 3.19 px, within the spread
+            // reading's noise of the tables' widest judged blur (3.31 px): the edge read 3.36 to
+            // 3.52 px, refused as too blurred (-6), which such a face may be; never "no fiber"
+            {"sm-b-scratch-over-blur-spread", {9004}, "HL"},
+            {"sm-b-short-scratch-over-blur-spread", {4000}, "HL"},
+            {"sm-b-short-scratch-allowed-blur-spread", {2902}, "HL"},
+            {"sm-b-scratch-allowed-blur-spread", {8898}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
@@ -2105,6 +2112,9 @@ private:
             QVERIFY2(o.error == -2 || (expected != "none" && o.error == -6), QByteArray::number(o.error) + report);
             return;
         }
+        // (a face drawn that near the widest judged blur may be refused as too blurred)
+        if (s.mayBeTooBlurred && o.raw.isEmpty() && o.done == 0 && o.error == -6)
+            return;
         QVERIFY2(!o.raw.isEmpty(), "no result (" + QByteArray::number(o.error) + "):" + report);
         QVERIFY2(o.zones.size() == expected.size(), report);
         for (int i = 0; i < expected.size(); ++i)
