@@ -2061,7 +2061,12 @@ private slots:
             {"sm-border-a-out", {9768}, "H"},
             // a sharp light scratch in zone B (2.3 um, 55 levels) and the plain glass 12 px beside
             // it, read as a dark faint scratch 4.1 um wide against sides that took in the light one
-            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"}};
+            {"sm-b-scratch-allowed-blur-spread", {7362}, "HL"},
+            // a light arc of 4.37 um by 21.86 (five of its widths), 23 levels, bent to 29.5 um,
+            // its edge 1.1 um inside zone A: its blob passed for a straight band, and across its
+            // arc it read short of five widths at half contrast, so it was kept along its chord,
+            // whose nearest point lay 0.4 um outside zone A
+            {"mm-arc-by-zone-a", {8724}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
