@@ -1014,9 +1014,13 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         // across the chord, w^2 / 12 across the arc (a straight band's pixels may fit a circle
         // bowed by a few pixels over a long chord, and lie no closer to it; the ragged edges of
         // a faint scratch's blob hold a bowed one less close to its arc than a band).
-        // (`recorded`: five of the widths its record reports, the width read less the blur)
+        // (`recorded`: five of the widths its record reports, the width read less the blur;
+        // `shortOfWidths`: set where the arc is found, bowed and of contrast, and only its five
+        // widths fail)
         auto AlongArc = [&](const std::vector<tagPOINT> &blob, double mx, double my, SScratch *bent,
-                            double leastWidths = 4.0, bool recorded = false) {
+                            double leastWidths = 4.0, bool recorded = false, bool *shortOfWidths = nullptr) {
+            if (shortOfWidths)
+                *shortOfWidths = false;
             if (!BentScratch(blob, mx, my, dark, requiredDensity, bent, leastWidths) ||
                 !BowedOffChord(blob, mx, my, *bent))
                 return false;
@@ -1027,7 +1031,11 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
                                          : s.width;
                 return s.width > 0.0 && s.Length() + 1.0 >= 5.0 * width;
             };
-            return (long5(*bent) || besideCore(bent, long5)) && ArcContrast(image, *bent) >= kBentLeastContrast;
+            if (long5(*bent) || besideCore(bent, long5))
+                return ArcContrast(image, *bent) >= kBentLeastContrast;
+            if (shortOfWidths)
+                *shortOfWidths = bent->width > 0.0 && ArcContrast(image, *bent) >= kBentLeastContrast;
+            return false;
         };
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = pixels[i];
@@ -1179,9 +1187,16 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             }
             // (a straight enough band may still be a curved scratch: read along its arc; a band
             // taken by its recorded widths was read so above)
+            // A band bowed off its chord whose arc falls short only of five widths at half contrast
+            // across it is still the scratch the straight band below would record, with no width
+            // test: it is recorded along its arc, not its chord. A light arc of 8.7 px by 43.7 (five
+            // widths), bent to 59 px beside the core, read 9.3 px at half contrast across its arc
+            // on the core-levelled frame (46 px for five, its arc 43 px long); along its chord
+            // its nearest point lay 2.9 px further out than the arc's.
+            SScratch bent;
+            bool bowedShort = false;
             if (!byRecorded) {
-                SScratch bent;
-                if (AlongArc(blob, mx, my, &bent)) {
+                if (AlongArc(blob, mx, my, &bent, 4.0, false, &bowedShort)) {
                     bent.halfContrastBand = shortBare;
                     m_scratches.push_back(bent);
                     continue;
@@ -1192,6 +1207,11 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
             const double density = std::min(1.0, double(along.size()) / length);
             if (density < requiredDensity)
                 continue;
+            if (bowedShort) {
+                bent.halfContrastBand = shortBare;
+                m_scratches.push_back(bent);
+                continue;
+            }
             // quality: every pixel of its line a full vote
             SScratch scratch;
             scratch.Create(mx + tmin * ux, my + tmin * uy, mx + tmax * ux, my + tmax * uy, dark, double(along.size()),

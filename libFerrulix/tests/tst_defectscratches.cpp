@@ -734,6 +734,10 @@ void TestDefectScratches::curvedScratchAlongItsArc_data()
     QTest::newRow("short, no chord found, blurred") << 40.0 << 40.0 << 0 << true << 6.5;
     QTest::newRow("short, no chord found, blurred, dark") << 40.0 << 40.0 << 0 << true << 6.5;
     QTest::newRow("short, no chord found, blurred, 4.4 widths: a particle") << 34.0 << 40.0 << 0 << false << 6.5;
+    // a short arc whose blob is a band long enough for a straight scratch (its sagitta 3.8 px),
+    // 4.6 of its widths at half contrast long: a scratch either way, along its arc
+    QTest::newRow("short, its blob a band, under five widths") << 36.0 << 45.0 << 0 << true << 3.0;
+    QTest::newRow("short, its blob a band, under five widths, dark") << 36.0 << 45.0 << 0 << true << 3.0;
 }
 
 void TestDefectScratches::curvedScratchAlongItsArc()

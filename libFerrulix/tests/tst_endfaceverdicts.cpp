@@ -2081,7 +2081,12 @@ private slots:
             {"sm-b-scratch-over-blur-spread", {9004}, "HL"},
             {"sm-b-short-scratch-over-blur-spread", {4000}, "HL"},
             {"sm-b-short-scratch-allowed-blur-spread", {2902}, "HL"},
-            {"sm-b-scratch-allowed-blur-spread", {8898}, "HL"}};
+            {"sm-b-scratch-allowed-blur-spread", {8898}, "HL"},
+            // a light arc of 4.37 um by 21.86 (five of its widths), 23 levels, bent to 29.5 um,
+            // its edge 1.1 um inside zone A: its blob passed for a straight band, and across its
+            // arc it read short of five widths at half contrast, so it was kept along its chord,
+            // whose nearest point lay 0.4 um outside zone A
+            {"mm-arc-by-zone-a", {8724}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
