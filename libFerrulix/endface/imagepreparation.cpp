@@ -2867,9 +2867,10 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         // lie on average within a kPairSharpness-th of the pair's depth of the ground round them
         // (the pixels two off the pair, by their median), each within half that depth of it, the
         // pair more than kPairDepth beyond that ground and more than kPairNoise times the ground's
-        // mean deviation from it (its noise). The lens draws no such step: every spot it draws spreads over the pixels
-        // beside it by a third of its depth and more. Each of the two takes the six's mean. Read
-        // where a pixel is no spot of its own or a corner; each of the two reads itself.
+        // mean deviation from it (its noise). The lens draws no such step: every spot it draws
+        // spreads over the pixels beside it by a third of its depth and more. Each of the two
+        // takes the six's mean. Read where a pixel is no spot of its own or a corner; each of the
+        // two reads itself.
         std::vector<int32_t> ground;
         auto pair = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
             // the partner: the neighbour farthest towards the pixel's side, beside it (not corner
@@ -2892,6 +2893,16 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
             if (sign * (v - (bright ? hi2 : lo2)) <= kPairStep || std::find(sides, sides + 4, at) == sides + 4)
                 return false;
             const int32_t qx = x + offX[at], qy = y + offY[at];
+            // (what the tests below imply, read first as it is cheap: the partner's own three
+            // pixels beside it, other than the pixel, more than half kPairDepth off it)
+            {
+                const int32_t q = n[at], dx = qx - x, dy = qy - y;
+                const int32_t bx[3] = {qx + dx, qx + dy, qx - dy}, by[3] = {qy + dy, qy + dx, qy - dx};
+                for (int32_t k = 0; k < 3; ++k)
+                    if (bx[k] < 0 || by[k] < 0 || bx[k] >= w || by[k] >= h ||
+                        2 * sign * (q - int32_t(in.GetRowPtr(by[k])[bx[k]])) <= kPairDepth)
+                        return false;
+            }
             // the box two pixels round the pair
             const int32_t x0 = std::min(x, qx) - 2, x1 = std::max(x, qx) + 2, y0 = std::min(y, qy) - 2, y1 = std::max(y, qy) + 2;
             if (x0 < 0 || y0 < 0 || x1 >= w || y1 >= h)
@@ -2946,7 +2957,12 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                     if (!inCorner(x, y))
                         found.push_back({{x, y}, grey});
                 } else if (!inCorner(x, y) && !(sixBeyond(v, n) && corner(in, x, y, v, n, found))) {
-                    pair(x, y, v, n);
+                    // (one of a pair stands more than kPairStep off three of its four sides at
+                    // least, as `pair` reads it: told here first, the noise's pixels seldom are)
+                    const int32_t s = v - left > kStep || v - right > kStep ? 1 : -1;
+                    if ((s * (v - n[1]) > kPairStep) + (s * (v - n[3]) > kPairStep) + (s * (v - n[4]) > kPairStep) +
+                            (s * (v - n[6]) > kPairStep) >= 3)
+                        pair(x, y, v, n);
                 }
             }
         }
