@@ -2812,7 +2812,8 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         };
         // (not inlined: the scan's loop over every pixel stays as tight as without it; it runs
         // on the few pixels that pass the row test and are no spot)
-        auto corner = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
+        auto corner = [&](CImageVPA<unsigned char> &img, int32_t x, int32_t y, int32_t v, const int32_t n[8],
+                          std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> &to) __attribute__((noinline)) {
             // (over six of its neighbours, or under them: sixBeyond)
             int32_t below = 0;
             for (int32_t i = 0; i < 8; ++i)
@@ -2841,15 +2842,15 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
             };
             int32_t least = v;
             for (int32_t k = 0; k < 3; ++k)
-                least = bright ? std::min(least, int32_t(in.GetPixel(xs[k], ys[k])))
-                               : std::max(least, int32_t(in.GetPixel(xs[k], ys[k])));
+                least = bright ? std::min(least, int32_t(img.GetPixel(xs[k], ys[k])))
+                               : std::max(least, int32_t(img.GetPixel(xs[k], ys[k])));
             // the ring round the square (and the square's fourth pixel)
             int32_t ring = bright ? -1 : 256;
             for (int32_t py = y0 - 1; py <= y0 + 2; ++py)
                 for (int32_t px = x0 - 1; px <= x0 + 2; ++px)
                     if (!inside(px, py))
-                        ring = bright ? std::max(ring, int32_t(in.GetPixel(px, py)))
-                                      : std::min(ring, int32_t(in.GetPixel(px, py)));
+                        ring = bright ? std::max(ring, int32_t(img.GetPixel(px, py)))
+                                      : std::min(ring, int32_t(img.GetPixel(px, py)));
             if (bright ? least - ring <= kStep : ring - least <= kStep)
                 return false;
             for (int32_t k = 0; k < 3; ++k) {
@@ -2857,14 +2858,97 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                 for (int32_t i = 0; i < 8; ++i) {
                     const int32_t px = xs[k] + offX[i], py = ys[k] + offY[i];
                     if (!inside(px, py))
-                        grey = bright ? std::max(grey, int32_t(in.GetPixel(px, py)))
-                                      : std::min(grey, int32_t(in.GetPixel(px, py)));
+                        grey = bright ? std::max(grey, int32_t(img.GetPixel(px, py)))
+                                      : std::min(grey, int32_t(img.GetPixel(px, py)));
                 }
-                found.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
+                to.push_back({{xs[k], ys[k]}, static_cast<unsigned char>(grey)});
                 if (cornered.empty())
                     cornered.assign(size_t(w) * h, 0);
                 cornered[size_t(ys[k]) * w + xs[k]] = 1;
             }
+            return true;
+        };
+        // Two hot (dead) pixels side by side whose other neighbours the noise brought within kStep
+        // of one of them: a pair whose six neighbours beside it (above, below and at its ends)
+        // lie on average within a kPairSharpness-th of the pair's depth of the ground round them
+        // (the pixels two off the pair, by their median), each within half that depth of it, the
+        // pair more than kPairDepth beyond that ground and more than kPairNoise times the ground's
+        // mean deviation from it (its noise). The lens draws no such step: every spot it draws
+        // spreads over the pixels beside it by a third of its depth and more. Each of the two
+        // takes the six's mean. Read where a pixel is no spot of its own or a corner; each of the
+        // two reads itself.
+        std::vector<int32_t> ground;
+        auto pair = [&](int32_t x, int32_t y, int32_t v, const int32_t n[8]) __attribute__((noinline)) {
+            // the partner: the neighbour farthest towards the pixel's side, beside it (not corner
+            // to corner), the next neighbour more than kPairStep off the pixel
+            const int32_t sides[4] = {1, 3, 4, 6};
+            int32_t lo1 = 256, hi1 = -1, lo2 = 256, hi2 = -1, loAt = -1, hiAt = -1;
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t k = n[i];
+                if (k < lo1)
+                    lo2 = lo1, lo1 = k, loAt = i;
+                else if (k < lo2)
+                    lo2 = k;
+                if (k > hi1)
+                    hi2 = hi1, hi1 = k, hiAt = i;
+                else if (k > hi2)
+                    hi2 = k;
+            }
+            const bool bright = v - n[3] > kStep || v - n[4] > kStep;
+            const int32_t sign = bright ? 1 : -1, at = bright ? hiAt : loAt;
+            if (sign * (v - (bright ? hi2 : lo2)) <= kPairStep || std::find(sides, sides + 4, at) == sides + 4)
+                return false;
+            const int32_t qx = x + offX[at], qy = y + offY[at];
+            // (what the tests below imply, read first as it is cheap: the partner's own three
+            // pixels beside it, other than the pixel, more than half kPairDepth off it)
+            {
+                const int32_t q = n[at], dx = qx - x, dy = qy - y;
+                const int32_t bx[3] = {qx + dx, qx + dy, qx - dy}, by[3] = {qy + dy, qy + dx, qy - dx};
+                for (int32_t k = 0; k < 3; ++k)
+                    if (bx[k] < 0 || by[k] < 0 || bx[k] >= w || by[k] >= h ||
+                        2 * sign * (q - int32_t(in.GetRowPtr(by[k])[bx[k]])) <= kPairDepth)
+                        return false;
+            }
+            // the box two pixels round the pair
+            const int32_t x0 = std::min(x, qx) - 2, x1 = std::max(x, qx) + 2, y0 = std::min(y, qy) - 2, y1 = std::max(y, qy) + 2;
+            if (x0 < 0 || y0 < 0 || x1 >= w || y1 >= h)
+                return false;
+            ground.clear();
+            int32_t beside = 0, besideCount = 0, besideLo = 256, besideHi = -1;
+            for (int32_t py = y0; py <= y1; ++py) {
+                const unsigned char *r = in.GetRowPtr(py);
+                for (int32_t px = x0; px <= x1; ++px) {
+                    if (py == y0 || py == y1 || px == x0 || px == x1) {
+                        ground.push_back(r[px]);
+                        continue;
+                    }
+                    if ((px == x && py == y) || (px == qx && py == qy))
+                        continue;
+                    // beside the pair: not corner to corner with either
+                    if (std::abs(px - x) + std::abs(py - y) == 1 || std::abs(px - qx) + std::abs(py - qy) == 1)
+                        beside += r[px], ++besideCount, besideLo = std::min(besideLo, int32_t(r[px])),
+                            besideHi = std::max(besideHi, int32_t(r[px]));
+                }
+            }
+            std::nth_element(ground.begin(), ground.begin() + std::ptrdiff_t(ground.size() / 2), ground.end());
+            const int32_t g = ground[ground.size() / 2];
+            const int32_t depth = sign * (bright ? std::min(v, n[at]) - g : std::max(v, n[at]) - g);
+            if (depth <= kPairDepth)
+                return false;
+            // and more than kPairNoise times the ground's mean deviation from its median: a pair
+            // of the noise's own or of a ferrule's grain stands a few times that
+            int32_t spread = 0;
+            for (const int32_t k : ground)
+                spread += std::abs(k - g);
+            if (depth * int32_t(ground.size()) <= kPairNoise * spread)
+                return false;
+            if (std::abs(kPairSharpness * (beside - g * besideCount)) > depth * besideCount)
+                return false;
+            // and each of them within half that depth of the ground (an edge between two levels
+            // averages out beside a pair on it)
+            if (2 * std::max(g - besideLo, besideHi - g) > depth)
+                return false;
+            found.push_back({{x, y}, static_cast<unsigned char>((beside + besideCount / 2) / besideCount)});
             return true;
         };
         for (int32_t y = 1; y + 1 < h; ++y) {
@@ -2878,8 +2962,13 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                 if (spot(v, n, &grey)) {
                     if (!inCorner(x, y))
                         found.push_back({{x, y}, grey});
-                } else if (sixBeyond(v, n) && !inCorner(x, y)) {
-                    corner(x, y, v, n);
+                } else if (!inCorner(x, y) && !(sixBeyond(v, n) && corner(in, x, y, v, n, found))) {
+                    // (one of a pair stands more than kPairStep off three of its four sides at
+                    // least, as `pair` reads it: told here first, the noise's pixels seldom are)
+                    const int32_t s = v - left > kStep || v - right > kStep ? 1 : -1;
+                    if ((s * (v - n[1]) > kPairStep) + (s * (v - n[3]) > kPairStep) + (s * (v - n[4]) > kPairStep) +
+                            (s * (v - n[6]) > kPairStep) >= 3)
+                        pair(x, y, v, n);
                 }
             }
         }
@@ -2899,7 +2988,8 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
         // Three hot pixels in a cluster (a corner, a row of three): the middle one stood beside
         // two and was no spot of its own; with them set back it is, and it is read again on the
         // frame as set (before, it stayed, and the pre-filter spread it into a chip of 1 um in
-        // zone A).
+        // zone A). So is a corner of three beside a pixel set back (four together, the fourth
+        // corner to corner with the corner, stood in its ring).
         std::vector<std::pair<std::pair<int32_t, int32_t>, unsigned char>> again;
         for (size_t i = 0; i < single; ++i)
             for (int32_t j = -1; j <= 1; ++j)
@@ -2911,12 +3001,18 @@ CRemoveHotPixels::CRemoveHotPixels(IImageVPA *image)
                                           o.GetPixel(x - 1, y),     o.GetPixel(x + 1, y), o.GetPixel(x - 1, y + 1),
                                           o.GetPixel(x, y + 1),     o.GetPixel(x + 1, y + 1)};
                     unsigned char grey = 0;
+                    const int32_t v = o.GetPixel(x, y);
                     // (the middle one beside two of them: once)
-                    if (spot(o.GetPixel(x, y), n, &grey) &&
-                        std::none_of(again.begin(), again.end(), [&](const std::pair<std::pair<int32_t, int32_t>, unsigned char> &a) {
-                            return a.first.first == x && a.first.second == y;
-                        }))
-                        again.push_back({{x, y}, grey});
+                    if (spot(v, n, &grey)) {
+                        if (!inCorner(x, y) && std::none_of(again.begin(), again.end(), [&](const std::pair<std::pair<int32_t, int32_t>, unsigned char> &a) {
+                                return a.first.first == x && a.first.second == y;
+                            }))
+                            again.push_back({{x, y}, grey});
+                    } else if (sixBeyond(v, n) && !inCorner(x, y)) {
+                        // a corner of three beside a fourth set back, corner to corner with
+                        // them: the fourth stood in the corner's ring
+                        corner(o, x, y, v, n, again);
+                    }
                 }
         for (const auto &f : again)
             o.PutPixel(f.first.first, f.first.second, f.second);

@@ -159,6 +159,13 @@ public:
     // A single one's brightest (darkest) neighbour more than kPairStep over (under) the next is
     // taken for the other of two: the pixel takes the next one's grey.
     static constexpr int32_t kPairStep = 15;
+    // Two side by side whose other neighbours the noise holds within kStep of them: more than
+    // kPairDepth beyond the ground two pixels round them, the six beside them within a
+    // kPairSharpness-th of that depth of the ground on average, the depth more than kPairNoise
+    // times the ground's mean deviation from its median.
+    static constexpr int32_t kPairDepth = 20;
+    static constexpr int32_t kPairSharpness = 4;
+    static constexpr int32_t kPairNoise = 6;
     static constexpr double kMostShare = 0.005;
     // A frame shows JPEG blocks of kJpegBlock pixels when its steps across their borders are
     // kJpegBorderGain times those in their middles; a hot pixel's JPEG spot stands at least

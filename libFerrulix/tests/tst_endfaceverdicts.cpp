@@ -2063,6 +2063,12 @@ private slots:
             // a speck of two pixels 30 to 40 levels off the glass, read as a dirt particle (a
             // chip) of 0.5 um2
             {"sm-clean-hot-pixels", {5591, 6494, 10055}, "H"},
+            // two dead pixels one above the other, 34 and 35 levels under the core, a pixel round
+            // each held by the noise within 30 levels of it (neither a spot of its own), read as
+            // a dirt particle of 0.5 um2; and a corner of three dead pixels with a fourth corner
+            // to corner with it, in the corner's ring: the fourth set back, the corner kept, a
+            // dirt particle of 2.75 um2
+            {"sm-clean-hot-pixels", {6215, 9551}, "H"},
             // beside a bore 1.5 to 2 um off whose epoxy is 0.2 to 2 um on its thin side, under a
             // Gaussian of 1.2 to 3 px (or a lens's disc read as one): the spread bore's sectors,
             // held to the mean profile's deep ring, read the glass's step out into the ring's

@@ -541,6 +541,8 @@ private slots:
         QTest::newRow("a corner of three, +64") << QList<QPoint>{{0, 0}, {0, 1}, {1, 1}} << 64;
         QTest::newRow("a corner of three, dead, -90") << QList<QPoint>{{1, 0}, {0, 1}, {1, 1}} << -90;
         QTest::newRow("a corner of three at the frame's side, +70") << QList<QPoint>{{-15, 0}, {-14, 0}, {-15, 1}} << 70;
+        // (four: a corner of three and a fourth corner to corner with it, in the corner's ring)
+        QTest::newRow("a corner of three and a fourth, dead, -130") << QList<QPoint>{{0, 0}, {1, 0}, {1, 1}, {-1, 1}} << -130;
     }
     void hotPixelClusters()
     {
@@ -576,6 +578,64 @@ private slots:
         for (int32_t y = 21; y <= 27; ++y)
             for (int32_t x = 45; x <= 51; ++x)
                 QCOMPARE(int32_t(pixelAt<unsigned char>(removal.m_image, 0, x, y)), glass[size_t(y) * w + x]);
+    }
+
+    // Two dead (hot) pixels side by side, 33 to 37 levels off the glass under its noise, one pixel
+    // beside each of them held by the noise 8 levels off it, 25 to 29 from the two: neither is a
+    // spot of its own, and the two stayed a speck the pre-filter spread into a dirt particle of
+    // 0.5 um2 in zone A. Both are set back to the glass round them, along the rows and along the
+    // columns; a pair with a pixel beside it more than half the way down (a speck of three the lens
+    // may draw) is left.
+    void hotPixelPairUnderTheNoise_data()
+    {
+        QTest::addColumn<int>("first");  // the two's levels off the glass
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QPoint>("along"); // the second one's offset from the first
+        QTest::addColumn<int>("beside");   // the level of a pixel beside the first one
+        QTest::addColumn<bool>("setBack");
+        QTest::newRow("dead, -35 and -37, one above the other") << -35 << -37 << QPoint(0, 1) << -8 << true;
+        QTest::newRow("dead, -34 and -60, side by side") << -34 << -60 << QPoint(1, 0) << -8 << true;
+        QTest::newRow("hot, +33 and +33, side by side") << 33 << 33 << QPoint(1, 0) << 8 << true;
+        QTest::newRow("hot, +40 and +36, one above the other") << 40 << 36 << QPoint(0, 1) << 8 << true;
+        QTest::newRow("dead, -36 and -36, a pixel beside at -20") << -36 << -36 << QPoint(0, 1) << -20 << false;
+    }
+    void hotPixelPairUnderTheNoise()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QPoint, along);
+        QFETCH(int, beside);
+        QFETCH(bool, setBack);
+        const int32_t w = 64, h = 48, x = 20, y = 20, qx = x + along.x(), qy = y + along.y();
+        std::mt19937 gen(3u);
+        std::normal_distribution<double> gauss(0.0, 3.0);
+        std::vector<int32_t> drawn(size_t(w) * h);
+        for (int32_t py = 0; py < h; ++py)
+            for (int32_t px = 0; px < w; ++px)
+                drawn[size_t(py) * w + px] = int32_t(std::lround(175 + gauss(gen)));
+        // the pixels round the two within 4 levels of 175, one beside each (the first's before
+        // it, the second's after it) 8 off towards the pair's side
+        for (int32_t py = std::min(y, qy) - 1; py <= std::max(y, qy) + 1; ++py)
+            for (int32_t px = std::min(x, qx) - 1; px <= std::max(x, qx) + 1; ++px)
+                drawn[size_t(py) * w + px] = std::max(171, std::min(179, drawn[size_t(py) * w + px]));
+        drawn[size_t(y - along.x()) * w + size_t(x - along.y())] = 175 + beside;
+        drawn[size_t(qy + along.x()) * w + size_t(qx + along.y())] = 175 + (first < 0 ? -8 : 8);
+        drawn[size_t(y) * w + x] = 175 + first;
+        drawn[size_t(qy) * w + qx] = 175 + second;
+        ImagePtr frame = newImage();
+        QCOMPARE(frame->Create(w, h, 1, 8, 1), 0);
+        for (int32_t py = 0; py < h; ++py)
+            for (int32_t px = 0; px < w; ++px)
+                setPixel<unsigned char>(VpaPtr(frame), 0, px, py, static_cast<unsigned char>(drawn[size_t(py) * w + px]));
+        const CRemoveHotPixels removal{VpaPtr(frame)};
+        for (const QPoint &p : {QPoint(x, y), QPoint(qx, qy)}) {
+            const int32_t v = pixelAt<unsigned char>(removal.m_image, 0, p.x(), p.y());
+            const QByteArray where = QByteArray::number(p.x()) + ", " + QByteArray::number(p.y()) + ": " + QByteArray::number(v);
+            if (setBack)
+                QVERIFY2(std::abs(v - 175) < 10, where);
+            else
+                QVERIFY2(v == drawn[size_t(p.y()) * w + p.x()], where);
+        }
     }
 
     // Two hot (dead) pixels side by side, the second one held by the noise within kStep of the
