@@ -17,9 +17,52 @@ using namespace inspect;
 
 namespace {
 
+// erfc(x) from a table of its values and slopes at knots 1/64 apart over [-6, 6], by cubic
+// Hermite interpolation between the two knots about x: within 1e-9 of std::erfc (7e-10 at
+// most, far below a grey level's share of any profile the steps are fitted to), and several
+// times cheaper than it. 2 below the table, 0 above it (erfc(6) is 2e-17); NaN stays NaN.
+class CErfcTable
+{
+public:
+    CErfcTable()
+    {
+        for (int32_t k = 0; k < kKnots; ++k) {
+            const double x = -kReach + k / kPerUnit;
+            m_knots[size_t(2 * k)] = std::erfc(x);
+            // (the slope over one knot's width: -2 / sqrt(pi) exp(-x^2) / kPerUnit)
+            m_knots[size_t(2 * k + 1)] = -1.1283791670955126 * std::exp(-x * x) / kPerUnit;
+        }
+    }
+    double operator()(double x) const
+    {
+        const double t = (x + kReach) * kPerUnit;
+        if (!(t >= 0.0))
+            return x != x ? x : 2.0;
+        if (!(t < double(kKnots - 1)))
+            return 0.0;
+        const int32_t k = int32_t(t);
+        const double u = t - k;
+        const double *a = &m_knots[size_t(2 * k)];
+        const double y0 = a[0], m0 = a[1], y1 = a[2], m1 = a[3];
+        return y0 + u * (m0 + u * (3.0 * (y1 - y0) - 2.0 * m0 - m1 + u * (2.0 * (y0 - y1) + m0 + m1)));
+    }
+
+private:
+    static constexpr double kPerUnit = 64.0, kReach = 6.0;
+    static constexpr int32_t kKnots = int32_t(2.0 * kReach * kPerUnit) + 1;
+    std::array<double, size_t(2 * kKnots)> m_knots;
+};
+const CErfcTable kErfc;
+
 double Step(double d, double edge, double sigma)
 {
     return 0.5 * std::erfc(-(d - edge) / (sigma * 1.4142135623730951));
+}
+// The same step from the table: the wide window's fits and the spread bore's second step, which
+// work out hundreds of thousands of steps a reading on a face off centre in its bore.
+double TabulatedStep(double d, double edge, double sigma)
+{
+    return 0.5 * kErfc(-(d - edge) / (sigma * 1.4142135623730951));
 }
 
 // The least squares of levels (a, b, c) for the profile against 1, step 1, step 2; the residual
@@ -197,7 +240,8 @@ std::vector<std::pair<double, double>> RingShares(const std::vector<double> &rin
 // spreads meets the same distances again and again: the profile's points lie on half pixels, the
 // grid's edges on whole ones, a refinement's on 32nds, the rings' offsets of a bore's step spread
 // round the rim on half pixels.) Distances of a 32nd of a pixel within 128 pixels are kept, for the
-// last few spreads; any other is worked out each time.
+// last few spreads; any other is worked out each time. (Its steps are TabulatedStep's: it serves
+// the wide window's fits and the spread bore's.)
 class CStepMemo
 {
 public:
@@ -205,6 +249,15 @@ public:
     // The steps at `edge` of `spread` over the n distances d into out.
     void Fill(const double *d, size_t n, double edge, double spread, double *out)
     {
+        // (an edge off the 32nds meets the table only where a distance happens to lie on them:
+        // each step is worked out, as the table would give it)
+        const double at = edge * kPerPixel;
+        if (at != std::floor(at) && !m_disc) {
+            const double scale = spread * 1.4142135623730951;
+            for (size_t i = 0; i < n; ++i)
+                out[i] = 0.5 * kErfc(-(d[i] - edge) / scale);
+            return;
+        }
         STable &table = Table(spread);
         double *values = table.values.data() + size_t(kReach);
         uint32_t *stamps = table.stamps.data() + size_t(kReach);
@@ -239,7 +292,7 @@ private:
     };
     double Fresh(double d, double edge, double spread) const
     {
-        return m_disc ? DiscStep(d, edge, spread) : Step(d, edge, spread);
+        return m_disc ? DiscStep(d, edge, spread) : TabulatedStep(d, edge, spread);
     }
     STable &Table(double spread)
     {
@@ -328,7 +381,19 @@ public:
                 }
             }
         }
-        for (size_t i = 0; i < m_d.size() && !m_memo; ++i) {
+        if (!m_memo && round && !m_disc) {
+            // (each offset's steps, from the table, added in turn to each point's sum in the
+            // offsets' order: the spread bore's second step)
+            const size_t n = m_d.size();
+            const double scale = spread * 1.4142135623730951;
+            std::fill(slot.values.begin(), slot.values.end(), 0.0);
+            for (const auto &r : *m_rings) {
+                const double at = edge + r.first;
+                for (size_t i = 0; i < n; ++i)
+                    slot.values[i] += r.second * (0.5 * kErfc(-(m_d[i] - at) / scale));
+            }
+        }
+        for (size_t i = 0; i < m_d.size() && !m_memo && !(round && !m_disc); ++i) {
             if (!round) {
                 slot.values[i] = m_disc ? DiscStep(m_d[i], edge, spread) : Step(m_d[i], edge, spread);
                 continue;
@@ -1722,6 +1787,11 @@ void RisingResiduals(const double *p, size_t n, double sign, bool backwards, std
 }
 
 } // namespace
+
+double StepErfc(double x)
+{
+    return kErfc(x);
+}
 
 double UnimodalResidual(const double *p, size_t n)
 {

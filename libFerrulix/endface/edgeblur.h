@@ -26,6 +26,10 @@ struct SEdgeRingPass;
 // fits them better. 0 for fewer than three values, NaN when one of them is NaN.
 FERRULIX_EXPORT double UnimodalResidual(const double *p, size_t n);
 
+// erfc(x) as the blurred steps work it out (from a table, within 1e-9 of std::erfc): 2 below
+// -6, 0 above 6, NaN for NaN.
+FERRULIX_EXPORT double StepErfc(double x);
+
 // A table read at a stride, entry i * stride + q for the i-th point at shift q, laid out by
 // phase (entry j at phase j % stride, place j / stride): the points of one shift lie one after
 // another, at At(q), the same values.

@@ -1320,6 +1320,41 @@ private slots:
         }
     }
 
+    // The blurred steps' erfc against the C library's: within 1e-9 over and beyond its table,
+    // its limits outside it, NaN kept.
+    void stepErfc_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("want");
+        QTest::newRow("-inf") << -HUGE_VAL << 2.0;
+        QTest::newRow("-1e300") << -1e300 << 2.0;
+        QTest::newRow("below -6") << -6.25 << std::erfc(-6.25);
+        QTest::newRow("-6") << -6.0 << std::erfc(-6.0);
+        QTest::newRow("0") << 0.0 << 1.0;
+        QTest::newRow("just below 6") << std::nextafter(6.0, 0.0) << std::erfc(6.0);
+        QTest::newRow("6") << 6.0 << std::erfc(6.0);
+        QTest::newRow("1e300") << 1e300 << 0.0;
+        QTest::newRow("inf") << HUGE_VAL << 0.0;
+    }
+    void stepErfc()
+    {
+        QFETCH(double, x);
+        QFETCH(double, want);
+        QVERIFY2(std::fabs(StepErfc(x) - want) <= 1e-9, qPrintable(QString("%1: %2, not %3").arg(x).arg(StepErfc(x)).arg(want)));
+    }
+    void stepErfcDense()
+    {
+        QVERIFY(std::isnan(StepErfc(std::nan(""))));
+        double worst = 0.0, at = 0.0;
+        // (a step that is no fraction of the table's knots: every place between two of them)
+        for (double x = -8.0; x < 8.0; x += 1.0 / 4099.0) {
+            const double error = std::fabs(StepErfc(x) - std::erfc(x));
+            if (!(error <= worst))
+                worst = error, at = x;
+        }
+        QVERIFY2(worst <= 1e-9, qPrintable(QString("%1 off at %2").arg(worst).arg(at)));
+    }
+
     // A bore's step spread over rings: each edge's row the shares' sum of the steps at its
     // offsets, in the shares' order, to the bit; each place the edges meet filled once.
     void spreadRingSteps_data()
