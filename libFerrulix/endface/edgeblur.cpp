@@ -245,7 +245,74 @@ std::vector<std::pair<double, double>> RingShares(const std::vector<double> &rin
 class CStepMemo
 {
 public:
-    explicit CStepMemo(bool disc) : m_disc(disc) {}
+    // `distances`: the profile's, which most fills are of (their places on the 32nds are found
+    // once here); `shares`: the offsets of a bore's step spread round the rim, each with its
+    // share, that FillSpread sums over.
+    CStepMemo(bool disc, const std::vector<double> &distances,
+              const std::vector<std::pair<double, double>> *shares = nullptr)
+        : m_disc(disc), m_distances(distances.data()), m_shares(shares)
+    {
+        m_places.reserve(distances.size());
+        for (double v : distances)
+            m_places.push_back(Place(v));
+        for (size_t j = 0; shares && j < shares->size(); ++j)
+            m_sharePlaces.push_back(Place((*shares)[j].first));
+        if (std::find(m_sharePlaces.begin(), m_sharePlaces.end(), kOffPlace) != m_sharePlaces.end())
+            m_sharePlaces.clear();
+    }
+    // The bore's step spread round the rim at `edge` of `spread` over the memo's distances into
+    // out: each point's sum, from 0 and over the shares in their order, of the share times the
+    // step at edge + its offset, the same as those steps filled in turn and summed so. A sum is
+    // kept by its distance from the edge where that lies on the table (another edge whose points
+    // lie at that distance sums the same steps). False, out untouched, for other distances or
+    // shares than the memo's, an edge or an offset off the 32nds, or no shares.
+    bool FillSpread(const double *d, size_t n, const std::vector<std::pair<double, double>> &shares, double edge,
+                    double spread, double *out)
+    {
+        const double at = edge * kPerPixel;
+        if (&shares != m_shares || m_sharePlaces.empty() || m_sharePlaces.size() != shares.size() || d != m_distances ||
+            n != m_places.size() || at != std::floor(at) || !(std::fabs(at) <= kExact))
+            return false;
+        STable &table = Table(spread);
+        if (table.sums.empty()) {
+            table.sums.resize(size_t(2.0 * kReach));
+            table.sumStamps.assign(size_t(2.0 * kReach), 0);
+        }
+        double *values = table.values.data() + size_t(kReach), *sums = table.sums.data() + size_t(kReach);
+        uint32_t *stamps = table.stamps.data() + size_t(kReach), *sumStamps = table.sumStamps.data() + size_t(kReach);
+        const uint32_t stamp = table.stamp;
+        const int32_t e = int32_t(at);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t m = m_places[i] - e;
+            const bool kept = uint32_t(m + kReachPlaces) < uint32_t(2 * kReachPlaces);
+            if (kept && sumStamps[m] == stamp) {
+                out[i] = sums[m];
+                continue;
+            }
+            double sum = 0.0;
+            for (size_t j = 0; j < shares.size(); ++j) {
+                // (the step Fill gives at edge + the offset: from the table where it lies on it)
+                const int32_t k = m - m_sharePlaces[j];
+                double step;
+                if (uint32_t(k + kReachPlaces) < uint32_t(2 * kReachPlaces)) {
+                    if (stamps[k] != stamp) {
+                        values[k] = Fresh(d[i], edge + shares[j].first, spread);
+                        stamps[k] = stamp;
+                    }
+                    step = values[k];
+                } else {
+                    step = Fresh(d[i], edge + shares[j].first, spread);
+                }
+                sum += shares[j].second * step;
+            }
+            out[i] = sum;
+            if (kept) {
+                sums[m] = sum;
+                sumStamps[m] = stamp;
+            }
+        }
+        return true;
+    }
     // The steps at `edge` of `spread` over the n distances d into out.
     void Fill(const double *d, size_t n, double edge, double spread, double *out)
     {
@@ -262,6 +329,27 @@ public:
         double *values = table.values.data() + size_t(kReach);
         uint32_t *stamps = table.stamps.data() + size_t(kReach);
         const uint32_t stamp = table.stamp;
+        if (d == m_distances && n == m_places.size() && at == std::floor(at) && std::fabs(at) <= kExact) {
+            // (a distance on the 32nds less an edge on them, both within kExact, is their places'
+            // difference over kPerPixel exactly: the place the loop below finds from the
+            // difference, found by whole numbers; a distance off them is off the table here as
+            // there)
+            const int32_t e = int32_t(at);
+            const int32_t *places = m_places.data();
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t k = places[i] - e;
+                if (uint32_t(k + kReachPlaces) >= uint32_t(2 * kReachPlaces)) {
+                    out[i] = Fresh(d[i], edge, spread);
+                    continue;
+                }
+                if (stamps[k] != stamp) {
+                    values[k] = Fresh(d[i], edge, spread);
+                    stamps[k] = stamp;
+                }
+                out[i] = values[k];
+            }
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             const double offset = d[i] - edge, t = offset * kPerPixel;
             if (!(t >= -kReach && t < kReach) || double(int32_t(t)) != t) {
@@ -280,6 +368,11 @@ public:
 
 private:
     static constexpr double kPerPixel = 32.0, kReach = 128.0 * kPerPixel;
+    static constexpr int32_t kReachPlaces = int32_t(kReach);
+    // Places within this many 32nds are whole numbers of an int32_t whose differences stay in
+    // range; a distance off the 32nds takes a place no edge within it brings onto the table.
+    static constexpr double kExact = 1048576.0;
+    static constexpr int32_t kOffPlace = 1 << 28;
     // A table taken for another spread keeps its values and takes the next stamp: a value counts
     // only where its stamp is the table's (a search that tries many spreads, as the wide window's
     // refinement does, would otherwise clear all of a table's values for the few it reads).
@@ -289,7 +382,17 @@ private:
         uint32_t stamp = 0;
         std::vector<double> values;
         std::vector<uint32_t> stamps;
+        // (FillSpread's sums by their distance from the edge, stamped alike)
+        std::vector<double> sums;
+        std::vector<uint32_t> sumStamps;
     };
+    // A value's place on the 32nds (v * kPerPixel, exact) where it lies on them within kExact,
+    // else kOffPlace.
+    static int32_t Place(double v)
+    {
+        const double t = v * kPerPixel;
+        return t == std::floor(t) && std::fabs(t) <= kExact ? int32_t(t) : kOffPlace;
+    }
     double Fresh(double d, double edge, double spread) const
     {
         return m_disc ? DiscStep(d, edge, spread) : TabulatedStep(d, edge, spread);
@@ -317,6 +420,7 @@ private:
         // (stamp 0 is never a table's: after the last stamp, every value is cleared)
         if (++oldest->stamp == 0) {
             std::fill(oldest->stamps.begin(), oldest->stamps.end(), 0);
+            std::fill(oldest->sumStamps.begin(), oldest->sumStamps.end(), 0);
             oldest->stamp = 1;
         }
         oldest->spread = bits;
@@ -325,6 +429,9 @@ private:
         return *oldest;
     }
     const bool m_disc;
+    const double *m_distances;
+    const std::vector<std::pair<double, double>> *m_shares;
+    std::vector<int32_t> m_places, m_sharePlaces;
     std::array<STable, 4> m_tables;
     STable *m_last = nullptr;
     uint64_t m_clock = 0;
@@ -369,7 +476,7 @@ public:
             const size_t n = m_d.size();
             if (!round) {
                 m_memo->Fill(m_d.data(), n, edge, spread, slot.values.data());
-            } else {
+            } else if (!m_memo->FillSpread(m_d.data(), n, *m_rings, edge, spread, slot.values.data())) {
                 m_round.resize(m_rings->size() * n);
                 for (size_t j = 0; j < m_rings->size(); ++j)
                     m_memo->Fill(m_d.data(), n, edge + (*m_rings)[j].first, spread, &m_round[j * n]);
@@ -1845,8 +1952,12 @@ struct SWideGrid {
             sums[size_t(k)] = BaseSums(&steps[size_t(k) * n], p);
         }
         if (!shares.empty()) {
-            SpreadRingSteps(kEdges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
-                            outer.data());
+            bool spreadSums = true;
+            for (int32_t k = 0; k < kEdges && spreadSums; ++k)
+                spreadSums = memo.FillSpread(d.data(), n, shares, -10.0 + 2.0 * k, spread, &outer[size_t(k) * n]);
+            if (!spreadSums)
+                SpreadRingSteps(kEdges, n, shares, [&](double at, double *row) { memo.Fill(d.data(), n, at, spread, row); },
+                                outer.data());
             for (int32_t k = 0; k < kEdges; ++k)
                 outerSums[size_t(k)] = BaseSums(&outer[size_t(k) * n], p);
         }
@@ -1942,7 +2053,7 @@ bool FitWideSpread(const std::vector<double> &d, const std::vector<double> &p, d
         std::vector<Start> starts;
         // the steps of each spread at the grid's edges, made once per spread
         SWideGrid grid(n, !shares.empty());
-        CStepMemo memo(disc);
+        CStepMemo memo(disc, d, &shares);
         for (double spread : {0.7, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0, 12.0, 14.0, 17.0, 20.0, 24.0}) {
             grid.Fill(d, p, shares, memo, spread);
             Start best{1e300, {spread, 0.0, 0.0}};
@@ -2001,7 +2112,7 @@ bool RefineWideFrom(const std::vector<double> &d, const std::vector<double> &p, 
         return false;
     const double total = SquaresAboutMean(p);
     const SProfile profile(p);
-    CStepMemo memo(disc);
+    CStepMemo memo(disc, d, &shares);
     CStepCache cache(d, p, disc, &shares, &memo);
     double l[3], t[3] = {spread, e1, e2};
     double r = cache.Fit(profile, e1, e2, spread, l);
@@ -2035,7 +2146,7 @@ double HeldSpreadResidual(const std::vector<double> &d, const std::vector<double
         return 1e300;
     const SProfile profile(p);
     SWideGrid grid(n, !shares.empty());
-    CStepMemo memo(false);
+    CStepMemo memo(false, d, &shares);
     grid.Fill(d, p, shares, memo, spread);
     struct Start {
         double r, e1, e2;
@@ -2094,7 +2205,8 @@ void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double
     for (const auto &share : shares)
         lowest = std::min(lowest, share.first), highest = std::max(highest, share.first);
     const size_t places = size_t(std::lround(2.0 * (2.0 * (edges - 1) + highest - lowest))) + 1;
-    std::vector<double> steps(places * n);
+    // (each place's steps written before they are read: made)
+    const std::unique_ptr<double[]> steps(new double[places * n]);
     std::vector<char> made(places, 0);
     std::vector<size_t> row(shares.size());
     for (int32_t k = 0; k < edges; ++k) {
@@ -2114,6 +2226,22 @@ void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double
             out[size_t(k) * n + i] = sum;
         }
     }
+}
+
+std::vector<double> SpreadBoreSteps(const std::vector<double> &d, const std::vector<std::pair<double, double>> &shares,
+                                    bool disc, const std::vector<std::pair<double, double>> &edges, bool kept)
+{
+    std::vector<double> out;
+    if (shares.empty())
+        return out;
+    const std::vector<double> p(d.size(), 0.0);
+    CStepMemo memo(disc, d, kept ? &shares : nullptr);
+    CStepCache cache(d, p, disc, &shares, &memo);
+    for (const auto &edge : edges) {
+        const std::vector<double> &steps = cache.Steps(edge.first, edge.second, true).values;
+        out.insert(out.end(), steps.begin(), steps.end());
+    }
+    return out;
 }
 
 // The centre of the sectors' own edges about (gx, gy): in each of kSectors sectors the steepest

@@ -57,6 +57,15 @@ private:
 FERRULIX_EXPORT void SpreadRingSteps(int32_t edges, size_t n, const std::vector<std::pair<double, double>> &shares,
                                      const std::function<void(double, double *)> &fill, double *out);
 
+// The bore's step spread round the rim as the wide window's fits work it out over the distances
+// d (the lens disc's kernel where `disc`, else the Gaussian's), at each (edge, spread) in turn:
+// n values a pair, one after another. `kept`: with the sums kept by their distance from the
+// edge, else each offset's steps summed in the shares' order (the two give the same values).
+// Empty for no shares.
+FERRULIX_EXPORT std::vector<double> SpreadBoreSteps(const std::vector<double> &d,
+                                                    const std::vector<std::pair<double, double>> &shares, bool disc,
+                                                    const std::vector<std::pair<double, double>> &edges, bool kept);
+
 class FERRULIX_EXPORT CMeasureEdgeBlur
 {
 public:

@@ -1410,6 +1410,73 @@ private slots:
             }
     }
 
+    // The bore's step spread round the rim with its sums kept by their distance from the edge,
+    // against each offset's steps summed in the shares' order: the same values to the bit, for
+    // edges met again and moved by whole pixels (sums read back), edges and distances off the
+    // 32nds, points beyond the table's reach, more spreads than the tables kept, either kernel.
+    void spreadBoreSteps_data()
+    {
+        typedef std::vector<std::pair<double, double>> Pairs;
+        QTest::addColumn<bool>("disc");
+        QTest::addColumn<QVector<double>>("distances");
+        QTest::addColumn<Pairs>("shares");
+        QTest::addColumn<Pairs>("edges");
+        QVector<double> wide, narrow, offGrid;
+        for (int i = 0; i < 120; ++i)
+            wide.push_back(-59.5 + i);
+        for (int i = 0; i < 70; ++i)
+            narrow.push_back(-15.0 + 0.5 * i);
+        offGrid = narrow;
+        offGrid[3] += 0.01;
+        offGrid[40] = std::nan("");
+        offGrid[50] = 1e9;
+        const Pairs shares{{-1.5, 0.25}, {0.0, 0.125}, {2.5, 0.375}, {-0.5, 0.25}};
+        const Pairs again{{-10.0, 2.5}, {-8.0, 2.5}, {-10.0, 2.5}, {-9.0, 2.5}, {-9.5, 2.5}, {-9.5 + 1.0 / 32, 2.5},
+                          {-8.0, 3.0}, {-8.0, 2.5}};
+        Pairs spreads;
+        for (int k = 0; k < 7; ++k)
+            spreads.push_back({2.0 + k / 16.0, 1.0 + 0.75 * (k % 5)});
+        const Pairs far{{-150.0, 2.0}, {100.0, 2.0}, {-60.0, 24.0}, {120.0, 24.0}};
+        const Pairs off{{0.3, 2.0}, {0.3, 2.0}, {1.0 / 64, 3.5}};
+        for (bool disc : {false, true}) {
+            const char *k = disc ? "disc" : "Gaussian";
+            QTest::newRow(qPrintable(QString("%1, the wide window, edges met again").arg(k))) << disc << wide << shares << again;
+            QTest::newRow(qPrintable(QString("%1, more spreads than tables").arg(k))) << disc << narrow << shares << spreads;
+            QTest::newRow(qPrintable(QString("%1, beyond the table's reach").arg(k))) << disc << wide << shares << far;
+            QTest::newRow(qPrintable(QString("%1, edges off the 32nds").arg(k))) << disc << narrow << shares << off;
+            QTest::newRow(qPrintable(QString("%1, distances off the 32nds").arg(k))) << disc << offGrid << shares << again;
+        }
+        QTest::newRow("an offset off the 32nds") << false << narrow << Pairs{{0.01, 0.5}, {1.0, 0.5}} << again;
+        QTest::newRow("one offset") << false << wide << Pairs{{0.0, 1.0}} << again;
+        QTest::newRow("no offsets") << false << wide << Pairs{} << again;
+    }
+    void spreadBoreSteps()
+    {
+        typedef std::vector<std::pair<double, double>> Pairs;
+        QFETCH(bool, disc);
+        QFETCH(QVector<double>, distances);
+        QFETCH(Pairs, shares);
+        QFETCH(Pairs, edges);
+        const std::vector<double> d(distances.begin(), distances.end());
+        const std::vector<double> kept = SpreadBoreSteps(d, shares, disc, edges, true);
+        const std::vector<double> summed = SpreadBoreSteps(d, shares, disc, edges, false);
+        QCOMPARE(kept.size(), shares.empty() ? size_t(0) : d.size() * edges.size());
+        QCOMPARE(summed.size(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            QVERIFY2(std::memcmp(&kept[i], &summed[i], sizeof(double)) == 0,
+                     qPrintable(QString("edge %1, point %2: %3, not %4").arg(i / d.size()).arg(i % d.size()).arg(kept[i], 0, 'g', 17).arg(summed[i], 0, 'g', 17)));
+        // (the Gaussian's: each offset's step from the table, summed in the shares' order)
+        for (size_t e = 0; !disc && e < edges.size() && !shares.empty(); ++e)
+            for (size_t i = 0; i < d.size(); ++i) {
+                double sum = 0.0;
+                for (const auto &share : shares)
+                    sum += share.second * (0.5 * StepErfc(-(d[i] - (edges[e].first + share.first)) / (edges[e].second * 1.4142135623730951)));
+                const double got = kept[e * d.size() + i];
+                QVERIFY2(std::memcmp(&got, &sum, sizeof sum) == 0 || (std::isnan(got) && std::isnan(sum)),
+                         qPrintable(QString("edge %1, point %2: %3, not %4").arg(e).arg(i).arg(got, 0, 'g', 17).arg(sum, 0, 'g', 17)));
+            }
+    }
+
     // Which of the hole searches found the hole: the engine reads the glass where it was found
     // first only where a later search (a flattened copy, the edges' polarity) took a hole that
     // moved the glass far. A noisy wide halo's hole is its outer edge, from a later search, and
