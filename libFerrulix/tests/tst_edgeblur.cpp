@@ -1435,7 +1435,7 @@ private slots:
                           {-8.0, 3.0}, {-8.0, 2.5}};
         Pairs spreads;
         for (int k = 0; k < 7; ++k)
-            spreads.push_back({2.0 + k / 16.0, 1.0 + 0.75 * (k % 5)});
+            spreads.push_back({double(k % 3) - (k == 6 ? 1.0 / 16 : 0.0), 1.0 + 0.75 * (k % 5)});
         const Pairs far{{-150.0, 2.0}, {100.0, 2.0}, {-60.0, 24.0}, {120.0, 24.0}};
         const Pairs off{{0.3, 2.0}, {0.3, 2.0}, {1.0 / 64, 3.5}};
         for (bool disc : {false, true}) {
