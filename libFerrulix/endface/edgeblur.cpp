@@ -5,6 +5,10 @@
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,12 +51,112 @@ public:
         return y0 + u * (m0 + u * (3.0 * (y1 - y0) - 2.0 * m0 - m1 + u * (2.0 * (y0 - y1) + m0 + m1)));
     }
 
+    typedef double Lanes __attribute__((vector_size(32)));
+    // The same for four values at once: each lane by the operations above on its value (the
+    // library is built without contracted multiply-adds), the knots loaded lane by lane.
+    FX_INLINE Lanes operator()(Lanes x) const
+    {
+        const Lanes t = (x + kReach) * kPerUnit;
+        Lanes kd, y0, m0, y1, m1;
+        bool on[4];
+        for (int l = 0; l < 4; ++l) {
+            const double tl = t[l];
+            on[l] = tl >= 0.0 && tl < double(kKnots - 1);
+            const int32_t k = on[l] ? int32_t(tl) : 0;
+            const double *a = &m_knots[size_t(2 * k)];
+            kd[l] = double(k);
+            y0[l] = a[0], m0[l] = a[1], y1[l] = a[2], m1[l] = a[3];
+        }
+        const Lanes u = t - kd;
+        Lanes r = y0 + u * (m0 + u * (3.0 * (y1 - y0) - 2.0 * m0 - m1 + u * (2.0 * (y0 - y1) + m0 + m1)));
+        for (int l = 0; l < 4; ++l)
+            if (!on[l]) {
+                const double xl = x[l];
+                r[l] = !(t[l] >= 0.0) ? (xl != xl ? xl : 2.0) : 0.0;
+            }
+        return r;
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    // (the same, the knots gathered: AVX2 only)
+    FX_AVX2 Lanes Gathered(Lanes x) const
+    {
+        const Lanes t = (x + kReach) * kPerUnit;
+        const __m256d on = _mm256_and_pd(_mm256_cmp_pd(__m256d(t), _mm256_setzero_pd(), _CMP_GE_OQ),
+                                         _mm256_cmp_pd(__m256d(t), _mm256_set1_pd(double(kKnots - 1)), _CMP_LT_OQ));
+        // (a lane off the table reads knot 0, and takes its limit below)
+        const __m128i k = _mm256_cvttpd_epi32(_mm256_and_pd(__m256d(t), on)), at = _mm_add_epi32(k, k);
+        const double *knots = m_knots.data();
+        const Lanes y0 = Lanes(_mm256_i32gather_pd(knots, at, 8)), m0 = Lanes(_mm256_i32gather_pd(knots + 1, at, 8));
+        const Lanes y1 = Lanes(_mm256_i32gather_pd(knots + 2, at, 8)), m1 = Lanes(_mm256_i32gather_pd(knots + 3, at, 8));
+        const Lanes u = t - Lanes(_mm256_cvtepi32_pd(k));
+        Lanes r = y0 + u * (m0 + u * (3.0 * (y1 - y0) - 2.0 * m0 - m1 + u * (2.0 * (y0 - y1) + m0 + m1)));
+        const int inside = _mm256_movemask_pd(on);
+        for (int l = 0; l < 4 && inside != 0xF; ++l)
+            if (!(inside & (1 << l))) {
+                const double xl = x[l];
+                r[l] = !(t[l] >= 0.0) ? (xl != xl ? xl : 2.0) : 0.0;
+            }
+        return r;
+    }
+#endif
+
 private:
     static constexpr double kPerUnit = 64.0, kReach = 6.0;
     static constexpr int32_t kKnots = int32_t(2.0 * kReach * kPerUnit) + 1;
     std::array<double, size_t(2 * kKnots)> m_knots;
 };
 const CErfcTable kErfc;
+
+// (AddTabulatedSteps: four points at a time)
+FX_INLINE void AddTabulatedStepsBody(const double *d, size_t n, double at, double scale, double share, double *out)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        CErfcTable::Lanes di, oi;
+        std::memcpy(&di, d + i, sizeof di);
+        std::memcpy(&oi, out + i, sizeof oi);
+        oi += share * (0.5 * kErfc(-(di - at) / scale));
+        std::memcpy(out + i, &oi, sizeof oi);
+    }
+    for (; i < n; ++i)
+        out[i] += share * (0.5 * kErfc(-(d[i] - at) / scale));
+}
+
+void AddTabulatedStepsPlain(const double *d, size_t n, double at, double scale, double share, double *out)
+{
+    AddTabulatedStepsBody(d, n, at, scale, share, out);
+}
+
+FX_AVX2 void AddTabulatedStepsAvx2(const double *d, size_t n, double at, double scale, double share, double *out)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        CErfcTable::Lanes di, oi;
+        std::memcpy(&di, d + i, sizeof di);
+        std::memcpy(&oi, out + i, sizeof oi);
+        oi += share * (0.5 * kErfc.Gathered(-(di - at) / scale));
+        std::memcpy(out + i, &oi, sizeof oi);
+    }
+    for (; i < n; ++i)
+        out[i] += share * (0.5 * kErfc(-(d[i] - at) / scale));
+#else
+    AddTabulatedStepsBody(d, n, at, scale, share, out);
+#endif
+}
+
+} // namespace
+
+void AddTabulatedSteps(const double *d, size_t n, double at, double scale, double share, double *out)
+{
+    if (filters::Avx2Active())
+        AddTabulatedStepsAvx2(d, n, at, scale, share, out);
+    else
+        AddTabulatedStepsPlain(d, n, at, scale, share, out);
+}
+
+namespace {
 
 double Step(double d, double edge, double sigma)
 {
@@ -494,11 +598,8 @@ public:
             const size_t n = m_d.size();
             const double scale = spread * 1.4142135623730951;
             std::fill(slot.values.begin(), slot.values.end(), 0.0);
-            for (const auto &r : *m_rings) {
-                const double at = edge + r.first;
-                for (size_t i = 0; i < n; ++i)
-                    slot.values[i] += r.second * (0.5 * kErfc(-(m_d[i] - at) / scale));
-            }
+            for (const auto &r : *m_rings)
+                AddTabulatedSteps(m_d.data(), n, edge + r.first, scale, r.second, slot.values.data());
         }
         for (size_t i = 0; i < m_d.size() && !m_memo && !(round && !m_disc); ++i) {
             if (!round) {

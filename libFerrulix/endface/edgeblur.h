@@ -30,6 +30,11 @@ FERRULIX_EXPORT double UnimodalResidual(const double *p, size_t n);
 // -6, 0 above 6, NaN for NaN.
 FERRULIX_EXPORT double StepErfc(double x);
 
+// out[i] += share * (0.5 * StepErfc(-(d[i] - at) / scale)) over the n points, as the spread
+// bore's second step adds each offset's steps: four points at a time (AVX2 where the processor
+// has it), the same values as point by point.
+FERRULIX_EXPORT void AddTabulatedSteps(const double *d, size_t n, double at, double scale, double share, double *out);
+
 // A table read at a stride, entry i * stride + q for the i-th point at shift q, laid out by
 // phase (entry j at phase j % stride, place j / stride): the points of one shift lie one after
 // another, at At(q), the same values.

@@ -1355,6 +1355,50 @@ private slots:
         QVERIFY2(worst <= 1e-9, qPrintable(QString("%1 off at %2").arg(worst).arg(at)));
     }
 
+    // The spread bore's steps added four points at a time, against point by point with the
+    // table's erfc, to the bit: lanes on the table, beyond either end of it and NaN in one
+    // vector, counts that leave a tail, at every vector level.
+    void addTabulatedSteps_data()
+    {
+        QTest::addColumn<QVector<double>>("distances");
+        QTest::addColumn<double>("at");
+        QTest::addColumn<double>("scale");
+        QVector<double> profile, mixed, ends;
+        for (int i = 0; i < 70; ++i)
+            profile.push_back(-15.0 + 0.5 * i + 0.003 * i);
+        mixed << 0.0 << -100.0 << 100.0 << std::nan("") << 1.0 << 2.0 << -HUGE_VAL << HUGE_VAL << 0.5;
+        // (x just inside and just outside -6 and 6: the table's last knot)
+        ends << 6.0 * 1.4142135623730951 << std::nextafter(6.0 * 1.4142135623730951, 0.0) << -6.0 * 1.4142135623730951
+             << std::nextafter(-6.0 * 1.4142135623730951, 0.0) << std::nextafter(6.0 * 1.4142135623730951, 1e9);
+        QTest::newRow("a narrow profile") << profile << 1.37 << 2.6 * 1.4142135623730951;
+        QTest::newRow("on and off the table in one vector") << mixed << 0.25 << 1.5;
+        QTest::newRow("the table's ends") << ends << 0.0 << 1.4142135623730951;
+        QTest::newRow("none") << QVector<double>() << 0.0 << 1.0;
+        QTest::newRow("fewer than four") << QVector<double>{0.1, -0.2, 0.3} << 0.0 << 1.0;
+    }
+    void addTabulatedSteps()
+    {
+        QFETCH(QVector<double>, distances);
+        QFETCH(double, at);
+        QFETCH(double, scale);
+        const size_t n = size_t(distances.size());
+        std::vector<double> want(n);
+        for (size_t i = 0; i < n; ++i)
+            want[i] = 0.25 + i + 0.375 * (0.5 * StepErfc(-(distances[int(i)] - at) / scale));
+        for (const filters::SimdLevel level :
+             {filters::SimdLevel::Avx2, filters::SimdLevel::Sse2, filters::SimdLevel::Plain}) {
+            std::vector<double> got(n);
+            for (size_t i = 0; i < n; ++i)
+                got[i] = 0.25 + i;
+            filters::ForceSimdLevel(level);
+            AddTabulatedSteps(distances.constData(), n, at, scale, 0.375, got.data());
+            filters::ResetSimdLevel();
+            for (size_t i = 0; i < n; ++i)
+                QVERIFY2(std::memcmp(&got[i], &want[i], sizeof(double)) == 0 || (std::isnan(got[i]) && std::isnan(want[i])),
+                         qPrintable(QString("%1, point %2: %3, not %4").arg(filters::SimdLevelName(level)).arg(i).arg(got[i], 0, 'g', 17).arg(want[i], 0, 'g', 17)));
+        }
+    }
+
     // A bore's step spread over rings: each edge's row the shares' sum of the steps at its
     // offsets, in the shares' order, to the bit; each place the edges meet filled once.
     void spreadRingSteps_data()
