@@ -864,6 +864,15 @@ const int32_t kBoreSideSectors = 8;
 // bore put it from 0.91 px inside to 0.59 px outside it on nineteen in twenty); further in,
 // the fit has traded the step for a wider ring beyond it under less blur.
 const double kMedianStepInside = 1.0;
+// Where the wide window's reading that stands is the disc over the sectors' rings, with the
+// glass's step within kMedianStepInside of the circle, a sectors' median's disc narrower than it
+// whose step lies more than this inside the circle (pixels) is the valley's other basin as well:
+// beside an off-centre bore such median fits read the disc 0.24 px narrow on average (none
+// wide), where the fit over the sectors' rings lay 0.07 px wide (131 faces under the lens's disc,
+// the median's step 0.53 to 1.53 px inside; the rings' disc the nearer on 111). A disc of 2.12 px
+// beside a bore 1.35 um off: the median's 1.95 px, its step 0.62 px inside; sized with it a
+// 3.6 um pit 0.4 um outside zone A read 4.4 um and reached into it.
+const double kMedianStepOff = 0.5;
 
 // The sectors' plain means of the rings (`bin` wide from gr + from to gr + to), read in one pass:
 // the sums and the pixel counts, sector by sector, ring by ring.
@@ -2862,6 +2871,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             // the disc where that is the narrower (a disc of 2.90 px beside a bore 1.8 um off: the
             // wide window's disc 2.88 px, the median's Gaussian 2.49 with 9.4 against its disc's
             // 9.8; under that Gaussian a 3.5 um pit by zone A's border read 5.1 um).
+            // (the median's disc whose step lies off the circle, narrower than the rings' disc
+            // that stands: that disc stays, kMedianStepOff)
+            const bool medianDiscOff = boreSpread && !spreadRings.empty() && medianFit && m_wide && m_disc && medianDisc &&
+                                       median.valid[1] && kernels.valid[1] && median.inner[1] < -kMedianStepOff &&
+                                       std::fabs(kernels.inner[1]) <= kMedianStepInside && !(kernels.spread[1] < m_spread);
             const bool medianTells = median.valid[0] && median.valid[1] &&
                                      (median.residual[1] * kMedianKernelMargin < median.residual[0] ||
                                       median.residual[0] * kMedianKernelMargin < median.residual[1]);
@@ -2870,7 +2884,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     m_spread = median.spread[1];
                     m_read = SWideRead{md, mp, std::vector<double>(), median.residual[1], median.outer[1] - median.inner[1]};
                 }
-            } else if (medianFit && medianSpread < m_spread) {
+            } else if (medianFit && medianSpread < m_spread && !medianDiscOff) {
                 // (the median's disc whose step lies off the circle: the sectors' rings' disc, where
                 // that too is the narrower)
                 const bool ringsDisc = medianDisc && medianStepOff && kernels.spread[1] < m_spread;

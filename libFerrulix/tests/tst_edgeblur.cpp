@@ -862,6 +862,8 @@ private slots:
     // 2403: the other way round, the sectors' median's disc fit in that basin (2.18 px, its
     // glass's step 1.47 px inside the circle, its ring 9 px) where the fit over the sectors' rings
     // read 2.71 px with its step on the circle.
+    // 7845, 7119: the same where the wide window's reading that stood was that disc over the
+    // sectors' rings itself.
     void discBesideOffCentreBoreNotNarrow_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -873,6 +875,10 @@ private slots:
         QTest::newRow("sm-border-a-out 2379, disc 2.81 px, 1.76 um off") << QByteArray("sm-border-a-out") << 2379 << 0.0 << 0.0;
         // (read from where the engine starts its edge)
         QTest::newRow("sm-zone-c-rim-pits 2403, disc 2.56 px, 1.79 um off") << QByteArray("sm-zone-c-rim-pits") << 2403 << 3.625 << 0.438;
+        // the sectors' median's disc fit narrower than the one over the sectors' rings, its
+        // glass's step inside the circle (2.05 and 1.91 px, 0.3 and 0.6 px narrow)
+        QTest::newRow("sm-border-b-in 7845, disc 2.35 px") << QByteArray("sm-border-b-in") << 7845 << 0.0 << 0.0;
+        QTest::newRow("mm-border-smear-in-b 7119, disc 2.50 px") << QByteArray("mm-border-smear-in-b") << 7119 << 0.0 << 0.0;
     }
     void discBesideOffCentreBoreNotNarrow()
     {

@@ -2098,7 +2098,12 @@ private slots:
             // its edge 1.1 um inside zone A: its blob passed for a straight band, and across its
             // arc it read short of five widths at half contrast, so it was kept along its chord,
             // whose nearest point lay 0.4 um outside zone A
-            {"mm-arc-by-zone-a", {8724}, "HL"}};
+            {"mm-arc-by-zone-a", {8724}, "HL"},
+            // a 3.6 um pit 0.4 um outside zone A beside a bore 1.35 um off, under the lens's disc
+            // of 2.12 px: the sectors' median's disc of 1.95 px, its glass's step 0.62 px inside
+            // the circle, stood for the disc over the sectors' rings (2.33 px); sized with it the
+            // pit read 4.4 um and reached 0.15 um into zone A
+            {"sm-border-a-out", {7521}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
