@@ -2095,9 +2095,9 @@ private slots:
             {"mm-arc-by-zone-a", {8724}, "HL"},
             // a ring round the single-mode core (dark, 1.9 to 7.4 um wide, or light, 3.2 um) and
             // plain glass beside it read by the faint search as a straight mark of the other
-            // polarity 15 to 17.5 um long and over 3 um wide in zone B: one of its sides lay on
-            // the ring (outside it, or across the ring's gap)
-            {"sm-ring-arc-any-width", {5631, 5995, 12606}, "HL"}};
+            // polarity 15 to 25 um long in the zone the ring is not in: one of its sides lay on
+            // the ring (outside it, inside it, or across the ring's gap)
+            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
