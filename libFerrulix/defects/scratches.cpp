@@ -1756,15 +1756,19 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
             // the line's contrast against its sides, pixel by pixel along the span; a side that
             // lies on a found straight scratch of the other polarity running along the line is
             // that scratch, not the line's background: the other side alone is read there (a
-            // light scratch in one side's reach reads the glass between as a dark line)
+            // light scratch in one side's reach reads the glass between as a dark line). A found
+            // arc of the other polarity the same, whichever way it runs where the side lies on
+            // it: a dark ring round the single-mode core, the glass 4 um outside it read along a
+            // straight line as a light mark 3 um wide in zone B, its inner side on the ring
             std::vector<double> steps;
             const double nx = -buy, ny = bux;
             std::vector<int32_t> beside;
             for (int32_t k = 0; k < m_scratches.size(); ++k) {
                 const SScratch &o = m_scratches[k];
                 const double ox = o.x2 - o.x1, oy = o.y2 - o.y1, ol = std::sqrt(ox * ox + oy * oy);
-                if (o.dark != dark && !(o.bendRadius > 0) && ol > 0 &&
-                    std::fabs(ox * bux + oy * buy) / ol >= std::cos(6.0 * 3.141592653589793 / 180.0))
+                if (o.dark != dark &&
+                    (o.bendRadius > 0 ||
+                     (ol > 0 && std::fabs(ox * bux + oy * buy) / ol >= std::cos(6.0 * 3.141592653589793 / 180.0))))
                     beside.push_back(k);
             }
             for (double t = tmin; t <= tmax; t += 1.0) {

@@ -1130,29 +1130,44 @@ void TestDefectScratches::faintStretchGoesOnFromAFoundScratch()
 // faint search's sides (10 to 16 pixels off its line) took in the light scratch on one side and
 // read the plain glass between as a dark line 16 levels deep. A dark mark drawn there is found
 // all the same (against its other side); a light one beside a found dark scratch likewise.
+// A found arc of the other polarity is read the same way wherever a side lies on it, whatever
+// its direction there: plain glass along y = 188, a straight line 12 px outside a dark arc of
+// radius 100 px bowed up to y = 200 (about (305, 300)), read as a light line against the arc on
+// one side.
 void TestDefectScratches::faintLineBesideAFoundScratchOfTheOtherPolarity_data()
 {
     QTest::addColumn<double>("found");    // the found scratch's contrast (negative: dark)
+    QTest::addColumn<double>("bend");     // the found scratch's radius (0: straight along y = 170)
     QTest::addColumn<double>("drawn");    // the mark drawn along the pieces (0: none)
     QTest::addColumn<double>("pieces");   // the pieces' line, y
     QTest::addColumn<int>("more");        // faint scratches added
-    QTest::newRow("plain glass 12 px beside a light scratch") << 55.0 << 0.0 << 182.0 << 0;
-    QTest::newRow("plain glass 14 px beside, the other side") << 55.0 << 0.0 << 156.0 << 0;
-    QTest::newRow("plain glass beside a dark scratch") << -55.0 << 0.0 << 182.0 << 0;
-    QTest::newRow("a dark mark 12 px beside a light scratch") << 55.0 << -17.0 << 182.0 << 1;
-    QTest::newRow("a light mark 12 px beside a dark scratch") << -55.0 << 17.0 << 182.0 << 1;
+    QTest::newRow("plain glass 12 px beside a light scratch") << 55.0 << 0.0 << 0.0 << 182.0 << 0;
+    QTest::newRow("plain glass 14 px beside, the other side") << 55.0 << 0.0 << 0.0 << 156.0 << 0;
+    QTest::newRow("plain glass beside a dark scratch") << -55.0 << 0.0 << 0.0 << 182.0 << 0;
+    QTest::newRow("a dark mark 12 px beside a light scratch") << 55.0 << 0.0 << -17.0 << 182.0 << 1;
+    QTest::newRow("a light mark 12 px beside a dark scratch") << -55.0 << 0.0 << 17.0 << 182.0 << 1;
+    QTest::newRow("plain glass 12 px outside a dark arc") << -55.0 << 100.0 << 0.0 << 188.0 << 0;
+    QTest::newRow("plain glass 12 px outside a light arc") << 55.0 << 100.0 << 0.0 << 188.0 << 0;
+    QTest::newRow("a light mark 12 px outside a dark arc") << -55.0 << 100.0 << 17.0 << 188.0 << 1;
+    QTest::newRow("a dark mark 12 px outside a light arc") << 55.0 << 100.0 << -17.0 << 188.0 << 1;
 }
 
 void TestDefectScratches::faintLineBesideAFoundScratchOfTheOtherPolarity()
 {
     QFETCH(double, found);
+    QFETCH(double, bend);
     QFETCH(double, drawn);
     QFETCH(double, pieces);
     QFETCH(int, more);
     endface::Face face;
     face.blur = 0.63;
     face.noise = 1.0;
-    face.scratches = {{250, 170, 350, 170, 4.0, found}};
+    // (the arc 1 rad long about the top of its circle round (305, 300))
+    const double ox = 305, oy = 300, half = 0.5, ax = bend * std::sin(half), ay = oy - bend * std::cos(half);
+    if (bend > 0)
+        face.scratches = {{ox - ax, ay, ox + ax, ay, 4.0, found, bend}};
+    else
+        face.scratches = {{250, 170, 350, 170, 4.0, found}};
     if (drawn != 0.0)
         face.scratches.push_back({270, pieces, 340, pieces, 5.0, drawn});
     endface::ImagePtr image = face.Image8();
@@ -1161,7 +1176,14 @@ void TestDefectScratches::faintLineBesideAFoundScratchOfTheOtherPolarity()
         for (int x = 270; x <= 340; ++x)
             blobs->put_Bit(x, y, 1);
     Search run(nullptr, face, Tuning(), false, false);
-    SScratch s = record(250, 170, 350, 170, 50.0);
+    SScratch s = bend > 0 ? record(ox - ax, ay, ox + ax, ay, 50.0) : record(250, 170, 350, 170, 50.0);
+    if (bend > 0) {
+        s.bendX = ox;
+        s.bendY = oy;
+        s.bendRadius = bend;
+        s.bendFrom = -0.5 * M_PI - half;
+        s.bendTo = -0.5 * M_PI + half;
+    }
     s.dark = found < 0;
     s.width = 4.7;
     run.s.m_scratches.push_back(s);

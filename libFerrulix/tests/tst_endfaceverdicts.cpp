@@ -2103,7 +2103,12 @@ private slots:
             // of 2.12 px: the sectors' median's disc of 1.95 px, its glass's step 0.62 px inside
             // the circle, stood for the disc over the sectors' rings (2.33 px); sized with it the
             // pit read 4.4 um and reached 0.15 um into zone A
-            {"sm-border-a-out", {7521}, "H"}};
+            {"sm-border-a-out", {7521}, "H"},
+            // a ring round the single-mode core (dark, 1.9 to 7.4 um wide, or light, 3.2 um) and
+            // plain glass beside it read by the faint search as a straight mark of the other
+            // polarity 15 to 25 um long in the zone the ring is not in: one of its sides lay on
+            // the ring (outside it, inside it, or across the ring's gap)
+            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
