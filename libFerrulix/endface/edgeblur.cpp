@@ -2010,6 +2010,17 @@ double StepErfc(double x)
     return kErfc(x);
 }
 
+int32_t ReadingComeBackTo(const std::vector<std::pair<double, double>> &about, double x, double y, int32_t reads,
+                          double within)
+{
+    const int32_t k = int32_t(about.size()) - 1;
+    for (int32_t j = k; j >= 0; --j) {
+        if (FastHypot(x - about[size_t(j)].first, y - about[size_t(j)].second) <= within)
+            return j + (reads - j) % (k + 1 - j);
+    }
+    return -1;
+}
+
 double UnimodalResidual(const double *p, size_t n)
 {
     if (std::any_of(p, p + n, [](double v) { return v != v; }))
@@ -2471,10 +2482,21 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                 m_sectorsSeen = sectorsSeen, m_sectorsKept = sectorsKept;
             }
         }
+        // (the centres read about so far and the readings made about them, but the last one's)
+        std::vector<std::pair<double, double>> about{{x0, y0}};
+        std::vector<CMeasureEdgeBlur> readings;
         for (int32_t again = 0; again < kReadsAgain && m_seen; ++again) {
             const double x = m_x, y = m_y;
             if (!(FastHypot(x - x0, y - y0) > kReadAgain))
                 break;
+            const int32_t back = ReadingComeBackTo(about, x, y, kReadsAgain, kReadBack);
+            if (back >= 0) {
+                if (size_t(back) < readings.size())
+                    *this = readings[size_t(back)];
+                break;
+            }
+            readings.push_back(*this);
+            about.emplace_back(x, y);
             x0 = x, y0 = y;
             Measure(image, x, y, gr);
         }

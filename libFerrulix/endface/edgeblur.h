@@ -26,6 +26,14 @@ struct SEdgeRingPass;
 // fits them better. 0 for fewer than three values, NaN when one of them is NaN.
 FERRULIX_EXPORT double UnimodalResidual(const double *p, size_t n);
 
+// The centre read again: readings 0 to k made about the centres given in `about`, one each, the
+// last of them moving the centre to (x, y). Where (x, y) lies within `within` of a centre already
+// read about (the latest such, j), reading again from it goes round readings j to k once more,
+// and reading again up to `reads` times (the readings after the first, k or more) ends on
+// reading j + (reads - j) % (k + 1 - j): its index. -1 where (x, y) comes back to none of them.
+FERRULIX_EXPORT int32_t ReadingComeBackTo(const std::vector<std::pair<double, double>> &about, double x, double y,
+                                          int32_t reads, double within);
+
 // erfc(x) as the blurred steps work it out (from a table, within 1e-9 of std::erfc): 2 below
 // -6, 0 above 6, NaN for NaN.
 FERRULIX_EXPORT double StepErfc(double x);
@@ -119,6 +127,13 @@ public:
     // kReadsAgain times.
     static constexpr double kReadAgain = 0.5;
     static constexpr int32_t kReadsAgain = 3;
+    // Beside an off-centre bore under a wide blur the centre can swing between two places about
+    // a pixel apart, each reading taking it back near the centre read before the last: a centre
+    // that comes back within this of one already read about (well inside kReadAgain, so that a
+    // centre moving on past one read before is not taken for it) is that one, and the reading the
+    // loop would end on going round them again (ReadingComeBackTo) stands without reading them
+    // again.
+    static constexpr double kReadBack = 0.5 * kReadAgain;
     // From this spread on, or when no spread was read, the blur is read again over a window wide
     // enough for a face far out of focus: m_spread.
     static constexpr double kWideFrom = 2.0;

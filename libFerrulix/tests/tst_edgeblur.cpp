@@ -1405,6 +1405,38 @@ private slots:
         }
     }
 
+    // The centre read again swinging between places: the reading the loop would end on where the
+    // last centre comes back to one already read about (the latest such), within the distance
+    // given and no further; none where it comes back to none.
+    void readingComeBackTo_data()
+    {
+        QTest::addColumn<RingShareList>("about");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("want");
+        const RingShareList swing{{323.5, 237.13}, {326.07, 237.06}, {325.19, 237.04}};
+        QTest::newRow("moving on") << RingShareList{{0.0, 0.0}, {1.0, 0.0}} << 2.0 << 0.0 << 3 << -1;
+        QTest::newRow("back to the second, third reading") << swing << 326.14 << 237.13 << 3 << 1;
+        QTest::newRow("back to the second, four readings again") << swing << 326.14 << 237.13 << 4 << 2;
+        QTest::newRow("back to the first, second reading")
+            << RingShareList{{326.30, 237.25}, {325.16, 237.02}} << 326.12 << 237.09 << 3 << 1;
+        QTest::newRow("round three") << RingShareList{{0.0, 0.0}, {1.0, 0.0}, {0.5, 1.0}} << 0.1 << 0.1 << 3 << 0;
+        QTest::newRow("the latest of two")
+            << RingShareList{{0.0, 0.0}, {0.3, 0.0}, {2.0, 0.0}} << 0.2 << 0.0 << 3 << 1;
+        QTest::newRow("just within the distance") << RingShareList{{0.0, 0.0}, {1.0, 0.0}} << 0.0 << 0.49 << 3 << 1;
+        QTest::newRow("just beyond it") << RingShareList{{0.0, 0.0}, {1.0, 0.0}} << 0.0 << 0.51 << 3 << -1;
+    }
+    void readingComeBackTo()
+    {
+        QFETCH(RingShareList, about);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(int, reads);
+        QFETCH(int, want);
+        QCOMPARE(int(ReadingComeBackTo(about, x, y, reads, 0.5)), want);
+    }
+
     // A bore's step spread over rings: each edge's row the shares' sum of the steps at its
     // offsets, in the shares' order, to the bit; each place the edges meet filled once.
     void spreadRingSteps_data()
