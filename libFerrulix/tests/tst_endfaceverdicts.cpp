@@ -1958,8 +1958,10 @@ private slots:
             // allowed scratches of 2.53 and 2.66 um under a Gaussian of 2.85 and 3.16 px and noise of
             // 4.6 and 3.7, read 3.038 and 3.004 um from the median of their five and eight stretches'
             // widths at half contrast, the upper ones lying together (zone B failed): the records
-            // take the stretches' mean less the narrowest and the widest
+            // take the stretches' mean less the narrowest and the widest; by it too a light scratch
+            // of 3.68 um, 34 levels, read under 3 um (zone B passed) is over
             {"sm-b-short-scratch-allowed-blur-spread", {2448, 12088}, "HL"},
+            {"sm-b-scratch-over-blur-spread", {5798}, "HL"},
             // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
             // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
             // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
