@@ -1420,8 +1420,8 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             // records (below): read laid, the allowed single-mode scratches under a blur of 2 to 3
             // px read wider (one of 2.78 um at 3.006 um).
             // Otherwise, where the record reads the width at half contrast (under the Gaussian, or
-            // under the lens's disc without a skirt), it takes the stretches' median with an even
-            // count's two middle ones' mean (recordWidth); the searches read the upper of them.
+            // under the lens's disc without a skirt), it takes the stretches' mean less the
+            // narrowest and the widest (recordWidth); the searches read their median's upper middle.
             if (s.faint && s.laidWidth > 0.0)
                 width = s.laidWidth;
             else if (!(lens > 0.0 && s.skirtWidth > 0.0) && s.recordWidth > 0.0)

@@ -2268,10 +2268,13 @@ double LaidWidth(const std::vector<SStretchProfile> &stretches)
 // median of the skirts' widths read in the same pass (0 when none is read), the mean of the two
 // middle ones of an even count: from the upper of them the widths under the lens's disc read
 // 0.01 to 0.04 um wider at an even count than at an odd one, and scratches of 2.2 to 2.8 um
-// over 3 um. `recorded` takes the widths' median of the same pass read the same way, for the
-// records under the Gaussian (the upper middle of four stretches put an allowed 2.5 um scratch
-// at 3.1 um). The width returned keeps the upper middle: the searches' tests and bands are read
-// with it.
+// over 3 um. `recorded` takes the mean of the same pass's widths less the narrowest and the
+// widest, for the records under the Gaussian (the middle of three, the two middles' mean of
+// four): the median of five to eight stretches of 8 points under noise scatters more than their
+// trimmed mean, and the Gaussian's model spreads the width read 1.5 to 1.9 times (the upper
+// middle of four stretches put an allowed 2.5 um scratch at 3.1 um; the median of eight, an
+// allowed 2.66 um scratch at 3.004 um, its trimmed mean 2.87). The width returned keeps the
+// upper middle: the searches' tests and bands are read with it.
 template <class F>
 double MedianStretchWidth(F stretches, double *skirt, double *recorded)
 {
@@ -2290,11 +2293,20 @@ double MedianStretchWidth(F stretches, double *skirt, double *recorded)
         const double lower = *std::max_element(v.begin(), v.begin() + v.size() / 2);
         return 0.5 * (lower + upper);
     };
+    auto trimmed = [&middle](std::vector<double> &v) {
+        if (v.size() < 3)
+            return middle(v);
+        const auto least = std::min_element(v.begin(), v.end()), most = std::max_element(v.begin(), v.end());
+        double sum = 0.0;
+        for (const double w : v)
+            sum += w;
+        return (sum - *least - *most) / double(v.size() - 2);
+    };
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<double> widths, skirts;
         stretches(reach, &widths, &skirts);
+        *recorded = trimmed(widths);
         width = median(widths);
-        *recorded = middle(widths);
         *skirt = middle(skirts);
         if (!(width * 3.0 > reach) || reach >= 48.0)
             break;

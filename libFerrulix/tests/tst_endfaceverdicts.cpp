@@ -629,15 +629,17 @@ private slots:
 
     // An allowed short scratch under blur and noise, drawn under its own noise and 23 other draws
     // of it: every draw under zone B's 3 um, their mean within 0.1 um of the width drawn. The
-    // width is the median over the stretches of 8 pixels of the cross profile's width, at a fifth
-    // of its contrast under the lens's disc (1971: six stretches), at half contrast under the
-    // Gaussian (8088: four); the upper of the two middle ones read the faces' own draws 3.023 and
-    // 3.105 um.
+    // width is read from the cross profiles of stretches of 8 pixels along it: under the lens's
+    // disc the median of their widths at a fifth of their contrast (1971: six stretches), under
+    // the Gaussian the mean of their widths at half contrast less the narrowest and the widest
+    // (8088: four, 12088: eight). The faces' own draws read 3.023 and 3.105 um from the upper of
+    // the two middle ones, and 12088's 3.004 um from the median of eight.
     void allowedScratchWidthOverNoiseDraws_data()
     {
         QTest::addColumn<int>("seed");
         QTest::newRow("1971, 2.69 um, disc of 3.14 px, noise 2.4") << 1971;
         QTest::newRow("8088, 2.50 um, Gaussian of 3.09 px, noise 3.4") << 8088;
+        QTest::newRow("12088, 2.66 um, Gaussian of 3.16 px, noise 3.7") << 12088;
     }
     void allowedScratchWidthOverNoiseDraws()
     {
@@ -1959,6 +1961,13 @@ private slots:
             {"sm-b-short-scratch-allowed-blur-spread", {8088}, "HL"},
             {"sm-b-scratch-allowed-blur-spread", {2422}, "HL"},
             {"sm-b-scratch-allowed-blur", {7906}, "HL"},
+            // allowed scratches of 2.53 and 2.66 um under a Gaussian of 2.85 and 3.16 px and noise of
+            // 4.6 and 3.7, read 3.038 and 3.004 um from the median of their five and eight stretches'
+            // widths at half contrast, the upper ones lying together (zone B failed): the records
+            // take the stretches' mean less the narrowest and the widest; by it too a light scratch
+            // of 3.68 um, 34 levels, read under 3 um (zone B passed) is over
+            {"sm-b-short-scratch-allowed-blur-spread", {2448, 12088}, "HL"},
+            {"sm-b-scratch-over-blur-spread", {5798}, "HL"},
             // beside a bore 1.8 um off under the lens's disc of 2.9 px: the sectors' median, its two
             // fits 4 % apart, made the wide window's disc a narrower Gaussian, and a 3.5 um pit by
             // zone A's border, sized under it, read 5.1 um (zone B fails); beside a bore 2 um off
