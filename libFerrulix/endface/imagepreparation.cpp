@@ -98,17 +98,8 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
 // or so towards the scratch's side (a 3 um scratch of 14 levels
 // passing 1 px off the centre of a 9 um core: 24 rays of 32, all kept, moved it 1.2 px, and the
 // core read about that centre 4 levels nearer the cladding's than drawn, 2 more than about the
-// glass's, left its step under the scratch over the core). Nor where the circle fitted lies
-// more than kCoreFitShort inside the core's radius: a core off the glass's centre shows its
-// step on a circle of its own radius about its own centre (a pit over its edge hiding a block
-// of rays leaves the rest of it where it was: the fit's radius within a few tenths of a pixel),
-// but a faint scratch of the cladding's side across the core's edge reads the rays at its skirts
-// short, and a fit that they pull off the centre comes out smaller (a 3 um scratch of 15 levels
-// passing 2.8 um off the centre of a 9 um core hid the step on a block of 7 rays, and the 25 left,
-// every one kept, fitted a circle 1.3 px smaller and moved the centre 2.3 px away from the
-// scratch: the core levelled about it left the scratch 1 to 4 levels over the core).
+// glass's, left its step under the scratch over the core).
 const int32_t kCoreRays = 32;
-const double kCoreFitShort = 1.0;
 void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, double gy, double rc, double level,
                 double core, double reach, double *cx, double *cy)
 {
@@ -166,9 +157,9 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    // r - rc = d0 + dx cos + dy sin
-    double d0 = 0.0;
     auto fit = [&](bool first) {
+        // r - rc = d0 + dx cos + dy sin
+        double d0 = 0.0;
         if (!FirstHarmonic(angle, off, used, kCoreRays, &d0, &dx, &dy))
             return false;
         std::vector<double> residual;
@@ -203,8 +194,7 @@ void CoreCentre(CImageVPA<unsigned char> &in, int32_t w, int32_t h, double gx, d
     if (fit(true))
         fit(false);
     // (a core edge seen all round: a defect hiding a part of it leaves the centre where it was)
-    if (4 * std::count(used.begin(), used.end(), true) <= 3 * kCoreRays || !(std::hypot(dx, dy) <= reach) ||
-        d0 < -kCoreFitShort)
+    if (4 * std::count(used.begin(), used.end(), true) <= 3 * kCoreRays || !(std::hypot(dx, dy) <= reach))
         return;
     *cx = gx + dx;
     *cy = gy + dy;

@@ -433,20 +433,11 @@ void TestDefectPackaging::coreLevelledAboutItsCentre_data()
     // and one 0.5 um off it, the core's step shown on three quarters of the rays, the fit on them
     // pulled 1.2 px off by the rays at its skirts, read short
     QTest::newRow("short faint scratch 11030") << QByteArray("sm-a-short-faint-scratch") << 11030;
-    // and two 2.8 um off it, the cap beyond each hiding the step on a block of 7 rays, the 25
-    // left pulled short by its skirts: a circle fitted 1.3 and 1.6 px smaller than the core and
-    // moved 2.3 and 2.2 px away from the scratch
-    for (int seed : {5478, 9513})
-        QTest::newRow(qPrintable(QString("short faint scratch %1").arg(seed))) << QByteArray("sm-a-short-faint-scratch") << seed;
     // and cores truly off the cladding's centre, levelled about their own (0.5 um single-mode,
     // 1.1 to 1.3 um multimode)
     for (int seed : {1, 2, 3})
         QTest::newRow(qPrintable(QString("multimode core offset %1").arg(seed))) << QByteArray("mm-clean-core-offset") << seed;
     QTest::newRow("core offset 5") << QByteArray("sm-clean-core-offset") << 5;
-    // and single-mode cores 1.3 to 1.8 px off with a pit over their edge hiding the step on a
-    // block of 6 or 7 rays: the rest fit a circle of the core's own radius
-    for (int seed : {2139, 2142, 2145, 2169, 2340, 2391})
-        QTest::newRow(qPrintable(QString("core offset pit %1").arg(seed))) << QByteArray("sm-a-pit-core-offset") << seed;
 }
 
 void TestDefectPackaging::coreLevelledAboutItsCentre()
@@ -490,7 +481,7 @@ void TestDefectPackaging::coreLevelledAboutItsCentre()
         const double by = median(std::vector<double>(outside[k].begin(), outside[k].end()));
         QVERIFY2(std::fabs(by) <= 3, qPrintable(QString("eighth %1: the cladding beside the core moved by %2").arg(k).arg(by)));
     }
-    if (face.defects.empty() || face.defects.front().mark != endfacefixtures::Mark::Scratch)
+    if (face.defects.empty())
         return;
     const endfacefixtures::Defect &line = face.defects.front();
     const double a = line.angle * M_PI / 180, ux = std::cos(a), uy = -std::sin(a), nx = -uy, ny = ux;

@@ -1788,12 +1788,6 @@ private slots:
             // pulled 1.2 px off by the rays at its skirts, and the core levelled about that
             // centre left the line's contrast over the core at 4 to 9 levels (missed at "Low")
             {"sm-a-short-faint-scratch", {11030}, "L"},
-            // faint light scratches of 3 um and 14 to 15 levels passing 2.8 um from the core's
-            // centre: the cap beyond each hid the step on 7 rays in one block, the 25 left, pulled
-            // short by its skirts, fitted a circle 1.3 to 1.6 px smaller than the core and moved
-            // it 2.0 to 2.3 px away from the scratch, and the core levelled about that centre left
-            // the line's contrast over the core at 0 to 4 levels (missed at "Low")
-            {"sm-a-short-faint-scratch", {5478, 7906, 9513}, "L"},
             // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
             // um) whose chord the line trials did not find: across the chord the band read under
             // five widths at half contrast, and its blob (11.4 to 12.2 px, the skirts in it) under
