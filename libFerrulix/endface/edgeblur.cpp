@@ -871,7 +871,11 @@ const double kMedianStepInside = 1.0;
 // wide), where the fit over the sectors' rings lay 0.07 px wide (131 faces under the lens's disc,
 // the median's step 0.53 to 1.53 px inside; the rings' disc the nearer on 111). A disc of 2.12 px
 // beside a bore 1.35 um off: the median's 1.95 px, its step 0.62 px inside; sized with it a
-// 3.6 um pit 0.4 um outside zone A read 4.4 um and reached into it.
+// 3.6 um pit 0.4 um outside zone A read 4.4 um and reached into it. The other way round as
+// well: the disc over the sectors' rings whose step lies more than this inside the circle, where
+// the median's wider disc puts its step within this of it, is that basin, and the median's stands
+// (over 14 such faces under the lens's disc the rings' disc read 0.34 px narrow on average, the
+// median's 0.03 px wide; the median's the nearer on every one).
 const double kMedianStepOff = 0.5;
 
 // The sectors' plain means of the rings (`bin` wide from gr + from to gr + to), read in one pass:
@@ -2898,6 +2902,19 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
             const bool medianDiscOff = boreSpread && !spreadRings.empty() && medianFit && m_wide && m_disc && medianDisc &&
                                        median.valid[1] && kernels.valid[1] && median.inner[1] < -kMedianStepOff &&
                                        std::fabs(kernels.inner[1]) <= kMedianStepInside && !(kernels.spread[1] < m_spread);
+            // The other way round: the disc over the sectors' rings can itself end in the valley's
+            // other basin, a ring wider than drawn under less blur, its glass's step moved in off
+            // the circle, where the sectors' median's disc, wider, keeps its step on the circle (a
+            // disc of 2.99 px beside a bore 1.1 um off: over the sectors' rings 2.39 px, its step
+            // 1.16 px inside the circle and a ring of 9.8 px for 7.9 drawn; the median's 2.93 px,
+            // its step 0.19 px inside and a ring of 8.2; sized with 2.39 a 3.2 um pit by zone A's
+            // border read 5.1 um). Where the fit over the sectors' rings puts its step more than
+            // kMedianStepOff inside the circle and the median's disc puts its own within
+            // kMedianStepOff of it, the median's disc stands (its refinement from the median's
+            // start, discAgain, is not read then).
+            const bool ringsStepOff = boreSpread && !spreadRings.empty() && kernels.valid[1] &&
+                                      kernels.inner[1] < -kMedianStepOff && median.valid[1] &&
+                                      std::fabs(median.inner[1]) <= kMedianStepOff;
             const bool medianTells = median.valid[0] && median.valid[1] &&
                                      (median.residual[1] * kMedianKernelMargin < median.residual[0] ||
                                       median.residual[0] * kMedianKernelMargin < median.residual[1]);
@@ -2917,10 +2934,11 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                     m_read = SWideRead{d, p, spreadRings, kernels.residual[1], kernels.outer[1] - kernels.inner[1]};
                 }
             } else if (!valley && medianFit && m_wide && m_disc && medianDisc && kernels.valid[1] && median.spread[1] > m_spread &&
-                       discAgain()) {
-                m_spread = std::min(kernels.spread[1], median.spread[1]);
-                m_read = kernels.spread[1] < median.spread[1] ? SWideRead{d, p, spreadRings, kernels.residual[1]}
-                                                             : SWideRead{md, mp, std::vector<double>(), median.residual[1], medianRing};
+                       (ringsStepOff || discAgain())) {
+                const bool rings = !ringsStepOff && kernels.spread[1] < median.spread[1];
+                m_spread = rings ? kernels.spread[1] : median.spread[1];
+                m_read = rings ? SWideRead{d, p, spreadRings, kernels.residual[1]}
+                               : SWideRead{md, mp, std::vector<double>(), median.residual[1], medianRing};
             }
             if (!valley && medianFit && m_wide && median.valid[0] && median.valid[1]) {
                 int32_t kernel = -1;

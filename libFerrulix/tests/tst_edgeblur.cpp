@@ -879,6 +879,11 @@ private slots:
         // glass's step inside the circle (2.05 and 1.91 px, 0.3 and 0.6 px narrow)
         QTest::newRow("sm-border-b-in 7845, disc 2.35 px") << QByteArray("sm-border-b-in") << 7845 << 0.0 << 0.0;
         QTest::newRow("mm-border-smear-in-b 7119, disc 2.50 px") << QByteArray("mm-border-smear-in-b") << 7119 << 0.0 << 0.0;
+        // the other way round: the disc over the sectors' rings narrower than the median's, its
+        // glass's step about a pixel inside the circle, the median's within 0.2 px of it (2.34
+        // and 2.43 px for 2.89 and 2.99; the second read from where the engine found the glass)
+        QTest::newRow("sm-border-a-out 5583, disc 2.89 px") << QByteArray("sm-border-a-out") << 5583 << 0.0 << 0.0;
+        QTest::newRow("sm-border-a-in 10551, disc 2.99 px") << QByteArray("sm-border-a-in") << 10551 << -0.149 << -0.319;
     }
     void discBesideOffCentreBoreNotNarrow()
     {

@@ -2107,6 +2107,18 @@ private slots:
             // the circle, stood for the disc over the sectors' rings (2.33 px); sized with it the
             // pit read 4.4 um and reached 0.15 um into zone A
             {"sm-border-a-out", {7521}, "H"},
+            // the other way round: pits of 3.24 and 3.73 um by zone A's border (0.5 um inside
+            // it, 0.8 um outside) beside bores 1.1 and 1.3 um off, under the lens's disc of 2.99
+            // and 2.89 px: the disc over the sectors' rings read 2.39 and 2.34 px, its glass's
+            // step 1.16 and 0.94 px inside the circle (a ring of 9.8 and 8.9 px for 7.9 and 7.4
+            // drawn), and stood as the narrower against the sectors' median's disc (2.93 and
+            // 2.92 px, its step within 0.2 px of the circle); sized with it the pits read 5.1
+            // and 5.2 um, over zone B's limit. Six pits just inside zone C beside a bore 1.3 um
+            // off under a disc of 2.92 px alike (the rings' disc 2.25 px, its step 1.6 px inside;
+            // the median's 3.02): zone B failed
+            {"sm-border-a-in", {10551}, "H"},
+            {"sm-border-a-out", {5583}, "H"},
+            {"sm-zone-c-rim-pits", {11985}, "H"},
             // a ring round the single-mode core (dark, 1.9 to 7.4 um wide, or light, 3.2 um) and
             // plain glass beside it read by the faint search as a straight mark of the other
             // polarity 15 to 25 um long in the zone the ring is not in: one of its sides lay on
