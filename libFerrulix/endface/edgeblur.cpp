@@ -874,8 +874,9 @@ const double kMedianStepInside = 1.0;
 // 3.6 um pit 0.4 um outside zone A read 4.4 um and reached into it. The other way round as
 // well: the disc over the sectors' rings whose step lies more than this inside the circle, where
 // the median's wider disc puts its step within this of it, is that basin, and the median's stands
-// (over 14 such faces under the lens's disc the rings' disc read 0.34 px narrow on average, the
-// median's 0.03 px wide; the median's the nearer on every one).
+// (161 such faces beside an off-centre bore under the lens's disc of 1.9 to 3 px: the rings'
+// disc read 0.32 px narrow on average, its ring 1.2 px wider than drawn, the median's 0.05 px
+// wide, its ring as drawn; the median's the nearer on 154, never over 0.25 px off).
 const double kMedianStepOff = 0.5;
 
 // The sectors' plain means of the rings (`bin` wide from gr + from to gr + to), read in one pass:
