@@ -1,5 +1,6 @@
 #include "endface/findglass.h"
 
+#include "endface/edgeblur.h"
 #include "endface/findhole.h"
 #include "endface/ringpixels.h"
 #include "image/imagemath.h"
@@ -308,8 +309,15 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
             // cladding, the glass's texture), and a fiber far out of focus keeps a core but no
             // ring: a lit glass is taken where the ring reaches kPaleRingLevels (the glass inside
             // it smooth, as before) and a core of kPaleCoreContrast passes every other test.
+            // A core too pale to show at all (within a level or two of the cladding) leaves the
+            // ring alone: such a ring a little short is taken where the wide window about the
+            // circle shows it as a fiber's, one ring below both sides between two blurred steps
+            // (CMeasureEdgeBlur::SWideShape::FiberLike, what tells a fiber far out of focus from
+            // an empty bore or a cap): a cap's marks that reach kPaleRingLevels go on over the
+            // window, and a bore lit from behind that passes it keeps its ring further short.
             if (lit && BoreRingSeen(base, sx, sy, sr, expected, kPaleRingLevels) &&
-                CoreSeen(base, sx, sy, sr, m_coreRadius, 2, kPaleCoreContrast)) {
+                (CoreSeen(base, sx, sy, sr, m_coreRadius, 2, kPaleCoreContrast) ||
+                 WideFiberLike(image, sx, sy, expected))) {
                 m_byRing = true;
                 return S_OK;
             }
@@ -334,6 +342,17 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
         }
     }
     return result;
+}
+
+bool CSimplexFindGlass::WideFiberLike(IUnknown *image, double gx, double gy, double expected)
+{
+    try {
+        VpaPtr vpa(image);
+        CMeasureEdgeBlur::SWideShape shape;
+        return vpa && expected > 0.0 && CMeasureEdgeBlur::WideShape(vpa, gx, gy, expected, &shape) && shape.FiberLike();
+    } catch (int32_t) {
+        return false;
+    }
 }
 
 bool CSimplexFindGlass::HaloEdge(IUnknown *image, double gx, double gy, double gr, double reach, double *edge)

@@ -125,7 +125,13 @@ public:
     // A lit glass refused by both bounds is taken where its ring reaches kPaleRingLevels and its
     // core kPaleCoreContrast (CoreSeen's other tests passed): each reading a little short of its
     // bound, both together (a pale multimode core beside a thin ring under a wide blur).
+    // (Or where its ring reaches kPaleRingLevels and the wide window shows a fiber's profile
+    // about its circle, WideFiberLike: a core too pale to be read at all.)
     static constexpr double kPaleRingLevels = 12.0, kPaleCoreContrast = 4.0;
+    // True when the mean profile of the wide window about the circle (gx, gy) of the expected
+    // glass's radius (pixels) is a fiber's (CMeasureEdgeBlur::WideShape, FiberLike); false where
+    // it cannot be read.
+    static bool WideFiberLike(IUnknown *image, double gx, double gy, double expected);
     static constexpr double kBoreRingInner = 0.55, kBoreRingOverInside = 2.0;
     // True when the glass's circle shows turned marks inside it, as a dust cap's surface does:
     // the median sector's deepest ring over the whole band from kMarksInsideFrom to

@@ -3,6 +3,7 @@
 // of one kernel fitting better than it. And the ring round a lit glass, read about the circle
 // the glass search found.
 #include "endface/edgeblur.h"
+#include "endface/fiberengine.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
 #include "filters/simd.h"
@@ -377,6 +378,55 @@ private slots:
                                  face.coreUM / 2 / face.umPerPixel);
         QVERIFY2(search.m_found == found, QByteArray::number(search.m_x - face.cx) + " " +
                                               QByteArray::number(search.m_y - face.cy) + " " + QByteArray::number(search.m_r));
+    }
+
+    // A lit glass whose core shows no step at all (a multimode core within a level or two of
+    // the cladding) beside a thin epoxy ring under the lens's wide disc: the ring reads 13.9 and
+    // 14.8 levels, short of kBoreRingLevels, and the glass is taken by it where the wide window
+    // about the circle shows one ring between two blurred steps. An empty bore lit from behind
+    // can show such a window (its ring 9.7 levels here), a cap's marks a ring over
+    // kPaleRingLevels (13.7, a window they go on over) or such a window (its ring 11.4 levels):
+    // no glass. The hole as the engine finds it.
+    void glassByAShortRingAndItsWideWindow_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<bool>("ring"); // the ring about the circle reaches kPaleRingLevels
+        QTest::addColumn<bool>("found");
+        QTest::newRow("pale core, thin ring, the disc of 2.96 px")
+            << QByteArray("mm-pale-core-wide-bore") << 8619 << true << true;
+        QTest::newRow("pale core, a pit at the centre, the disc of 2.92 px")
+            << QByteArray("mm-pale-core-wide-bore") << 13081 << true << true;
+        QTest::newRow("bore lit from behind, a fiber's window") << QByteArray("backlit-bore") << 2580 << false << false;
+        QTest::newRow("cap, a fiber's window") << QByteArray("mm-dust-cap") << 2783 << false << false;
+        QTest::newRow("cap, its marks a ring of 13.7 levels") << QByteArray("mm-cap-marks-wide") << 2156 << true << false;
+    }
+    void glassByAShortRingAndItsWideWindow()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(bool, ring);
+        QFETCH(bool, found);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const FrameImagePtr image = Frame(s.face);
+        const double R = 62.5 / s.face.umPerPixel;
+        CInspectFiber2 *engine = CInspectFiber2::New();
+        const InterfacePtr<IInspectFiber2, &IID_IInspectFiber2> holder(static_cast<IInspectFiber2 *>(engine));
+        BSTR kind = SysAllocString("Simplex");
+        engine->put_FiberKind(kind);
+        SysFreeString(kind);
+        engine->put_UMPerPixel(s.face.umPerPixel);
+        engine->put_CladdingDiameterUM(125.0);
+        double hx = 0.0, hy = 0.0, hr = 0.0;
+        QCOMPARE(engine->LocateHole(static_cast<IImageVPA *>(image), 1, &hx, &hy, &hr), S_OK);
+        const double core = (s.multimode ? 25.0 : 4.5) / s.face.umPerPixel;
+        CSimplexFindGlass search(image, hx, hy, hr, R, nullptr, core);
+        QVERIFY2(search.m_found == found, QByteArray::number(search.m_x - s.face.cx) + " " +
+                                              QByteArray::number(search.m_y - s.face.cy) + " " + QByteArray::number(search.m_r));
+        // (the circle FindGlass leaves, found or refused)
+        QCOMPARE(CSimplexFindGlass::BoreRingSeen(image, search.m_x, search.m_y, search.m_r, R,
+                                                 CSimplexFindGlass::kPaleRingLevels),
+                 ring);
     }
 
     // A core stands out of the glass it lies in. A cap's grain (21 levels, about two pixels,

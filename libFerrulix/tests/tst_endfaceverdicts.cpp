@@ -2123,7 +2123,12 @@ private slots:
             // plain glass beside it read by the faint search as a straight mark of the other
             // polarity 15 to 25 um long in the zone the ring is not in: one of its sides lay on
             // the ring (outside it, inside it, or across the ring's gap)
-            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"}};
+            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"},
+            // multimode cores within a level of the cladding (the core's step 0.1 and 2.2 levels,
+            // a pit at the centre in the second) beside thin epoxy rings, 38 levels, under the
+            // lens's disc of 2.9 px: the ring read 13.9 and 14.8 levels and nothing else tells the
+            // fiber but the wide window's profile, one ring between two blurred steps
+            {"mm-pale-core-wide-bore", {8619, 13081}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
