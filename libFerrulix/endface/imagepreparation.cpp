@@ -221,13 +221,9 @@ const size_t kBandLeastPixels = 16;
 // stood 7 levels off the core's and the scratch was lost over the core).
 const double kBandHalfway = 0.4;
 const double kBandLeastShare = 0.15;
-struct SBandAxis
-{
-    double mx = 0.0, my = 0.0, ux = 1.0, uy = 0.0;
-};
 template <class Mode, class In>
 double ModeBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double rc, Mode mode,
-                      In in, double farFrom = -1.0, double leastShare = 0.0, SBandAxis *axis = nullptr)
+                      In in, double farFrom = -1.0, double leastShare = 0.0)
 {
     double n = 0.0, sx = 0.0, sy = 0.0;
     for (size_t i = 0; i < values.size(); ++i)
@@ -250,8 +246,6 @@ double ModeBesideBand(const std::vector<unsigned char> &values, const std::vecto
     if (!(along > 0.0) || across >= kBandSpread * along || 12.0 * across > kBandWidest * kBandWidest * rc * rc)
         return -1.0;
     const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy), ux = std::cos(theta), uy = std::sin(theta);
-    if (axis)
-        *axis = {mx, my, ux, uy};
     const double beyond = 2.0 * std::sqrt(across);
     std::vector<unsigned char> beside, sides[2];
     for (size_t i = 0; i < values.size(); ++i) {
@@ -269,59 +263,6 @@ double ModeBesideBand(const std::vector<unsigned char> &values, const std::vecto
     return own;
 }
 
-// The core's level under a scratch's profile across the disc: the most frequent grey (`mode`)
-// of `values` (at `places`) with the scratch's profile taken off. The profile is fitted as
-// c (1 - E) + level E + a exp(-d^2 / 2 s^2), E the core's blurred edge (of radius rc about
-// (gx, gy), `blur` its Gaussian spread) rising to the cladding's level, d the distance from the
-// band's axis (moved across by up to kFitShift pixels), s from kFitLeast to kFitMost pixels: c
-// and a by least squares for each, the best taken. -1 where no fit has the scratch of the
-// cladding's side. The most frequent grey beside a band still holds the skirts: a 3 um scratch
-// (a spread of 2.9 px after the blur) lifts the disc 6 px off its axis by 2 levels, and through
-// the middle of a 9 um core it leaves little of the disc beyond that. The edge's blur stays in
-// the grey read, as it does in a clean core's (the searches' contrasts over the core are held
-// against that reading; the fit's own c lies a level farther from the cladding's).
-const double kFitShift = 1.0, kFitLeast = 1.5, kFitMost = 5.0;
-template <class Mode>
-double LevelUnderProfile(const std::vector<unsigned char> &values, const std::vector<float> &places, double level,
-                         double rc, double gx, double gy, double blur, const SBandAxis &axis, Mode mode)
-{
-    const size_t n = values.size();
-    std::vector<double> e(n), v(n), d(n);
-    const double spread = std::sqrt(2.0) * std::max(0.5, blur);
-    for (size_t i = 0; i < n; ++i) {
-        const double x = places[2 * i], y = places[2 * i + 1];
-        const double edge = 0.5 * std::erfc((rc - std::hypot(x - gx, y - gy)) / spread);
-        e[i] = 1.0 - edge;
-        v[i] = values[i] - level * edge;
-        d[i] = (x - axis.mx) * axis.uy - (y - axis.my) * axis.ux;
-    }
-    double best = -1.0, bestC = -1.0, bestA = 0.0, bestShift = 0.0, bestS = 1.0;
-    for (double shift = -kFitShift; shift <= kFitShift + 1e-9; shift += 0.25)
-        for (double sg = kFitLeast; sg <= kFitMost + 1e-9; sg += 0.25) {
-            double ee = 0.0, eg = 0.0, gg = 0.0, ev = 0.0, gv = 0.0, vv = 0.0;
-            for (size_t i = 0; i < n; ++i) {
-                const double t = d[i] - shift, g = std::exp(-0.5 * t * t / (sg * sg));
-                ee += e[i] * e[i], eg += e[i] * g, gg += g * g, ev += e[i] * v[i], gv += g * v[i], vv += v[i] * v[i];
-            }
-            const double det = ee * gg - eg * eg;
-            if (!(det > 1e-9))
-                continue;
-            const double c = (ev * gg - eg * gv) / det, a = (ee * gv - eg * ev) / det;
-            const double residual = vv - 2.0 * c * ev - 2.0 * a * gv + c * c * ee + 2.0 * c * a * eg + a * a * gg;
-            if (best < 0.0 || residual < best)
-                best = residual, bestC = c, bestA = a, bestShift = shift, bestS = sg;
-        }
-    // (the scratch lies between the core's level and the cladding's)
-    if (best < 0.0 || !((level - bestC) * bestA > 0.0))
-        return -1.0;
-    std::vector<unsigned char> under(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double t = d[i] - bestShift, u = std::floor(values[i] - bestA * std::exp(-0.5 * t * t / (bestS * bestS)) + 0.5);
-        under[i] = static_cast<unsigned char>(u < 0.0 ? 0.0 : (u > 255.0 ? 255.0 : u));
-    }
-    return mode(under);
-}
-
 // The core's level from its pixels `values` (at `places`), `level` the cladding's: their most
 // frequent grey, unless a faint scratch across the core moved it. A faint scratch across a small
 // core lifts, with its blurred skirts, more of the disc towards the cladding's level than the
@@ -332,18 +273,13 @@ double LevelUnderProfile(const std::vector<unsigned char> &values, const std::ve
 // frequent grey is then a mix of the core's, the skirts' and the scratch's own), the pixels
 // beyond it towards the cladding's level by kBandHalfway of the way (2 levels at least), where
 // they are kBandLeastShare of the pixels, are the scratch's, and the core's level is the most
-// frequent grey beside their band, of its side farther from the cladding's level; or, where it
-// is taken as well, the level under the scratch's profile across the disc about that band's axis
-// (LevelUnderProfile: a scratch through the middle of a 9 um core leaves beside its band a
-// grey of its skirts and the core's blurred edge, 2 to 3 levels towards the cladding's, and the
-// scratch's contrast over the core short). Each is taken where it lies farther from the
-// cladding's level than the most frequent grey and within the step limit of it. (A band of the
-// core's own level beside a scratch of its own polarity leaves the scratch's pixels beside it,
-// farther from the cladding's: the step limit keeps the core's.) (gx, gy) is the disc's centre
-// and `blur` the Gaussian spread of its edge.
+// frequent grey beside their band, of its side farther from the cladding's level. Either is taken where it lies farther from the cladding's
+// level than the most frequent grey and within the step limit of it. (A band of the core's own
+// level beside a scratch of its own polarity leaves the scratch's pixels beside it, farther from
+// the cladding's: the step limit keeps the core's.)
 template <class Mode>
 double LevelBesideBand(const std::vector<unsigned char> &values, const std::vector<float> &places, double level,
-                       double rc, Mode mode, double gx, double gy, double blur)
+                       double rc, Mode mode)
 {
     const double m = mode(values);
     auto taken = [&](double own) {
@@ -354,14 +290,9 @@ double LevelBesideBand(const std::vector<unsigned char> &values, const std::vect
         return own;
     const double toward = level >= m ? 1.0 : -1.0;
     const double over = std::max(2.0, kBandHalfway * std::fabs(level - m));
-    SBandAxis axis;
     const double beside = ModeBesideBand(
-        values, places, rc, mode, [m, toward, over](unsigned char v) { return (v - m) * toward > over; }, level, kBandLeastShare,
-        &axis);
-    if (!taken(beside))
-        return m;
-    const double fitted = LevelUnderProfile(values, places, level, rc, gx, gy, blur, axis, mode);
-    return taken(fitted) ? fitted : beside;
+        values, places, rc, mode, [m, toward, over](unsigned char v) { return (v - m) * toward > over; }, level, kBandLeastShare);
+    return taken(beside) ? beside : m;
 }
 
 VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur, bool search)
@@ -477,7 +408,7 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double bl
     if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
     const bool onOuter = outer.size() >= 8;
-    const double core = LevelBesideBand(onOuter ? outer : disc, onOuter ? outerAt : discAt, level, rc, mode, gx, gy, blur);
+    const double core = LevelBesideBand(onOuter ? outer : disc, onOuter ? outerAt : discAt, level, rc, mode);
     if (std::fabs(level - core) > kCoreStepLimit) {
         // a core darker or brighter than the step limit: its step must lie at its edge, the ring
         // just outside it (beyond the blur) at the cladding's level, the ring just inside at the

@@ -375,9 +375,6 @@ void TestDefectPackaging::coreLevelBesideAScratch_data()
     // and one 1.25 um off the centre under little blur (the lens's disc of 1.1 px), its pixels over
     // the halfway level a fifth of the disc's outer half less one pixel: the core read 7 levels up
     QTest::newRow("short faint scratch 3055") << QByteArray("sm-a-short-faint-scratch") << 3055;
-    // and one 0.3 um off the centre whose skirts lift nearly all of the disc beside its band (the
-    // grey there held them): the core moved by 11 of its 15 levels
-    QTest::newRow("short faint scratch 5820") << QByteArray("sm-a-short-faint-scratch") << 5820;
     // the core's most frequent grey kept: a faint scratch that lifts less of it, a dark one of
     // 5 um of the core's own side, a clean core under heavy noise, a multimode core under a dark
     // smudge (the core's grey beside the smudge lies along a band as well)

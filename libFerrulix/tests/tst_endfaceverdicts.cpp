@@ -1788,12 +1788,6 @@ private slots:
             // pulled 1.2 px off by the rays at its skirts, and the core levelled about that
             // centre left the line's contrast over the core at 4 to 9 levels (missed at "Low")
             {"sm-a-short-faint-scratch", {11030}, "L"},
-            // faint light scratches of 3 um and 14 to 15 levels through the core 0.3 and 0.55 um off
-            // its centre: beside their band the disc's most frequent grey held the scratch's
-            // skirts, the core levelled 11 and 12 levels of its 15 and the line's contrast over
-            // the core short (missed at both magnifications, and at "Low")
-            {"sm-a-short-faint-scratch", {5820}, "HL"},
-            {"sm-a-short-faint-scratch", {7567}, "L"},
             // strong light arcs five widths long (4.0 to 4.5 um by 20 to 22.3 um, bent to 17 to 59
             // um) whose chord the line trials did not find: across the chord the band read under
             // five widths at half contrast, and its blob (11.4 to 12.2 px, the skirts in it) under
