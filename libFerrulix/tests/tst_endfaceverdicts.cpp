@@ -2111,7 +2111,12 @@ private slots:
             // plain glass beside it read by the faint search as a straight mark of the other
             // polarity 15 to 25 um long in the zone the ring is not in: one of its sides lay on
             // the ring (outside it, inside it, or across the ring's gap)
-            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"}};
+            {"sm-ring-arc-any-width", {5631, 5995, 11291, 12606}, "HL"},
+            // a dark ring of 2.5 um at 44 um about a point 1.3 um off the centre, 250 degrees, over
+            // the cladding's ring the rim is levelled against on one side: that ring's sectors 12
+            // to 22 levels down, its median 1 level; the band swung from 175 to 202 as by a ramp
+            // the glass inside does not show, light specks along the ring's outer side
+            {"sm-ring-arc-any-width", {11731}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
