@@ -113,12 +113,20 @@ public:
     // Smears too large for the area closing are read in blocks of this many pixels either way.
     static constexpr int32_t kSmearBlock = 4;
     // The glass a dark ring closes round (its particles closed over gaps of twice this radius,
-    // pixels), of at least kLeastEnclosed pixels and fewer than the opening's area: its light
+    // pixels), of at least kLeastEnclosed pixels and fewer than kMostEnclosedAreas times the
+    // opening's area: its light
     // particles are read against an opening of the image with the ring at the closing's level;
     // and the glass a light ring closes round, its dark particles against a closing with the ring
     // at the opening's level.
     static constexpr double kRingGapRadius = 3.0;
     static constexpr int32_t kLeastEnclosed = 125;
+    // The area closing (opening) lifts (lowers) a region of the glass to the level under (over)
+    // which `area` of its pixels lie: under noise, past the region's own median while it holds
+    // fewer than twice that area. The glass inside a light ring of 7.8 um from 27.5 um (10,538
+    // pixels with the ring's blurred inner side, for the closing's 9,817) was lifted so and read
+    // as dirt from the centre out; such glass is read against its own level up to this many
+    // times the area.
+    static constexpr int32_t kMostEnclosedAreas = 2;
     // Fewer light particles' pixels than this close round no such glass: round its rim (40
     // pixels at the least) specks of two pixels a closing's gap apart are five, ten pixels.
     static constexpr int32_t kLeastRingPixels = 8;
