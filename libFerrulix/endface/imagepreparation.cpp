@@ -3308,9 +3308,11 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                 // specks along the arc's outer side). The same test as for the median is made on
                 // the swings, each as a plane at the reference ring: where the reference ring's
                 // stands more than kReferenceOff off the glass inside's and the band's start's
-                // lies nearer that than kSidesApart of it, the cladding is read on the glass
-                // inside. (A ramp swings all three alike; a halo brighter on one side swings the
-                // band's start the most.)
+                // lies nearer that than kSidesApart of it, the cladding's swing is read on the
+                // glass inside. Its level stays the reference ring's, which the median's test
+                // kept (with the glass inside's level taken as well, an oil smear over zone A,
+                // whose swing of 1.8 levels passed the test, was missed). (A ramp swings all
+                // three alike; a halo brighter on one side swings the band's start the most.)
                 if (referenceSectors == &sectorCounts[size_t(rings) * sectors]) {
                     // (not inlined, as the ring by ring reading above)
                     auto swingInside = [&]() __attribute__((noinline)) {
@@ -3333,7 +3335,6 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                         const double swingOff = std::hypot(refX - innerX * toInner, refY - innerY * toInner);
                         const double swingApart = std::hypot(startX * toStart - innerX * toInner, startY * toStart - innerY * toInner);
                         if (swingOff > kReferenceOff && swingApart < kSidesApart * swingOff) {
-                            level = innerLevel;
                             referenceSectors = innerCounts.data();
                             inside = innerRadius;
                         }
