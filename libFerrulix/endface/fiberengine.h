@@ -120,12 +120,13 @@ public:
     // at the opening's level.
     static constexpr double kRingGapRadius = 3.0;
     static constexpr int32_t kLeastEnclosed = 125;
-    // The area closing (opening) lifts (lowers) a region of the glass to the level under (over)
-    // which `area` of its pixels lie: under noise, past the region's own median while it holds
-    // fewer than twice that area. The glass inside a light ring of 7.8 um from 27.5 um (10,538
-    // pixels with the ring's blurred inner side, for the closing's 9,817) was lifted so and read
-    // as dirt from the centre out; such glass is read against its own level up to this many
-    // times the area.
+    // The glass a ring closes round, read from the ring's particles, holds the ring's blurred
+    // inner side up to the particle contrast, which the area closing's (opening's) region at the
+    // glass's level does not: a light ring of 7.8 um from 27.45 um enclosed 10,538 pixels for the
+    // closing's 9,817, while the glass inside (9,470 pixels) was lifted to 204 where it is 190 and
+    // read as dirt from the centre out. Under noise, too, the closing lifts a region past its
+    // own median while it holds under twice the area. Such glass is read against its own level
+    // up to this many times the area.
     static constexpr int32_t kMostEnclosedAreas = 2;
     // Fewer light particles' pixels than this close round no such glass: round its rim (40
     // pixels at the least) specks of two pixels a closing's gap apart are five, ten pixels.
