@@ -409,7 +409,7 @@ private slots:
     }
 
     // A wide ring closed round the single-mode core whose glass inside (from 29.5 to 30.5 um)
-    // holds 10 to 30 % more pixels than the area opening and closing take (9,817): that glass was
+    // holds 11 to 19 % more pixels than the area opening and closing take (9,817): that glass was
     // still lifted over its own level (lowered under it) and read as 1 to 50 particles of the
     // other polarity, from the centre out on the sweep's face. No particle over that glass; a pit
     // inside is still found; a thin ring there and a wide one from 33 um were right before.
