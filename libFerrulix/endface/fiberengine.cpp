@@ -725,7 +725,8 @@ void CopyWhere(const To &to, const From &from, const Bits &where, int32_t w, int
 
 // The glass that the particles of one polarity close round: the holes of the particles closed
 // by a disc of kRingGapRadius (a ring's gap of a few pixels closed too), each of at least
-// kLeastEnclosed pixels and fewer than `area`, with the closed ring round each of them; null
+// kLeastEnclosed pixels and fewer than kMostEnclosedAreas times `area`, with the closed ring
+// round each of them; null
 // when there is none. The ring is taken too: the closing (or opening) that raises (lowers) the
 // glass inside to the ring's level reaches the ring's own inner side, whose pixels are particles
 // of both polarities there (a light ring of 2.4 um at 25 um, 60 levels: 590 of its pixels read
@@ -754,7 +755,7 @@ BitmapProcessPtr EnclosedBy(IBitmap *particles, int32_t w, int32_t h, int32_t ar
     for (int32_t i = 0; i < n; ++i) {
         int32_t pixels = 0;
         Check(blobs->get_PixelCount(i, &pixels));
-        if (pixels < CInspectFiber2::kLeastEnclosed || pixels >= area)
+        if (pixels < CInspectFiber2::kLeastEnclosed || pixels >= CInspectFiber2::kMostEnclosedAreas * area)
             drop.push_back(i);
     }
     if (int32_t(drop.size()) == n)

@@ -113,12 +113,21 @@ public:
     // Smears too large for the area closing are read in blocks of this many pixels either way.
     static constexpr int32_t kSmearBlock = 4;
     // The glass a dark ring closes round (its particles closed over gaps of twice this radius,
-    // pixels), of at least kLeastEnclosed pixels and fewer than the opening's area: its light
+    // pixels), of at least kLeastEnclosed pixels and fewer than kMostEnclosedAreas times the
+    // opening's area: its light
     // particles are read against an opening of the image with the ring at the closing's level;
     // and the glass a light ring closes round, its dark particles against a closing with the ring
     // at the opening's level.
     static constexpr double kRingGapRadius = 3.0;
     static constexpr int32_t kLeastEnclosed = 125;
+    // The glass a ring closes round, read from the ring's particles, holds the ring's blurred
+    // inner side up to the particle contrast, which the area closing's (opening's) region at the
+    // glass's level does not: a light ring of 7.8 um from 27.45 um enclosed 10,538 pixels for the
+    // closing's 9,817, while the glass inside (9,470 pixels) was lifted to 204 where it is 190 and
+    // read as dirt from the centre out. Under noise, too, the closing lifts a region past its
+    // own median while it holds under twice the area. Such glass is read against its own level
+    // up to this many times the area.
+    static constexpr int32_t kMostEnclosedAreas = 2;
     // Fewer light particles' pixels than this close round no such glass: round its rim (40
     // pixels at the least) specks of two pixels a closing's gap apart are five, ten pixels.
     static constexpr int32_t kLeastRingPixels = 8;

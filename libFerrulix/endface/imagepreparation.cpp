@@ -3298,6 +3298,49 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                     };
                     innerRing();
                 }
+                // An arc along the reference ring over a part of its turn, its circle off the
+                // glass's centre, lies over the ring's width on one side and inside it on the
+                // other: it draws the sectors it lies on far more than the median (a dark arc of
+                // 2.5 um at 44 um, 54 levels, 250 degrees: the median 188 where the glass inside
+                // reads 189 and the band's start 190, the sectors 168 to 190). Their swing of 11
+                // levels was read as a brightness ramp across the glass that neither side shows,
+                // and the band levelled against it was swung from 175 to 202 round the rim (light
+                // specks along the arc's outer side). The same test as for the median is made on
+                // the swings, each as a plane at the reference ring: where the reference ring's
+                // stands more than kReferenceOff off the glass inside's and the band's start's
+                // lies nearer that than kSidesApart of it, the cladding's swing is read on the
+                // glass inside. Its level stays the reference ring's, which the median's test
+                // kept (with the glass inside's level taken as well, an oil smear over zone A,
+                // whose swing of 1.8 levels passed the test, was missed). (A ramp swings all
+                // three alike; a halo brighter on one side swings the band's start the most.)
+                if (referenceSectors == &sectorCounts[size_t(rings) * sectors]) {
+                    // (not inlined, as the ring by ring reading above)
+                    auto swingInside = [&]() __attribute__((noinline)) {
+                        const int32_t startRings = std::max(1, int32_t(kBandStartShare * rings));
+                        std::vector<std::array<int32_t, 256>> startSectors(sectors);
+                        for (size_t j = 0; j < sectors; ++j) {
+                            startSectors[j].fill(0);
+                            for (int32_t k = 0; k < startRings; ++k)
+                                for (size_t v = 0; v < 256; ++v)
+                                    startSectors[j][v] += sectorCounts[size_t(k) * sectors + j][v];
+                        }
+                        double refX = 0.0, refY = 0.0, innerX = 0.0, innerY = 0.0, startX = 0.0, startY = 0.0;
+                        if (!RimSwing(referenceSectors, kSectors, level, &refX, &refY) ||
+                            !RimSwing(innerCounts.data(), kSectors, innerLevel, &innerX, &innerY) ||
+                            !RimSwing(startSectors.data(), kSectors, startLevel, &startX, &startY))
+                            return;
+                        const double innerRadius = std::sqrt(0.5 * (innerFrom * innerFrom + reference * reference));
+                        const double startRadius = from + 0.5 * startRings * step;
+                        const double toInner = inside / innerRadius, toStart = inside / startRadius;
+                        const double swingOff = std::hypot(refX - innerX * toInner, refY - innerY * toInner);
+                        const double swingApart = std::hypot(startX * toStart - innerX * toInner, startY * toStart - innerY * toInner);
+                        if (swingOff > kReferenceOff && swingApart < kSidesApart * swingOff) {
+                            referenceSectors = innerCounts.data();
+                            inside = innerRadius;
+                        }
+                    };
+                    swingInside();
+                }
             }
         }
         // per ring its shift, and the shift's swing round the rim (a halo brighter on one side,

@@ -244,7 +244,8 @@ public:
     // without noise, but under noise the median of glass and arc lies between them: 2 to 4
     // levels over the glass, the band raised by as much, and the arc's width read against the
     // raised band on its outer side 0.6 to 0.7 um narrow. (The medians are whole levels: more than
-    // 1.5 is 2 and more.)
+    // 1.5 is 2 and more.) The same test is made on the sectors' swings, where an arc off the
+    // glass's centre moves the reference ring's sectors and hardly its median.
     static constexpr double kInnerShare = 0.5;
     static constexpr double kBandStartShare = 0.25;
     static constexpr double kSidesApart = 1.0 / 3.0;

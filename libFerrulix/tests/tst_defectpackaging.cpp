@@ -21,6 +21,8 @@
 
 using namespace defects;
 
+Q_DECLARE_METATYPE(endfacefixtures::Face)
+
 namespace {
 
 struct Values
@@ -138,6 +140,8 @@ private slots:
     void coreLevelledAboutItsCentre();
     void rimLevelBesideAnArc_data();
     void rimLevelBesideAnArc();
+    void rimLevelBesideAThinArc_data();
+    void rimLevelBesideAThinArc();
     void rimLevelBesideAFaintArc_data();
     void rimLevelBesideAFaintArc();
     void rimLevelUnderAClippedChip_data();
@@ -523,20 +527,21 @@ void TestDefectPackaging::rimLevelBesideAnArc_data()
     // start; the band was lowered by 10 and 15
     QTest::newRow("wide ring 5015") << QByteArray("sm-ring-arc-any-width") << 5015;
     QTest::newRow("wide ring 2992") << QByteArray("sm-ring-arc-any-width") << 2992;
+    // a thin dark ring of 2.5 um at 44 um (54 levels, 250 degrees) over half the reference ring's
+    // width: its median a level off the glass, its sectors 20 down, a swing of 11 levels
+    QTest::newRow("thin ring 11731") << QByteArray("sm-ring-arc-any-width") << 11731;
     // and what the levelling is for, beside them: a halo brighter on one side, a plain face
     QTest::newRow("uneven halo 907") << QByteArray("sm-clean-uneven-halo") << 907;
     QTest::newRow("plain 1") << QByteArray("sm-clean-noise") << 1;
 }
 
-void TestDefectPackaging::rimLevelBesideAnArc()
+namespace {
+
+// The rim's band brought to the cladding's level as the particles are looked for: each of its
+// twelve sectors' medians (from 1 um inside the band to 3 um inside the edge) within 6 levels of
+// the drawn cladding.
+void CheckRimBandSectors(const endfacefixtures::Face &face)
 {
-    // The rim's band brought to the cladding's level as the particles are looked for: each of
-    // its twelve sectors' medians (from 1 um inside the band to 3 um inside the edge) within 6
-    // levels of the drawn cladding. An arc along the ring the band was levelled against moved
-    // the band by the arc's depth and swung it (150 to 200 on 788).
-    QFETCH(QByteArray, name);
-    QFETCH(int, seed);
-    const endfacefixtures::Face face = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face;
     CPreFilter pre(ImageVpaPtr(FaceFrame(face)), true);
     QVERIFY(pre.m_image);
     const double R = face.claddingUM / 2 / face.umPerPixel, rc = face.coreUM / 2 / face.umPerPixel;
@@ -565,6 +570,56 @@ void TestDefectPackaging::rimLevelBesideAnArc()
         worst = std::max(worst, std::fabs(v[v.size() / 2] - face.cladding));
     }
     QVERIFY2(worst <= 6.0, qPrintable(QString("the band's sectors at%1 where the cladding is %2").arg(medians).arg(face.cladding)));
+}
+
+} // namespace
+
+void TestDefectPackaging::rimLevelBesideAnArc()
+{
+    // An arc along the ring the band was levelled against moved the band by the arc's depth and
+    // swung it (150 to 200 on 788).
+    QFETCH(QByteArray, name);
+    QFETCH(int, seed);
+    CheckRimBandSectors(endfacefixtures::Sweep(name.toStdString(), uint32_t(seed)).face);
+}
+
+void TestDefectPackaging::rimLevelBesideAThinArc_data()
+{
+    QTest::addColumn<endfacefixtures::Face>("face");
+    // thin arcs of 2 to 3 um, 50 to 54 levels, dark and light, turning 200 to 250 degrees at 43.5
+    // to 45 um about a point 1.3 um off the glass's centre (towards the arc's middle): over the
+    // reference ring's width on one side, inside it on the other. Its median stays within a level
+    // or so of the glass's, its sectors' swing reads 6 to 15 levels, and the band was swung by as
+    // much (173 to 207 where the cladding is 190). The last two: arcs whose swing lies under the
+    // band's 6 levels either way.
+    struct Case {
+        double width, radius, noise, turn, contrast;
+    };
+    for (const Case &c : {Case{2, 44.2, 1.5, 250, -54}, Case{2.5, 45, 1.5, 200, -54}, Case{3, 44.2, 1.5, 200, -54},
+                          Case{2.5, 44.2, 2.5, 250, 50}, Case{3, 45, 2.5, 200, 50}, Case{3, 43.5, 1.5, 250, 50},
+                          Case{2, 43.5, 2.5, 250, -54}, Case{3, 45, 2.5, 250, -54}}) {
+        const double off = 1.3, mid = 0.7, turn = c.turn * M_PI / 180, at = c.radius + off;
+        endfacefixtures::Defect arc = endfacefixtures::ScratchLine(at * std::cos(mid), at * std::sin(mid), c.radius * turn,
+                                                                   c.width, mid * 180 / M_PI + 90, c.contrast);
+        arc.bend = c.radius;
+        endfacefixtures::Face face = endfacefixtures::SmFace("thin-arc", {arc});
+        face.noise = c.noise;
+        face.blur = 1.0;
+        QTest::newRow(qPrintable(QString("%1 arc %2 um at %3 um, %4 degrees, %5 levels, noise %6")
+                                     .arg(c.contrast < 0 ? "dark" : "light")
+                                     .arg(c.width)
+                                     .arg(c.radius)
+                                     .arg(c.turn)
+                                     .arg(std::fabs(c.contrast))
+                                     .arg(c.noise)))
+            << face;
+    }
+}
+
+void TestDefectPackaging::rimLevelBesideAThinArc()
+{
+    QFETCH(endfacefixtures::Face, face);
+    CheckRimBandSectors(face);
 }
 
 void TestDefectPackaging::rimLevelBesideAFaintArc_data()

@@ -405,6 +405,61 @@ private slots:
         QFETCH(Face, face);
         QFETCH(double, nearest);
         QFETCH(bool, pit);
+        JudgeGlassInsideRing(face, nearest, pit);
+    }
+
+    // A wide ring closed round the single-mode core whose glass inside (from 29.5 to 30.5 um)
+    // holds 11 to 19 % more pixels than the area opening and closing take (9,817): that glass was
+    // still lifted over its own level (lowered under it) and read as 1 to 50 particles of the
+    // other polarity, from the centre out on the sweep's face. No particle over that glass; a pit
+    // inside is still found; a thin ring there and a wide one from 33 um were right before.
+    void ringJustOverClosingAreaKeepsGlassInside_data()
+    {
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<double>("nearest");
+        QTest::addColumn<bool>("pit");
+        struct Case {
+            double contrast, width, inner, noise;
+            bool pit;
+        };
+        for (const Case& c : {Case{47, 7.8, 29.5, 2, false}, Case{-47, 7.8, 29.5, 2, false}, Case{47, 7.8, 29.5, 4, false},
+                              Case{-47, 7.8, 29.5, 4, false}, Case{47, 7.8, 30.5, 4, false}, Case{-47, 7.8, 30.5, 4, false},
+                              Case{47, 7.8, 29.5, 4, true}, Case{-47, 7.8, 29.5, 4, true}, Case{47, 3, 29.5, 4, false},
+                              Case{-47, 7.8, 33, 4, false}}) {
+            const double mid = 1.0, turn = 358 * M_PI / 180, radius = c.inner + c.width / 2;
+            Face face = endfacefixtures::SmFace("ring-over-area");
+            face.noise = c.noise;
+            face.blur = 1.2;
+            endfacefixtures::Defect ring = endfacefixtures::ScratchLine(
+                radius * std::cos(mid), radius * std::sin(mid), radius * turn, c.width, mid * 180 / M_PI + 90, c.contrast);
+            ring.bend = radius;
+            face.defects = {ring};
+            if (c.pit)
+                face.defects.push_back(endfacefixtures::Disc(5, 3, 4, c.contrast < 0 ? 50 : -50));
+            QTest::newRow(QStringLiteral("%1 ring %2 um from %3 um, %4 levels, noise %5%6")
+                              .arg(c.contrast < 0 ? "dark" : "light")
+                              .arg(c.width)
+                              .arg(c.inner)
+                              .arg(std::fabs(c.contrast))
+                              .arg(c.noise)
+                              .arg(c.pit ? ", a pit inside" : "")
+                              .toLatin1())
+                << face << c.inner << c.pit;
+        }
+    }
+    void ringJustOverClosingAreaKeepsGlassInside()
+    {
+        QFETCH(Face, face);
+        QFETCH(double, nearest);
+        QFETCH(bool, pit);
+        JudgeGlassInsideRing(face, nearest, pit);
+    }
+
+private:
+    // No particle over the glass a ring encloses (its nearest point at `nearest` um) but the pit
+    // drawn there, and zone A judged by that alone.
+    void JudgeGlassInsideRing(const Face& face, double nearest, bool pit)
+    {
         const Outcome o = Inspect(m_sm, face, "High");
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed + o.log;
         QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
@@ -415,6 +470,8 @@ private slots:
         QVERIFY2(inside == (pit ? 1 : 0), QByteArray::number(inside) + " particles inside the ring:" + report);
         QVERIFY2(o.zones.size() == 4 && o.zones[0] == (pit ? 'F' : 'P'), "zones " + o.zones + report);
     }
+
+private slots:
 
     // A pit 0.5 um either side of zone A's border is counted by where its disc lies, not by its
     // blurred outline; and with the fiber off centre in its bore (the epoxy ring 0.4 to 0.6 um on
@@ -2128,7 +2185,17 @@ private slots:
             // a pit at the centre in the second) beside thin epoxy rings, 38 levels, under the
             // lens's disc of 2.9 px: the ring read 13.9 and 14.8 levels and nothing else tells the
             // fiber but the wide window's profile, one ring between two blurred steps
-            {"mm-pale-core-wide-bore", {8619, 13081}, "HL"}};
+            {"mm-pale-core-wide-bore", {8619, 13081}, "HL"},
+            // a light ring of 7.8 um at 33 um closed round glass of 10,538 pixels, over the area
+            // closing's 9,817 by its blurred inner side, which the closing lifts no further: the
+            // glass inside raised over its own level all the same, one dirt particle of 1,893 um2
+            // from the centre out
+            {"sm-ring-arc-any-width", {11660}, "H"},
+            // a dark ring of 2.5 um at 44 um about a point 1.3 um off the centre, 250 degrees, over
+            // the cladding's ring the rim is levelled against on one side: that ring's sectors 12
+            // to 22 levels down, its median 1 level; the band swung from 175 to 202 as by a ramp
+            // the glass inside does not show, light specks along the ring's outer side
+            {"sm-ring-arc-any-width", {11731}, "H"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
