@@ -363,6 +363,18 @@ private slots:
             << QByteArray("mm-border-core-rim-pit") << 5301 << 2.346 << -0.914 << 132.29 << true;
         QTest::newRow("pale core, thin ring under a wide disc, core brighter")
             << QByteArray("mm-border-core-rim-pit") << 5853 << -1.563 << 0.620 << 132.49 << true;
+        // cores 2.3 and 4 levels under the cladding and 0.6 over it beside bores 1.5, 1.3 and 0.6
+        // um off, the lens's disc of 2.8 to 3 px: rings of 14.9, 13.7 and 12.6 levels over glass
+        // whose rings inside vary by 2.7, 1.3 and 2.3, no core to read; and a cap whose grain
+        // makes a ring of 12.8 levels at the circle and 4.7 inside it
+        QTest::newRow("no core, thin ring under a wide disc, 2.3 under")
+            << QByteArray("mm-border-core-rim-pit") << 11151 << 3.253 << -0.951 << 131.886 << true;
+        QTest::newRow("no core, thin ring under a wide disc, 4.0 under")
+            << QByteArray("mm-border-core-rim-pit") << 11271 << -3.023 << -0.747 << 132.148 << true;
+        QTest::newRow("no core, thin ring under a wide disc, 0.6 over")
+            << QByteArray("mm-border-core-rim-pit") << 11595 << -0.157 << -0.865 << 132.224 << true;
+        QTest::newRow("cap, its grain a ring at the circle") << QByteArray("mm-cap-texture-spread") << 2183 << -69.714
+                                                             << -103.604 << 125.0 << false;
     }
     void litGlassByItsCoreOrItsRing()
     {
@@ -934,6 +946,10 @@ private slots:
         // and 2.43 px for 2.89 and 2.99; the second read from where the engine found the glass)
         QTest::newRow("sm-border-a-out 5583, disc 2.89 px") << QByteArray("sm-border-a-out") << 5583 << 0.0 << 0.0;
         QTest::newRow("sm-border-a-in 10551, disc 2.99 px") << QByteArray("sm-border-a-in") << 10551 << -0.149 << -0.319;
+        QTest::newRow("sm-zone-c-rim-pits 11985, disc 2.92 px, 1.28 um off")
+            << QByteArray("sm-zone-c-rim-pits") << 11985 << 0.0 << 0.0;
+        QTest::newRow("sm-zone-c-rim-pits 11985, from the glass's region")
+            << QByteArray("sm-zone-c-rim-pits") << 11985 << -2.537 << -0.830;
     }
     void discBesideOffCentreBoreNotNarrow()
     {

@@ -2195,7 +2195,12 @@ private slots:
             // the cladding's ring the rim is levelled against on one side: that ring's sectors 12
             // to 22 levels down, its median 1 level; the band swung from 175 to 202 as by a ramp
             // the glass inside does not show, light specks along the ring's outer side
-            {"sm-ring-arc-any-width", {11731}, "H"}};
+            {"sm-ring-arc-any-width", {11731}, "H"},
+            // multimode cores 4 levels under the cladding to 2 over it beside bores 0.6 to 1.5 um
+            // off whose epoxy rings of 2.0 to 2.1 um the lens's disc or a Gaussian of 2.8 to 3 px
+            // spreads to 12.6 to 14.9 levels: no core to tell the glass by, the ring under the
+            // bound, refused as no fiber
+            {"mm-border-core-rim-pit", {11151, 11271, 11595, 12444, 12723}, "HL"}};
         for (const auto& f : faces)
             for (const int seed : f.seeds)
                 for (const char* m = f.magnifications; *m; ++m) {
