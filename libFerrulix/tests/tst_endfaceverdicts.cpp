@@ -379,25 +379,10 @@ private slots:
                               Case{15, 3.5, 26, 5, false}, Case{15, 3, 26, 4, false}, Case{16, 3.5, 26, 5, false},
                               Case{-15, 3.5, 26, 3, false}, Case{18, 5, 20, 3, false}, Case{-15, 3.5, 20, 5, true},
                               Case{15, 3.5, 26, 5, true}}) {
-            const double mid = 1.0, turn = 358 * M_PI / 180;
             Face face = endfacefixtures::SmFace("faint-ring");
             face.noise = c.noise;
-            endfacefixtures::Defect ring = endfacefixtures::ScratchLine(
-                c.radius * std::cos(mid), c.radius * std::sin(mid), c.radius * turn, c.width, mid * 180 / M_PI + 90, c.contrast);
-            ring.bend = c.radius;
-            face.defects = {ring};
-            // (a pit of the other polarity in zone A)
-            if (c.pit)
-                face.defects.push_back(endfacefixtures::Disc(5, 3, 4, c.contrast < 0 ? 50 : -50));
-            QTest::newRow(QStringLiteral("%1 ring %2 um at %3 um, %4 levels, noise %5%6")
-                              .arg(c.contrast < 0 ? "dark" : "light")
-                              .arg(c.width)
-                              .arg(c.radius)
-                              .arg(std::fabs(c.contrast))
-                              .arg(c.noise)
-                              .arg(c.pit ? ", a pit inside" : "")
-                              .toLatin1())
-                << face << c.radius - c.width / 2 << c.pit;
+            AddClosedRingRow(face, c.radius, c.width, c.contrast, c.pit, QStringLiteral("at %1 um").arg(c.radius),
+                             c.radius - c.width / 2);
         }
     }
     void faintRingKeepsGlassInside()
@@ -426,25 +411,11 @@ private slots:
                               Case{-47, 7.8, 29.5, 4, false}, Case{47, 7.8, 30.5, 4, false}, Case{-47, 7.8, 30.5, 4, false},
                               Case{47, 7.8, 29.5, 4, true}, Case{-47, 7.8, 29.5, 4, true}, Case{47, 3, 29.5, 4, false},
                               Case{-47, 7.8, 33, 4, false}}) {
-            const double mid = 1.0, turn = 358 * M_PI / 180, radius = c.inner + c.width / 2;
             Face face = endfacefixtures::SmFace("ring-over-area");
             face.noise = c.noise;
             face.blur = 1.2;
-            endfacefixtures::Defect ring = endfacefixtures::ScratchLine(
-                radius * std::cos(mid), radius * std::sin(mid), radius * turn, c.width, mid * 180 / M_PI + 90, c.contrast);
-            ring.bend = radius;
-            face.defects = {ring};
-            if (c.pit)
-                face.defects.push_back(endfacefixtures::Disc(5, 3, 4, c.contrast < 0 ? 50 : -50));
-            QTest::newRow(QStringLiteral("%1 ring %2 um from %3 um, %4 levels, noise %5%6")
-                              .arg(c.contrast < 0 ? "dark" : "light")
-                              .arg(c.width)
-                              .arg(c.inner)
-                              .arg(std::fabs(c.contrast))
-                              .arg(c.noise)
-                              .arg(c.pit ? ", a pit inside" : "")
-                              .toLatin1())
-                << face << c.inner << c.pit;
+            AddClosedRingRow(face, c.inner + c.width / 2, c.width, c.contrast, c.pit, QStringLiteral("from %1 um").arg(c.inner),
+                             c.inner);
         }
     }
     void ringJustOverClosingAreaKeepsGlassInside()
@@ -456,6 +427,29 @@ private slots:
     }
 
 private:
+    // A row of `face` with a ring of `width` um at `radius` um closed round the core to 358 degrees
+    // (and, with `pit`, a pit of the other polarity in zone A); `where` names its place.
+    static void AddClosedRingRow(Face face, double radius, double width, double contrast, bool pit, const QString& where,
+                                 double nearest)
+    {
+        const double mid = 1.0, turn = 358 * M_PI / 180;
+        endfacefixtures::Defect ring = endfacefixtures::ScratchLine(radius * std::cos(mid), radius * std::sin(mid),
+                                                                    radius * turn, width, mid * 180 / M_PI + 90, contrast);
+        ring.bend = radius;
+        face.defects = {ring};
+        if (pit)
+            face.defects.push_back(endfacefixtures::Disc(5, 3, 4, contrast < 0 ? 50 : -50));
+        QTest::newRow(QStringLiteral("%1 ring %2 um %3, %4 levels, noise %5%6")
+                          .arg(contrast < 0 ? "dark" : "light")
+                          .arg(width)
+                          .arg(where)
+                          .arg(std::fabs(contrast))
+                          .arg(face.noise)
+                          .arg(pit ? ", a pit inside" : "")
+                          .toLatin1())
+            << face << nearest << pit;
+    }
+
     // No particle over the glass a ring encloses (its nearest point at `nearest` um) but the pit
     // drawn there, and zone A judged by that alone.
     void JudgeGlassInsideRing(const Face& face, double nearest, bool pit)
