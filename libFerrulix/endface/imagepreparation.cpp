@@ -3228,7 +3228,8 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             });
             std::array<int32_t, 256> start;
             start.fill(0);
-            for (int32_t k = 0; k < std::max(1, int32_t(kBandStartShare * rings)); ++k)
+            const int32_t startRings = std::max(1, int32_t(kBandStartShare * rings));
+            for (int32_t k = 0; k < startRings; ++k)
                 for (int32_t v = 0; v < 256; ++v)
                     start[size_t(v)] += counts[size_t(k)][size_t(v)];
             double innerLevel = 0.0, startLevel = 0.0;
@@ -3316,7 +3317,6 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
                 if (referenceSectors == &sectorCounts[size_t(rings) * sectors]) {
                     // (not inlined, as the ring by ring reading above)
                     auto swingInside = [&]() __attribute__((noinline)) {
-                        const int32_t startRings = std::max(1, int32_t(kBandStartShare * rings));
                         std::vector<std::array<int32_t, 256>> startSectors(sectors);
                         for (size_t j = 0; j < sectors; ++j) {
                             startSectors[j].fill(0);
